@@ -1,0 +1,50 @@
+# Helpers shared by the build files.
+
+# korvo_sources(VAR dir...): every C++ source below the given folders.
+function(korvo_sources var)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
+# korvo_module(NAME SOURCE [RUNTIME target]): builds a C or NASM source into a
+# program module NAME.kbm and stamps it into the runtime executable, giving
+# ${KORVO_MODULE_DIR}/NAME.
+set(KORVO_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
+file(MAKE_DIRECTORY ${KORVO_MODULE_DIR})
+set(KORVO_MODULE_CFLAGS -m32 -c -O1 -fno-pic -fno-pie -ffreestanding -fno-builtin
+    -fno-stack-protector -fno-asynchronous-unwind-tables -fno-exceptions
+    -fcf-protection=none -mno-sse -mpreferred-stack-boundary=2)
+function(korvo_module name source)
+  cmake_parse_arguments(M "" "RUNTIME" "" ${ARGN})
+  if(NOT M_RUNTIME)
+    set(M_RUNTIME main)
+  endif()
+  get_filename_component(src ${source} ABSOLUTE)
+  get_filename_component(ext ${source} EXT)
+  set(obj ${KORVO_MODULE_DIR}/${name}.o)
+  set(kbm ${KORVO_MODULE_DIR}/${name}.kbm)
+  set(exe ${KORVO_MODULE_DIR}/${name})
+  if(ext STREQUAL ".asm")
+    add_custom_command(OUTPUT ${obj}
+      COMMAND nasm -f elf32 -o ${obj} ${src}
+      DEPENDS ${src} VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${obj}
+      COMMAND ${CMAKE_C_COMPILER} ${KORVO_MODULE_CFLAGS}
+              -I${PROJECT_SOURCE_DIR}/tests/modules -o ${obj} ${src}
+      DEPENDS ${src} ${PROJECT_SOURCE_DIR}/tests/modules/korvo.h
+      IMPLICIT_DEPENDS C ${src} VERBATIM)
+  endif()
+  add_custom_command(OUTPUT ${kbm}
+    COMMAND mkmodule ${obj} -o ${kbm}
+    DEPENDS mkmodule ${obj} VERBATIM)
+  add_custom_command(OUTPUT ${exe}
+    COMMAND stamp $<TARGET_FILE:${M_RUNTIME}> ${kbm} -o ${exe}
+    DEPENDS stamp ${M_RUNTIME} ${kbm} VERBATIM)
+  add_custom_target(module_${name} ALL DEPENDS ${exe})
+endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes. With a desktop a presenter installed by the video layer shows
+// them; with none they are written to stderr as "caption: text" on one line and
+// answered with their default button.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace host {
+
+enum class MessageButtons { Ok, OkCancel };
+enum class MessageAnswer { Ok, Cancel };
+
+struct MessageBoxRequest {
+    std::string caption;
+    std::string text;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageAnswer defaultAnswer = MessageAnswer::Ok;
+    bool warningIcon = false;
+};
+
+// A presenter answers the request, or gives nullopt when it cannot show it.
+using MessageBoxPresenter = std::function<std::optional<MessageAnswer>(const MessageBoxRequest&)>;
+
+// Installs the presenter used while a desktop is there; an empty one restores
+// the stderr form. Returns the previous presenter.
+MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);
+
+MessageAnswer showMessageBox(const MessageBoxRequest& request);
+
+}  // namespace host

@@ -1,0 +1,24 @@
+#pragma once
+// Places a program module in executable memory and binds every symbol it names.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using SymbolMap = std::unordered_map<std::string, int32_t>;
+
+struct LinkResult {
+    enum class Status { Linked, UnableToRun, MissingSymbol };
+    Status status = Status::UnableToRun;
+    uint8_t* code = nullptr;  // the code block; its first byte is the entry
+    uint32_t codeSize = 0;
+    std::string missingSymbol;  // the name as the module writes it
+};
+
+// Runtime symbols keyed by link key, from the command table.
+SymbolMap collectRuntimeSymbols();
+
+// Links the module bytes against the runtime symbols. Every count, name and
+// field is checked against the bytes that remain, so a damaged module gives
+// UnableToRun and never a read outside the resource or the code block.
+LinkResult linkModule(const std::vector<uint8_t>& module, const SymbolMap& runtimeSymbols);

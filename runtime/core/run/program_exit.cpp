@@ -1,0 +1,22 @@
+#include "runtime/core/run/program_exit.h"
+
+#include <cstdlib>
+
+ProgramExit* currentProgramExit = nullptr;
+
+void leaveProgram(const char* message) {
+    ProgramExit* exit = currentProgramExit;
+    if (!exit) std::abort();  // a command was called while no program runs
+    exit->message = message;
+    exit->fault = 0;
+    siglongjmp(exit->buffer, 1);
+}
+
+#include "runtime/core/run/command_thunk.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
+
+const char* kr_detail::reportForeignException() {
+    static const char kMessage[] = "Unknown runtime exception";
+    if (activeGxRuntime) activeGxRuntime->debugError(kMessage);
+    return kMessage;
+}

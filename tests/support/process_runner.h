@@ -1,0 +1,25 @@
+#pragma once
+// Runs a program as a process and collects what it printed and its exit code.
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int exitCode = -1;  // 0..255, or 128 + signal when it was killed
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    std::vector<std::string> env;  // extra NAME=VALUE entries
+    std::string workDir;
+    int timeoutMs = 60000;
+};
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// The path of a stamped test program built from tests/modules/NAME.c or .asm.
+std::string modulePath(const std::string& name);
+// A tool or executable of build/bin.
+std::string binPath(const std::string& name);
+// A fresh empty folder under the system's temporary folder.
+std::string makeTempDir();

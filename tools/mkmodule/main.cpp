@@ -1,0 +1,44 @@
+// mkmodule OBJECT -o MODULE: turns an ELF32 i386 relocatable object into a
+// program module.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tools/mkmodule/elf_object.h"
+#include "tools/mkmodule/module_writer.h"
+
+int main(int argc, char** argv) {
+    std::string input, output;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "-o" && i + 1 < argc) {
+            output = argv[++i];
+        } else {
+            input = a;
+        }
+    }
+    if (input.empty() || output.empty()) {
+        std::fprintf(stderr, "usage: mkmodule OBJECT -o MODULE\n");
+        return 2;
+    }
+    std::ifstream in(input, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "mkmodule: cannot read %s\n", input.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        std::vector<uint8_t> module = buildModule(readElfObject(bytes));
+        std::ofstream out(output, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+        if (!out) {
+            std::fprintf(stderr, "mkmodule: cannot write %s\n", output.c_str());
+            return 1;
+        }
+    } catch (const ElfError& e) {
+        std::fprintf(stderr, "mkmodule: %s: %s\n", input.c_str(), e.what());
+        return 1;
+    }
+    return 0;
+}
