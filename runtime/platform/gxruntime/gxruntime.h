@@ -2,8 +2,11 @@
 // The platform runtime: one per process. It runs the message pump that every
 // waiting command goes through, suspends and resumes the program, and passes
 // the debugger hooks on.
-#include <atomic>
+#include <map>
+#include <memory>
 #include <string>
+
+#include "hostlayer/base/dynamic_library.h"
 
 #include "hostlayer/base/message_queue.h"
 
@@ -41,6 +44,12 @@ public:
     std::string commandLine() const { return cmdLine_; }
     int getMilliSecs() const;
 
+    // Calls function(in, inSize, out, outSize) of a library, loading and
+    // caching both on first use; 0 when either is missing. Works for stdcall
+    // and cdecl functions alike.
+    int callDll(const std::string& library, const std::string& function, const void* in, int inSize,
+                void* out, int outSize);
+
     bool isSuspended() const { return suspended_; }
     bool isRunning() const { return running_; }
 
@@ -60,4 +69,10 @@ private:
     bool suspended_ = false;
     bool running_ = true;
     host::MessageQueue queue_;
+
+    struct LoadedLibrary {
+        std::unique_ptr<host::DynamicLibrary> library;
+        std::map<std::string, void*> functions;
+    };
+    std::map<std::string, LoadedLibrary> libraries_;
 };
