@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"divide_by_zero", "Error!: Integer divide by zero\n", 0},
         RunCase{"null_write", "Error!: Memory access violation\n", 0},
         RunCase{"recursion", "Error!: Stack overflow!\n", 0},
-        RunCase{"low_address", "Error!: low\n", 0}),
+        RunCase{"low_address", "Error!: low\n", 0},
+        RunCase{"data_layout", "Error!: gamma12alpha\n", 0}),
     [](const auto& info) { return std::string(info.param.module); });
 
 TEST(ProgramRun, RuntimeWithoutModuleCannotRun) {
