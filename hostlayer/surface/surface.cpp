@@ -1,0 +1,135 @@
+#include "hostlayer/surface/surface.h"
+
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+bool inside(const Rect& r, const Surface& s) {
+    return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && r.x <= s.width() - r.w && r.y <= s.height() - r.h;
+}
+
+}  // namespace
+
+Surface::Surface(int width, int height, int pitch, const PixelLayout& layout)
+    : width_(width), height_(height), pitch_(pitch), layout_(layout), codec_(codecFor(layout)) {}
+
+std::unique_ptr<Surface> Surface::create(int width, int height, const PixelLayout& layout) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !codecFor(layout)) return nullptr;
+    const int pitch = (width * layout.bytesPerPixel() + 3) & ~3;
+    std::unique_ptr<Surface> s(new Surface(width, height, pitch, layout));
+    s->storage_.assign(static_cast<size_t>(pitch) * height, 0);
+    s->pixels_ = s->storage_.data();
+    return s;
+}
+
+std::unique_ptr<Surface> Surface::view(uint8_t* pixels, int width, int height, int pitch,
+                                       const PixelLayout& layout) {
+    if (!pixels || width <= 0 || height <= 0 || !codecFor(layout)) return nullptr;
+    if (pitch < width * layout.bytesPerPixel()) return nullptr;
+    std::unique_ptr<Surface> s(new Surface(width, height, pitch, layout));
+    s->pixels_ = pixels;
+    return s;
+}
+
+LockedPixels Surface::lock() {
+    ++locks_;
+    return {pixels_, pitch_};
+}
+
+void Surface::unlock() {
+    if (locks_ > 0) --locks_;
+}
+
+bool Surface::fill(const Rect& r, uint32_t pixel) {
+    if (!inside(r, *this)) return false;
+    const int bpp = layout_.bytesPerPixel();
+    for (int y = 0; y < r.h; ++y) {
+        uint8_t* p = row(r.y + y) + r.x * bpp;
+        if (bpp == 4) {
+            uint32_t* q = reinterpret_cast<uint32_t*>(p);
+            for (int x = 0; x < r.w; ++x) std::memcpy(q + x, &pixel, 4);
+        } else {
+            for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
+        }
+    }
+    return true;
+}
+
+bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::optional<uint32_t> colorKey) {
+    if (!inside(dst, *this) || !inside(sr, src)) return false;
+    if (dst.empty() || sr.empty()) return true;
+    const int dbpp = layout_.bytesPerPixel();
+    const int sbpp = src.layout_.bytesPerPixel();
+    const bool sameLayout = layout_ == src.layout_;
+    const bool stretched = dst.w != sr.w || dst.h != sr.h;
+
+    if (sameLayout && !stretched && !colorKey) {
+        // Rows in an order that never overwrites rows still to be read.
+        const size_t bytes = static_cast<size_t>(dst.w) * dbpp;
+        const bool upwards = &src == this && dst.y > sr.y;
+        for (int i = 0; i < dst.h; ++i) {
+            const int y = upwards ? dst.h - 1 - i : i;
+            std::memmove(row(dst.y + y) + dst.x * dbpp, src.row(sr.y + y) + sr.x * sbpp, bytes);
+        }
+        return true;
+    }
+
+    // A copy of the source when it overlaps the destination.
+    std::unique_ptr<Surface> copy;
+    const Surface* from = &src;
+    Rect fromRect = sr;
+    if (&src == this) {
+        copy = create(sr.w, sr.h, src.layout_);
+        if (!copy) return false;
+        copy->blit(copy->bounds(), src, sr);
+        from = copy.get();
+        fromRect = copy->bounds();
+    }
+
+    const uint32_t keyMask = sbpp == 4 ? 0xFFFFFFFFu : (1u << (sbpp * 8)) - 1;
+    const uint32_t key = colorKey.value_or(0) & keyMask;
+    for (int y = 0; y < dst.h; ++y) {
+        const int sy = fromRect.y + static_cast<int>(static_cast<int64_t>(y) * fromRect.h / dst.h);
+        const uint8_t* srow = from->row(sy);
+        uint8_t* drow = row(dst.y + y) + dst.x * dbpp;
+        for (int x = 0; x < dst.w; ++x, drow += dbpp) {
+            const int sx = fromRect.x + static_cast<int>(static_cast<int64_t>(x) * fromRect.w / dst.w);
+            const uint8_t* sp = srow + sx * sbpp;
+            const uint32_t raw = loadPixel(sp, sbpp);
+            if (colorKey && raw == key) continue;
+            if (sameLayout) {
+                storePixel(drow, dbpp, raw);
+            } else {
+                codec_.plot(drow, from->codec_.point(sp));
+            }
+        }
+    }
+    return true;
+}
+
+bool Surface::swapPixels(Surface& other) {
+    if (other.width_ != width_ || other.height_ != height_ || !(other.layout_ == layout_)) return false;
+    std::swap(storage_, other.storage_);
+    std::swap(pixels_, other.pixels_);
+    std::swap(pitch_, other.pitch_);
+    return true;
+}
+
+GammaRamp GammaRamp::identity() {
+    GammaRamp g;
+    for (int i = 0; i < 256; ++i) g.red[i] = g.green[i] = g.blue[i] = static_cast<uint16_t>(i * 257);
+    return g;
+}
+
+bool GammaRamp::isIdentity() const {
+    for (int i = 0; i < 256; ++i) {
+        const uint16_t v = static_cast<uint16_t>(i * 257);
+        if (red[i] != v || green[i] != v || blue[i] != v) return false;
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+#pragma once
+// Pixel surfaces in memory: the drawing targets of canvases, images, textures
+// and the screen. A surface owns its pixels, or views memory it was given.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "hostlayer/surface/pixel_layout.h"
+
+namespace host {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const Rect&) const = default;
+};
+
+struct LockedPixels {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;  // bytes per row
+};
+
+class Surface {
+public:
+    // A zeroed surface; null when the size or layout is unusable.
+    static std::unique_ptr<Surface> create(int width, int height, const PixelLayout& layout);
+    // A surface over memory owned by someone else, rows `pitch` bytes apart.
+    static std::unique_ptr<Surface> view(uint8_t* pixels, int width, int height, int pitch,
+                                         const PixelLayout& layout);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int pitch() const { return pitch_; }
+    const PixelLayout& layout() const { return layout_; }
+    const PixelCodec& codec() const { return codec_; }
+    Rect bounds() const { return {0, 0, width_, height_}; }
+
+    // Locks nest; the pixels stay where they are while locked.
+    LockedPixels lock();
+    void unlock();
+    int lockCount() const { return locks_; }
+
+    uint8_t* row(int y) { return pixels_ + static_cast<ptrdiff_t>(y) * pitch_; }
+    const uint8_t* row(int y) const { return pixels_ + static_cast<ptrdiff_t>(y) * pitch_; }
+
+    // Fills a rectangle with a raw pixel value; false when it leaves the surface.
+    bool fill(const Rect& r, uint32_t pixel);
+
+    // Copies src's rectangle into this surface's rectangle, stretching by
+    // nearest pixel when the sizes differ and converting between layouts.
+    // With a colour key, source pixels of that raw value are skipped. The
+    // same surface may be source and destination, overlapping or not.
+    // False when a rectangle leaves its surface.
+    bool blit(const Rect& dst, const Surface& src, const Rect& srcRect,
+              std::optional<uint32_t> colorKey = std::nullopt);
+
+    // Exchanges the pixels of two surfaces of one size and layout: a page flip.
+    bool swapPixels(Surface& other);
+
+    // Memory surfaces are never lost; kept for callers that ask.
+    bool isLost() const { return false; }
+
+private:
+    Surface(int width, int height, int pitch, const PixelLayout& layout);
+
+    int width_, height_, pitch_;
+    PixelLayout layout_;
+    PixelCodec codec_;
+    std::vector<uint8_t> storage_;
+    uint8_t* pixels_ = nullptr;
+    int locks_ = 0;
+};
+
+// Gamma ramps of a display: each entry scales one channel value, 0..65535.
+struct GammaRamp {
+    uint16_t red[256], green[256], blue[256];
+    static GammaRamp identity();
+    bool isIdentity() const;
+};
+
+}  // namespace host

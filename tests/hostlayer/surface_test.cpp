@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "hostlayer/surface/surface.h"
+
+namespace host {
+namespace {
+
+TEST(PixelCodec, ConvertsEveryLayout) {
+    struct Case {
+        PixelLayout layout;
+        uint32_t argb, raw, readBack;
+    } cases[] = {
+        {PixelLayout::r5g6b5(), 0xFFFFFFFF, 0xFFFF, 0xFFF8FCF8},
+        {PixelLayout::r5g6b5(), 0x00FF0000, 0xF800, 0xFFF80000},
+        {PixelLayout::x1r5g5b5(), 0xFF00FF00, 0x03E0, 0xFF00F800},
+        {PixelLayout::a1r5g5b5(), 0x80FFFFFF, 0xFFFF, 0x80F8F8F8},
+        {PixelLayout::a4r4g4b4(), 0x12345678, 0x1357, 0x10305070},
+        {PixelLayout::r8g8b8(), 0x00123456, 0x123456, 0xFF123456},
+        {PixelLayout::x8r8g8b8(), 0x80123456, 0x00123456, 0xFF123456},
+        {PixelLayout::a8r8g8b8(), 0x80123456, 0x80123456, 0x80123456},
+    };
+    for (const Case& c : cases) {
+        PixelCodec codec = codecFor(c.layout);
+        ASSERT_TRUE(codec);
+        uint8_t mem[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+        codec.plot(mem, c.argb);
+        EXPECT_EQ(loadPixel(mem, c.layout.bytesPerPixel()), c.raw) << std::hex << c.argb;
+        EXPECT_EQ(codec.point(mem), c.readBack) << std::hex << c.argb;
+        EXPECT_EQ(argbToPixel(c.layout, c.argb), c.raw);
+        EXPECT_EQ(pixelToArgb(c.layout, c.raw), c.readBack);
+        if (c.layout.depth == 24) {
+            EXPECT_EQ(mem[0], 0x56);  // blue, green, red in memory
+            EXPECT_EQ(mem[2], 0x12);
+            EXPECT_EQ(mem[3], 0xAA);  // nothing past the pixel
+        }
+    }
+    EXPECT_FALSE(codecFor(PixelLayout{8, 0, 0xE0, 0x1C, 0x03}));
+}
+
+std::unique_ptr<Surface> numbered(int w, int h, const PixelLayout& layout) {
+    auto s = Surface::create(w, h, layout);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            storePixel(s->row(y) + x * layout.bytesPerPixel(), layout.bytesPerPixel(), y * 100 + x);
+    return s;
+}
+
+uint32_t at(const Surface& s, int x, int y) {
+    return loadPixel(s.row(y) + x * s.layout().bytesPerPixel(), s.layout().bytesPerPixel());
+}
+
+TEST(Surface, OverlappingBlitOnOneSurfaceCopiesTheOriginal) {
+    for (auto layout : {PixelLayout::x8r8g8b8(), PixelLayout::r8g8b8(), PixelLayout::r5g6b5()}) {
+        for (auto [dx, dy] : {std::pair{2, 1}, std::pair{-2, -1}, std::pair{1, 0}, std::pair{0, 2}}) {
+            auto s = numbered(10, 8, layout);
+            auto reference = numbered(10, 8, layout);
+            ASSERT_TRUE(s->blit({3 + dx, 3 + dy, 4, 3}, *s, {3, 3, 4, 3}));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(at(*s, 3 + dx + x, 3 + dy + y), at(*reference, 3 + x, 3 + y));
+            // The same with a colour key takes the converting path.
+            auto k = numbered(10, 8, layout);
+            ASSERT_TRUE(k->blit({3 + dx, 3 + dy, 4, 3}, *k, {3, 3, 4, 3}, 0xFFFF));
+            EXPECT_EQ(at(*k, 3 + dx, 3 + dy), at(*reference, 3, 3));
+        }
+    }
+}
+
+TEST(Surface, ColorKeyedConvertingAndStretchedBlits) {
+    auto src = Surface::create(2, 2, PixelLayout::a8r8g8b8());
+    const uint32_t px[4] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (int i = 0; i < 4; ++i) storePixel(src->row(i / 2) + (i % 2) * 4, 4, px[i]);
+    auto dst = Surface::create(4, 4, PixelLayout::r5g6b5());
+    dst->fill(dst->bounds(), 0x1234);
+    ASSERT_TRUE(dst->blit(dst->bounds(), *src, src->bounds(), 0xFF000000));
+    EXPECT_EQ(at(*dst, 0, 0), 0x1234u);  // keyed out
+    EXPECT_EQ(at(*dst, 1, 1), 0x1234u);
+    EXPECT_EQ(at(*dst, 2, 0), 0xF800u);
+    EXPECT_EQ(at(*dst, 3, 1), 0xF800u);
+    EXPECT_EQ(at(*dst, 0, 3), 0x07E0u);
+    EXPECT_EQ(at(*dst, 3, 3), 0x001Fu);
+}
+
+TEST(Surface, RefusesRectanglesOutside) {
+    auto s = Surface::create(4, 4, PixelLayout::x8r8g8b8());
+    EXPECT_FALSE(s->fill({3, 0, 2, 1}, 1));
+    EXPECT_FALSE(s->fill({-1, 0, 1, 1}, 1));
+    EXPECT_FALSE(s->blit({0, 0, 2, 2}, *s, {3, 3, 2, 2}));
+    EXPECT_TRUE(s->fill({0, 0, 4, 4}, 7));
+    EXPECT_FALSE(Surface::create(0, 4, PixelLayout::x8r8g8b8()));
+    EXPECT_FALSE(Surface::create(100000, 4, PixelLayout::x8r8g8b8()));
+}
+
+TEST(Surface, FlipSwapsPixels) {
+    auto front = Surface::create(2, 2, PixelLayout::x8r8g8b8());
+    auto back = Surface::create(2, 2, PixelLayout::x8r8g8b8());
+    back->fill(back->bounds(), 5);
+    ASSERT_TRUE(front->swapPixels(*back));
+    EXPECT_EQ(at(*front, 1, 1), 5u);
+    EXPECT_EQ(at(*back, 1, 1), 0u);
+    EXPECT_TRUE(GammaRamp::identity().isIdentity());
+}
+
+}  // namespace
+}  // namespace host
