@@ -1,3 +1,7 @@
+// 64-bit offsets and inode numbers: a 32-bit readdir or stat fails with
+// EOVERFLOW on file systems that hand out large ones.
+#define _FILE_OFFSET_BITS 64
+
 #include "hostlayer/base/path_resolver.h"
 
 #include <dirent.h>

@@ -1,3 +1,7 @@
+// 64-bit offsets and inode numbers: a 32-bit readdir or stat fails with
+// EOVERFLOW on file systems that hand out large ones.
+#define _FILE_OFFSET_BITS 64
+
 #include "runtime/platform/filesystem/gxfilesystem.h"
 
 #include <dirent.h>
@@ -156,10 +160,9 @@ int gxFileSystem::getFileType(const std::string& name) {
 }
 
 gxDir* gxFileSystem::openDir(const std::string& name, int) {
-    std::string folder = withoutTrailingSlashes(host::resolvePath(name));
-    if (folder.empty()) folder = ".";
+    const std::string folder = withoutTrailingSlashes(host::resolvePath(name));
     std::vector<std::string> names;
-    if (!listFolder(folder, names)) return nullptr;
+    if (!listFolder(folder.empty() ? std::string(".") : folder, names)) return nullptr;
     gxDir* dir = new gxDir(std::move(names));
     openDirs().insert(dir);
     return dir;
