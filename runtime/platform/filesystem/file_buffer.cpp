@@ -121,8 +121,9 @@ int FileBuffer::write(const char* buf, int n) {
 }
 
 bool FileBuffer::atEnd() {
-    if (buffered() > 0) return false;
-    if (!canRead_) return true;
+    // A file opened only for writing is a sink that never runs dry, so that
+    // CopyStream into it copies.
+    if (buffered() > 0 || !canRead_) return false;
     if (!flush()) return true;
     return fill() == 0;
 }

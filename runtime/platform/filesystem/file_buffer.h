@@ -21,7 +21,8 @@ public:
     int write(const char* buf, int n);
     // Bytes already in the read buffer.
     int buffered() const { return readEnd_ - readPos_; }
-    // True when the next read would find the end of the file.
+    // True when the next read would find the end of the file; never for a
+    // file opened only for writing.
     bool atEnd();
     int position();
     // Moves to `pos` from the start; the new position, or -1 when it fails.
