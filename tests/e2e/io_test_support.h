@@ -26,6 +26,28 @@ DebugRun runDebug(const std::string& dir, const std::string& name);
 // The lines of the report.txt a program wrote, each "label=value".
 std::vector<std::string> readReport(const std::string& dir);
 
+// A peer process (python3, socat) that the test starts and always stops.
+class Peer {
+public:
+    Peer(const std::vector<std::string>& argv, const std::string& dir);
+    ~Peer();  // kills the peer if it still runs
+    // Waits for the peer to end by itself; its exit code, or -1 when it did
+    // not end within the time (it is then killed).
+    int wait(int timeoutMs);
+
+private:
+    int pid_ = -1;
+};
+
+// The script tests/e2e/peers/NAME.
+std::string peerScript(const std::string& name);
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int freePort();
+// Waits until something listens on 127.0.0.1:port.
+bool waitForListener(int port, int timeoutMs);
+// Waits until `path` exists and is not empty; its contents.
+std::string waitForFile(const std::string& path, int timeoutMs);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
