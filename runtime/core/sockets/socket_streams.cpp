@@ -54,16 +54,17 @@ uint32_t krUDPStream::receive() {
         case net::Wait::Failed: error_ = -1; return 0;
         case net::Wait::Ready: break;
         }
+        // A datagram can vanish between the wait and the read (a bad checksum
+        // is found only then): both failures try again while time is left.
         const int size = net::nextDatagramSize(socket_);
-        if (size < 0) {
-            error_ = -1;
-            return 0;
-        }
-        in_.resize(static_cast<size_t>(size));
         char none;
-        uint32_t ip;
-        int port;
-        const int got = net::receiveDatagram(socket_, size ? in_.data() : &none, size, ip, port);
+        uint32_t ip = 0;
+        int port = 0;
+        int got = -1;
+        if (size >= 0) {
+            in_.resize(static_cast<size_t>(size));
+            got = net::receiveDatagram(socket_, size ? in_.data() : &none, size, ip, port);
+        }
         if (got < 0) {
             // Another try while the time-out lasts.
             if (static_cast<int>(deadline - host::millisecs()) <= 0) {

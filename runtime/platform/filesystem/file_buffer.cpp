@@ -40,14 +40,14 @@ bool writeAll(int fd, const char* buf, int n) {
 }  // namespace
 
 FileBuffer* FileBuffer::open(const std::string& path, Mode mode) {
-    int flags = O_CLOEXEC;
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
-    case Mode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
-    case Mode::Update: flags |= O_RDWR | O_NONBLOCK; break;
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::Update: flags |= O_RDWR; break;
     case Mode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     }
-    // Opened without blocking so that a FIFO cannot hang the program before
-    // it is refused; only regular files are read.
+    // Opened without blocking so that a FIFO cannot hang the program in the
+    // open; only regular files are read.
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
     struct stat st;
@@ -55,7 +55,7 @@ FileBuffer* FileBuffer::open(const std::string& path, Mode mode) {
         ::close(fd);
         return nullptr;
     }
-    if (flags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return new FileBuffer(fd, mode);
 }
 
