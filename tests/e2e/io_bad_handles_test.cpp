@@ -19,7 +19,7 @@ TEST(IoBadHandles, WithoutDebugFlagNothingHappensAndZeroComesBack) {
     const std::vector<std::string> expected = {
         "peek_freed=0", "size_freed=0", "read_closed=0", "seek_closed=0", "next_closed_dir=",
         "host_ip_outside=0", "udp_closed=0", "accept_closed=0", "poke_outside=0", "peek_outside=0",
-        "eof_closed_tcp=0",
+        "eof_closed_tcp=0", "tcp_ip_of_none=0",
     };
     EXPECT_EQ(readReport(dir), expected);
     EXPECT_EQ(readFile(dir + "/copy.txt"), "");
@@ -33,7 +33,8 @@ TEST(IoBadHandles, WithDebugFlagEachMisuseIsItsRuntimeError) {
         {7, "Host index out of range"},  {8, "UDP Stream does not exist"},
         {9, "TCP Server does not exist"}, {10, "Offset out of range"},
         {11, "Offset out of range"},     {12, "Stream does not exist"},
-        {13, "Stream does not exist"},   {14, "Illegal buffer size"},
+        {13, "Stream does not exist"},   {14, "TCP Stream does not exist"},
+        {15, "Illegal buffer size"},
     };
     for (const auto& [which, error] : cases) {
         const std::string dir = makeTempDir();

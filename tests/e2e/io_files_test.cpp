@@ -55,6 +55,7 @@ TEST(IoFiles, ProgramSeesFilesAndFoldersAsDocumented) {
     EXPECT_EQ(bytes, want);
     EXPECT_EQ(readFile(dir + "/big.bin"), want);
     EXPECT_EQ(readFile(dir + "/data/New.txt"), "new\r\n");
+    EXPECT_EQ(readFile(dir + "/unclosed.txt"), "kept\r\n");
 }
 
 }  // namespace

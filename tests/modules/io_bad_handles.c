@@ -39,8 +39,9 @@ void __MAIN(void) {
     }
     if (all || which == 12) _fwriteint(f, 1);
     if (all || which == 13) io_say("eof_closed_tcp", _feof(t));
+    if (all || which == 14) io_say("tcp_ip_of_none", _ftcpstreamip(0));
     io_report_close();
-    if (all || which == 14) {
+    if (all || which == 15) {
         int src = _freadfile(S("case.txt"));
         int dest = _fwritefile(S("copy.txt"));
         _fcopystream(src, dest, 0);

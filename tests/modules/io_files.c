@@ -118,5 +118,8 @@ void __MAIN(void) {
     _fchangedir(S("nope"));
     io_say_text("cwd_back", _fcurrentdir());
 
+    /* Left open: the end of the run flushes and closes it. */
+    f = _fwritefile(S("unclosed.txt"));
+    _fwriteline(f, S("kept"));
     io_report_close();
 }
