@@ -1,10 +1,10 @@
 #pragma once
 // The streams of the sockets module: UDP endpoints that gather written bytes
 // into one datagram, TCP connections, and the TCP servers that accept them.
-// Every wait is a bounded poll; a socket that fails marks its object, which
-// then does nothing.
-#include <cstdint>
+// Reads, receives and accepts wait at most their time-outs; a socket that
+// fails marks its object, which then does nothing.
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <vector>
 

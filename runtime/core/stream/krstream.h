@@ -2,7 +2,6 @@
 // The abstract byte stream that files, TCP and UDP sockets implement. Every
 // stream is in one process-wide live set from construction to destruction, so
 // a handle can be checked before it is used.
-
 #include <cstdint>
 
 class krStream {
@@ -29,7 +28,3 @@ krStream* findStream(int handle);
 // The live stream a handle names. An unknown handle is the runtime error
 // "Stream does not exist" while the debug flag is set, else null.
 krStream* checkStream(int handle);
-
-inline int streamHandle(krStream* s) {
-    return static_cast<int>(reinterpret_cast<uintptr_t>(s));
-}
