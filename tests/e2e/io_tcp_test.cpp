@@ -24,7 +24,8 @@ TEST(IoTcp, TypedRoundTripsThroughSocatEcho) {
     const std::vector<std::string> expected = {
         "connected=1", "peer=127.0.0.1", "peer_port=1", "sent_bytes=256",
         "byte=44", "short=65535", "int=-123456", "float=-2.5", "string=hello", "empty=", "line=line one",
-        "got_bytes=256", "bytes_equal=1", "avail=0", "eof_open=0", "eof_closed_handle=0",
+        "got_bytes=256", "bytes_equal=1", "avail=0", "eof_open=0", "poll_read=0", "poll_eof=-1",
+        "eof_closed_handle=0",
         "refused=0", "no_name=0",
     };
     EXPECT_EQ(readReport(dir), expected);

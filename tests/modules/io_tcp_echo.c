@@ -36,6 +36,10 @@ void __MAIN(void) {
     io_say("bytes_equal", same);
     io_say("avail", _freadavail(s));
     io_say("eof_open", _feof(s));
+    /* A time-out of 0 polls once: nothing waiting fails the stream at once. */
+    _ftcptimeouts(0, 0);
+    io_say("poll_read", _freadbyte(s));
+    io_say("poll_eof", _feof(s));
     _fclosetcpstream(s);
     io_say("eof_closed_handle", _feof(s));
 
