@@ -1,0 +1,44 @@
+#pragma once
+// A buffered binary file over a POSIX descriptor. Reads and writes share one
+// position, as in a C stream opened for update; the read buffer is what
+// "bytes available without blocking" means for a file.
+#include <string>
+#include <vector>
+
+class FileBuffer {
+public:
+    enum class Mode { Read, Write, Update };  // "rb", "wb", "r+b"
+
+    // Null when the file cannot be opened. Read and Update open only regular
+    // files; Write creates or empties the file.
+    static FileBuffer* open(const std::string& path, Mode mode);
+    ~FileBuffer();  // flushes and closes
+
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    int read(char* buf, int n);
+    int write(const char* buf, int n);
+    // Bytes already in the read buffer.
+    int buffered() const { return readEnd_ - readPos_; }
+    // True when the next read would find the end of the file; never for a
+    // file opened only for writing.
+    bool atEnd();
+    int position();
+    // Moves to `pos` from the start; the new position, or -1 when it fails.
+    int seek(int pos);
+
+private:
+    FileBuffer(int fd, Mode mode);
+    bool flush();
+    void dropReadBuffer();  // gives unread bytes back to the descriptor
+    int fill();
+
+    int fd_;
+    bool canRead_;
+    bool canWrite_;
+    std::vector<char> buffer_;
+    int readPos_ = 0;
+    int readEnd_ = 0;
+    int pending_ = 0;  // bytes written into buffer_ and not yet to the file
+};
