@@ -2,6 +2,8 @@
 // starts, read through the same path as a plugged-in one.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <memory>
 
 #include "hostlayer/input/virtual_joystick.h"
@@ -140,6 +142,19 @@ TEST_F(VirtualJoystickTest, ButtonsCountHitsAndQueuePresses) {
         ran = true;
     });
     EXPECT_TRUE(ran);
+}
+
+// Holding joysticks open must not take Ctrl+C and SIGTERM away from the
+// process.
+TEST_F(VirtualJoystickTest, OpenJoysticksLeaveTerminationSignalsAlone) {
+    attach(host::Joystick::Kind::Other);
+    gxInput input(nullptr);
+    ASSERT_GT(input.numJoysticks(), port);
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        sigaction(sig, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+    }
 }
 
 }  // namespace
