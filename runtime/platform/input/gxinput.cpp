@@ -11,6 +11,7 @@ constexpr int kMouseX = 0, kMouseY = 1, kMouseWheel = 2;
 constexpr int kLeftShift = 0x2A, kRightShift = 0x36;
 constexpr int kLeftControl = 0x1D, kRightControl = 0x9D;
 constexpr int kLeftAlt = 0x38, kRightAlt = 0xB8;
+constexpr int kKeypadEnter = 0x9C, kKeypadDivide = 0xB5;
 
 // Keys of the cursor block type control characters of their own.
 int cursorKeyCharacter(int key) {
@@ -115,6 +116,10 @@ void gxInput::moveMouse(int x, int y) {
 int gxInput::toAscii(int key) {
     if (!gxDevice::validKey(key)) return 0;
     if (int c = cursorKeyCharacter(key)) return c;
+    // Of the other extended keys only keypad Enter and divide type; without
+    // the extended flag the media and system keys would share the codes of
+    // letters (Mute with D, Volume Up with B).
+    if ((key & 0x80) && key != kKeypadEnter && key != kKeypadDivide) return 0;
     const bool shift = keyboard_->keyDown(kLeftShift) || keyboard_->keyDown(kRightShift);
     const bool control = keyboard_->keyDown(kLeftControl) || keyboard_->keyDown(kRightControl);
     const bool alt = keyboard_->keyDown(kLeftAlt) || keyboard_->keyDown(kRightAlt);
