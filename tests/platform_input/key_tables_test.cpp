@@ -83,7 +83,7 @@ TEST(KeyCharacters, UsLayoutWithModifiersHeld) {
         {kShift, kNone, 0xD1, 6},    {kNone, kNone, 0, 0},        {kNone, kNone, -1, 0},
         {kNone, kNone, 256, 0},
         // Extended keys that type nothing although their low bits match a letter's
-        // or the keypad's: Mute, Volume Up, Print Screen, right Alt, Windows key.
+        // or the keypad's: Mute, Volume Up, Print Screen, right Alt, the left GUI key.
         {kNone, kNone, 0xA0, 0},     {kNone, kNone, 0xB0, 0},     {kNone, kNone, 0xB7, 0},
         {kNone, kNone, 0xB8, 0},     {kShift, kNone, 0xDB, 0},
     };

@@ -9,7 +9,7 @@
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxinput.h"
-#include "runtime/platform/input/input_window.h"
+#include "runtime/platform/input/input_runtime.h"
 
 namespace {
 
@@ -196,22 +196,22 @@ void flushJoy() {
 // Input path.
 
 void enableDirectInput(int enable) {
-    input_window::enableDirectInput(enable != 0);
+    input_runtime::enableDirectInput(enable != 0);
 }
 
 int directInputEnabled() {
-    return input_window::directInputEnabled() ? 1 : 0;
+    return input_runtime::directInputEnabled() ? 1 : 0;
 }
 
 }  // namespace
 
 bool input_create() {
-    input = input_window::openInput(0);
+    input = input_runtime::openInput(0);
     if (!input) return false;
     keyboard = input->getKeyboard();
     mouse = input->getMouse();
     if (!keyboard || !mouse) {
-        input_window::closeInput(input);
+        input_runtime::closeInput(input);
         input = nullptr;
         return false;
     }
@@ -222,7 +222,7 @@ bool input_create() {
 
 void input_destroy() {
     joysticks.clear();
-    input_window::closeInput(input);
+    input_runtime::closeInput(input);
     input = nullptr;
     keyboard = mouse = nullptr;
 }

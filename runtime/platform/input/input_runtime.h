@@ -1,5 +1,5 @@
 #pragma once
-// What the input commands need from the runtime window: the input object
+// What the input commands need from the platform runtime: the input object
 // that its messages feed, the system pointer and the choice of input path.
 // The runtime has no window of its own yet, so the input object and these
 // settings are kept here; once it has one, they move into gxRuntime
@@ -7,7 +7,7 @@
 // and these functions forward to it.
 class gxInput;
 
-namespace input_window {
+namespace input_runtime {
 
 // A new input object, reset; null when one is open already.
 gxInput* openInput(int flags);
@@ -26,4 +26,4 @@ bool pointerVisible();
 void enableDirectInput(bool enable);
 bool directInputEnabled();
 
-}  // namespace input_window
+}  // namespace input_runtime

@@ -1,9 +1,9 @@
-#include "runtime/platform/input/input_window.h"
+#include "runtime/platform/input/input_runtime.h"
 
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/input/gxinput.h"
 
-namespace input_window {
+namespace input_runtime {
 namespace {
 
 gxInput* theInput = nullptr;
@@ -51,4 +51,4 @@ bool directInputEnabled() {
     return useDirectInput;
 }
 
-}  // namespace input_window
+}  // namespace input_runtime
