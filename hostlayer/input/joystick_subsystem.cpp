@@ -1,0 +1,20 @@
+#include "hostlayer/input/joystick_subsystem.h"
+
+#include <SDL.h>
+
+namespace host {
+
+JoystickSubsystem::JoystickSubsystem() {
+    // The joystick subsystem starts SDL's events too; Ctrl+C and SIGTERM keep
+    // their usual effect on the process instead of becoming quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    // Controllers are polled when the program reads them, not through events.
+    if (ok_) SDL_JoystickEventState(SDL_IGNORE);
+}
+
+JoystickSubsystem::~JoystickSubsystem() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+}  // namespace host

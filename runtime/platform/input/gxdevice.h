@@ -1,0 +1,49 @@
+#pragma once
+// The state every input device keeps: down flags and hit counts of its keys
+// or buttons, the queue of presses, and its axes. Reading a device first
+// brings it up to date.
+
+class gxDevice {
+public:
+    static constexpr int kAxes = 32;
+    static constexpr int kKeys = 256;
+    static constexpr int kQueueSize = 32;
+
+    gxDevice();
+    virtual ~gxDevice() = default;
+
+    // Brings the state up to date; the base's does nothing.
+    virtual void update() {}
+
+    // Clears down flags, hit counts, axes and the queue.
+    void reset();
+    void downEvent(int key);
+    void upEvent(int key);
+    // A press or a release when `isDown` differs from the key's flag.
+    void setDownState(int key, bool isDown);
+    // Clears hit counts and the queue; down flags and axes stay.
+    void flush();
+
+    bool keyDown(int key);
+    // Presses since the last keyHit of the key or flush; clears the count.
+    int keyHit(int key);
+    // The next queued key, or 0.
+    int getKey();
+    float getAxisState(int axis);
+
+    void setAxis(int axis, float value);
+    float axis(int axis) const;
+
+    // Key numbers outside 0 .. 255 and axes outside 0 .. 31 read as 0 and
+    // change nothing.
+    static bool validKey(int key) { return key >= 0 && key < kKeys; }
+    static bool validAxis(int axis) { return axis >= 0 && axis < kAxes; }
+
+private:
+    float axes_[kAxes];
+    int hits_[kKeys];
+    unsigned char down_[kKeys];
+    int queue_[kQueueSize];
+    // Free-running: put - get keys wait.
+    unsigned put_, get_;
+};

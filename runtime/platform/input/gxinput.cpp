@@ -1,0 +1,131 @@
+#include "runtime/platform/input/gxinput.h"
+
+#include "hostlayer/input/us_layout.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
+#include "runtime/platform/input/input_runtime.h"
+
+namespace {
+
+constexpr int kMouseX = 0, kMouseY = 1, kMouseWheel = 2;
+
+constexpr int kLeftShift = 0x2A, kRightShift = 0x36;
+constexpr int kLeftControl = 0x1D, kRightControl = 0x9D;
+constexpr int kLeftAlt = 0x38, kRightAlt = 0xB8;
+constexpr int kKeypadEnter = 0x9C, kKeypadDivide = 0xB5;
+
+// Keys of the cursor block type control characters of their own.
+int cursorKeyCharacter(int key) {
+    switch (key) {
+    case 0xC7: return 1;   // Home
+    case 0xCF: return 2;   // End
+    case 0xD2: return 3;   // Insert
+    case 0xD3: return 4;   // Delete
+    case 0xC9: return 5;   // Page Up
+    case 0xD1: return 6;   // Page Down
+    case 0xC8: return 28;  // Up
+    case 0xD0: return 29;  // Down
+    case 0xCD: return 30;  // Right
+    case 0xCB: return 31;  // Left
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+gxInput::gxInput(gxRuntime* runtime) : gxInput(runtime, host::openAttachedJoysticks()) {}
+
+gxInput::gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks)
+    : runtime_(runtime),
+      keyboard_(std::make_unique<gxKeyboard>(this)),
+      mouse_(std::make_unique<gxMouse>(this)) {
+    openJoysticks(std::move(joysticks));
+}
+
+gxInput::~gxInput() {
+    joysticks_.clear();
+    mouse_.reset();
+    keyboard_.reset();
+}
+
+void gxInput::openJoysticks(std::vector<std::unique_ptr<host::Joystick>> joysticks) {
+    for (auto& j : joysticks)
+        if (j) joysticks_.push_back(std::make_unique<gxJoystick>(this, std::move(j)));
+}
+
+gxDevice* gxInput::getJoystick(int index) const {
+    if (index < 0 || index >= numJoysticks()) return nullptr;
+    return joysticks_[index].get();
+}
+
+int gxInput::getJoystickType(int index) const {
+    if (index < 0 || index >= numJoysticks()) return 0;
+    return joysticks_[index]->type();
+}
+
+void gxInput::wmKeyDown(int key) {
+    keyboard_->downEvent(key);
+}
+
+void gxInput::wmKeyUp(int key) {
+    keyboard_->upEvent(key);
+}
+
+void gxInput::wmMouseDown(int button) {
+    mouse_->downEvent(button);
+}
+
+void gxInput::wmMouseUp(int button) {
+    mouse_->upEvent(button);
+}
+
+void gxInput::wmMouseMove(int x, int y) {
+    mouse_->setAxis(kMouseX, static_cast<float>(x));
+    mouse_->setAxis(kMouseY, static_cast<float>(y));
+}
+
+void gxInput::wmMouseWheel(int delta) {
+    mouse_->setAxis(kMouseWheel, mouse_->axis(kMouseWheel) + static_cast<float>(delta));
+}
+
+void gxInput::reset() {
+    mouse_->reset();
+    keyboard_->reset();
+    for (auto& j : joysticks_) j->reset();
+}
+
+bool gxInput::acquire() {
+    const bool mouse = mouse_->acquire();
+    const bool keyboard = keyboard_->acquire();
+    if (mouse && keyboard) return true;
+    mouse_->unacquire();
+    keyboard_->unacquire();
+    return false;
+}
+
+void gxInput::unacquire() {
+    keyboard_->unacquire();
+    mouse_->unacquire();
+}
+
+void gxInput::moveMouse(int x, int y) {
+    mouse_->setAxis(kMouseX, static_cast<float>(x));
+    mouse_->setAxis(kMouseY, static_cast<float>(y));
+    input_runtime::moveMouse(x, y);
+}
+
+int gxInput::toAscii(int key) {
+    if (!gxDevice::validKey(key)) return 0;
+    if (int c = cursorKeyCharacter(key)) return c;
+    // Of the other extended keys only keypad Enter and divide type; without
+    // the extended flag the media and system keys would share the codes of
+    // letters (Mute with D, Volume Up with B).
+    if ((key & 0x80) && key != kKeypadEnter && key != kKeypadDivide) return 0;
+    const bool shift = keyboard_->keyDown(kLeftShift) || keyboard_->keyDown(kRightShift);
+    const bool control = keyboard_->keyDown(kLeftControl) || keyboard_->keyDown(kRightControl);
+    const bool alt = keyboard_->keyDown(kLeftAlt) || keyboard_->keyDown(kRightAlt);
+    return host::usLayoutCharacter(key & 0x7F, shift, control, alt);
+}
+
+void gxInput::idle() {
+    if (runtime_) runtime_->idle();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The input object: one keyboard, one mouse and one device per joystick
+// attached when it is made. The runtime window feeds the keyboard and the
+// mouse through the wm entry points.
+#include <memory>
+#include <vector>
+
+#include "hostlayer/input/joystick.h"
+#include "runtime/platform/input/gxinputdevices.h"
+#include "runtime/platform/input/gxjoystick.h"
+
+class gxRuntime;
+
+class gxInput {
+public:
+    // Opens every joystick attached now.
+    explicit gxInput(gxRuntime* runtime);
+    // Takes the given joysticks instead.
+    gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks);
+    ~gxInput();
+
+    gxInput(const gxInput&) = delete;
+    gxInput& operator=(const gxInput&) = delete;
+
+    gxDevice* getKeyboard() const { return keyboard_.get(); }
+    gxDevice* getMouse() const { return mouse_.get(); }
+    int numJoysticks() const { return static_cast<int>(joysticks_.size()); }
+    // Null outside 0 .. numJoysticks()-1.
+    gxDevice* getJoystick(int index) const;
+    // 0 outside 0 .. numJoysticks()-1.
+    int getJoystickType(int index) const;
+
+    // Window messages.
+    void wmKeyDown(int key);
+    void wmKeyUp(int key);
+    void wmMouseDown(int button);
+    void wmMouseUp(int button);
+    void wmMouseMove(int x, int y);
+    void wmMouseWheel(int delta);
+
+    void reset();
+    // True when both keyboard and mouse were acquired; otherwise neither is.
+    bool acquire();
+    void unacquire();
+
+    // Sets the mouse position and moves the system pointer there.
+    void moveMouse(int x, int y);
+    // The character of a key on a US layout with the modifiers held now;
+    // the cursor block gives 1 to 6 and 28 to 31; 0 for no character.
+    int toAscii(int key);
+
+    // Lets the runtime pump its window messages.
+    void idle();
+
+private:
+    void openJoysticks(std::vector<std::unique_ptr<host::Joystick>> joysticks);
+
+    gxRuntime* runtime_;
+    std::unique_ptr<gxKeyboard> keyboard_;
+    std::unique_ptr<gxMouse> mouse_;
+    std::vector<std::unique_ptr<gxJoystick>> joysticks_;
+};

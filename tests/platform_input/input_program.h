@@ -1,0 +1,53 @@
+#pragma once
+// Runs C++ functions as programs in-process and finds the registered input
+// commands by signature, so that tests call them as compiled code would.
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "hostlayer/base/clock.h"
+#include "runtime/core/host/runtime_interface.h"
+#include "runtime/platform/input/gxinput.h"
+#include "runtime/platform/input/input_runtime.h"
+#include "tests/support/test_debugger.h"
+
+namespace input_test {
+
+inline const std::map<std::string, void*>& registeredSymbols() {
+    static const std::map<std::string, void*> symbols = [] {
+        std::map<std::string, void*> found;
+        Runtime* rt = runtimeGetRuntime();
+        while (const char* sig = rt->nextSym())
+            found[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
+        return found;
+    }();
+    return symbols;
+}
+
+template <typename R, typename... Args>
+auto command(const char* signature) {
+    auto it = registeredSymbols().find(signature);
+    if (it == registeredSymbols().end()) throw std::runtime_error(signature);
+    return reinterpret_cast<R(KR_STDCALL*)(Args...)>(it->second);
+}
+
+inline RecordingDebugger run(void (*program)()) {
+    RecordingDebugger debugger;
+    runtimeGetRuntime()->execute(program, "", &debugger);
+    return debugger;
+}
+
+// The input object that the runtime window feeds while a program runs.
+inline gxInput& input() {
+    gxInput* in = input_runtime::currentInput();
+    if (!in) throw std::runtime_error("no input object");
+    return *in;
+}
+
+// Joysticks are read at most every 3 ms; waiting longer makes the next read
+// take fresh values.
+inline void letJoysticksSettle() {
+    host::sleepMillisecs(5);
+}
+
+}  // namespace input_test
