@@ -28,12 +28,18 @@ void writeToStderr(const MessageBoxRequest& r) {
 }
 
 // The answer that KORVO_MESSAGE_BOX_ANSWERS gives the next box, if it is set.
+// A new value of the variable starts again at its first entry.
 std::optional<MessageAnswer> scriptedAnswer() {
+    static std::string script;
     static size_t boxesAnswered = 0;
     const char* list = std::getenv("KORVO_MESSAGE_BOX_ANSWERS");
     if (!list || !*list) return std::nullopt;
+    if (script != list) {
+        script = list;
+        boxesAnswered = 0;
+    }
     std::vector<std::string> answers;
-    std::stringstream entries(list);
+    std::stringstream entries(script);
     for (std::string entry; std::getline(entries, entry, ',');) answers.push_back(entry);
     if (answers.empty()) return std::nullopt;
     const std::string& answer = answers[std::min(boxesAnswered++, answers.size() - 1)];

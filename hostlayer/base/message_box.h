@@ -6,7 +6,7 @@
 // Tests answer them through the environment: while KORVO_MESSAGE_BOX_ANSWERS
 // holds a comma-separated list of "ok" and "cancel", no box is shown; each is
 // written to stderr and answered by the next entry of the list, the last entry
-// answering every box after it.
+// answering every box after it; a new value starts again at its first entry.
 #include <functional>
 #include <optional>
 #include <string>

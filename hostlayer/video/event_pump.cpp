@@ -30,10 +30,19 @@ void postProgramRequest(ProgramRequest request) {
     SDL_PushEvent(&e);
 }
 
+// Takes the next queued event. SDL_PollEvent would stop at the end of its
+// poll cycle and leave events posted meanwhile for the next call; the pump
+// runs until the queue is empty.
+bool takeQueued(SDL_Event& e) {
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 std::optional<PumpEvent> pollEvent() {
     SDL_Event e;
-    if (!SDL_PollEvent(&e)) return std::nullopt;
-    return translate(e);
+    if (takeQueued(e)) return translate(e);
+    SDL_PumpEvents();
+    if (takeQueued(e)) return translate(e);
+    return std::nullopt;
 }
 
 std::optional<PumpEvent> waitEvent(int timeoutMs) {
