@@ -12,7 +12,11 @@ int periodFor(int hertz) {
 }  // namespace
 
 gxTimer::gxTimer(gxRuntime* runtime, int hertz)
-    : runtime_(runtime), periodMs_(periodFor(hertz)), thread_(&gxTimer::tickLoop, this) {}
+    : runtime_(runtime), periodMs_(periodFor(hertz)), thread_(&gxTimer::tickLoop, this) {
+    // Named here rather than by the thread itself, so the name is there as
+    // soon as the timer exists.
+    pthread_setname_np(thread_.native_handle(), "korvo-timer");
+}
 
 gxTimer::~gxTimer() {
     {
@@ -24,7 +28,6 @@ gxTimer::~gxTimer() {
 }
 
 void gxTimer::tickLoop() {
-    pthread_setname_np(pthread_self(), "korvo-timer");
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(periodMs_);
     auto next = Clock::now() + period;
