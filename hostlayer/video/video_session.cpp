@@ -20,10 +20,13 @@ namespace {
 
 MessageBoxPresenter previousPresenter;
 
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 bool hasDisplay() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
 // SDL's event queue stays up for the life of the process: a host thread may
@@ -42,7 +45,10 @@ bool startEvents() {
 
 bool startVideo(bool desktop) {
     if (desktop) {
+        // With only an X display, trying the other desktop drivers would just
+        // print their complaints.
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     } else {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }

@@ -194,4 +194,33 @@ TEST_F(RuntimePump, AsyncEndDuringALongDelayReturnsPromptly) {
     EXPECT_FALSE(endedNormally());
 }
 
+// Records what the statement and function hooks pass on.
+class HookDebugger final : public KRDebugger {
+public:
+    void debugRun() override {}
+    void debugStop() override {}
+    void debugStmt(int pos, const char* file) override { calls.push_back("stmt " + std::to_string(pos) + " " + file); }
+    void debugEnter(void* frame, void* env, const char* func) override {
+        calls.push_back("enter " + std::to_string(reinterpret_cast<intptr_t>(frame)) + " " +
+                        std::to_string(reinterpret_cast<intptr_t>(env)) + " " + func);
+    }
+    void debugLeave() override { calls.push_back("leave"); }
+    void debugLog(const char*) override {}
+    void debugMsg(const char*, bool) override {}
+    void debugSys(void*) override {}
+    std::vector<std::string> calls;
+};
+
+TEST(DebuggerHooks, PassTheirArgumentsOnUnchanged) {
+    HookDebugger hooks;
+    runtimeGetRuntime()->execute(
+        [] {
+            core_cmd::debugEnter(reinterpret_cast<void*>(0x1000), reinterpret_cast<void*>(0x2000), "Main");
+            core_cmd::debugStmt(0x00050003, "game.kb");
+            core_cmd::debugLeave();
+        },
+        "", &hooks);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"enter 4096 8192 Main", "stmt 327683 game.kb", "leave"}));
+}
+
 }  // namespace

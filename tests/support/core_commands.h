@@ -39,6 +39,13 @@ inline void debugStmt(int pos, const char* file) {
     entry<void(KR_TEST_CALL*)(int, const char*)>("__krDebugStmt")(pos, file);
 }
 
+inline void debugEnter(void* frame, void* env, const char* func) {
+    entry<void(KR_TEST_CALL*)(void*, void*, const char*)>("__krDebugEnter")(frame, env, func);
+}
+inline void debugLeave() {
+    entry<void(KR_TEST_CALL*)()>("__krDebugLeave")();
+}
+
 #undef KR_TEST_CALL
 
 }  // namespace core_cmd
