@@ -177,21 +177,21 @@ TEST_F(RuntimePump, EndRequestWhileSuspendedEndsTheRun) {
 }
 
 TEST_F(RuntimePump, AsyncEndDuringALongDelayReturnsPromptly) {
-    Clock::time_point endPosted;
+    static Clock::time_point endPosted, delayReturned;
     runWithHost(
         [] {
             programStarted = true;
-            core_cmd::delay(30000);
-            stage = 1;
+            const bool goOn = activeGxRuntime->delay(30000);
+            delayReturned = Clock::now();
+            stage = goOn ? 1 : 2;
         },
-        [&](Runtime& host) {
+        [](Runtime& host) {
             std::this_thread::sleep_for(milliseconds(100));
             endPosted = Clock::now();
             host.asyncEnd();
         });
-    EXPECT_LT(Clock::now() - endPosted, milliseconds(200));
-    EXPECT_EQ(stage, 0);
-    EXPECT_FALSE(endedNormally());
+    EXPECT_EQ(stage, 2) << "the delay must report that the program has to end";
+    EXPECT_LT(delayReturned - endPosted, milliseconds(200));
 }
 
 // Records what the statement and function hooks pass on.
