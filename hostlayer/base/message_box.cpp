@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -23,6 +27,25 @@ void writeToStderr(const MessageBoxRequest& r) {
     (void)n;
 }
 
+// The answer that KORVO_MESSAGE_BOX_ANSWERS gives the next box, if it is set.
+// A new value of the variable starts again at its first entry.
+std::optional<MessageAnswer> scriptedAnswer() {
+    static std::string script;
+    static size_t boxesAnswered = 0;
+    const char* list = std::getenv("KORVO_MESSAGE_BOX_ANSWERS");
+    if (!list || !*list) return std::nullopt;
+    if (script != list) {
+        script = list;
+        boxesAnswered = 0;
+    }
+    std::vector<std::string> answers;
+    std::stringstream entries(script);
+    for (std::string entry; std::getline(entries, entry, ',');) answers.push_back(entry);
+    if (answers.empty()) return std::nullopt;
+    const std::string& answer = answers[std::min(boxesAnswered++, answers.size() - 1)];
+    return answer == "cancel" ? MessageAnswer::Cancel : MessageAnswer::Ok;
+}
+
 }  // namespace
 
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter p) {
@@ -32,6 +55,10 @@ MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter p) {
 }
 
 MessageAnswer showMessageBox(const MessageBoxRequest& request) {
+    if (auto answer = scriptedAnswer()) {
+        writeToStderr(request);
+        return *answer;
+    }
     if (presenter()) {
         if (auto answer = presenter()(request)) return *answer;
     }

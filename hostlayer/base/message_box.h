@@ -2,6 +2,11 @@
 // Message boxes. With a desktop a presenter installed by the video layer shows
 // them; with none they are written to stderr as "caption: text" on one line and
 // answered with their default button.
+//
+// Tests answer them through the environment: while KORVO_MESSAGE_BOX_ANSWERS
+// holds a comma-separated list of "ok" and "cancel", no box is shown; each is
+// written to stderr and answered by the next entry of the list, the last entry
+// answering every box after it; a new value starts again at its first entry.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,17 +1,34 @@
 // The program-control and system commands that the master registrar offers
 // before any module's: thin layers over the platform runtime.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "runtime/platform/timer/gxtimer.h"
 
 namespace {
 
+// Pumps the window messages; ends the program quietly when it must end.
+void idleCheck() {
+    if (!activeGxRuntime->idle()) runtimeEndQuietly();
+}
+
 void end() {
     runtimeEndQuietly();
+}
+
+void stop() {
+    activeGxRuntime->stop();
+    idleCheck();
+}
+
+void appTitle(krStr* title, krStr* closePrompt) {
+    std::string titleText = krStr::take(title);
+    activeGxRuntime->setTitle(titleText, krStr::take(closePrompt));
 }
 
 void runtimeError(krStr* message) {
@@ -24,14 +41,101 @@ void runtimeError(krStr* message) {
     runtimePanic(buffer);
 }
 
+void execFile(krStr* command) {
+    activeGxRuntime->execute(krStr::take(command));
+    idleCheck();
+}
+
+void delay(int millisecs) {
+    if (!activeGxRuntime->delay(millisecs)) runtimeEndQuietly();
+}
+
+int milliSecs() {
+    return activeGxRuntime->getMilliSecs();
+}
+
+krStr* commandLine() {
+    return krStr::make(activeGxRuntime->commandLine());
+}
+
+krStr* systemProperty(krStr* property) {
+    return krStr::make(activeGxRuntime->systemProperty(krStr::take(property)));
+}
+
+krStr* getEnv(krStr* name) {
+    const char* value = std::getenv(krStr::take(name).c_str());
+    return krStr::make(value ? value : "");
+}
+
+// An empty value removes the variable, as putenv("NAME=") does on the
+// original platform. Names that the C library refuses change nothing.
+void setEnv(krStr* name, krStr* value) {
+    std::string nameText = krStr::take(name);
+    std::string valueText = krStr::take(value);
+    if (valueText.empty()) {
+        unsetenv(nameText.c_str());
+    } else {
+        setenv(nameText.c_str(), valueText.c_str(), 1);
+    }
+}
+
+int createTimer(int hertz) {
+    // The period is 1000 / hertz; a rate of 0 fails as that division would.
+    if (hertz == 0) runtimePanic("Integer divide by zero");
+    return static_cast<int>(reinterpret_cast<intptr_t>(activeGxRuntime->createTimer(hertz)));
+}
+
+int waitTimer(int handle) {
+    gxTimer* timer = activeGxRuntime->findTimer(handle);
+    if (!timer) {
+        if (debugMode) runtimePanic("Timer does not exist");
+        return 0;
+    }
+    const int ticks = timer->wait();
+    idleCheck();
+    return ticks;
+}
+
+void freeTimer(int handle) {
+    activeGxRuntime->freeTimer(activeGxRuntime->findTimer(handle));
+}
+
 void debugLog(krStr* text) {
     activeGxRuntime->debugLog(krStr::take(text).c_str());
+}
+
+void debugStmt(int pos, const char* file) {
+    activeGxRuntime->debugStmt(pos, file);
+    idleCheck();
+}
+
+void debugEnter(void* frame, void* env, const char* func) {
+    activeGxRuntime->debugEnter(frame, env, func);
+}
+
+void debugLeave() {
+    activeGxRuntime->debugLeave();
 }
 
 }  // namespace
 
 void core_link(SymbolAdder add) {
     registerCommand<end>(add, "End");
+    registerCommand<stop>(add, "Stop");
+    registerCommand<appTitle>(add, "AppTitle$title$close_prompt=\"\"");
     registerCommand<runtimeError>(add, "RuntimeError$message");
+    registerCommand<execFile>(add, "ExecFile$command");
+    registerCommand<delay>(add, "Delay%millisecs");
+    registerCommand<milliSecs>(add, "%MilliSecs");
+    registerCommand<commandLine>(add, "$CommandLine");
+    registerCommand<systemProperty>(add, "$SystemProperty$property");
+    registerCommand<getEnv>(add, "$GetEnv$env_var");
+    registerCommand<setEnv>(add, "SetEnv$env_var$value");
+    registerCommand<createTimer>(add, "%CreateTimer%hertz");
+    registerCommand<waitTimer>(add, "%WaitTimer%timer");
+    registerCommand<freeTimer>(add, "FreeTimer%timer");
     registerCommand<debugLog>(add, "DebugLog$text");
+    registerCommand<debugStmt>(add, "_krDebugStmt");
+    registerCommand<debugEnter>(add, "_krDebugEnter");
+    registerCommand<debugLeave>(add, "_krDebugLeave");
 }

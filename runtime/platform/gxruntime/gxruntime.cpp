@@ -3,18 +3,33 @@
 #include <algorithm>
 
 #include "hostlayer/base/clock.h"
+#include "hostlayer/base/message_box.h"
 #include "runtime/core/host/runtime_interface.h"
+#include "runtime/platform/timer/gxtimer.h"
 
 namespace {
 gxRuntime* theRuntime = nullptr;
 }
 
-gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger)
-    : hinstance_(hinstance), cmdLine_(cmdLine), debugger_(debugger) {}
+gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger,
+                     std::unique_ptr<host::VideoSession> video, std::unique_ptr<host::RuntimeWindow> window)
+    : video_(std::move(video)),
+      window_(std::move(window)),
+      hinstance_(hinstance),
+      cmdLine_(cmdLine),
+      debugger_(debugger) {}
+
+gxRuntime::~gxRuntime() {
+    for (gxTimer* timer : timers_) delete timer;
+}
 
 gxRuntime* gxRuntime::openRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger) {
     if (theRuntime) return nullptr;
-    theRuntime = new gxRuntime(hinstance, cmdLine, debugger);
+    auto video = host::VideoSession::open();
+    if (!video) return nullptr;
+    auto window = host::RuntimeWindow::create();
+    if (!window) return nullptr;
+    theRuntime = new gxRuntime(hinstance, cmdLine, debugger, std::move(video), std::move(window));
     return theRuntime;
 }
 
@@ -26,52 +41,80 @@ void gxRuntime::closeRuntime(gxRuntime* rt) {
 
 bool gxRuntime::idle() {
     for (;;) {
-        std::optional<int> request = (suspended_ && running_) ? queue_.wait(-1) : queue_.poll();
-        if (!request) return running_;
-        handle(*request);
+        auto event = (suspended_ && running_) ? host::waitEvent(-1) : host::pollEvent();
+        if (!event) return running_;
+        dispatch(*event);
     }
 }
 
 bool gxRuntime::delay(int ms) {
     const uint32_t end = host::millisecs() + static_cast<uint32_t>(ms);
     for (;;) {
-        std::optional<int> request = (suspended_ && running_) ? queue_.wait(-1) : queue_.poll();
-        if (request) {
-            handle(*request);
+        auto event = (suspended_ && running_) ? host::waitEvent(-1) : host::pollEvent();
+        if (event) {
+            dispatch(*event);
             continue;
         }
         if (!running_) return false;
         const int rest = static_cast<int>(end - host::millisecs());
         if (rest <= 0) return true;
-        if (auto r = queue_.wait(std::min(rest, 100))) handle(*r);
+        // Waiting for an event rather than sleeping: a request wakes us at once.
+        if (auto next = host::waitEvent(std::min(rest, 100))) dispatch(*next);
     }
 }
 
-void gxRuntime::handle(int request) {
+void gxRuntime::dispatch(const host::PumpEvent& event) {
+    switch (event.kind) {
+    case host::PumpEvent::Kind::Request:
+        handleRequest(event.request);
+        break;
+    case host::PumpEvent::Kind::CloseWindow:
+        if (event.windowId == window_->id()) handleClose();
+        break;
+    case host::PumpEvent::Kind::Other:
+        break;
+    }
+}
+
+void gxRuntime::handleRequest(host::ProgramRequest request) {
     switch (request) {
-    case kStopRequest:
+    case host::ProgramRequest::Stop:
         if (!suspended_) suspend();
         break;
-    case kRunRequest:
+    case host::ProgramRequest::Run:
         if (suspended_) resume();
         break;
-    case kEndRequest:
+    case host::ProgramRequest::End:
         debugger_ = nullptr;
         running_ = false;
         break;
     }
 }
 
+// The window is never destroyed by a close: with a prompt the user may keep
+// the program running; otherwise the close becomes an end request.
+void gxRuntime::handleClose() {
+    if (!closePrompt_.empty()) {
+        host::MessageBoxRequest prompt;
+        prompt.caption = title_;
+        prompt.text = closePrompt_;
+        prompt.buttons = host::MessageButtons::OkCancel;
+        prompt.warningIcon = true;
+        if (host::showMessageBox(prompt) != host::MessageAnswer::Ok) return;
+    }
+    asyncEnd();
+}
+
 void gxRuntime::asyncStop() {
-    queue_.post(kStopRequest);
+    host::postProgramRequest(host::ProgramRequest::Stop);
 }
 
 void gxRuntime::asyncRun() {
-    queue_.post(kRunRequest);
+    host::postProgramRequest(host::ProgramRequest::Run);
 }
 
 void gxRuntime::asyncEnd() {
-    queue_.post(kEndRequest);
+    host::postProgramRequest(host::ProgramRequest::End);
 }
 
 void gxRuntime::stop() {
@@ -123,6 +166,23 @@ void gxRuntime::debugInfo(const char* message) {
 void gxRuntime::setTitle(const std::string& title, const std::string& closePrompt) {
     title_ = title;
     closePrompt_ = closePrompt;
+    window_->setTitle(title);
+}
+
+gxTimer* gxRuntime::createTimer(int hertz) {
+    gxTimer* timer = new gxTimer(this, hertz);
+    timers_.insert(timer);
+    return timer;
+}
+
+void gxRuntime::freeTimer(gxTimer* timer) {
+    if (timers_.erase(timer)) delete timer;
+}
+
+gxTimer* gxRuntime::findTimer(int handle) const {
+    // Compared as a value only: a stale handle is never dereferenced.
+    auto it = timers_.find(reinterpret_cast<gxTimer*>(static_cast<intptr_t>(handle)));
+    return it == timers_.end() ? nullptr : *it;
 }
 
 int gxRuntime::getMilliSecs() const {

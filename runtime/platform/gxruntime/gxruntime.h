@@ -1,26 +1,29 @@
 #pragma once
-// The platform runtime: one per process. It runs the message pump that every
-// waiting command goes through, suspends and resumes the program, and passes
-// the debugger hooks on.
+// The platform runtime: one per process. It owns the runtime window and runs
+// the message pump that every waiting command goes through, suspends and
+// resumes the program, passes the debugger hooks on, and keeps the timers.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "hostlayer/base/dynamic_library.h"
-
-#include "hostlayer/base/message_queue.h"
+#include "hostlayer/video/event_pump.h"
+#include "hostlayer/video/runtime_window.h"
+#include "hostlayer/video/video_session.h"
 
 class KRDebugger;
+class gxTimer;
 
 class gxRuntime {
 public:
-    // Requests posted to the program thread.
-    enum Request { kStopRequest = 1, kRunRequest = 2, kEndRequest = 3 };
-
+    // Null when a runtime exists already or no window can be made.
     static gxRuntime* openRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger);
     static void closeRuntime(gxRuntime* rt);
+    ~gxRuntime();
 
-    // Pumps the queued messages; false once the program must end.
+    // Pumps the queued messages; false once the program must end. Blocks
+    // while the program is suspended.
     bool idle();
     // Pumps messages for `ms` milliseconds; false once the program must end.
     bool delay(int ms);
@@ -40,9 +43,15 @@ public:
     void debugError(const char* message);
     void debugInfo(const char* message);
 
+    // AppTitle: the window text and the close prompt (empty: close without
+    // asking).
     void setTitle(const std::string& title, const std::string& closePrompt);
     std::string commandLine() const { return cmdLine_; }
     int getMilliSecs() const;
+    // ExecFile: starts a program, or opens a file with the desktop's opener.
+    bool execute(const std::string& command);
+    // SystemProperty; an empty string for unknown names and failures.
+    std::string systemProperty(const std::string& name) const;
 
     // Calls function(in, inSize, out, outSize) of a library, loading and
     // caching both on first use; 0 when either is missing. Works for stdcall
@@ -50,17 +59,29 @@ public:
     int callDll(const std::string& library, const std::string& function, const void* in, int inSize,
                 void* out, int outSize);
 
+    gxTimer* createTimer(int hertz);
+    // Frees a live timer; anything else is ignored.
+    void freeTimer(gxTimer* timer);
+    // The live timer at this handle, or null.
+    gxTimer* findTimer(int handle) const;
+
     bool isSuspended() const { return suspended_; }
     bool isRunning() const { return running_; }
+    host::RuntimeWindow& window() { return *window_; }
 
 private:
-    gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger);
+    gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger,
+              std::unique_ptr<host::VideoSession> video, std::unique_ptr<host::RuntimeWindow> window);
 
-    void handle(int request);
+    void dispatch(const host::PumpEvent& event);
+    void handleRequest(host::ProgramRequest request);
+    void handleClose();
     void suspend();
     void resume();
     void debugReport(const char* message, bool serious);
 
+    std::unique_ptr<host::VideoSession> video_;
+    std::unique_ptr<host::RuntimeWindow> window_;
     void* hinstance_;
     std::string cmdLine_;
     std::string title_;
@@ -68,7 +89,7 @@ private:
     KRDebugger* debugger_;
     bool suspended_ = false;
     bool running_ = true;
-    host::MessageQueue queue_;
+    std::set<gxTimer*> timers_;
 
     struct LoadedLibrary {
         std::unique_ptr<host::DynamicLibrary> library;

@@ -1,0 +1,31 @@
+#pragma once
+// The program thread's event pump. Requests to stop, resume or end the
+// program travel through it as one event type, so that a development host's
+// thread can post them and a waiting pump wakes at once.
+#include <cstdint>
+#include <optional>
+
+namespace host {
+
+enum class ProgramRequest { Stop = 1, Run = 2, End = 3 };
+
+struct PumpEvent {
+    enum class Kind {
+        Request,      // a posted program request
+        CloseWindow,  // the user or the window manager asked a window to close
+        Other,        // anything else (input, window changes, ...)
+    };
+    Kind kind = Kind::Other;
+    ProgramRequest request = ProgramRequest::End;  // for Request
+    uint32_t windowId = 0;                         // for CloseWindow
+};
+
+// Safe from any thread. Does nothing while no video session is open.
+void postProgramRequest(ProgramRequest request);
+
+// Program thread only, while a video session is open.
+std::optional<PumpEvent> pollEvent();
+// Waits up to timeoutMs for an event; a negative timeout waits until one comes.
+std::optional<PumpEvent> waitEvent(int timeoutMs);
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#pragma once
+// The runtime window: it exists from the start of a run, hidden and of zero
+// size, and carries the application's title. Its close requests reach the
+// program through the event pump.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace host {
+
+class RuntimeWindow {
+public:
+    // A hidden window titled " "; null when the video session cannot make one.
+    static std::unique_ptr<RuntimeWindow> create();
+    ~RuntimeWindow();
+
+    RuntimeWindow(const RuntimeWindow&) = delete;
+    RuntimeWindow& operator=(const RuntimeWindow&) = delete;
+
+    void setTitle(const std::string& title);
+    std::string title() const;
+
+    // The id that close events carry.
+    uint32_t id() const;
+    // The window's handle in the display system (the X11 window id); 0 when
+    // there is none, as on the dummy driver.
+    uint64_t nativeHandle() const;
+
+    // Posts the close request that a click on the close box or the window
+    // manager would send.
+    void requestClose();
+
+private:
+    struct Impl;
+    explicit RuntimeWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host

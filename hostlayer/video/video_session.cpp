@@ -1,0 +1,83 @@
+#include "hostlayer/video/video_session.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hostlayer/base/message_box.h"
+#include "hostlayer/video/desktop_message_box.h"
+#include "hostlayer/video/video_state.h"
+
+namespace host {
+
+namespace video_state {
+std::atomic<uint32_t> requestEventType{0};
+std::atomic<bool> sessionOpen{false};
+}  // namespace video_state
+
+namespace {
+
+MessageBoxPresenter previousPresenter;
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+bool hasDisplay() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+// SDL's event queue stays up for the life of the process: a host thread may
+// post a request at any moment, and SDL frees the queue's lock when its last
+// user shuts down.
+bool startEvents() {
+    static const bool started = [] {
+        // Ctrl+C and SIGTERM keep their usual effect on the process.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+        video_state::requestEventType = SDL_RegisterEvents(1);
+        return video_state::requestEventType != static_cast<uint32_t>(-1);
+    }();
+    return started;
+}
+
+bool startVideo(bool desktop) {
+    if (desktop) {
+        // With only an X display, trying the other desktop drivers would just
+        // print their complaints.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool isDesktopDriver(const char* name) {
+    return name && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "offscreen") != 0 &&
+           std::strcmp(name, "evdev") != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoSession> VideoSession::open() {
+    if (!startEvents()) return nullptr;
+    bool started = hasDisplay() && startVideo(true);
+    if (!started && !startVideo(false)) return nullptr;
+    const bool desktop = isDesktopDriver(SDL_GetCurrentVideoDriver());
+    // Whatever is still queued belongs to an earlier run.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    video_state::sessionOpen = true;
+    if (desktop) previousPresenter = setMessageBoxPresenter(showDesktopMessageBox);
+    return std::unique_ptr<VideoSession>(new VideoSession(desktop));
+}
+
+VideoSession::~VideoSession() {
+    if (onDesktop_) setMessageBoxPresenter(std::move(previousPresenter));
+    video_state::sessionOpen = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace host

@@ -1,0 +1,76 @@
+#include "tests/support/x11_windows.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+Display* dpy(void* d) {
+    return static_cast<Display*>(d);
+}
+
+std::string windowName(Display* display, Window window) {
+    XTextProperty property;
+    std::string name;
+    Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    if (XGetTextProperty(display, window, &property, netName) && property.value) {
+        name.assign(reinterpret_cast<char*>(property.value), property.nitems);
+        XFree(property.value);
+        return name;
+    }
+    if (XGetWMName(display, window, &property) && property.value) {
+        name.assign(reinterpret_cast<char*>(property.value), property.nitems);
+        XFree(property.value);
+    }
+    return name;
+}
+}  // namespace
+
+X11Connection::X11Connection(const std::string& display) {
+    display_ = XOpenDisplay(display.c_str());
+}
+
+X11Connection::~X11Connection() {
+    if (display_) XCloseDisplay(dpy(display_));
+}
+
+uint64_t X11Connection::findWindowNamed(uint64_t parent, const std::string& name) {
+    Display* display = dpy(display_);
+    Window root, parentOut, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
+    uint64_t found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        if (windowName(display, children[i]) == name) found = children[i];
+        else found = findWindowNamed(children[i], name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+uint64_t X11Connection::waitForWindowNamed(const std::string& name, int timeoutMs) {
+    if (!display_) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (uint64_t window = findWindowNamed(DefaultRootWindow(dpy(display_)), name)) return window;
+        if (std::chrono::steady_clock::now() > deadline) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool X11Connection::sendDeleteWindow(uint64_t window) {
+    if (!display_) return false;
+    Display* display = dpy(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    return sent;
+}

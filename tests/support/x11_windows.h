@@ -1,0 +1,26 @@
+#pragma once
+// A small X client for tests that look at the windows of a program: it finds
+// a window by its name and asks it to close as a window manager would.
+#include <cstdint>
+#include <string>
+
+class X11Connection {
+public:
+    explicit X11Connection(const std::string& display);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    // A window named `name`, mapped or not, anywhere below the root; 0 when
+    // none appears within timeoutMs.
+    uint64_t waitForWindowNamed(const std::string& name, int timeoutMs);
+
+    // Sends WM_DELETE_WINDOW, the close request of the window's close box.
+    bool sendDeleteWindow(uint64_t window);
+
+private:
+    uint64_t findWindowNamed(uint64_t parent, const std::string& name);
+    void* display_ = nullptr;
+};
