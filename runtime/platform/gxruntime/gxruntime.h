@@ -11,6 +11,7 @@
 #include "hostlayer/base/message_queue.h"
 
 class KRDebugger;
+class gxAudio;
 
 class gxRuntime {
 public:
@@ -50,6 +51,11 @@ public:
     int callDll(const std::string& library, const std::string& function, const void* in, int inSize,
                 void* out, int outSize);
 
+    // Audio (defined in runtime/platform/audio/gxruntime_audio.cpp): null
+    // when the audio object exists already or no output can be opened.
+    gxAudio* openAudio(int flags);
+    void closeAudio(gxAudio* audio);
+
     bool isSuspended() const { return suspended_; }
     bool isRunning() const { return running_; }
 
@@ -69,6 +75,7 @@ private:
     bool suspended_ = false;
     bool running_ = true;
     host::MessageQueue queue_;
+    gxAudio* audio_ = nullptr;
 
     struct LoadedLibrary {
         std::unique_ptr<host::DynamicLibrary> library;
