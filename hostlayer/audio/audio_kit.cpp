@@ -42,8 +42,8 @@ namespace {
 
 constexpr int kCaptureStep = kMixRate / 100;  // 10 ms
 constexpr int kDecodeChunk = 2048;            // frames
-constexpr int kIndexBits = 10;
-constexpr uint32_t kGenerations = (1u << 21) - 1;
+constexpr int kIndexBits = 13;
+constexpr uint32_t kGenerations = (1u << (31 - kIndexBits)) - 1;
 static_assert(kVoiceCount == 1 << kIndexBits);
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr int kMinFrequency = 100;
 constexpr int kMaxFrequency = 705600;
 
 // Software voices that can sound at once.
-constexpr int kVoiceCount = 1024;
+constexpr int kVoiceCount = 8192;
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;

@@ -18,9 +18,9 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 
 // Mixes up to `frames` output frames of a C-channel source into stereo
 // `out`; stops early when a source that does not loop runs out. Gains are
-// 16.16 fixed point, positions 32.32.
+// 16.16 fixed point, positions 32.32. True when the source has run out.
 template <int C>
-int mixRun(const int16_t* src, uint32_t length, bool loop, uint32_t& index, uint32_t& frac, uint64_t step,
+bool mixRun(const int16_t* src, uint32_t length, bool loop, uint32_t& index, uint32_t& frac, uint64_t step,
            int gl, int gr, int32_t* out, int frames) {
     const uint32_t stepInt = static_cast<uint32_t>(step >> 32);
     const uint32_t stepFrac = static_cast<uint32_t>(step);
@@ -48,10 +48,10 @@ int mixRun(const int16_t* src, uint32_t length, bool loop, uint32_t& index, uint
         frac += stepFrac;
         index += stepInt + (frac < before ? 1 : 0);
     }
-    return n;
+    return !loop && index >= length;
 }
 
-int mixSource(const int16_t* src, int channels, uint32_t length, bool loop, Voice& v, uint64_t step, int gl,
+bool mixSource(const int16_t* src, int channels, uint32_t length, bool loop, Voice& v, uint64_t step, int gl,
               int gr, int32_t* out, int frames) {
     if (channels == 1) return mixRun<1>(src, length, loop, v.index, v.frac, step, gl, gr, out, frames);
     return mixRun<2>(src, length, loop, v.index, v.frac, step, gl, gr, out, frames);
@@ -115,7 +115,7 @@ void Mixer::mixVoice(Voice& v, int32_t* mix, int frames) {
 
     if (v.sample) {
         const SampleData& s = *v.sample;
-        if (mixSource(s.frames.data(), s.channels, s.length, v.loop, v, step, gl, gr, mix, frames) < frames)
+        if (mixSource(s.frames.data(), s.channels, s.length, v.loop, v, step, gl, gr, mix, frames))
             v.active = false;
         return;
     }
