@@ -19,35 +19,71 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 // Mixes up to `frames` output frames of a C-channel source into stereo
 // `out`; stops early when a source that does not loop runs out. Gains are
 // 16.16 fixed point, positions 32.32. True when the source has run out.
+constexpr int kRunChunk = 256;
+
+// One output frame from the frame at `i` and its neighbour `next`.
+template <int C>
+inline void mixFrame(const int16_t* src, uint32_t i, uint32_t next, int f, int gl, int gr, int32_t* out) {
+    if constexpr (C == 1) {
+        const int s0 = src[i];
+        const int s = s0 + (((src[next] - s0) * f) >> 15);
+        out[0] += (s * gl) >> 16;
+        out[1] += (s * gr) >> 16;
+    } else {
+        const int l0 = src[2 * i], r0 = src[2 * i + 1];
+        out[0] += ((l0 + (((src[2 * next] - l0) * f) >> 15)) * gl) >> 16;
+        out[1] += ((r0 + (((src[2 * next + 1] - r0) * f) >> 15)) * gr) >> 16;
+    }
+}
+
 template <int C>
 bool mixRun(const int16_t* src, uint32_t length, bool loop, uint32_t& index, uint32_t& frac, uint64_t step,
-           int gl, int gr, int32_t* out, int frames) {
-    const uint32_t stepInt = static_cast<uint32_t>(step >> 32);
-    const uint32_t stepFrac = static_cast<uint32_t>(step);
+            int gl, int gr, int32_t* out, int frames) {
+    uint64_t pos = (static_cast<uint64_t>(index) << 32) | frac;
     int n = 0;
-    for (; n < frames; ++n) {
-        if (index >= length) {
-            if (!loop || length == 0) break;
-            index %= length;
+    while (n < frames && length > 0) {
+        uint32_t i = static_cast<uint32_t>(pos >> 32);
+        if (i >= length) {
+            if (!loop) break;
+            pos = (static_cast<uint64_t>(i % length) << 32) | static_cast<uint32_t>(pos);
+            continue;
         }
-        const uint32_t next = index + 1 < length ? index + 1 : (loop ? 0 : index);
-        const int f = static_cast<int>(frac >> 17);
-        if constexpr (C == 1) {
-            const int s0 = src[index];
-            const int s = s0 + (((src[next] - s0) * f) >> 15);
-            out[2 * n] += (s * gl) >> 16;
-            out[2 * n + 1] += (s * gr) >> 16;
-        } else {
-            const int l0 = src[2 * index], r0 = src[2 * index + 1];
-            const int l = l0 + (((src[2 * next] - l0) * f) >> 15);
-            const int r = r0 + (((src[2 * next + 1] - r0) * f) >> 15);
-            out[2 * n] += (l * gl) >> 16;
-            out[2 * n + 1] += (r * gr) >> 16;
+        if (i + 1 >= length) {
+            // The last frame: its neighbour is the loop start, or itself.
+            mixFrame<C>(src, i, loop ? 0 : i, static_cast<int>(static_cast<uint32_t>(pos) >> 17), gl, gr,
+                        out + 2 * n);
+            pos += step;
+            ++n;
+            continue;
         }
-        const uint32_t before = frac;
-        frac += stepFrac;
-        index += stepInt + (frac < before ? 1 : 0);
+        // A run of frames whose neighbours are all inside the source, in two
+        // passes that each keep few values live: interpolate, then scale.
+        const uint64_t limit = static_cast<uint64_t>(length - 1) << 32;
+        const uint64_t room = (limit - 1 - pos) / step + 1;
+        const int run = static_cast<int>(std::min<uint64_t>(room, static_cast<uint64_t>(frames - n)));
+        for (int done = 0; done < run;) {
+            const int part = std::min(run - done, kRunChunk);
+            int32_t values[kRunChunk * C];
+            for (int k = 0; k < part; ++k) {
+                const uint32_t at = static_cast<uint32_t>(pos >> 32);
+                const int f = static_cast<int>(static_cast<uint32_t>(pos) >> 17);
+                for (int c = 0; c < C; ++c) {
+                    const int s0 = src[C * at + c];
+                    values[C * k + c] = s0 + (((src[C * (at + 1) + c] - s0) * f) >> 15);
+                }
+                pos += step;
+            }
+            int32_t* o = out + 2 * (n + done);
+            for (int k = 0; k < part; ++k) {
+                o[2 * k] += (values[C * k] * gl) >> 16;
+                o[2 * k + 1] += (values[C * k + C - 1] * gr) >> 16;
+            }
+            done += part;
+        }
+        n += run;
     }
+    index = static_cast<uint32_t>(pos >> 32);
+    frac = static_cast<uint32_t>(pos);
     return !loop && index >= length;
 }
 
