@@ -116,4 +116,12 @@ TEST(AudioPrograms, MusicModulesLoopAndStreamsRestart) {
     EXPECT_LT(rms(c.left, 111 * kBlock, 112 * kBlock), 0.001) << "the stream ended";
 }
 
+TEST(AudioPrograms, SoundDevicePlaysInRealTime) {
+    ProcessOptions options;
+    options.workDir = fixtureDir();
+    ProcessResult r = runProcess({modulePath("audio_device")}, options);
+    EXPECT_EQ(r.err, "Error!: report blip=1 tune=1 ended=0\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 }  // namespace
