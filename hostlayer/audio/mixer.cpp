@@ -16,9 +16,7 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// Mixes up to `frames` output frames of a C-channel source into stereo
-// `out`; stops early when a source that does not loop runs out. Gains are
-// 16.16 fixed point, positions 32.32. True when the source has run out.
+// Frames interpolated at a time before they are scaled into the mix.
 constexpr int kRunChunk = 256;
 
 // One output frame from the frame at `i` and its neighbour `next`.
@@ -36,6 +34,9 @@ inline void mixFrame(const int16_t* src, uint32_t i, uint32_t next, int f, int g
     }
 }
 
+// Mixes up to `frames` output frames of a C-channel source into stereo
+// `out`; stops early when a source that does not loop runs out. Gains are
+// 16.16 fixed point, positions 32.32. True when the source has run out.
 template <int C>
 bool mixRun(const int16_t* src, uint32_t length, bool loop, uint32_t& index, uint32_t& frac, uint64_t step,
             int gl, int gr, int32_t* out, int frames) {
@@ -64,14 +65,22 @@ bool mixRun(const int16_t* src, uint32_t length, bool loop, uint32_t& index, uin
         for (int done = 0; done < run;) {
             const int part = std::min(run - done, kRunChunk);
             int32_t values[kRunChunk * C];
-            for (int k = 0; k < part; ++k) {
-                const uint32_t at = static_cast<uint32_t>(pos >> 32);
-                const int f = static_cast<int>(static_cast<uint32_t>(pos) >> 17);
-                for (int c = 0; c < C; ++c) {
-                    const int s0 = src[C * at + c];
-                    values[C * k + c] = s0 + (((src[C * (at + 1) + c] - s0) * f) >> 15);
+            {
+                uint32_t at = static_cast<uint32_t>(pos >> 32), fr = static_cast<uint32_t>(pos);
+                const uint32_t si = static_cast<uint32_t>(step >> 32), sf = static_cast<uint32_t>(step);
+                const int16_t* p = src + C * at;
+                for (int k = 0; k < part; ++k) {
+                    const int f = static_cast<int>(fr >> 17);
+                    for (int c = 0; c < C; ++c) {
+                        const int s0 = p[c];
+                        values[C * k + c] = s0 + (((p[C + c] - s0) * f) >> 15);
+                    }
+                    const uint32_t before = fr;
+                    fr += sf;
+                    p += C * (si + (fr < before));
                 }
-                pos += step;
+                at = static_cast<uint32_t>((p - src) / C);
+                pos = (static_cast<uint64_t>(at) << 32) | fr;
             }
             int32_t* o = out + 2 * (n + done);
             for (int k = 0; k < part; ++k) {
