@@ -83,6 +83,8 @@ void writeAudioFixtures(const std::string& dir) {
     const std::string d = dir + "/";
     sox({"-n", "-r", "22050", "-c", "1", "-b", "16", d + "tone.wav", "synth", "1", "sine", "1000", "gain", "-6"});
     sox({d + "tone.wav", d + "tone.flac"});
+    sox({"-n", "-r", "22050", "-c", "2", "-b", "16", d + "stereo.wav", "synth", "1", "sine", "1000", "sine", "2000",
+         "gain", "-6"});
     sox({"-n", "-r", "22050", "-c", "1", "-b", "16", d + "blip.wav", "synth", "0.1", "sine", "1000", "gain", "-6"});
     sox({"-n", "-r", "44100", "-c", "1", "-b", "16", d + "low.wav", "synth", "0.2", "sine", "500", "gain", "-6"});
     sox({"-n", "-r", "44100", "-c", "1", "-b", "16", d + "high.wav", "synth", "0.2", "sine", "1500", "gain", "-6"});

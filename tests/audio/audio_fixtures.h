@@ -16,6 +16,7 @@ std::vector<uint8_t> tinyModule();
 // Writes into `dir`:
 //   tone.wav   1 kHz sine, 22050 Hz mono, 1 s, half scale
 //   tone.flac  the same as FLAC
+//   stereo.wav 1 kHz on the left, 2 kHz on the right, 22050 Hz, 1 s
 //   blip.wav   1 kHz, 100 ms
 //   tune.ogg   200 ms at 500 Hz then 200 ms at 1500 Hz, 44100 Hz mono
 //   TUNE.OGG   the same bytes

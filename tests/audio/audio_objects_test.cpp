@@ -113,6 +113,37 @@ TEST(AudioObjects, DistanceAndDopplerFactorsScaleTheEffects) {
     EXPECT_NEAR(rms(c.left, 21 * kBlock, 39 * kBlock), full / 3, 0.01);
 }
 
+TEST(AudioObjects, StereoSoundsKeepTheirSidesAnd3DSoundsMixThemDown) {
+    const std::string path = makeTempDir() + "/stereo.wav";
+    {
+        auto audio = captureAudio(path);
+        gxSound* flat = audio->loadSound(fixtureDir() + "/stereo.wav", false);
+        gxSound* spatial = audio->loadSound(fixtureDir() + "/stereo.wav", true);
+        ASSERT_TRUE(flat && spatial);
+        gxChannel* ch = flat->play();
+        waitBlocks(*audio, 20);
+        ch->setPitch(44100);
+        waitBlocks(*audio, 20);
+        ch->stop();
+        const float ahead[3] = {0, 0, 0.5f}, still[3] = {0, 0, 0};
+        ch = spatial->play3d(ahead, still);
+        waitBlocks(*audio, 20);
+        ch->stop();
+    }
+    const Capture c = readCapture(path);
+    auto F = [&](const std::vector<float>& side, int k) {
+        return frequency(side, (20 * k + 1) * kBlock, (20 * k + 19) * kBlock, c.rate);
+    };
+    EXPECT_NEAR(F(c.left, 0), 1000, 3);
+    EXPECT_NEAR(F(c.right, 0), 2000, 6);
+    EXPECT_NEAR(F(c.left, 1), 2000, 6) << "ChannelPitch at twice the file rate";
+    EXPECT_NEAR(F(c.right, 1), 4000, 12);
+    // Mixed down to one channel, the same on both sides.
+    const size_t b = 41 * kBlock, e = 59 * kBlock;
+    EXPECT_GT(rms(c.left, b, e), 0.1);
+    for (size_t i = b; i < e; ++i) ASSERT_EQ(c.left[i], c.right[i]) << i;
+}
+
 TEST(AudioObjects, PoolGrowsWhenEverySlotIsBusy) {
     auto audio = captureAudio(makeTempDir() + "/pool.wav");
     gxSound* sound = audio->loadSound(fixtureDir() + "/blip.wav", false);
