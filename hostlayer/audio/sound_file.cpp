@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "hostlayer/audio/decoder.h"
@@ -91,8 +92,18 @@ std::unique_ptr<SampleData> loadSoundFile(const std::string& path, bool forceMon
         sf_close(file);
         return nullptr;
     }
-    std::vector<int16_t> frames(static_cast<size_t>(info.frames * info.channels));
-    const sf_count_t got = sf_readf_short(file, frames.data(), info.frames);
+    // Read in pieces: a header may promise far more frames than the file
+    // holds, and nothing is allocated for frames that never come.
+    constexpr sf_count_t kPiece = 65536;
+    std::vector<int16_t> frames;
+    sf_count_t got = 0;
+    while (got < info.frames) {
+        const sf_count_t want = std::min(kPiece, info.frames - got);
+        frames.resize(static_cast<size_t>((got + want) * info.channels));
+        const sf_count_t n = sf_readf_short(file, frames.data() + got * info.channels, want);
+        if (n <= 0) break;
+        got += n;
+    }
     const bool failed = sf_error(file) != SF_ERR_NO_ERROR;
     sf_close(file);
     // A file that decodes to fewer frames than its header promised is
