@@ -14,6 +14,7 @@
 
 class KRDebugger;
 class gxTimer;
+class gxAudio;
 
 class gxRuntime {
 public:
@@ -64,6 +65,10 @@ public:
     void freeTimer(gxTimer* timer);
     // The live timer at this handle, or null.
     gxTimer* findTimer(int handle) const;
+    // Audio (defined in runtime/platform/audio/gxruntime_audio.cpp): null
+    // when the audio object exists already or no output can be opened.
+    gxAudio* openAudio(int flags);
+    void closeAudio(gxAudio* audio);
 
     bool isSuspended() const { return suspended_; }
     bool isRunning() const { return running_; }
@@ -90,6 +95,7 @@ private:
     bool suspended_ = false;
     bool running_ = true;
     std::set<gxTimer*> timers_;
+    gxAudio* audio_ = nullptr;
 
     struct LoadedLibrary {
         std::unique_ptr<host::DynamicLibrary> library;

@@ -1,0 +1,44 @@
+#pragma once
+// Sources of 16-bit PCM that are decoded while they play: streamed sound
+// files and tracker modules. A decoder is used by one thread at a time.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host::audio {
+
+class Decoder {
+public:
+    virtual ~Decoder() = default;
+    virtual int channels() const = 0;
+    virtual int rate() const = 0;
+    // Decodes up to `frames` interleaved frames; 0 at the end.
+    virtual int read(int16_t* out, int frames) = 0;
+    // Back to the first frame; false when that failed.
+    virtual bool rewind() = 0;
+    // Whether the source starts again after its end (tracker modules only).
+    virtual void setLooping(bool) {}
+};
+
+// A whole sound file, decoded at once.
+struct SampleData {
+    std::vector<int16_t> frames;  // interleaved
+    int channels = 1;
+    int rate = 0;
+    uint32_t length = 0;  // frames
+};
+
+// Decodes a WAV, OGG, FLAC or MP3 file completely; null when the file is
+// missing, not a regular file, empty, damaged or cut short. `forceMono`
+// averages the channels into one.
+std::unique_ptr<SampleData> loadSoundFile(const std::string& path, bool forceMono);
+
+// Opens a sound file for decoding while it plays; null as above.
+std::unique_ptr<Decoder> openSoundFileDecoder(const std::string& path);
+
+// Loads a MOD, S3M, XM or IT module; it renders stereo at the mixing rate.
+// Null when the file is missing, empty or not a module that loads whole.
+std::unique_ptr<Decoder> openTrackerDecoder(const std::string& path);
+
+}  // namespace host::audio

@@ -1,0 +1,146 @@
+#include "runtime/platform/audio/gxaudio.h"
+
+#include "runtime/platform/audio/gxchannel.h"
+#include "runtime/platform/audio/gxsound.h"
+
+using host::audio::ChannelId;
+using host::audio::kNoChannel;
+using host::audio::Vec3;
+
+namespace {
+
+constexpr size_t kInitialPoolSize = 4096;
+
+Vec3 vec(const float v[3]) {
+    return {v[0], v[1], v[2]};
+}
+
+// Names streamed rather than loaded as modules; the test is case-sensitive.
+bool isStreamName(const std::string& name) {
+    for (const char* ext : {".raw", ".wav", ".mp2", ".mp3", ".ogg", ".wma", ".asf"})
+        if (name.find(ext) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+gxAudio::gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit)
+    : runtime_(runtime), kit_(std::move(kit)), pool_(kInitialPoolSize, nullptr) {
+    cdChannel_ = new gxCDChannel;
+    addChannel(cdChannel_);
+}
+
+gxAudio::~gxAudio() {
+    for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) delete *it;
+    channels_.clear();
+    liveChannels_.clear();
+    for (gxSound* s : sounds_) delete s;
+    sounds_.clear();
+    pool_.clear();
+    musicCache_.clear();
+    kit_.reset();
+}
+
+void gxAudio::addChannel(gxChannel* channel) {
+    channels_.push_back(channel);
+    liveChannels_.insert(channel);
+}
+
+gxChannel* gxAudio::allocChannel(ChannelId channel) {
+    gxSoundChannel* taken = nullptr;
+    for (size_t n = 0; n < pool_.size() && !taken; ++n) {
+        gxSoundChannel*& slot = pool_[nextSlot_];
+        nextSlot_ = (nextSlot_ + 1) % pool_.size();
+        if (!slot) {
+            slot = new gxSoundChannel(*kit_);
+            addChannel(slot);
+            taken = slot;
+        } else if (!slot->isPlaying()) {
+            taken = slot;
+        }
+    }
+    if (!taken) {
+        // Every slot is busy: double the pool and take its first new slot.
+        const size_t oldSize = pool_.size();
+        pool_.resize(oldSize * 2, nullptr);
+        taken = pool_[oldSize] = new gxSoundChannel(*kit_);
+        addChannel(taken);
+        nextSlot_ = oldSize + 1;
+    }
+    taken->setChannel(channel);
+    return taken;
+}
+
+gxChannel* gxAudio::playSound(host::audio::Sample* sample) {
+    const ChannelId channel = kit_->playSample(sample);
+    return channel == kNoChannel ? nullptr : allocChannel(channel);
+}
+
+gxChannel* gxAudio::play3dSound(host::audio::Sample* sample, const float position[3], const float velocity[3]) {
+    const ChannelId channel = kit_->playSample(sample, true);
+    if (channel == kNoChannel) return nullptr;
+    kit_->set3dAttributes(channel, vec(position), vec(velocity));
+    kit_->setPaused(channel, false);
+    return allocChannel(channel);
+}
+
+gxSound* gxAudio::loadSound(const std::string& name, bool use3d) {
+    host::audio::Sample* sample = kit_->loadSample(name, use3d);
+    if (!sample) return nullptr;
+    gxSound* sound = new gxSound(this, sample);
+    sounds_.insert(sound);
+    return sound;
+}
+
+gxSound* gxAudio::verifySound(gxSound* sound) const {
+    return sounds_.count(sound) ? sound : nullptr;
+}
+
+void gxAudio::freeSound(gxSound* sound) {
+    if (!sounds_.erase(sound)) return;
+    delete sound;
+}
+
+gxChannel* gxAudio::verifyChannel(gxChannel* channel) const {
+    return liveChannels_.count(channel) ? channel : nullptr;
+}
+
+gxChannel* gxAudio::playMusic(const std::string& name, int mode) {
+    auto cached = musicCache_.find(name);
+    if (cached != musicCache_.end()) {
+        cached->second->play();
+        return cached->second;
+    }
+    gxReplayableChannel* channel = nullptr;
+    if (isStreamName(name)) {
+        host::audio::Stream* stream = kit_->openStream(name);
+        if (!stream) return nullptr;
+        channel = new gxStreamChannel(*kit_, stream);
+    } else {
+        host::audio::Music* music = kit_->loadMusic(name);
+        if (!music) return nullptr;
+        channel = new gxMusicChannel(*kit_, music);
+        channel->play();
+    }
+    addChannel(channel);
+    musicCache_[name] = channel;
+    return channel;
+}
+
+gxChannel* gxAudio::playCDTrack(int track, int mode) {
+    // No drive: the play mode (1 once, 2 looped, 3 continuing) and the track
+    // have nothing to act on.
+    cdChannel_->stop();
+    return cdChannel_;
+}
+
+void gxAudio::set3dOptions(float rolloff, float doppler, float distance) {
+    kit_->set3dRolloffFactor(rolloff);
+    kit_->set3dDopplerFactor(doppler);
+    kit_->set3dDistanceFactor(distance);
+}
+
+void gxAudio::set3dListener(const float position[3], const float velocity[3], const float forward[3],
+                            const float up[3]) {
+    kit_->set3dListener(vec(position), vec(velocity), vec(forward), vec(up));
+}

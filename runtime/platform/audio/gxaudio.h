@@ -1,0 +1,62 @@
+#pragma once
+// The audio object: loaded sounds, a pool of sound channels that is reused
+// round robin, the music and CD channels, and the 3D listener.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "hostlayer/audio/audio_kit.h"
+
+class gxRuntime;
+class gxSound;
+class gxChannel;
+class gxSoundChannel;
+class gxReplayableChannel;
+class gxCDChannel;
+
+class gxAudio {
+public:
+    gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit);
+    ~gxAudio();
+
+    host::audio::AudioKit& kit() { return *kit_; }
+
+    gxChannel* playSound(host::audio::Sample* sample);
+    gxChannel* play3dSound(host::audio::Sample* sample, const float position[3], const float velocity[3]);
+
+    gxSound* loadSound(const std::string& name, bool use3d);
+    gxSound* verifySound(gxSound* sound) const;
+    void freeSound(gxSound* sound);
+
+    // A channel that this object made, else null: handles from programs are
+    // looked up here before use.
+    gxChannel* verifyChannel(gxChannel* channel) const;
+
+    gxChannel* playMusic(const std::string& name, int mode);
+    gxChannel* playCDTrack(int track, int mode);
+
+    void set3dOptions(float rolloff, float doppler, float distance);
+    void set3dListener(const float position[3], const float velocity[3], const float forward[3],
+                       const float up[3]);
+
+    // Suspend and resume hooks: sound keeps playing.
+    void pause() {}
+    void resume() {}
+
+private:
+    gxChannel* allocChannel(host::audio::ChannelId channel);
+    void addChannel(gxChannel* channel);
+
+    gxRuntime* runtime_;
+    std::unique_ptr<host::audio::AudioKit> kit_;
+    std::set<gxSound*> sounds_;
+    std::vector<gxSoundChannel*> pool_;
+    size_t nextSlot_ = 0;
+    std::vector<gxChannel*> channels_;  // every channel made, deleted last first
+    std::unordered_set<gxChannel*> liveChannels_;
+    std::map<std::string, gxReplayableChannel*> musicCache_;
+    gxCDChannel* cdChannel_;
+};

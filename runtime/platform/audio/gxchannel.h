@@ -1,0 +1,94 @@
+#pragma once
+// Playing sounds behind one interface: samples on kit voices, streamed
+// files, tracker music and the CD. Channel objects live until the audio
+// object dies; sound channels are reused for later sounds.
+#include "hostlayer/audio/audio_kit.h"
+
+class gxChannel {
+public:
+    virtual ~gxChannel() = default;
+    virtual void stop() = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual void setPitch(int hz) = 0;
+    virtual void setVolume(float volume) = 0;  // 0..1
+    virtual void setPan(float pan) = 0;        // -1 left .. 1 right
+    virtual void set3d(const float position[3], const float velocity[3]) = 0;
+    virtual bool isPlaying() = 0;
+};
+
+// Stream and music channels can be played again from their beginning.
+class gxReplayableChannel : public gxChannel {
+public:
+    virtual void play() = 0;
+};
+
+// Volumes and pans as the kit takes them: truncated after clamping.
+int volumeToKit(float volume);
+int panToKit(float pan);
+
+class gxSoundChannel final : public gxChannel {
+public:
+    explicit gxSoundChannel(host::audio::AudioKit& kit) : kit_(kit) {}
+    void stop() override;
+    void setPaused(bool paused) override;
+    void setPitch(int hz) override;
+    void setVolume(float volume) override;
+    void setPan(float pan) override;
+    void set3d(const float position[3], const float velocity[3]) override;
+    bool isPlaying() override;
+
+    void setChannel(host::audio::ChannelId channel) { channel_ = channel; }
+
+private:
+    host::audio::AudioKit& kit_;
+    host::audio::ChannelId channel_ = host::audio::kNoChannel;
+};
+
+class gxStreamChannel final : public gxReplayableChannel {
+public:
+    gxStreamChannel(host::audio::AudioKit& kit, host::audio::Stream* stream);
+    ~gxStreamChannel() override;
+    void stop() override;
+    void setPaused(bool paused) override;
+    void setPitch(int hz) override;
+    void setVolume(float volume) override;
+    void setPan(float pan) override;
+    void set3d(const float[3], const float[3]) override {}
+    bool isPlaying() override;
+    void play() override;
+
+private:
+    host::audio::AudioKit& kit_;
+    host::audio::Stream* stream_;
+    host::audio::ChannelId channel_ = host::audio::kNoChannel;
+};
+
+class gxMusicChannel final : public gxReplayableChannel {
+public:
+    gxMusicChannel(host::audio::AudioKit& kit, host::audio::Music* music) : kit_(kit), music_(music) {}
+    ~gxMusicChannel() override;
+    void stop() override;
+    void setPaused(bool paused) override;
+    void setPitch(int) override {}
+    void setVolume(float volume) override;
+    void setPan(float) override {}
+    void set3d(const float[3], const float[3]) override {}
+    bool isPlaying() override;
+    void play() override;
+
+private:
+    host::audio::AudioKit& kit_;
+    host::audio::Music* music_;
+};
+
+// There is no CD drive: the channel plays nothing and takes every call.
+class gxCDChannel final : public gxChannel {
+public:
+    void stop() override {}
+    void setPaused(bool) override {}
+    void setPitch(int) override {}
+    void setVolume(float) override {}
+    void setPan(float) override {}
+    void set3d(const float[3], const float[3]) override {}
+    bool isPlaying() override { return true; }
+};
