@@ -1,5 +1,6 @@
 #include "runtime/platform/audio/gxaudio.h"
 
+#include "hostlayer/base/path_resolver.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
 
@@ -85,7 +86,7 @@ gxChannel* gxAudio::play3dSound(host::audio::Sample* sample, const float positio
 }
 
 gxSound* gxAudio::loadSound(const std::string& name, bool use3d) {
-    host::audio::Sample* sample = kit_->loadSample(name, use3d);
+    host::audio::Sample* sample = kit_->loadSample(host::resolvePath(name), use3d);
     if (!sample) return nullptr;
     gxSound* sound = new gxSound(this, sample);
     sounds_.insert(sound);
@@ -113,11 +114,11 @@ gxChannel* gxAudio::playMusic(const std::string& name, int mode) {
     }
     gxReplayableChannel* channel = nullptr;
     if (isStreamName(name)) {
-        host::audio::Stream* stream = kit_->openStream(name);
+        host::audio::Stream* stream = kit_->openStream(host::resolvePath(name));
         if (!stream) return nullptr;
         channel = new gxStreamChannel(*kit_, stream);
     } else {
-        host::audio::Music* music = kit_->loadMusic(name);
+        host::audio::Music* music = kit_->loadMusic(host::resolvePath(name));
         if (!music) return nullptr;
         channel = new gxMusicChannel(*kit_, music);
         channel->play();
