@@ -1,5 +1,6 @@
 #include "hostlayer/surface/surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -116,6 +117,30 @@ bool Surface::swapPixels(Surface& other) {
     std::swap(pixels_, other.pixels_);
     std::swap(pitch_, other.pitch_);
     return true;
+}
+
+bool Surface::createMipChain() {
+    Surface* level = this;
+    while (level->width_ > 1 || level->height_ > 1) {
+        level->subLevel_ = create(std::max(1, level->width_ / 2), std::max(1, level->height_ / 2), layout_);
+        if (!level->subLevel_) return false;
+        level = level->subLevel_.get();
+    }
+    return true;
+}
+
+bool Surface::createCubeFaces() {
+    for (auto& face : otherFaces_) {
+        face = create(width_, height_, layout_);
+        if (!face || (subLevel_ && !face->createMipChain())) return false;
+    }
+    return true;
+}
+
+Surface* Surface::cubeFace(CubeFace face) {
+    if (face == kPositiveX) return this;
+    if (face < kPositiveX || face > kNegativeZ) return nullptr;
+    return otherFaces_[face - 1].get();
 }
 
 GammaRamp GammaRamp::identity() {
