@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace host {
 namespace {
@@ -21,7 +22,11 @@ std::unique_ptr<Surface> Surface::create(int width, int height, const PixelLayou
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !codecFor(layout)) return nullptr;
     const int pitch = (width * layout.bytesPerPixel() + 3) & ~3;
     std::unique_ptr<Surface> s(new Surface(width, height, pitch, layout));
-    s->storage_.assign(static_cast<size_t>(pitch) * height, 0);
+    try {
+        s->storage_.assign(static_cast<size_t>(pitch) * height, 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // more than the address space holds
+    }
     s->pixels_ = s->storage_.data();
     return s;
 }

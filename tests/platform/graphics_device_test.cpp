@@ -23,6 +23,7 @@ TEST(GraphicsDevice, OwnsTheCanvasesItMakes) {
     EXPECT_TRUE(gfx->verifyCanvas(c));
     EXPECT_FALSE(gfx->createCanvas(0, 5, 0));
     EXPECT_FALSE(gfx->createCanvas(5, -1, 0));
+    EXPECT_FALSE(gfx->createCanvas(100000, 1, 0));
 
     auto other = makeDevice(4, 4, PixelLayout::r5g6b5());
     gxCanvas* foreign = other->createCanvas(2, 2, 0);

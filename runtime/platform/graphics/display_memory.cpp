@@ -1,7 +1,5 @@
 // Graphics modes in memory alone: the surfaces of a mode are kept and flipped
 // without being shown anywhere.
-#include <new>
-
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/graphics/display.h"
 #include "runtime/platform/graphics/gxcanvas.h"
@@ -37,14 +35,10 @@ gxGraphics* openGraphicsMode(int width, int height, int depth, int, int flags) {
     if (openDevice || width <= 0 || height <= 0 || width > kMaxModeSide || height > kMaxModeSide ||
         !layoutForDepth(depth, &layout))
         return nullptr;
-    try {
-        std::shared_ptr<host::Surface> front = host::Surface::create(width, height, layout);
-        std::shared_ptr<host::Surface> back = (flags & 1) ? front : host::Surface::create(width, height, layout);
-        if (!front || !back) return nullptr;
-        openDevice = new gxGraphics(activeGxRuntime, std::move(front), std::move(back));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    std::shared_ptr<host::Surface> front = host::Surface::create(width, height, layout);
+    std::shared_ptr<host::Surface> back = (flags & 1) ? front : host::Surface::create(width, height, layout);
+    if (!front || !back) return nullptr;
+    openDevice = new gxGraphics(activeGxRuntime, std::move(front), std::move(back));
     return openDevice;
 }
 
