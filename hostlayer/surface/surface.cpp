@@ -1,6 +1,8 @@
 #include "hostlayer/surface/surface.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace host {
 namespace {
@@ -20,7 +22,11 @@ std::unique_ptr<Surface> Surface::create(int width, int height, const PixelLayou
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !codecFor(layout)) return nullptr;
     const int pitch = (width * layout.bytesPerPixel() + 3) & ~3;
     std::unique_ptr<Surface> s(new Surface(width, height, pitch, layout));
-    s->storage_.assign(static_cast<size_t>(pitch) * height, 0);
+    try {
+        s->storage_.assign(static_cast<size_t>(pitch) * height, 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // more than the address space holds
+    }
     s->pixels_ = s->storage_.data();
     return s;
 }
@@ -116,6 +122,30 @@ bool Surface::swapPixels(Surface& other) {
     std::swap(pixels_, other.pixels_);
     std::swap(pitch_, other.pitch_);
     return true;
+}
+
+bool Surface::createMipChain() {
+    Surface* level = this;
+    while (level->width_ > 1 || level->height_ > 1) {
+        level->subLevel_ = create(std::max(1, level->width_ / 2), std::max(1, level->height_ / 2), layout_);
+        if (!level->subLevel_) return false;
+        level = level->subLevel_.get();
+    }
+    return true;
+}
+
+bool Surface::createCubeFaces() {
+    for (auto& face : otherFaces_) {
+        face = create(width_, height_, layout_);
+        if (!face || (subLevel_ && !face->createMipChain())) return false;
+    }
+    return true;
+}
+
+Surface* Surface::cubeFace(CubeFace face) {
+    if (face == kPositiveX) return this;
+    if (face < kPositiveX || face > kNegativeZ) return nullptr;
+    return otherFaces_[face - 1].get();
 }
 
 GammaRamp GammaRamp::identity() {

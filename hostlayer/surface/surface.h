@@ -1,6 +1,7 @@
 #pragma once
 // Pixel surfaces in memory: the drawing targets of canvases, images, textures
 // and the screen. A surface owns its pixels, or views memory it was given.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,6 +62,17 @@ public:
     // Memory surfaces are never lost; kept for callers that ask.
     bool isLost() const { return false; }
 
+    // Mip levels of a texture: each sub-level halves the sides (down to 1)
+    // until a 1 x 1 level. The chain belongs to the surface.
+    bool createMipChain();
+    Surface* mipSubLevel() const { return subLevel_.get(); }
+
+    // Cube maps: this surface is the +X face; the other five faces have the
+    // same size, layout and mip chain, and belong to it.
+    enum CubeFace { kPositiveX, kNegativeX, kPositiveY, kNegativeY, kPositiveZ, kNegativeZ };
+    bool createCubeFaces();
+    Surface* cubeFace(CubeFace face);
+
 private:
     Surface(int width, int height, int pitch, const PixelLayout& layout);
 
@@ -70,6 +82,8 @@ private:
     std::vector<uint8_t> storage_;
     uint8_t* pixels_ = nullptr;
     int locks_ = 0;
+    std::unique_ptr<Surface> subLevel_;
+    std::array<std::unique_ptr<Surface>, 5> otherFaces_;  // -X, +Y, -Y, +Z, -Z
 };
 
 // Gamma ramps of a display: each entry scales one channel value, 0..65535.

@@ -103,3 +103,33 @@ TEST(Surface, FlipSwapsPixels) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+TEST(Surface, MipChainsHalveDownToOnePixel) {
+    auto s = Surface::create(8, 3, PixelLayout::x8r8g8b8());
+    ASSERT_TRUE(s->createMipChain());
+    std::vector<std::pair<int, int>> sizes;
+    for (Surface* l = s->mipSubLevel(); l; l = l->mipSubLevel()) sizes.push_back({l->width(), l->height()});
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{4, 1}, {2, 1}, {1, 1}}));
+}
+
+TEST(Surface, CubeFacesAreSeparatePixels) {
+    auto s = Surface::create(4, 4, PixelLayout::r5g6b5());
+    EXPECT_FALSE(s->cubeFace(Surface::kNegativeZ));
+    ASSERT_TRUE(s->createMipChain());
+    ASSERT_TRUE(s->createCubeFaces());
+    EXPECT_EQ(s->cubeFace(Surface::kPositiveX), s.get());
+    for (int f = Surface::kNegativeX; f <= Surface::kNegativeZ; ++f) {
+        Surface* face = s->cubeFace(static_cast<Surface::CubeFace>(f));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->width(), 4);
+        EXPECT_EQ(face->layout(), PixelLayout::r5g6b5());
+        EXPECT_TRUE(face->mipSubLevel());
+        EXPECT_NE(face->row(0), s->row(0));
+    }
+}
+
+}  // namespace
+}  // namespace host

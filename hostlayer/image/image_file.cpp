@@ -1,0 +1,138 @@
+#include "hostlayer/image/image_file.h"
+
+#include <FreeImage.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "hostlayer/base/files.h"
+#include "hostlayer/image/jpeg_check.h"
+#include "hostlayer/image/tga_check.h"
+
+namespace host {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+// The file's bytes, handed to the decoders through reads that note any
+// attempt to read past the end: decoders of several formats fill the missing
+// part of a truncated file with zeros instead of failing.
+struct MemoryInput {
+    const std::vector<uint8_t>* bytes;
+    size_t pos = 0;
+    bool overrun = false;
+};
+
+unsigned DLL_CALLCONV readInput(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    MemoryInput* in = static_cast<MemoryInput*>(handle);
+    const size_t wanted = static_cast<size_t>(size) * count;
+    const size_t left = in->bytes->size() - std::min(in->pos, in->bytes->size());
+    if (wanted == 0 || size == 0) return 0;
+    // Buffered readers ask for whole blocks a byte at a time and take what
+    // is there; only a read that finds nothing, or a short read of a record,
+    // runs past the end.
+    if (wanted > left && (left == 0 || size > 1)) in->overrun = true;
+    const size_t items = std::min<size_t>(count, left / size);
+    std::memcpy(buffer, in->bytes->data() + in->pos, items * size);
+    in->pos += items * size;
+    return static_cast<unsigned>(items);
+}
+
+unsigned DLL_CALLCONV writeNothing(void*, unsigned, unsigned, fi_handle) {
+    return 0;
+}
+
+int DLL_CALLCONV seekInput(fi_handle handle, long offset, int origin) {
+    MemoryInput* in = static_cast<MemoryInput*>(handle);
+    const long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<long>(in->pos)
+                                                                    : static_cast<long>(in->bytes->size());
+    const long target = base + offset;
+    if (target < 0 || target > static_cast<long>(in->bytes->size())) return -1;
+    in->pos = static_cast<size_t>(target);
+    return 0;
+}
+
+long DLL_CALLCONV tellInput(fi_handle handle) {
+    return static_cast<long>(static_cast<MemoryInput*>(handle)->pos);
+}
+
+void ignoreMessage(FREE_IMAGE_FORMAT, const char*) {}
+
+void initialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FreeImage_Initialise(FALSE);
+        FreeImage_SetOutputMessage(ignoreMessage);
+    });
+}
+
+FIBITMAP* decode(FREE_IMAGE_FORMAT format, const std::vector<uint8_t>& bytes, int flags, bool* overrun) {
+    FreeImageIO io{readInput, writeNothing, seekInput, tellInput};
+    MemoryInput in{&bytes};
+    FIBITMAP* image = FreeImage_LoadFromHandle(format, &io, &in, flags);
+    *overrun = in.overrun;
+    return image;
+}
+
+bool tooLarge(FIBITMAP* image) {
+    return FreeImage_GetWidth(image) == 0 || FreeImage_GetHeight(image) == 0 ||
+           FreeImage_GetWidth(image) > kMaxSide || FreeImage_GetHeight(image) > kMaxSide;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
+    initialiseOnce();
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    if (!bytes || bytes->empty()) return nullptr;
+
+    FreeImageIO io{readInput, writeNothing, seekInput, tellInput};
+    MemoryInput probe{&*bytes};
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &probe, 0);
+    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return nullptr;
+
+    // The JPEG plugin carries on after some decoder errors and can then
+    // corrupt memory: JPEG data must decode cleanly before it gets there.
+    if (format == FIF_JPEG && !jpegDecodesCleanly(bytes->data(), bytes->size(), kMaxSide)) return nullptr;
+    if (format == FIF_TARGA && !tgaPacketsComplete(bytes->data(), bytes->size())) return nullptr;
+
+    bool overrun = false;
+    // The header first, so that absurd sizes are refused before any decoding.
+    if (FreeImage_FIFSupportsNoPixels(format)) {
+        FIBITMAP* header = decode(format, *bytes, FIF_LOAD_NOPIXELS, &overrun);
+        if (!header) return nullptr;
+        const bool refused = overrun || tooLarge(header);
+        FreeImage_Unload(header);
+        if (refused) return nullptr;
+    }
+
+    FIBITMAP* image = decode(format, *bytes, 0, &overrun);
+    if (!image) return nullptr;
+    if (overrun || FreeImage_GetImageType(image) != FIT_BITMAP || tooLarge(image)) {
+        FreeImage_Unload(image);
+        return nullptr;
+    }
+    const bool hasAlpha = FreeImage_GetBPP(image) == 32 || FreeImage_IsTransparent(image);
+    if (FreeImage_GetBPP(image) != 32) {
+        FIBITMAP* converted = FreeImage_ConvertTo32Bits(image);
+        FreeImage_Unload(image);
+        if (!converted) return nullptr;
+        image = converted;
+    }
+
+    std::unique_ptr<ImageFile> file(new ImageFile);
+    file->bitmap_ = image;
+    file->width_ = static_cast<int>(FreeImage_GetWidth(image));
+    file->height_ = static_cast<int>(FreeImage_GetHeight(image));
+    file->pitch_ = static_cast<int>(FreeImage_GetPitch(image));
+    file->bits_ = FreeImage_GetBits(image);
+    file->hasAlpha_ = hasAlpha;
+    return file;
+}
+
+ImageFile::~ImageFile() {
+    if (bitmap_) FreeImage_Unload(static_cast<FIBITMAP*>(bitmap_));
+}
+
+}  // namespace host

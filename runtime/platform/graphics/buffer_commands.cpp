@@ -1,0 +1,129 @@
+// Buffers: selection, loading and saving, locks and pixel access.
+#include "runtime/core/lang/krstr.h"
+#include "runtime/core/run/command_thunk.h"
+#include "runtime/core/run/errors.h"
+#include "runtime/platform/graphics/graphics_state.h"
+#include "runtime/platform/graphics/gxcanvas.h"
+#include "runtime/platform/graphics/gxgraphics.h"
+
+namespace {
+
+GraphicsState& g = graphicsState;
+
+int handleOf(gxCanvas* canvas) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(canvas));
+}
+
+// The fast commands skip the debug checks, but a handle that is not a live
+// buffer is still ignored rather than written through.
+gxCanvas* fastBuffer(int handle) {
+    if (!handle) return g.buffer;
+    gxCanvas* canvas = reinterpret_cast<gxCanvas*>(handle);
+    if (canvas == g.buffer || g.gfx->verifyCanvas(canvas)) return canvas;
+    return nullptr;
+}
+
+int frontBuffer() {
+    return handleOf(g.gfx->getFrontCanvas());
+}
+
+int backBuffer() {
+    return handleOf(g.gfx->getBackCanvas());
+}
+
+void setBuffer(int buffer) {
+    selectBuffer(reinterpret_cast<gxCanvas*>(buffer));
+}
+
+int graphicsBuffer() {
+    return handleOf(g.buffer);
+}
+
+int loadBuffer(int buffer, krStr* file) {
+    const std::string name = krStr::take(file);
+    gxCanvas* dest = reinterpret_cast<gxCanvas*>(buffer);
+    if (!g.gfx->verifyCanvas(dest)) {
+        if (debugMode) runtimePanic("Buffer does not exist");
+        return 0;
+    }
+    gxCanvas* image = g.gfx->loadCanvas(name, 0);
+    if (!image) return 0;
+    const float sx = static_cast<float>(dest->getWidth()) / image->getWidth();
+    const float sy = static_cast<float>(dest->getHeight()) / image->getHeight();
+    gxCanvas* scaled = transformCanvas(image, sx, 0, 0, sy, 0, 0);
+    g.gfx->freeCanvas(image);
+    int ox, oy;
+    dest->getOrigin(&ox, &oy);
+    dest->setOrigin(0, 0);
+    dest->blit(0, 0, scaled, 0, 0, scaled->getWidth(), scaled->getHeight(), true);
+    dest->setOrigin(ox, oy);
+    g.gfx->freeCanvas(scaled);
+    return 1;
+}
+
+int saveBuffer(int buffer, krStr* file) {
+    const std::string name = krStr::take(file);
+    gxCanvas* canvas = reinterpret_cast<gxCanvas*>(buffer);
+    if (!g.gfx->verifyCanvas(canvas)) {
+        if (debugMode) runtimePanic("Buffer does not exist");
+        return 0;
+    }
+    return saveCanvasBmp(canvas, name) ? 1 : 0;
+}
+
+void lockBuffer(int buffer) {
+    if (gxCanvas* c = bufferArg(buffer)) c->lock();
+}
+
+void unlockBuffer(int buffer) {
+    if (gxCanvas* c = bufferArg(buffer)) c->unlock();
+}
+
+int readPixel(int x, int y, int buffer) {
+    gxCanvas* c = bufferArg(buffer);
+    return c ? static_cast<int>(c->getPixel(x, y)) : 0;
+}
+
+void writePixel(int x, int y, int argb, int buffer) {
+    if (gxCanvas* c = bufferArg(buffer)) c->setPixel(x, y, static_cast<uint32_t>(argb));
+}
+
+int readPixelFast(int x, int y, int buffer) {
+    gxCanvas* c = fastBuffer(buffer);
+    return c ? static_cast<int>(c->getPixelFast(x, y)) : 0;
+}
+
+void writePixelFast(int x, int y, int argb, int buffer) {
+    if (gxCanvas* c = fastBuffer(buffer)) c->setPixelFast(x, y, static_cast<uint32_t>(argb));
+}
+
+void copyPixel(int sx, int sy, int srcBuffer, int dx, int dy, int destBuffer) {
+    gxCanvas* src = fastBuffer(srcBuffer);
+    gxCanvas* dest = fastBuffer(destBuffer);
+    if (src && dest) dest->copyPixel(dx, dy, src, sx, sy);
+}
+
+void copyPixelFast(int sx, int sy, int srcBuffer, int dx, int dy, int destBuffer) {
+    gxCanvas* src = fastBuffer(srcBuffer);
+    gxCanvas* dest = fastBuffer(destBuffer);
+    if (src && dest) dest->copyPixelFast(dx, dy, src, sx, sy);
+}
+
+}  // namespace
+
+void linkBufferCommands(SymbolAdder add) {
+    registerCommand<frontBuffer>(add, "%FrontBuffer");
+    registerCommand<backBuffer>(add, "%BackBuffer");
+    registerCommand<setBuffer>(add, "SetBuffer%buffer");
+    registerCommand<graphicsBuffer>(add, "%GraphicsBuffer");
+    registerCommand<loadBuffer>(add, "%LoadBuffer%buffer$bmpfile");
+    registerCommand<saveBuffer>(add, "%SaveBuffer%buffer$bmpfile");
+    registerCommand<lockBuffer>(add, "LockBuffer%buffer=0");
+    registerCommand<unlockBuffer>(add, "UnlockBuffer%buffer=0");
+    registerCommand<readPixel>(add, "%ReadPixel%x%y%buffer=0");
+    registerCommand<writePixel>(add, "WritePixel%x%y%argb%buffer=0");
+    registerCommand<readPixelFast>(add, "%ReadPixelFast%x%y%buffer=0");
+    registerCommand<writePixelFast>(add, "WritePixelFast%x%y%argb%buffer=0");
+    registerCommand<copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
+    registerCommand<copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
+}

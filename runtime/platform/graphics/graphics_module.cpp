@@ -1,0 +1,86 @@
+// The graphics command module: its frame, its state and the shared steps of
+// opening modes and selecting buffers.
+#include "runtime/core/run/errors.h"
+#include "runtime/core/run/modules.h"
+#include "runtime/platform/graphics/display.h"
+#include "runtime/platform/graphics/graphics_state.h"
+#include "runtime/platform/graphics/gxcanvas.h"
+#include "runtime/platform/graphics/gxgraphics.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
+
+GraphicsState graphicsState;
+
+namespace {
+
+constexpr int kDefaultWidth = 400, kDefaultHeight = 300, kWindowFlags = 1;
+
+void resetDrawingState() {
+    GraphicsState& g = graphicsState;
+    g.clsColor = 0;
+    g.color = 0xFFFFFFFF;
+    g.font = g.gfx->getDefaultFont();
+}
+
+}  // namespace
+
+void selectBuffer(gxCanvas* canvas) {
+    GraphicsState& g = graphicsState;
+    if (!g.gfx->verifyCanvas(canvas)) {
+        if (debugMode) runtimePanic("Buffer does not exist");
+        return;
+    }
+    g.buffer = canvas;
+    canvas->setOrigin(0, 0);
+    canvas->setViewport(0, 0, canvas->getWidth(), canvas->getHeight());
+    canvas->setColor(g.color);
+    canvas->setClsColor(g.clsColor);
+    canvas->setFont(g.font);
+}
+
+gxCanvas* bufferArg(int handle) {
+    GraphicsState& g = graphicsState;
+    if (!handle) return g.buffer;
+    gxCanvas* canvas = reinterpret_cast<gxCanvas*>(handle);
+    if (g.gfx->verifyCanvas(canvas)) return canvas;
+    if (debugMode) runtimePanic("Buffer does not exist");
+    return nullptr;
+}
+
+void releaseModeObjects() {
+    // Images and the console's line canvas join here once they exist.
+}
+
+void openGraphicsModeOrFail(int width, int height, int depth, int driver, int flags) {
+    GraphicsState& g = graphicsState;
+    releaseModeObjects();
+    g.buffer = nullptr;
+    closeGraphicsMode(g.gfx);
+    g.gfx = openGraphicsMode(width, height, depth, driver, flags);
+    if (!activeGxRuntime->idle()) runtimeEndQuietly();
+    if (!g.gfx) runtimePanic("Unable to set graphics mode");
+    resetDrawingState();
+    selectBuffer((flags & 4) ? g.gfx->getBackCanvas() : g.gfx->getFrontCanvas());
+}
+
+bool graphics_create() {
+    GraphicsState& g = graphicsState;
+    g = GraphicsState{};
+    g.gfx = openGraphicsMode(kDefaultWidth, kDefaultHeight, 0, 0, kWindowFlags);
+    if (!g.gfx) return false;
+    resetDrawingState();
+    selectBuffer(g.gfx->getFrontCanvas());
+    return true;
+}
+
+void graphics_destroy() {
+    GraphicsState& g = graphicsState;
+    releaseModeObjects();
+    closeGraphicsMode(g.gfx);
+    g = GraphicsState{};
+}
+
+void graphics_link(SymbolAdder add) {
+    linkModeCommands(add);
+    linkBufferCommands(add);
+    linkDrawCommands(add);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// A drawable image over a pixel surface: the front and back buffers, image
+// frames, textures (cube maps too) and font glyph sheets. It keeps drawing
+// state (colours, font, viewport, origin, handle), a lock count for direct
+// pixel access and a modify counter. Only the graphics device makes canvases.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hostlayer/surface/surface.h"
+#include "runtime/platform/graphics/gxpixelformat.h"
+
+class gxGraphics;
+class gxFont;
+
+// Left, top, right, bottom; right and bottom exclusive.
+struct gxRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    bool operator==(const gxRect&) const = default;
+};
+
+class gxCanvas {
+public:
+    // Canvas flags: how the device makes a canvas's surface.
+    enum Flags {
+        kColor = 1,
+        kAlpha = 2,
+        kMasked = 4,
+        kMipmap = 8,
+        kCubeMap = 0x80,
+        kUnmanaged = 0x100,
+        kBestFormats = 0x200,
+        kTexture = 0x10000,
+        kSystemMemory = 0x20000,
+        kSystemArgb = 0x40000,
+    };
+    // Cube faces in the order the 3D engine numbers them.
+    enum CubeFace { kNegX, kPosZ, kPosX, kNegZ, kPosY, kNegY };
+
+    gxCanvas(gxGraphics* graphics, std::shared_ptr<host::Surface> surface, int flags);
+    ~gxCanvas();
+    gxCanvas(const gxCanvas&) = delete;
+    gxCanvas& operator=(const gxCanvas&) = delete;
+
+    // Drawing state.
+    void setFont(gxFont* f) { font_ = f; }
+    gxFont* getFont() const { return font_; }
+    void setMask(uint32_t argb);
+    void setColor(uint32_t argb);
+    void setClsColor(uint32_t argb);
+    void setOrigin(int x, int y);
+    void getOrigin(int* x, int* y) const;
+    void setHandle(int x, int y);
+    void getHandle(int* x, int* y) const;
+    void setViewport(int x, int y, int w, int h);
+    void getViewport(int* x, int* y, int* w, int* h) const;
+    uint32_t getMask() const { return format_.toArgb(maskSurf_); }
+    uint32_t getColor() const { return format_.toArgb(colorSurf_); }
+    int getWidth() const { return bounds_.right; }
+    int getHeight() const { return bounds_.bottom; }
+    int getDepth() const { return format_.depth; }
+    int getFlags() const { return flags_; }
+    const gxPixelFormat& getFormat() const { return format_; }
+    host::Surface* getSurface() const { return surface_; }
+    const std::shared_ptr<host::Surface>& getMainSurface() const { return mainSurface_; }
+    host::Surface* getTexSurface();
+    void setCubeMode(int mode) { cubeMode_ = mode; }
+    int getCubeMode() const { return cubeMode_; }
+    void setCubeFace(int face);
+    int getModify() const { return modifyCount_; }
+    void setModify(int n) { modifyCount_ = n; }
+    void damage(const gxRect& r);
+
+    // Drawing; positions are offset by the origin and clipped to the viewport.
+    void cls();
+    void plot(int x, int y);
+    void line(int x1, int y1, int x2, int y2);
+    void rect(int x, int y, int w, int h, bool solid);
+    void oval(int x, int y, int w, int h, bool solid);
+    void text(int x, int y, const std::string& text);
+    void blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid);
+    void setPixel(int x, int y, uint32_t argb);
+    uint32_t getPixel(int x, int y);
+    void copyPixel(int x, int y, gxCanvas* src, int sx, int sy);
+
+    // Direct access to a locked canvas: no origin, no viewport. Positions
+    // outside the surface, or a canvas that is not locked, are ignored (and
+    // read as 0), so these never touch memory outside the pixels.
+    void setPixelFast(int x, int y, uint32_t argb);
+    uint32_t getPixelFast(int x, int y) const;
+    void copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy);
+
+    // Locks nest; the pixels are mapped from the first lock to the last unlock.
+    bool lock();
+    void unlock();
+    bool isLocked() const { return lockCount_ > 0; }
+    uint8_t* getLockPixels() const { return lockPixels_; }
+    int getLockPitch() const { return lockPitch_; }
+
+    // Depth buffers come with the 3D device; until then attaching fails.
+    bool attachZBuffer();
+    void releaseZBuffer();
+
+    // Around a full-screen suspend. Memory surfaces keep their pixels, so
+    // there is nothing to copy.
+    void backup();
+    void restore();
+
+private:
+    bool inside(int x, int y) const {
+        return x >= viewport_.left && x < viewport_.right && y >= viewport_.top && y < viewport_.bottom;
+    }
+    uint8_t* pixelAddress(int x, int y) const { return lockPixels_ + y * lockPitch_ + x * format_.pitch; }
+    void fill(const gxRect& r, uint32_t pixel);
+    void plotLocked(int x, int y, uint32_t argb);
+
+    int flags_;
+    int cubeMode_ = 1;
+    gxGraphics* graphics_;
+    std::shared_ptr<host::Surface> mainSurface_;
+    host::Surface* surface_ = nullptr;
+    host::Surface* cubeSurfaces_[6] = {};
+    int modifyCount_ = 0;
+    int lockPitch_ = 0;
+    int lockCount_ = 0;
+    int lockModify_ = 0;
+    int texModify_ = 0;
+    uint8_t* lockPixels_ = nullptr;
+    gxRect bounds_;
+    gxPixelFormat format_;
+    gxFont* font_ = nullptr;
+    gxRect viewport_;
+    int originX_ = 0, originY_ = 0;
+    int handleX_ = 0, handleY_ = 0;
+    uint32_t maskSurf_ = 0;
+    uint32_t colorSurf_ = 0;
+    uint32_t colorArgb_ = 0;
+    uint32_t clsSurf_ = 0;
+};

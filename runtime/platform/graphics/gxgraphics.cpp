@@ -1,0 +1,166 @@
+#include "runtime/platform/graphics/gxgraphics.h"
+
+#include "runtime/platform/graphics/display.h"
+#include "runtime/platform/graphics/gxcanvas.h"
+#include "runtime/platform/graphics/gxsurfaces.h"
+
+gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front, std::shared_ptr<host::Surface> back)
+    : runtime_(runtime), displayLayout_(front->layout()) {
+    const bool shared = front == back;
+    frontCanvas_ = new gxCanvas(this, std::move(front), 0);
+    backCanvas_ = new gxCanvas(this, std::move(back), 0);
+    frontCanvas_->cls();
+    backCanvas_->cls();
+    defaultFont_ = loadFont("courier", 12, 0);
+    frontCanvas_->setFont(defaultFont_);
+    backCanvas_->setFont(defaultFont_);
+    // Only a full-screen mode owns the display's gamma.
+    hasGammaControl_ = !shared;
+}
+
+gxGraphics::~gxGraphics() {
+    for (gxCanvas* c : canvasSet_) delete c;
+    canvasSet_.clear();
+    delete backCanvas_;
+    delete frontCanvas_;
+}
+
+int gxGraphics::getWidth() const {
+    return frontCanvas_->getWidth();
+}
+
+int gxGraphics::getHeight() const {
+    return frontCanvas_->getHeight();
+}
+
+int gxGraphics::getDepth() const {
+    return frontCanvas_->getDepth();
+}
+
+bool gxGraphics::isWindowed() const {
+    return frontCanvas_->getMainSurface() == backCanvas_->getMainSurface();
+}
+
+host::PixelLayout gxGraphics::textureLayout(TextureKind kind, int variant) const {
+    const bool small = variant == 0 && displayLayout_.depth <= 16;
+    switch (kind) {
+    case kColorTexture:
+        return small ? host::PixelLayout::r5g6b5() : host::PixelLayout::x8r8g8b8();
+    case kColorWithAlphaTexture:
+        return small ? host::PixelLayout::a1r5g5b5() : host::PixelLayout::a8r8g8b8();
+    case kAlphaTexture:
+    case kAlphaColorTexture:
+    default:
+        return small ? host::PixelLayout::a4r4g4b4() : host::PixelLayout::a8r8g8b8();
+    }
+}
+
+gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
+    std::shared_ptr<host::Surface> surface = makeSurface(width, height, flags, *this);
+    if (!surface) return nullptr;
+    gxCanvas* canvas = new gxCanvas(this, std::move(surface), flags);
+    canvasSet_.insert(canvas);
+    return canvas;
+}
+
+gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
+    std::shared_ptr<host::Surface> surface = loadSurface(file, flags, *this);
+    if (!surface) return nullptr;
+    gxCanvas* canvas = new gxCanvas(this, std::move(surface), flags);
+    canvasSet_.insert(canvas);
+    return canvas;
+}
+
+bool gxGraphics::verifyCanvas(gxCanvas* canvas) const {
+    return canvas && (canvasSet_.count(canvas) || canvas == frontCanvas_ || canvas == backCanvas_);
+}
+
+void gxGraphics::freeCanvas(gxCanvas* canvas) {
+    if (canvasSet_.erase(canvas)) delete canvas;
+}
+
+void gxGraphics::copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* src, int sx, int sy, int sw,
+                      int sh) {
+    stretchSurface(*dest->getSurface(), dx, dy, dw, dh, *src->getSurface(), sx, sy, sw, sh);
+    dest->damage({dx, dy, dx + dw, dy + dh});
+}
+
+gxFont* gxGraphics::loadFont(const std::string&, int, int) {
+    return nullptr;
+}
+
+bool gxGraphics::verifyFont(gxFont* font) const {
+    return font && font == defaultFont_;
+}
+
+void gxGraphics::freeFont(gxFont*) {}
+
+gxMovie* gxGraphics::openMovie(const std::string&) {
+    return nullptr;
+}
+
+void gxGraphics::closeMovie(gxMovie*) {}
+
+gxScene* gxGraphics::createScene() {
+    return nullptr;
+}
+
+void gxGraphics::freeScene(gxScene*) {}
+
+gxMesh* gxGraphics::createMesh(int, int, int) {
+    return nullptr;
+}
+
+void gxGraphics::freeMesh(gxMesh*) {}
+
+void gxGraphics::flip(bool vwait) {
+    presentGraphics(*this, vwait);
+}
+
+void gxGraphics::vwait() {
+    waitForVerticalBlank(*this);
+}
+
+int gxGraphics::getScanLine() const {
+    return 0;
+}
+
+int gxGraphics::getTotalVidmem() const {
+    return 0;
+}
+
+int gxGraphics::getAvailVidmem() const {
+    return 0;
+}
+
+void gxGraphics::setGamma(int r, int g, int b, float dr, float dg, float db) {
+    gammaRamp_.red[r & 255] = static_cast<uint16_t>(static_cast<int>(dr * 257.0f));
+    gammaRamp_.green[g & 255] = static_cast<uint16_t>(static_cast<int>(dg * 257.0f));
+    gammaRamp_.blue[b & 255] = static_cast<uint16_t>(static_cast<int>(db * 257.0f));
+}
+
+void gxGraphics::getGamma(int r, int g, int b, float* dr, float* dg, float* db) const {
+    const float scale = 1.0f / 257.0f;
+    *dr = gammaRamp_.red[r & 255] * scale;
+    *dg = gammaRamp_.green[g & 255] * scale;
+    *db = gammaRamp_.blue[b & 255] * scale;
+}
+
+void gxGraphics::updateGamma(bool) {
+    // Calibration is the display's business; the ramp is handed over as it is.
+    if (!hasGammaControl_) return;
+    appliedRamp_ = gammaRamp_;
+    gammaApplied_ = true;
+}
+
+void gxGraphics::backup() {
+    for (gxCanvas* c : canvasSet_) c->backup();
+    if (!isWindowed()) backCanvas_->backup();
+    frontCanvas_->backup();
+}
+
+void gxGraphics::restore() {
+    frontCanvas_->restore();
+    if (!isWindowed()) backCanvas_->restore();
+    for (gxCanvas* c : canvasSet_) c->restore();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The graphics device of the open graphics mode: the maker and owner of every
+// canvas, font, movie, scene and device mesh, with the front and back canvases
+// and the gamma ramps. Whoever opens a mode builds it over the front and back
+// surfaces of that mode (the same surface for both in a window).
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "hostlayer/surface/pixel_layout.h"
+#include "hostlayer/surface/surface.h"
+
+class gxRuntime;
+class gxCanvas;
+class gxFont;
+class gxMovie;
+class gxScene;
+class gxMesh;
+
+class gxGraphics {
+public:
+    // Kinds of texture layouts (the canvas flags choose one).
+    enum TextureKind { kColorTexture, kAlphaTexture, kAlphaColorTexture, kColorWithAlphaTexture };
+
+    gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front, std::shared_ptr<host::Surface> back);
+    ~gxGraphics();
+    gxGraphics(const gxGraphics&) = delete;
+    gxGraphics& operator=(const gxGraphics&) = delete;
+
+    gxRuntime* getRuntime() const { return runtime_; }
+    gxCanvas* getFrontCanvas() const { return frontCanvas_; }
+    gxCanvas* getBackCanvas() const { return backCanvas_; }
+    gxFont* getDefaultFont() const { return defaultFont_; }
+    int getWidth() const;
+    int getHeight() const;
+    int getDepth() const;
+    // The front and back canvases draw on one surface (a windowed mode).
+    bool isWindowed() const;
+
+    // Layout of the screen, and the layouts textures are made in: variant 0
+    // stays within the screen depth, variant 1 is the best up to 32 bits.
+    host::PixelLayout displayLayout() const { return displayLayout_; }
+    host::PixelLayout textureLayout(TextureKind kind, int variant) const;
+
+    // Canvases. Free operations ignore anything the device did not make.
+    gxCanvas* createCanvas(int width, int height, int flags);
+    gxCanvas* loadCanvas(const std::string& file, int flags);
+    bool verifyCanvas(gxCanvas* canvas) const;
+    void freeCanvas(gxCanvas* canvas);
+    void copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* src, int sx, int sy, int sw, int sh);
+
+    // Fonts, movies, the 3D scene and device meshes come with their own
+    // devices; until then the makers fail and answer null.
+    gxFont* loadFont(const std::string& name, int height, int flags);
+    bool verifyFont(gxFont* font) const;
+    void freeFont(gxFont* font);
+    gxMovie* openMovie(const std::string& file);
+    void closeMovie(gxMovie* movie);
+    gxScene* createScene();
+    void freeScene(gxScene* scene);
+    gxMesh* createMesh(int maxVertices, int maxTriangles, int flags);
+    void freeMesh(gxMesh* mesh);
+
+    // Display.
+    void flip(bool vwait);
+    void vwait();
+    int getScanLine() const;
+    int getTotalVidmem() const;
+    int getAvailVidmem() const;
+
+    // Gamma ramps: stored here, applied by the presentation of a full-screen
+    // mode after updateGamma.
+    void setGamma(int r, int g, int b, float dr, float dg, float db);
+    void getGamma(int r, int g, int b, float* dr, float* dg, float* db) const;
+    void updateGamma(bool calibrate);
+    const host::GammaRamp& gammaRamp() const { return gammaRamp_; }
+    // The ramp the display should show: null in a window, which has no gamma.
+    const host::GammaRamp* appliedGamma() const { return hasGammaControl_ && gammaApplied_ ? &appliedRamp_ : nullptr; }
+
+    // Around a full-screen suspend and resume.
+    void backup();
+    void restore();
+
+private:
+    gxRuntime* runtime_;
+    host::PixelLayout displayLayout_;
+    gxCanvas* frontCanvas_ = nullptr;
+    gxCanvas* backCanvas_ = nullptr;
+    gxFont* defaultFont_ = nullptr;
+    std::set<gxCanvas*> canvasSet_;
+    host::GammaRamp gammaRamp_ = host::GammaRamp::identity();
+    host::GammaRamp appliedRamp_ = host::GammaRamp::identity();
+    bool hasGammaControl_ = false;
+    bool gammaApplied_ = false;
+};

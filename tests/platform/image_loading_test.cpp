@@ -1,0 +1,183 @@
+// Loading real image files that others made: PNG, JPEG, BMP and TGA from the
+// Debian package gdk-pixbuf-tests, checked against ImageMagick's decoding.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "hostlayer/base/files.h"
+#include "runtime/platform/graphics/gxsurfaces.h"
+#include "tests/platform/graphics_fixture.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::PixelLayout;
+
+const std::string kImages = "/usr/libexec/installed-tests/gdk-pixbuf/";
+
+std::string image(const std::string& name) {
+    const std::string path = kImages + name;
+    EXPECT_TRUE(fs::exists(path)) << path << " is missing: scripts/setup installs gdk-pixbuf-tests";
+    return path;
+}
+
+// ImageMagick's decoding as rows of RGBA bytes, top row first. A TGA file is
+// compared with the PNG that its package gives as its true picture, since
+// ImageMagick keeps a TGA file's orientation apart from its pixels.
+std::string referencePixels(const std::string& path) {
+    const std::string source = fs::path(path).extension() == ".tga" ? path + ".ref.png" : path;
+    ProcessResult r = runProcess({"/usr/bin/convert", source, "-depth", "8", "rgba:-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err << " (scripts/setup installs imagemagick)";
+    return r.out;
+}
+
+struct Loaded {
+    std::shared_ptr<host::Surface> surface;
+    uint32_t at(int x, int y) const {
+        return gxPixelFormat(surface->layout()).point(surface->row(y) + x * surface->layout().bytesPerPixel());
+    }
+};
+
+Loaded load(const std::string& path, int flags, const gxGraphics& gfx) {
+    return {loadSurface(path, flags, gfx)};
+}
+
+TEST(ImageLoading, RealFilesMatchAnIndependentDecoder) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    struct Case {
+        const char* file;
+        int tolerance;  // per channel; decoders of lossy data round differently
+    } cases[] = {
+        {"test-images/reftests/tga/gtk-logo-24bpp-top-left.tga", 0},
+        {"test-images/reftests/tga/gtk-logo-rle-24bpp-bottom-left.tga", 0},
+        {"test-images/reftests/tga/gtk-logo-cmap-8bpp-bottom-left.tga", 0},
+        {"test-images/reftests/tga/gtk-logo-rle-32bpp-top-left.tga", 0},
+        {"test-images/reftests/tga/gtk-logo-24bpp-top-left.tga.ref.png", 0},
+        {"test-images/randomly-modified/valid.1.bmp", 0},
+        {"test-images/randomly-modified/valid.1.jpeg", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = image(c.file);
+        const std::string ref = referencePixels(path);
+        Loaded img = load(path, 0, *gfx);
+        ASSERT_TRUE(img.surface);
+        const int w = img.surface->width(), h = img.surface->height();
+        ASSERT_EQ(ref.size(), static_cast<size_t>(w) * h * 4);
+        int worst = 0;
+        double total = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t argb = img.at(x, y);
+                ASSERT_EQ(argb >> 24, 0xFFu);  // no alpha asked for: opaque
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(ref.data()) + (y * w + x) * 4;
+                if (p[3] == 0) continue;  // ImageMagick may drop the colour of clear pixels
+                const int d[3] = {std::abs(int((argb >> 16) & 255) - p[0]), std::abs(int((argb >> 8) & 255) - p[1]),
+                                  std::abs(int(argb & 255) - p[2])};
+                for (int v : d) {
+                    worst = std::max(worst, v);
+                    total += v;
+                }
+            }
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_LE(total / (w * h * 3), c.tolerance / 4.0);
+    }
+}
+
+TEST(ImageLoading, AlphaRules) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string withAlpha = image("test-images/reftests/tga/gtk-logo-32bpp-top-left.tga");
+    const std::string opaque = image("test-images/reftests/tga/gtk-logo-24bpp-top-left.tga");
+    const std::string ref = referencePixels(withAlpha);
+    const int argbFlags = 0x40000;  // keeps 32-bit ARGB in memory
+
+    Loaded kept = load(withAlpha, argbFlags | 2, *gfx);  // alpha: the file's own
+    Loaded keyed = load(withAlpha, argbFlags | 2 | 4, *gfx);
+    Loaded solid = load(withAlpha, argbFlags, *gfx);
+    ASSERT_TRUE(kept.surface && keyed.surface && solid.surface);
+    int clear = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const uint8_t alpha = static_cast<uint8_t>(ref[(y * 48 + x) * 4 + 3]);
+            EXPECT_EQ(kept.at(x, y) >> 24, alpha);
+            clear += alpha == 0;
+            EXPECT_EQ(solid.at(x, y) >> 24, 0xFFu);
+            const uint32_t rgb = keyed.at(x, y) & 0xFFFFFF;
+            EXPECT_EQ(keyed.at(x, y) >> 24, rgb ? 0xFFu : 0u);  // black alone is clear
+        }
+    EXPECT_GT(clear, 0);
+
+    // Without alpha in the file: alpha from the brightness, colour white
+    // unless colour is asked for too.
+    Loaded white = load(opaque, argbFlags | 2, *gfx);
+    Loaded coloured = load(opaque, argbFlags | 2 | 1, *gfx);
+    Loaded plain = load(opaque, argbFlags, *gfx);
+    ASSERT_TRUE(white.surface && coloured.surface && plain.surface);
+    for (int y = 0; y < 48; y += 5)
+        for (int x = 0; x < 48; x += 3) {
+            const uint32_t c = plain.at(x, y) & 0xFFFFFF;
+            const uint32_t alpha = (((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) / 3;
+            EXPECT_EQ(white.at(x, y), (alpha << 24) | 0xFFFFFF);
+            EXPECT_EQ(coloured.at(x, y), (alpha << 24) | c);
+        }
+}
+
+TEST(ImageLoading, TexturesAreFittedAndScreenSurfacesConverted) {
+    auto gfx = makeDevice(8, 8, PixelLayout::r5g6b5());
+    const std::string path = image("test-images/reftests/tga/gtk-logo-24bpp-top-left.tga");
+    Loaded plain = load(path, 0, *gfx);
+    ASSERT_TRUE(plain.surface);
+    EXPECT_EQ(plain.surface->layout(), PixelLayout::r5g6b5());
+    Loaded argb = load(path, 0x40000, *gfx);
+    EXPECT_EQ(plain.at(20, 20), gxPixelFormat(PixelLayout::r5g6b5()).toArgb(
+                                    gxPixelFormat(PixelLayout::r5g6b5()).toSurface(argb.at(20, 20))));
+    Loaded texture = load(path, 0x10001, *gfx);
+    ASSERT_TRUE(texture.surface);
+    EXPECT_EQ(texture.surface->width(), 64);  // 48 fitted to a power of two
+    EXPECT_EQ(texture.surface->height(), 64);
+}
+
+TEST(ImageLoading, CorruptAndTruncatedFilesLoadAsNothing) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const char* broken[] = {
+        "test-images/fail/CVE-2017-2862.jpg",   "test-images/fail/DoS.tga",
+        "test-images/fail/androstanRezeptor.tga", "test-images/fail/overflow.tga",
+        "test-images/fail/empty-file.tga",      "test-images/fail/invalid.1.png",
+        "test-images/fail/bug793470-crasher.png", "test-images/fail/bug777315.bmp",
+        "test-images/fail/invalid.1.bmp",        "test-images/reftests/rle-too-many-pixels.tga",
+        "issue205.jpg",  // claims 64250 x 64250 pixels
+    };
+    for (const char* name : broken) EXPECT_FALSE(loadSurface(image(name), 0, *gfx)) << name;
+
+    const std::string dir = makeTempDir();
+    const char* whole[] = {"test-images/reftests/tga/gtk-logo-24bpp-top-left.tga",
+                           "test-images/reftests/tga/gtk-logo-rle-32bpp-top-left.tga",
+                           "test-images/reftests/tga/gtk-logo-24bpp-top-left.tga.ref.png",
+                           "test-images/randomly-modified/valid.1.bmp", "dpi.jpeg"};
+    for (const char* name : whole) {
+        auto bytes = host::readWholeFile(image(name));
+        ASSERT_TRUE(bytes);
+        const std::string ext = fs::path(name).extension().string();
+        const std::string half = dir + "/half" + ext;
+        host::writeWholeFile(half, std::vector<uint8_t>(bytes->begin(), bytes->begin() + bytes->size() / 2));
+        EXPECT_FALSE(loadSurface(half, 0, *gfx)) << "half of " << name;
+    }
+    EXPECT_FALSE(loadSurface(dir + "/no-such-file.png", 0, *gfx));
+    EXPECT_FALSE(loadSurface(dir, 0, *gfx));  // a folder
+}
+
+TEST(ImageLoading, TypeComesFromContentThenExtension) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string dir = makeTempDir();
+    // A PNG named .bmp is still a PNG; a TGA file, which has no signature, is
+    // known by its extension.
+    fs::copy_file(image("test-images/reftests/tga/gtk-logo-24bpp-top-left.tga.ref.png"), dir + "/logo.bmp");
+    EXPECT_TRUE(loadSurface(dir + "/logo.bmp", 0, *gfx));
+    fs::copy_file(image("test-images/reftests/tga/gtk-logo-24bpp-top-left.tga"), dir + "/logo.tga");
+    EXPECT_TRUE(loadSurface(dir + "/logo.tga", 0, *gfx));
+}
+
+}  // namespace
