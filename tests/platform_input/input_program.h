@@ -8,7 +8,8 @@
 #include "hostlayer/base/clock.h"
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/platform/input/gxinput.h"
-#include "runtime/platform/input/input_runtime.h"
+#include "runtime/core/run/errors.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
 #include "tests/support/test_debugger.h"
 
 namespace input_test {
@@ -39,7 +40,7 @@ inline RecordingDebugger run(void (*program)()) {
 
 // The input object that the runtime window feeds while a program runs.
 inline gxInput& input() {
-    gxInput* in = input_runtime::currentInput();
+    gxInput* in = activeGxRuntime ? activeGxRuntime->input() : nullptr;
     if (!in) throw std::runtime_error("no input object");
     return *in;
 }
