@@ -104,9 +104,11 @@ private:
     void resume();
     void debugReport(const char* message, bool serious);
 
-    // Input path of the window (gxruntime_input.cpp).
-    // How the client area shows the graphics mode, for scaling mouse moves.
+    // How the client area shows the graphics mode, for the input path's
+    // mouse scaling and the pointer; follows the open graphics mode.
     WindowInputView windowInputView() const;
+
+    // Input path of the window (gxruntime_input.cpp).
     void handleInput(const host::InputEvent& event);
     void handleActivation();
     // Full screen with the direct device path chosen.
