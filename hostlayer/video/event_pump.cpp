@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "hostlayer/input/sdl_input_event.h"
 #include "hostlayer/video/video_state.h"
 
 namespace host {
@@ -16,6 +17,15 @@ PumpEvent translate(const SDL_Event& e) {
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
         out.kind = PumpEvent::Kind::CloseWindow;
         out.windowId = e.window.windowID;
+    } else if (e.type == SDL_WINDOWEVENT &&
+               (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+        out.kind = PumpEvent::Kind::Activation;
+        out.windowId = e.window.windowID;
+        out.active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+    } else if (auto input = inputEventFromSdl(e)) {
+        out.kind = PumpEvent::Kind::Input;
+        out.windowId = input->windowId;
+        out.input = *input;
     }
     return out;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "hostlayer/input/input_event.h"
+
 namespace host {
 
 enum class ProgramRequest { Stop = 1, Run = 2, End = 3 };
@@ -13,11 +15,15 @@ struct PumpEvent {
     enum class Kind {
         Request,      // a posted program request
         CloseWindow,  // the user or the window manager asked a window to close
-        Other,        // anything else (input, window changes, ...)
+        Input,        // a key, mouse button, mouse move or wheel turn of a window
+        Activation,   // a window gained or lost the keyboard focus
+        Other,        // anything else (window changes, controllers, ...)
     };
     Kind kind = Kind::Other;
     ProgramRequest request = ProgramRequest::End;  // for Request
-    uint32_t windowId = 0;                         // for CloseWindow
+    uint32_t windowId = 0;                         // for CloseWindow, Input and Activation
+    InputEvent input;                              // for Input
+    bool active = false;                           // for Activation: focus gained
 };
 
 // Safe from any thread. Does nothing while no video session is open.

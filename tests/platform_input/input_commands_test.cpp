@@ -1,5 +1,5 @@
-// The input commands, called as a running program calls them, with the
-// runtime window's messages fed into the input object in between.
+// The input commands, called as a running program calls them, with key and
+// mouse events of the runtime window posted in between.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -35,9 +35,11 @@ auto buttonPortCommand(const char* signature) {
     return command<int, int, int>(signature);
 }
 
+using input_test::buttonEvent;
+using input_test::keyEvent;
+
 void press(int key) {
-    input().wmKeyDown(key);
-    input().wmKeyUp(key);
+    input_test::typeKey(key);
 }
 
 bool ran = false;
@@ -79,9 +81,9 @@ TEST(InputCommands, KeyHitAndKeyDownBetweenReads) {
         press(kA);
         EXPECT_EQ(keyHit(kA), 1);
         EXPECT_EQ(keyDown(kA), 0);
-        input().wmKeyDown(kEscape);
+        keyEvent(kEscape, true);
         EXPECT_EQ(keyDown(kEscape), 1);
-        input().wmKeyUp(kEscape);
+        keyEvent(kEscape, false);
         EXPECT_EQ(keyDown(kEscape), 0);
         ran = true;
     });
@@ -91,11 +93,11 @@ TEST(InputCommands, KeyHitAndKeyDownBetweenReads) {
 TEST(InputCommands, GetKeyGivesCharactersOfTheUsLayout) {
     ran = false;
     run([] {
-        input().wmKeyDown(kLeftShift);
+        keyEvent(kLeftShift, true);
         press(kA);
         EXPECT_EQ(getKey(), 0);  // Shift itself types nothing; its press is consumed
         EXPECT_EQ(getKey(), 65);
-        input().wmKeyUp(kLeftShift);
+        keyEvent(kLeftShift, false);
         for (int key : {kUp, kDown, kRight, kLeft, kF1}) press(key);
         EXPECT_EQ(getKey(), 28);
         EXPECT_EQ(getKey(), 29);
@@ -111,7 +113,7 @@ TEST(InputCommands, FlushKeysClearsHitsAndQueueButNotHeldKeys) {
     ran = false;
     run([] {
         press(kB);
-        input().wmKeyDown(kA);
+        keyEvent(kA, true);
         command<void>("FlushKeys")();
         EXPECT_EQ(getKey(), 0);
         EXPECT_EQ(keyHit(kB), 0);
@@ -126,7 +128,7 @@ TEST(InputCommands, WaitKeySkipsKeysWithoutCharacters) {
     static int waited = 0;
     waited = 0;
     run([] {
-        input().wmKeyDown(kLeftShift);
+        keyEvent(kLeftShift, true);
         press(kA);
         waited = command<int>("%WaitKey")();
     });
@@ -174,9 +176,9 @@ TEST(InputCommands, MousePositionButtonsAndWheel) {
         EXPECT_EQ(mouseX(), 12);
         EXPECT_EQ(mouseY(), 34);
 
-        input().wmMouseDown(1);
-        input().wmMouseDown(2);
-        input().wmMouseUp(2);
+        buttonEvent(1, true);
+        buttonEvent(2, true);
+        buttonEvent(2, false);
         EXPECT_EQ(mouseDown(1), 1);
         EXPECT_EQ(mouseDown(2), 0);
         EXPECT_EQ(mouseHit(2), 1);
@@ -184,7 +186,7 @@ TEST(InputCommands, MousePositionButtonsAndWheel) {
         EXPECT_EQ(command<int>("%GetMouse")(), 1);
         EXPECT_EQ(command<int>("%WaitMouse")(), 2);  // already queued: no wait
         EXPECT_EQ(command<int>("%GetMouse")(), 0);
-        input().wmMouseDown(3);
+        buttonEvent(3, true);
         command<void>("FlushMouse")();
         EXPECT_EQ(command<int>("%GetMouse")(), 0);
         EXPECT_EQ(mouseHit(3), 0);

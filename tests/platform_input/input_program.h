@@ -6,9 +6,11 @@
 #include <string>
 
 #include "hostlayer/base/clock.h"
+#include "hostlayer/input/synthetic_input.h"
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/platform/input/gxinput.h"
-#include "runtime/platform/input/input_runtime.h"
+#include "runtime/core/run/errors.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
 #include "tests/support/test_debugger.h"
 
 namespace input_test {
@@ -39,9 +41,28 @@ inline RecordingDebugger run(void (*program)()) {
 
 // The input object that the runtime window feeds while a program runs.
 inline gxInput& input() {
-    gxInput* in = input_runtime::currentInput();
+    gxInput* in = activeGxRuntime ? activeGxRuntime->input() : nullptr;
     if (!in) throw std::runtime_error("no input object");
     return *in;
+}
+
+// Events of the runtime window, posted to the window system's queue: the
+// next read of a device pumps them through the window's input path.
+inline uint32_t windowId() {
+    return activeGxRuntime->window().id();
+}
+
+inline void keyEvent(int key, bool down, bool repeat = false) {
+    if (!host::synthetic::pushKey(windowId(), key, down, repeat)) throw std::runtime_error("key not posted");
+}
+
+inline void typeKey(int key) {
+    keyEvent(key, true);
+    keyEvent(key, false);
+}
+
+inline void buttonEvent(int button, bool down) {
+    if (!host::synthetic::pushMouseButton(windowId(), button, down)) throw std::runtime_error("button not posted");
 }
 
 // Joysticks are read at most every 3 ms; waiting longer makes the next read

@@ -21,6 +21,7 @@ gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* de
 
 gxRuntime::~gxRuntime() {
     for (gxTimer* timer : timers_) delete timer;
+    closeInput(input_);
 }
 
 gxRuntime* gxRuntime::openRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger) {
@@ -71,6 +72,12 @@ void gxRuntime::dispatch(const host::PumpEvent& event) {
     case host::PumpEvent::Kind::CloseWindow:
         if (event.windowId == window_->id()) handleClose();
         break;
+    case host::PumpEvent::Kind::Input:
+        if (event.windowId == window_->id()) handleInput(event.input);
+        break;
+    case host::PumpEvent::Kind::Activation:
+        if (event.windowId == window_->id()) handleActivation();
+        break;
     case host::PumpEvent::Kind::Other:
         break;
     }
@@ -105,6 +112,12 @@ void gxRuntime::handleClose() {
     asyncEnd();
 }
 
+// The graphics mode as the window's input path sees it. No graphics mode can
+// be opened yet: the window shows none, so mouse moves are not tracked.
+WindowInputView gxRuntime::windowInputView() const {
+    return WindowInputView{};
+}
+
 void gxRuntime::asyncStop() {
     host::postProgramRequest(host::ProgramRequest::Stop);
 }
@@ -122,11 +135,13 @@ void gxRuntime::stop() {
 }
 
 void gxRuntime::suspend() {
+    suspendInput();
     suspended_ = true;
     if (debugger_) debugger_->debugStop();
 }
 
 void gxRuntime::resume() {
+    resumeInput();
     suspended_ = false;
     if (debugger_) debugger_->debugRun();
 }

@@ -11,10 +11,12 @@
 #include "hostlayer/video/event_pump.h"
 #include "hostlayer/video/runtime_window.h"
 #include "hostlayer/video/video_session.h"
+#include "runtime/platform/input/window_input.h"
 
 class KRDebugger;
 class gxTimer;
 class gxAudio;
+class gxInput;
 
 class gxRuntime {
 public:
@@ -70,6 +72,23 @@ public:
     gxAudio* openAudio(int flags);
     void closeAudio(gxAudio* audio);
 
+    // Input (defined in runtime/platform/input/gxruntime_input.cpp).
+    // Null when the input object exists already.
+    gxInput* openInput(int flags);
+    void closeInput(gxInput* input);
+    // The open input object, which the window's key and mouse events feed;
+    // null when none.
+    gxInput* input() const { return input_; }
+    // MoveMouse: moves the system pointer to a position of the graphics mode.
+    void moveMouse(int x, int y);
+    // ShowPointer and HidePointer: the pointer over the client area.
+    void setPointerVisible(bool visible);
+    bool pointerVisible() const { return pointerVisible_; }
+    // EnableDirectInput: read keyboard and mouse directly in full screen.
+    // No such path exists here, so input keeps coming from the window.
+    void enableDirectInput(bool enable);
+    int directInputEnabled() const { return useDirectInput_; }
+
     bool isSuspended() const { return suspended_; }
     bool isRunning() const { return running_; }
     host::RuntimeWindow& window() { return *window_; }
@@ -85,6 +104,19 @@ private:
     void resume();
     void debugReport(const char* message, bool serious);
 
+    // How the client area shows the graphics mode, for the input path's
+    // mouse scaling and the pointer; follows the open graphics mode.
+    WindowInputView windowInputView() const;
+
+    // Input path of the window (gxruntime_input.cpp).
+    void handleInput(const host::InputEvent& event);
+    void handleActivation();
+    // Full screen with the direct device path chosen.
+    bool directInputActive() const;
+    // The input object's part of suspending and resuming the program.
+    void suspendInput();
+    void resumeInput();
+
     std::unique_ptr<host::VideoSession> video_;
     std::unique_ptr<host::RuntimeWindow> window_;
     void* hinstance_;
@@ -96,6 +128,9 @@ private:
     bool running_ = true;
     std::set<gxTimer*> timers_;
     gxAudio* audio_ = nullptr;
+    gxInput* input_ = nullptr;
+    bool pointerVisible_ = true;
+    int useDirectInput_ = 0;
 
     struct LoadedLibrary {
         std::unique_ptr<host::DynamicLibrary> library;

@@ -2,7 +2,6 @@
 
 #include "hostlayer/input/us_layout.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
-#include "runtime/platform/input/input_runtime.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ void gxInput::unacquire() {
 void gxInput::moveMouse(int x, int y) {
     mouse_->setAxis(kMouseX, static_cast<float>(x));
     mouse_->setAxis(kMouseY, static_cast<float>(y));
-    input_runtime::moveMouse(x, y);
+    if (runtime_) runtime_->moveMouse(x, y);
 }
 
 int gxInput::toAscii(int key) {

@@ -9,7 +9,6 @@
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxinput.h"
-#include "runtime/platform/input/input_runtime.h"
 
 namespace {
 
@@ -196,22 +195,22 @@ void flushJoy() {
 // Input path.
 
 void enableDirectInput(int enable) {
-    input_runtime::enableDirectInput(enable != 0);
+    activeGxRuntime->enableDirectInput(enable != 0);
 }
 
 int directInputEnabled() {
-    return input_runtime::directInputEnabled() ? 1 : 0;
+    return activeGxRuntime->directInputEnabled() ? 1 : 0;
 }
 
 }  // namespace
 
 bool input_create() {
-    input = input_runtime::openInput(0);
+    input = activeGxRuntime->openInput(0);
     if (!input) return false;
     keyboard = input->getKeyboard();
     mouse = input->getMouse();
     if (!keyboard || !mouse) {
-        input_runtime::closeInput(input);
+        activeGxRuntime->closeInput(input);
         input = nullptr;
         return false;
     }
@@ -222,7 +221,7 @@ bool input_create() {
 
 void input_destroy() {
     joysticks.clear();
-    input_runtime::closeInput(input);
+    activeGxRuntime->closeInput(input);
     input = nullptr;
     keyboard = mouse = nullptr;
 }

@@ -12,6 +12,7 @@ struct WindowInputView {
     bool scaled = false;       // the graphics are stretched over the client area
     int graphicsWidth = 0, graphicsHeight = 0;
     int clientWidth = 0, clientHeight = 0;
+    bool fullScreen = false;   // the window covers the screen in a display mode of its own
 };
 
 void feedWindowInput(gxInput& input, const host::InputEvent& event, const WindowInputView& view);

@@ -1,0 +1,21 @@
+#pragma once
+// Keyboard, mouse and focus events made up by tests and posted to the window
+// system's event queue, as if the user had typed, clicked or switched
+// windows. They then take the same path as real events. Safe from any thread
+// while a video session is open.
+#include <cstdint>
+
+namespace host::synthetic {
+
+// A key by its key number (key_codes.h); false when no window-system key has
+// that number or the queue refuses the event.
+bool pushKey(uint32_t windowId, int keyCode, bool down, bool repeat = false);
+// A move to a position in client pixels.
+bool pushMouseMove(uint32_t windowId, int x, int y);
+// Button 1 left, 2 right, 3 middle.
+bool pushMouseButton(uint32_t windowId, int button, bool down);
+// Whole wheel notches, positive away from the user.
+bool pushMouseWheel(uint32_t windowId, int notches);
+bool pushFocus(uint32_t windowId, bool gained);
+
+}  // namespace host::synthetic

@@ -1,0 +1,86 @@
+// The platform runtime's side of input: the input object it opens, and the
+// runtime window's key, mouse and focus events that feed it.
+#include "hostlayer/video/window_pointer.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
+#include "runtime/platform/input/gxinput.h"
+
+gxInput* gxRuntime::openInput(int) {
+    if (input_) return nullptr;
+    input_ = new gxInput(this);
+    if (directInputActive()) useDirectInput_ = input_->acquire() ? 1 : 0;
+    input_->reset();
+    return input_;
+}
+
+void gxRuntime::closeInput(gxInput* input) {
+    if (!input || input != input_) return;
+    if (directInputActive()) input_->unacquire();
+    input_->reset();
+    delete input_;
+    input_ = nullptr;
+}
+
+bool gxRuntime::directInputActive() const {
+    return useDirectInput_ != 0 && windowInputView().fullScreen;
+}
+
+void gxRuntime::enableDirectInput(bool enable) {
+    useDirectInput_ = enable ? 1 : 0;
+    if (!input_) return;
+    if (enable && windowInputView().fullScreen) useDirectInput_ = input_->acquire() ? 1 : 0;
+    input_->reset();
+}
+
+void gxRuntime::moveMouse(int x, int y) {
+    const WindowInputView view = windowInputView();
+    if (!view.hasGraphics) return;
+    if (view.fullScreen) {
+        // The direct path keeps a pointer position of its own.
+        if (!useDirectInput_) host::warpPointer(window_->id(), x, y);
+        return;
+    }
+    if (view.scaled && view.graphicsWidth > 0 && view.graphicsHeight > 0) {
+        x = static_cast<int>(int64_t{view.clientWidth} * x / view.graphicsWidth);
+        y = static_cast<int>(int64_t{view.clientHeight} * y / view.graphicsHeight);
+    }
+    host::warpPointer(window_->id(), x, y);
+}
+
+void gxRuntime::setPointerVisible(bool visible) {
+    if (visible == pointerVisible_) return;
+    pointerVisible_ = visible;
+    // A full-screen mode hides the pointer whatever the setting.
+    if (!windowInputView().fullScreen) host::showPointer(visible);
+}
+
+void gxRuntime::suspendInput() {
+    if (!input_) return;
+    if (directInputActive()) input_->unacquire();
+    input_->reset();
+}
+
+void gxRuntime::resumeInput() {
+    if (!input_) return;
+    if (directInputActive()) useDirectInput_ = input_->acquire() ? 1 : 0;
+    input_->reset();
+}
+
+// Keys held while the window loses or gains the focus would otherwise stay
+// down: their releases go to another window.
+void gxRuntime::handleActivation() {
+    // In full screen a lost focus suspends the program instead; that belongs
+    // to the full-screen mode.
+    if (windowInputView().fullScreen) return;
+    if (input_) input_->reset();
+}
+
+void gxRuntime::handleInput(const host::InputEvent& event) {
+    if (!input_ || suspended_) return;
+    const WindowInputView view = windowInputView();
+    if (useDirectInput_ && view.fullScreen) {
+        // A failed acquire switches to the window's events from the next one on.
+        useDirectInput_ = input_->acquire() ? 1 : 0;
+        return;
+    }
+    feedWindowInput(*input_, event, view);
+}

@@ -1,0 +1,75 @@
+// Keys typed on a real X display into the program's window reach WaitKey as
+// the characters of the keys.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "tests/support/process_runner.h"
+#include "tests/support/x11_windows.h"
+
+namespace {
+
+std::string testDisplay() {
+    const char* display = std::getenv("KORVO_TEST_DISPLAY");
+    return display && *display ? display : std::string();
+}
+
+bool inCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(TypedKeys, KeysTypedIntoTheWindowReachWaitKey) {
+    const std::string display = testDisplay();
+    if (display.empty()) {
+        if (inCi()) FAIL() << "KORVO_TEST_DISPLAY is not set: run through scripts/test";
+        GTEST_SKIP() << "no test display (KORVO_TEST_DISPLAY)";
+    }
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+
+    const std::string title = "Korvo typed keys " + std::to_string(::getpid());
+    const std::string report = makeTempDir() + "/keys.txt";
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "KORVO_TEST_TITLE=" + title, "KORVO_TEST_REPORT=" + report};
+    options.timeoutMs = 60000;
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("typed_keys")}, options); });
+
+    const uint64_t window = x11.waitForWindowNamed(title, 30000);
+    ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
+    // Without a graphics mode the window is not shown; the test maps it and
+    // gives it the keyboard focus as a window manager would, then types
+    // through the X test extension into the focused window. A key's
+    // character depends on the modifiers held when the program reads it, so
+    // Shift is held well before and after b.
+    const std::string id = std::to_string(window);
+    ProcessOptions xdotool;
+    xdotool.env = {"DISPLAY=" + display};
+    const ProcessResult typed =
+        runProcess({"/usr/bin/xdotool", "windowmap", "--sync", id, "windowfocus", "--sync", id, "key", "a",
+                    "sleep", "0.7", "keydown", "Shift_L", "sleep", "0.7", "key", "b", "sleep", "0.7", "keyup",
+                    "Shift_L", "sleep", "0.3", "key", "1", "Up", "Return"},
+                   xdotool);
+    EXPECT_EQ(typed.exitCode, 0) << typed.err;
+    if (typed.exitCode != 0) x11.sendDeleteWindow(window);
+
+    const ProcessResult result = run.get();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    // a, Shift+b, 1, the Up cursor key, Enter; WriteLine ends lines with CR LF.
+    EXPECT_EQ(readFile(report), "97\r\n66\r\n49\r\n28\r\n13\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The runtime window's input path: which of the window system's key, mouse
+// and focus events reach the input object, and waiting commands that keep
+// the window responsive.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "hostlayer/input/synthetic_input.h"
+#include "runtime/core/run/errors.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
+#include "tests/platform_input/input_program.h"
+
+namespace {
+
+using input_test::command;
+using input_test::keyEvent;
+using input_test::run;
+using input_test::typeKey;
+using input_test::windowId;
+
+constexpr int kA = 0x1E, kB = 0x30, kEnter = 0x1C;
+
+int keyDown(int key) { return command<int, int>("%KeyDown%key")(key); }
+int keyHit(int key) { return command<int, int>("%KeyHit%key")(key); }
+int getKey() { return command<int>("%GetKey")(); }
+
+bool ran = false;
+
+TEST(WindowEvents, KeyRepeatsAreNotPresses) {
+    ran = false;
+    run([] {
+        keyEvent(kA, true);
+        for (int i = 0; i < 5; ++i) keyEvent(kA, true, true);
+        EXPECT_EQ(keyDown(kA), 1);
+        EXPECT_EQ(keyHit(kA), 1);
+        EXPECT_EQ(getKey(), 'a');
+        EXPECT_EQ(getKey(), 0);
+        keyEvent(kA, false);
+        EXPECT_EQ(keyDown(kA), 0);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST(WindowEvents, WheelNotchesAddUpInMouseZ) {
+    ran = false;
+    run([] {
+        auto mouseZ = command<int>("%MouseZ");
+        auto zSpeed = command<int>("%MouseZSpeed");
+        for (int notches : {1, 1, 3, -2}) ASSERT_TRUE(host::synthetic::pushMouseWheel(windowId(), notches));
+        EXPECT_EQ(mouseZ(), 3);
+        EXPECT_EQ(zSpeed(), 3);
+        ASSERT_TRUE(host::synthetic::pushMouseWheel(windowId(), -5));
+        EXPECT_EQ(mouseZ(), -2);
+        EXPECT_EQ(zSpeed(), -5);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+// Without a graphics mode there is nothing to map a position onto; buttons
+// still count.
+TEST(WindowEvents, MouseMovesWaitForAGraphicsModeButtonsDoNot) {
+    ran = false;
+    run([] {
+        ASSERT_TRUE(host::synthetic::pushMouseMove(windowId(), 30, 40));
+        input_test::buttonEvent(3, true);
+        EXPECT_EQ(command<int>("%MouseX")(), 0);
+        EXPECT_EQ(command<int>("%MouseY")(), 0);
+        auto mouseDown = command<int, int>("%MouseDown%button");
+        auto mouseHit = command<int, int>("%MouseHit%button");
+        EXPECT_EQ(mouseDown(3), 1);
+        input_test::buttonEvent(3, false);
+        EXPECT_EQ(mouseHit(3), 1);
+        EXPECT_EQ(mouseDown(3), 0);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST(WindowEvents, FocusChangesReleaseHeldKeys) {
+    for (bool gained : {false, true}) {
+        static bool focusGained;
+        focusGained = gained;
+        ran = false;
+        run([] {
+            keyEvent(kA, true);
+            EXPECT_EQ(keyDown(kA), 1);
+            ASSERT_TRUE(host::synthetic::pushFocus(windowId(), focusGained));
+            EXPECT_EQ(keyDown(kA), 0);
+            EXPECT_EQ(keyHit(kA), 0);
+            ran = true;
+        });
+        EXPECT_TRUE(ran) << gained;
+    }
+}
+
+TEST(WindowEvents, OtherWindowsKeysAreNotTheProgramsAndSuspensionDropsKeys) {
+    ran = false;
+    run([] {
+        ASSERT_TRUE(host::synthetic::pushKey(windowId() + 1, kA, true));
+        ASSERT_TRUE(host::synthetic::pushKey(0, kA, true));
+        EXPECT_EQ(keyDown(kA), 0);
+
+        // Keys that arrive while the program is stopped are dropped, and
+        // resuming starts from released keys.
+        keyEvent(kB, true);
+        EXPECT_EQ(keyDown(kB), 1);
+        activeGxRuntime->stop();
+        typeKey(kA);
+        activeGxRuntime->asyncRun();
+        EXPECT_EQ(keyDown(kB), 0);
+        EXPECT_EQ(keyHit(kA), 0);
+        EXPECT_EQ(getKey(), 0);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+// Posts the window's events from another thread after the program has had
+// time to start waiting.
+template <typename Post>
+std::thread postLater(Post post) {
+    const uint32_t window = windowId();
+    return std::thread([window, post] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        post(window);
+    });
+}
+
+TEST(WindowEvents, WaitKeyTakesAKeyTypedWhileItWaits) {
+    static int waited;
+    waited = 0;
+    run([] {
+        std::thread typist = postLater([](uint32_t window) {
+            host::synthetic::pushKey(window, kEnter, true);
+            host::synthetic::pushKey(window, kEnter, false);
+        });
+        waited = command<int>("%WaitKey")();
+        typist.join();
+    });
+    EXPECT_EQ(waited, 13);
+}
+
+TEST(WindowEvents, WaitMouseTakesAClickMadeWhileItWaits) {
+    static int waited;
+    waited = 0;
+    run([] {
+        std::thread clicker = postLater([](uint32_t window) {
+            host::synthetic::pushMouseButton(window, 2, true);
+            host::synthetic::pushMouseButton(window, 2, false);
+        });
+        waited = command<int>("%WaitMouse")();
+        clicker.join();
+    });
+    EXPECT_EQ(waited, 2);
+}
+
+TEST(WindowEvents, ClosingTheWindowEndsAWaitQuietly) {
+    for (const char* wait : {"%WaitKey", "%WaitMouse"}) {
+        static const char* signature;
+        static std::thread closer;
+        signature = wait;
+        ran = false;
+        RecordingDebugger d = run([] {
+            host::RuntimeWindow* window = &activeGxRuntime->window();
+            closer = std::thread([window] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                window->requestClose();
+            });
+            command<int>(signature)();
+            ran = true;
+        });
+        closer.join();
+        EXPECT_FALSE(ran) << wait;
+        EXPECT_TRUE(d.messages.empty()) << wait;
+    }
+}
+
+}  // namespace
