@@ -30,10 +30,13 @@ float RandomGenerator::rnd(float from, float to) {
 
 int32_t RandomGenerator::rand(int32_t from, int32_t to) {
     if (to < from) std::swap(from, to);
-    const float u = unit();
-    // The range may need 32 bits; the product of a 17-bit unit and a 33-bit
-    // range is exact in a double, so the result never reaches to + 1.
-    const int64_t range = static_cast<int64_t>(to) - from + 1;
-    const int64_t offset = static_cast<int64_t>(static_cast<double>(u) * static_cast<double>(range));
+    step();
+    // u * range with u = (2k + 1) / 2^17, worked out in integers: exact for
+    // ranges of up to 32 bits (never reaching to + 1), and free of the x87,
+    // whose 24-bit precision while a program runs would round a 64-bit
+    // integer loaded into it.
+    const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(to) - from + 1);
+    const uint64_t k = static_cast<uint64_t>(seed_ & 0xFFFF);
+    const int64_t offset = static_cast<int64_t>(((2 * k + 1) * range) >> 17);
     return static_cast<int32_t>(from + offset);
 }
