@@ -56,7 +56,7 @@ TEST(Arrays, SizesThatCannotBeMadeAndBoundsErrors) {
 TEST(DataStatements, ReadConvertAndRestore) {
     RecordingDebugger d = runProgram("dataStatements");
     EXPECT_EQ(d.log, (Log{"int as str=7", "float as int=2", "negative float as int=-2", "text as int=12",
-                          "text as float=3.75", "huge float as int=-2147483648", "restored float as str=2.5",
+                          "text as float=3.75", "huge float as int=-2147483648", "nan as int=-2147483648", "restored float as str=2.5",
                           "float as float=-2.5", "text as str=12abc", "int as float=7.0"}));
     EXPECT_TRUE(in_process::errors(d).empty());
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/in_process_module.h"
+#include "tests/support/process_runner.h"
 
 namespace {
 
@@ -68,6 +69,17 @@ TEST(TypedObjects, DeletionFreesStringsAndVectors) {
 TEST(TypedObjects, FreedObjectsAreReused) {
     RecordingDebugger d = runObjects("manyObjects");
     EXPECT_EQ(d.log, concat({{"count=600"}, stats(0, 600, 600)}));
+}
+
+TEST(TypedObjects, EveryRunStartsWithNoStringsOrObjects) {
+    runObjects("manyObjects");  // leaves 600 objects behind
+    EXPECT_EQ(runObjects("statsAtStart").log, stats(0, 0, 0));
+}
+
+TEST(TypedObjects, TextFormAsTheUserSeesIt) {
+    ProcessResult r = runProcess({modulePath("lang_objects")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("Error!: [3,2.5,\"hi\"] [0,[ROOT]]"), std::string::npos) << r.err;
 }
 
 TEST(TypedObjects, NullObjectError) {

@@ -69,7 +69,7 @@ void vectorBounds(void) { __krVecBoundsEx(); }
 /* Data 7, 2.5, -2.5, "12abc", "3.75", 1e10 */
 krDataItem dataList[] = {
     {1, {.i = 7}}, {2, {.f = 2.5f}}, {2, {.f = -2.5f}}, {4, {.text = "12abc"}},
-    {4, {.text = "3.75"}}, {2, {.f = 1e10f}}, {0, {.i = 0}},
+    {4, {.text = "3.75"}}, {2, {.f = 1e10f}}, {2, {.f = __builtin_nanf("")}}, {0, {.i = 0}},
 };
 krDataItem badList[] = {{3, {.i = 0}}, {0, {.i = 0}}};
 
@@ -81,6 +81,7 @@ void dataStatements(void) {
     logInt("text as int=", __krReadInt());
     logFloat("text as float=", __krReadFloat());
     logInt("huge float as int=", __krReadInt());
+    logInt("nan as int=", __krReadInt());
     __krRestore(&dataList[1]);
     logText("restored float as str=", __krReadStr());
     logFloat("float as float=", __krReadFloat());
@@ -91,7 +92,7 @@ void dataStatements(void) {
 }
 
 void outOfData(void) {
-    __krRestore(&dataList[5]);
+    __krRestore(&dataList[6]);
     __krReadInt();
     logText("read the last", S(""));
     __krReadInt();

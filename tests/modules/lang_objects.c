@@ -180,6 +180,16 @@ void nullObject(void) {
     __krNullObjEx();
 }
 
+void statsAtStart(void) {
+    _fruntimestats();
+}
+
+/* Run as a process: the text forms reach the user as the runtime error. */
 void __MAIN(void) {
-    textForms();
+    krObj* a = newThing(3);
+    ((float*)a->fields)[1] = 2.5f;
+    __krStrStore((krStr**)&a->fields[2], S("hi"));
+    krObj* self = __krObjNew(&Node);
+    __krObjStore((krObj**)&self->fields[1], self);
+    _fruntimeerror(cat(cat(__krObjToStr(a), S(" ")), __krObjToStr(self)));
 }
