@@ -1,18 +1,55 @@
-// The language support module: first created, last destroyed. It resets and
-// reclaims the per-run state of strings.
+// The language support module: first created, last destroyed. It offers the
+// built-in type descriptors and every internal entry point of strings,
+// arrays, typed objects, data statements and numeric routines, and resets and
+// reclaims the per-run state of strings and typed objects.
+#include <string>
+
+#include "runtime/core/lang/arrays.h"
+#include "runtime/core/lang/data_statements.h"
+#include "runtime/core/lang/kr_types.h"
 #include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/numeric_entries.h"
 #include "runtime/core/lang/string_entries.h"
+#include "runtime/core/lang/typed_objects.h"
+#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
+
+krType krIntType{kIntType};
+krType krFltType{kFloatType};
+krType krStrType{kStrType};
+krType krCStrType{kCStrType};
+
+namespace {
+
+void runtimeStats() {
+    activeGxRuntime->debugLog(("Active strings :" + std::to_string(krstr_pool::liveCount())).c_str());
+    activeGxRuntime->debugLog(("Active objects :" + std::to_string(typed_objects::createdCount())).c_str());
+    activeGxRuntime->debugLog(("Unreleased objs:" + std::to_string(typed_objects::unreleasedCount())).c_str());
+}
+
+}  // namespace
 
 bool basic_create() {
+    typed_objects::reset();
     krstr_pool::reset();
     return true;
 }
 
 void basic_destroy() {
     krstr_pool::reclaim();
+    typed_objects::clearHandles();
 }
 
 void basic_link(SymbolAdder add) {
+    add("_krIntType", &krIntType);
+    add("_krFltType", &krFltType);
+    add("_krStrType", &krStrType);
+    add("_krCStrType", &krCStrType);
     registerStringEntries(add);
+    registerArrayEntries(add);
+    registerObjectEntries(add);
+    registerDataEntries(add);
+    registerNumericEntries(add);
+    registerCommand<runtimeStats>(add, "RuntimeStats");
 }

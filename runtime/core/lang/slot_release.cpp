@@ -1,0 +1,19 @@
+#include "runtime/core/lang/slot_release.h"
+
+#include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/typed_objects.h"
+
+void releaseSlot(krSlot& slot, int32_t typeId) {
+    if (typeId == kStrType) {
+        krStr::free(slot.s);
+        slot.s = nullptr;
+    } else if (typeId == kObjType) {
+        typed_objects::release(slot.obj);
+        slot.obj = nullptr;
+    }
+}
+
+void releaseSlots(krSlot* slots, int32_t count, int32_t typeId) {
+    if (typeId != kStrType && typeId != kObjType) return;
+    for (int32_t i = 0; i < count; ++i) releaseSlot(slots[i], typeId);
+}
