@@ -191,3 +191,69 @@ TEST_F(ImageCommands, MaskedDrawingHandlesAndCollisionAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+auto tileBlock = [](int i, int x, int y, int f) { command<void, int, int, int, int>("TileBlock%image%x=0%y=0%frame=0")(i, x, y, f); };
+auto grabImage = [](int i, int x, int y, int f) { command<void, int, int, int, int>("GrabImage%image%x%y%frame=0")(i, x, y, f); };
+auto drawBlock = [](int i, int x, int y, int f) { command<void, int, int, int, int>("DrawBlock%image%x%y%frame=0")(i, x, y, f); };
+auto copyImage = [](int i) { return command<int, int>("%CopyImage%image")(i); };
+auto plot = [](int x, int y) { command<void, int, int>("Plot%x%y")(x, y); };
+auto colorRed = [] { return command<int>("%ColorRed")(); };
+auto colorGreen = [] { return command<int>("%ColorGreen")(); };
+auto rectsOverlap = [](int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2) {
+    return command<int, int, int, int, int, int, int, int, int>("%RectsOverlap%x1%y1%width1%height1%x2%y2%width2%height2")(x1, y1, w1, h1, x2, y2, w2, h2);
+};
+
+TEST(ImageCommandsMore, TilesGrabsCopiesAndColours) {
+    ran = false;
+    run([] {
+        const int back = backBuffer();
+        setBuffer(back);
+        // A 32 x 32 tile whose top-left pixel is white, the rest blue.
+        int tile = createImage(32, 32, 1);
+        setBuffer(imageBuffer(tile, 0));
+        color(0, 0, 255);
+        rect(0, 0, 32, 32, 1);
+        color(255, 255, 255);
+        plot(0, 0);
+        setBuffer(back);
+        tileBlock(tile, 5, 0, 0);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(pixel(back, 5 + 32 * k, 32), 0xFFFFFFu) << k;
+        EXPECT_EQ(pixel(back, 4, 0), 0x0000FFu) << "no gap left of the first corner";
+        EXPECT_EQ(pixel(back, 6, 32), 0x0000FFu);
+
+        // GrabImage then DrawBlock at the same place changes nothing.
+        int grab = createImage(20, 20, 1);
+        handleImage(grab, 3, 4);
+        grabImage(grab, 40, 30, 0);
+        // The frame holds the buffer from (40, 30) less the handle: the
+        // tile corner at (37, 32) lands on the frame's (0, 6).
+        EXPECT_EQ(pixel(imageBuffer(grab, 0), 0, 0), 0x0000FFu);
+        EXPECT_EQ(pixel(imageBuffer(grab, 0), 0, 6), 0xFFFFFFu);
+        color(1, 2, 3);
+        rect(37, 26, 20, 20, 1);
+        drawBlock(grab, 40, 30, 0);
+        EXPECT_EQ(pixel(back, 37, 32), 0xFFFFFFu) << "the tiling is back";
+        EXPECT_EQ(pixel(back, 56, 45), 0x0000FFu);
+
+        // CopyImage keeps handles and mask colours.
+        maskImage(grab, 1, 2, 3);
+        int copy = copyImage(grab);
+        EXPECT_EQ(xHandle(copy), 3);
+        EXPECT_EQ(yHandle(copy), 4);
+        EXPECT_EQ(xHandle(grab), 3);
+        EXPECT_EQ(reinterpret_cast<gxCanvas*>(imageBuffer(copy, 0))->getMask() & 0xFFFFFF, 0x010203u);
+
+        // Colours are not masked per channel; rectangles touching at an edge do not overlap.
+        color(0, 300, 0);
+        EXPECT_EQ(colorRed(), 1);
+        EXPECT_EQ(colorGreen(), 44);
+        EXPECT_EQ(rectsOverlap(0, 0, 10, 10, 10, 0, 5, 5), 0);
+        EXPECT_EQ(rectsOverlap(0, 0, 10, 10, 9, 9, 5, 5), 1);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
