@@ -58,9 +58,17 @@ TEST(Console, PrintAndInputWorkAsAConsole) {
         EXPECT_GT(r2, stringWidth("> c"));
         for (int key : {kA, kEscape, kEnter}) typeKey(key);
         cleared = input("");
-        // Locate clamps to the front buffer.
+        // Locate clamps to the front buffer; the next line scrolls the
+        // buffer up by exactly the overflow, so "ab" moves to the top.
         locate(-5, 10000);
         print("end");
+        const int h = frontBuffer()->getHeight();
+        auto [le, re] = litColumns(h - fh, h);
+        EXPECT_GT(re, 0);
+        EXPECT_LE(re, stringWidth("end"));
+        auto [lt, rt] = litColumns(0, fh);
+        EXPECT_GT(rt, stringWidth("a"));
+        EXPECT_LE(rt, stringWidth("ab"));
         ran = true;
     });
     EXPECT_TRUE(ran);
