@@ -138,9 +138,8 @@ int openMovie(krStr* file) {
     return static_cast<int>(reinterpret_cast<intptr_t>(g.gfx->openMovie(krStr::take(file))));
 }
 
-int drawMovie(int movie, int, int, int, int) {
+int drawMovie(int, int, int, int, int) {
     if (!activeGxRuntime->idle()) runtimeEndQuietly();
-    (void)movie;
     return 0;
 }
 

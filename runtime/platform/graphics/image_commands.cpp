@@ -364,13 +364,6 @@ void freeAllImages() {
     }
 }
 
-bool isImageFrame(gxCanvas* canvas) {
-    for (krImage* image : images)
-        for (gxCanvas* frame : image->frames)
-            if (frame == canvas) return true;
-    return false;
-}
-
 void linkImageCommands(SymbolAdder add) {
     registerCommand<loadImage>(add, "%LoadImage$bmpfile");
     registerCommand<copyImage>(add, "%CopyImage%image");
