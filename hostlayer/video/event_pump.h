@@ -7,17 +7,23 @@
 
 namespace host {
 
-enum class ProgramRequest { Stop = 1, Run = 2, End = 3 };
+// Repaint comes from the runtime's repaint check: the front picture changed.
+enum class ProgramRequest { Stop = 1, Run = 2, End = 3, Repaint = 4 };
+
+// What happened to a window that the graphics presentation cares about.
+enum class WindowChange { None, Exposed, Resized, FocusGained, FocusLost };
 
 struct PumpEvent {
     enum class Kind {
         Request,      // a posted program request
         CloseWindow,  // the user or the window manager asked a window to close
+        Window,       // a window was exposed, resized, or gained or lost focus
         Other,        // anything else (input, window changes, ...)
     };
     Kind kind = Kind::Other;
     ProgramRequest request = ProgramRequest::End;  // for Request
-    uint32_t windowId = 0;                         // for CloseWindow
+    uint32_t windowId = 0;                         // for CloseWindow and Window
+    WindowChange change = WindowChange::None;      // for Window
 };
 
 // Safe from any thread. Does nothing while no video session is open.

@@ -55,4 +55,8 @@ void RuntimeWindow::requestClose() {
     SDL_PushEvent(&e);
 }
 
+SDL_Window* RuntimeWindow::sdlWindow() const {
+    return impl_->window;
+}
+
 }  // namespace host

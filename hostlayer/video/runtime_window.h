@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace host {
 
 class RuntimeWindow {
@@ -29,6 +31,9 @@ public:
     // Posts the close request that a click on the close box or the window
     // manager would send.
     void requestClose();
+
+    // For the other files of the video layer.
+    SDL_Window* sdlWindow() const;
 
 private:
     struct Impl;

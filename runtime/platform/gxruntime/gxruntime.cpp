@@ -17,9 +17,12 @@ gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* de
       window_(std::move(window)),
       hinstance_(hinstance),
       cmdLine_(cmdLine),
-      debugger_(debugger) {}
+      debugger_(debugger) {
+    enumerateDrivers();
+}
 
 gxRuntime::~gxRuntime() {
+    closeGraphics(graphics_);
     for (gxTimer* timer : timers_) delete timer;
 }
 
@@ -71,6 +74,9 @@ void gxRuntime::dispatch(const host::PumpEvent& event) {
     case host::PumpEvent::Kind::CloseWindow:
         if (event.windowId == window_->id()) handleClose();
         break;
+    case host::PumpEvent::Kind::Window:
+        if (event.windowId == window_->id()) handleWindowChange(event);
+        break;
     case host::PumpEvent::Kind::Other:
         break;
     }
@@ -87,6 +93,9 @@ void gxRuntime::handleRequest(host::ProgramRequest request) {
     case host::ProgramRequest::End:
         debugger_ = nullptr;
         running_ = false;
+        break;
+    case host::ProgramRequest::Repaint:
+        handleRepaintRequest();
         break;
     }
 }
@@ -122,11 +131,13 @@ void gxRuntime::stop() {
 }
 
 void gxRuntime::suspend() {
+    backupGraphics();
     suspended_ = true;
     if (debugger_) debugger_->debugStop();
 }
 
 void gxRuntime::resume() {
+    restoreGraphics();
     suspended_ = false;
     if (debugger_) debugger_->debugRun();
 }
