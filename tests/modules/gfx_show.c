@@ -1,0 +1,25 @@
+/* Shows a 40 x 30 picture of four coloured quarters in the mode given by
+   KORVO_TEST_MODE, titled KORVO_TEST_TITLE, until the window is closed:
+   red top left, green top right, blue bottom left, white bottom right. */
+#include "korvo_core.h"
+#include "korvo_graphics.h"
+
+static void quarter(int x0, int y0, int argb) {
+    int x, y;
+    for (y = y0; y < y0 + 15; ++y)
+        for (x = x0; x < x0 + 20; ++x) _fwritepixel(x, y, argb, 0);
+}
+
+void __MAIN(void) {
+    _fapptitle(_fgetenv(S("KORVO_TEST_TITLE")), S(""));
+    _fgraphics(40, 30, 32, __krStrToInt(_fgetenv(S("KORVO_TEST_MODE"))));
+    _fsetbuffer(_fbackbuffer());
+    _fclscolor(255, 0, 0);
+    _fcls();
+    quarter(20, 0, 0xFF00FF00);
+    quarter(0, 15, 0xFF0000FF);
+    quarter(20, 15, 0xFFFFFFFF);
+    _fflip(1);
+    _fdelay(120000);
+    _fruntimeerror(S("the delay ran out"));
+}
