@@ -51,16 +51,18 @@ void Surface::unlock() {
 
 bool Surface::fill(const Rect& r, uint32_t pixel) {
     if (!inside(r, *this)) return false;
+    if (r.empty()) return true;
     const int bpp = layout_.bytesPerPixel();
-    for (int y = 0; y < r.h; ++y) {
-        uint8_t* p = row(r.y + y) + r.x * bpp;
-        if (bpp == 4) {
-            uint32_t* q = reinterpret_cast<uint32_t*>(p);
-            for (int x = 0; x < r.w; ++x) std::memcpy(q + x, &pixel, 4);
-        } else {
-            for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
-        }
+    // The first row pixel by pixel, the others copied from it.
+    uint8_t* first = row(r.y) + r.x * bpp;
+    if (bpp == 4) {
+        for (int x = 0; x < r.w; ++x) std::memcpy(first + x * 4, &pixel, 4);
+    } else {
+        uint8_t* p = first;
+        for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
     }
+    const size_t bytes = static_cast<size_t>(r.w) * bpp;
+    for (int y = 1; y < r.h; ++y) std::memcpy(row(r.y + y) + r.x * bpp, first, bytes);
     return true;
 }
 

@@ -117,38 +117,41 @@ protected:
     std::future<ProcessResult> run;
 };
 
-TEST_F(GraphicsWindow, FixedWindowShowsTheFlippedPictureAndPaintsItAgainAfterAnExpose) {
-    const uint64_t window = show(2);
-    ASSERT_NE(window, 0u);
-    Shot shot = waitForQuarters(window, 40, 30);
-    EXPECT_TRUE(showsQuarters(shot, 40, 30)) << shot.width << "x" << shot.height << " " << std::hex << shot.at(0, 0);
-
-    x11->coverAndUncover(window);
-    shot = waitForQuarters(window, 40, 30);
-    EXPECT_TRUE(showsQuarters(shot, 40, 30)) << "not painted again after the expose";
-    closeAndCheck(window);
-}
-
-TEST_F(GraphicsWindow, ScaledWindowStretchesThePictureToItsClientArea) {
-    const uint64_t window = show(3);
-    ASSERT_NE(window, 0u);
-    EXPECT_TRUE(showsQuarters(waitForQuarters(window, 40, 30), 40, 30));
-    x11->resizeWindow(window, 160, 120);
-    Shot shot = waitForQuarters(window, 160, 120);
-    EXPECT_TRUE(showsQuarters(shot, 160, 120)) << shot.width << "x" << shot.height;
-    x11->resizeWindow(window, 203, 77);
-    shot = waitForQuarters(window, 203, 77);
-    EXPECT_TRUE(showsQuarters(shot, 203, 77)) << shot.width << "x" << shot.height;
-    closeAndCheck(window);
-}
-
-TEST_F(GraphicsWindow, FullScreenCoversTheDesktopWithTheStretchedPicture) {
-    const uint64_t window = show(1);
-    ASSERT_NE(window, 0u);
-    // The test display of scripts/test is 1280 x 1024.
-    Shot shot = waitForQuarters(window, 1280, 1024);
-    EXPECT_TRUE(showsQuarters(shot, 1280, 1024)) << shot.width << "x" << shot.height;
-    closeAndCheck(window);
+// One test for the three modes, so that their windows never overlap: a
+// screenshot of a covered window shows what covers it.
+TEST_F(GraphicsWindow, EachModeShowsTheFlippedPicture) {
+    {
+        SCOPED_TRACE("fixed window: the picture, and again after an expose");
+        const uint64_t window = show(2);
+        ASSERT_NE(window, 0u);
+        Shot shot = waitForQuarters(window, 40, 30);
+        EXPECT_TRUE(showsQuarters(shot, 40, 30)) << shot.width << "x" << shot.height;
+        x11->coverAndUncover(window);
+        shot = waitForQuarters(window, 40, 30);
+        EXPECT_TRUE(showsQuarters(shot, 40, 30)) << "not painted again after the expose";
+        closeAndCheck(window);
+    }
+    {
+        SCOPED_TRACE("scaled window: stretched to the client area");
+        const uint64_t window = show(3);
+        ASSERT_NE(window, 0u);
+        EXPECT_TRUE(showsQuarters(waitForQuarters(window, 40, 30), 40, 30));
+        for (auto [w, h] : {std::pair{160, 120}, std::pair{203, 77}}) {
+            x11->resizeWindow(window, w, h);
+            const Shot shot = waitForQuarters(window, w, h);
+            EXPECT_TRUE(showsQuarters(shot, w, h)) << shot.width << "x" << shot.height;
+        }
+        closeAndCheck(window);
+    }
+    {
+        SCOPED_TRACE("full screen: the desktop covered by the stretched picture");
+        const uint64_t window = show(1);
+        ASSERT_NE(window, 0u);
+        // The test display of scripts/test is 1280 x 1024.
+        const Shot shot = waitForQuarters(window, 1280, 1024);
+        EXPECT_TRUE(showsQuarters(shot, 1280, 1024)) << shot.width << "x" << shot.height;
+        closeAndCheck(window);
+    }
 }
 
 }  // namespace

@@ -26,9 +26,15 @@ std::string windowName(Display* display, Window window) {
     }
     return name;
 }
+// Windows of other programs come and go while the tree is walked; a request
+// about one that just went away fails, which is no reason to end the test.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
 }  // namespace
 
 X11Connection::X11Connection(const std::string& display) {
+    XSetErrorHandler(ignoreError);
     display_ = XOpenDisplay(display.c_str());
 }
 
