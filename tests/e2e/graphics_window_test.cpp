@@ -57,12 +57,13 @@ Shot screenshot(const std::string& display, uint64_t window) {
     return shot;
 }
 
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
 // The four quarters of gfx_show's 40 x 30 picture stretched to w x h: the
 // pixels on each side of the split, which nearest-pixel stretching puts at
 // the first client pixel whose source column or row reaches 20 or 15.
-bool showsQuarters(const Shot& shot, int w, int h) {
+// With `full` the value each full channel shows (gamma can lower it).
+bool showsQuarters(const Shot& shot, int w, int h, uint32_t full = 0xFF) {
+    const uint32_t kRed = full << 16, kGreen = full << 8, kBlue = full, kWhite = kRed | kGreen | kBlue;
     if (shot.width != w || shot.height != h) return false;
     const int splitX = (20 * w + 39) / 40, splitY = (15 * h + 29) / 30;
     return shot.at(0, 0) == kRed && shot.at(splitX - 1, splitY - 1) == kRed && shot.at(splitX, 0) == kGreen &&
@@ -84,22 +85,23 @@ protected:
     }
 
     // Starts gfx_show in a graphics mode and finds its window.
-    uint64_t show(int mode) {
+    uint64_t show(int mode, bool gamma = false) {
         title = "Korvo graphics test " + std::to_string(::getpid()) + " mode " + std::to_string(mode);
         ProcessOptions options;
-        options.env = {"DISPLAY=" + display, "KORVO_TEST_TITLE=" + title, "KORVO_TEST_MODE=" + std::to_string(mode)};
+        options.env = {"DISPLAY=" + display, "KORVO_TEST_TITLE=" + title, "KORVO_TEST_MODE=" + std::to_string(mode),
+                       std::string("KORVO_TEST_GAMMA=") + (gamma ? "1" : "0")};
         options.timeoutMs = 60000;
         run = std::async(std::launch::async, [options] { return runProcess({modulePath("gfx_show")}, options); });
         return x11->waitForWindowNamed(title, 30000);
     }
 
     // Screenshots until the window shows the quarters at w x h.
-    Shot waitForQuarters(uint64_t window, int w, int h) {
+    Shot waitForQuarters(uint64_t window, int w, int h, uint32_t full = 0xFF) {
         Shot shot;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             shot = screenshot(display, window);
-            if (showsQuarters(shot, w, h)) break;
+            if (showsQuarters(shot, w, h, full)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return shot;
@@ -150,6 +152,14 @@ TEST_F(GraphicsWindow, EachModeShowsTheFlippedPicture) {
         // The test display of scripts/test is 1280 x 1024.
         const Shot shot = waitForQuarters(window, 1280, 1024);
         EXPECT_TRUE(showsQuarters(shot, 1280, 1024)) << shot.width << "x" << shot.height;
+        closeAndCheck(window);
+    }
+    {
+        SCOPED_TRACE("full screen through gamma ramps that take full channels to 127");
+        const uint64_t window = show(1, true);
+        ASSERT_NE(window, 0u);
+        const Shot shot = waitForQuarters(window, 1280, 1024, 127);
+        EXPECT_TRUE(showsQuarters(shot, 1280, 1024, 127)) << std::hex << shot.at(0, 0);
         closeAndCheck(window);
     }
 }

@@ -1,6 +1,7 @@
 /* Shows a 40 x 30 picture of four coloured quarters in the mode given by
    KORVO_TEST_MODE, titled KORVO_TEST_TITLE, until the window is closed:
-   red top left, green top right, blue bottom left, white bottom right. */
+   red top left, green top right, blue bottom left, white bottom right.
+   With KORVO_TEST_GAMMA set, the gamma ramps take full channels to 127. */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
 
@@ -19,6 +20,10 @@ void __MAIN(void) {
     quarter(20, 0, 0xFF00FF00);
     quarter(0, 15, 0xFF0000FF);
     quarter(20, 15, 0xFFFFFFFF);
+    if (__krStrToInt(_fgetenv(S("KORVO_TEST_GAMMA")))) {
+        _fsetgamma(255, 255, 255, 127.0f, 127.0f, 127.0f);
+        _fupdategamma(0);
+    }
     _fflip(1);
     _fdelay(120000);
     _fruntimeerror(S("the delay ran out"));

@@ -8,6 +8,7 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "tests/support/test_debugger.h"
 
 namespace {
 
@@ -16,10 +17,11 @@ protected:
     void SetUp() override {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        rt = gxRuntime::openRuntime(nullptr, "", nullptr);
+        rt = gxRuntime::openRuntime(nullptr, "", &debugger);
         ASSERT_TRUE(rt);
     }
     void TearDown() override { gxRuntime::closeRuntime(rt); }
+    RecordingDebugger debugger;
     gxRuntime* rt = nullptr;
 };
 
@@ -70,6 +72,26 @@ TEST_F(GraphicsModes, BadSizesDepthsAndDriversAreRefused) {
     gxGraphics* gfx = rt->openGraphics(640, 480, 0, 0, 1);
     EXPECT_TRUE(gfx) << "a refused mode leaves nothing open";
     rt->closeGraphics(gfx);
+}
+
+// Full screen suspends the program when the window loses the focus and
+// resumes it when it comes back; windows go on running.
+TEST_F(GraphicsModes, FullScreenSuspendsWhileTheWindowHasNoFocus) {
+    for (int flags : {0, 1, 3}) {
+        gxGraphics* gfx = rt->openGraphics(64, 48, 32, 0, flags);
+        ASSERT_TRUE(gfx);
+        gfx->getFrontCanvas()->setPixel(5, 6, 0xFF123456);
+        debugger.stops = debugger.runs = 0;
+        rt->window().postFocusChange(false);
+        rt->window().postFocusChange(true);
+        EXPECT_TRUE(rt->idle());
+        const int expected = flags == 0 ? 1 : 0;
+        EXPECT_EQ(debugger.stops, expected) << flags;
+        EXPECT_EQ(debugger.runs, expected) << flags;
+        EXPECT_FALSE(rt->isSuspended());
+        EXPECT_EQ(gfx->getFrontCanvas()->getPixel(5, 6), 0xFF123456u) << "the picture survives";
+        rt->closeGraphics(gfx);
+    }
 }
 
 TEST_F(GraphicsModes, ModesFitTheDesktopAtSixteenAndThirtyTwoBits) {

@@ -163,6 +163,8 @@ void gxGraphics::updateGamma(bool) {
     if (!hasGammaControl_) return;
     appliedRamp_ = gammaRamp_;
     gammaApplied_ = true;
+    // The display shows the new ramp at once, not only from the next flip.
+    if (runtime_) runtime_->paint();
 }
 
 void gxGraphics::backup() {
