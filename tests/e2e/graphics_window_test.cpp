@@ -85,11 +85,12 @@ protected:
     }
 
     // Starts gfx_show in a graphics mode and finds its window.
-    uint64_t show(int mode, bool gamma = false) {
+    uint64_t show(int mode, bool gamma = false, bool front = false) {
         title = "Korvo graphics test " + std::to_string(::getpid()) + " mode " + std::to_string(mode);
         ProcessOptions options;
         options.env = {"DISPLAY=" + display, "KORVO_TEST_TITLE=" + title, "KORVO_TEST_MODE=" + std::to_string(mode),
-                       std::string("KORVO_TEST_GAMMA=") + (gamma ? "1" : "0")};
+                       std::string("KORVO_TEST_GAMMA=") + (gamma ? "1" : "0"),
+                       std::string("KORVO_TEST_FRONT=") + (front ? "1" : "0")};
         options.timeoutMs = 60000;
         run = std::async(std::launch::async, [options] { return runProcess({modulePath("gfx_show")}, options); });
         return x11->waitForWindowNamed(title, 30000);
@@ -152,6 +153,14 @@ TEST_F(GraphicsWindow, EachModeShowsTheFlippedPicture) {
         // The test display of scripts/test is 1280 x 1024.
         const Shot shot = waitForQuarters(window, 1280, 1024);
         EXPECT_TRUE(showsQuarters(shot, 1280, 1024)) << shot.width << "x" << shot.height;
+        closeAndCheck(window);
+    }
+    {
+        SCOPED_TRACE("full screen: drawn on the front buffer without a Flip");
+        const uint64_t window = show(1, false, true);
+        ASSERT_NE(window, 0u);
+        const Shot shot = waitForQuarters(window, 1280, 1024);
+        EXPECT_TRUE(showsQuarters(shot, 1280, 1024)) << std::hex << shot.at(0, 0);
         closeAndCheck(window);
     }
     {

@@ -1,7 +1,8 @@
 /* Shows a 40 x 30 picture of four coloured quarters in the mode given by
    KORVO_TEST_MODE, titled KORVO_TEST_TITLE, until the window is closed:
    red top left, green top right, blue bottom left, white bottom right.
-   With KORVO_TEST_GAMMA set, the gamma ramps take full channels to 127. */
+   With KORVO_TEST_GAMMA set, the gamma ramps take full channels to 127;
+   with KORVO_TEST_FRONT set, it draws on the front buffer and never flips. */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
 
@@ -14,7 +15,8 @@ static void quarter(int x0, int y0, int argb) {
 void __MAIN(void) {
     _fapptitle(_fgetenv(S("KORVO_TEST_TITLE")), S(""));
     _fgraphics(40, 30, 32, __krStrToInt(_fgetenv(S("KORVO_TEST_MODE"))));
-    _fsetbuffer(_fbackbuffer());
+    const int front = __krStrToInt(_fgetenv(S("KORVO_TEST_FRONT")));
+    if (!front) _fsetbuffer(_fbackbuffer());
     _fclscolor(255, 0, 0);
     _fcls();
     quarter(20, 0, 0xFF00FF00);
@@ -24,7 +26,7 @@ void __MAIN(void) {
         _fsetgamma(255, 255, 255, 127.0f, 127.0f, 127.0f);
         _fupdategamma(0);
     }
-    _fflip(1);
+    if (!front) _fflip(1);
     _fdelay(120000);
     _fruntimeerror(S("the delay ran out"));
 }

@@ -74,7 +74,9 @@ gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver
     graphicsMode_ = !windowed ? 3 : scaled ? 1 : 2;
     paintedVersion_ = graphics_->getFrontCanvas()->getModify();
     paint();
-    if (windowed) startRepaintCheck();
+    // A full screen is a window here as well: what is drawn on its front
+    // buffer reaches the display through the same check.
+    startRepaintCheck();
     return graphics_;
 }
 
@@ -143,7 +145,7 @@ void gxRuntime::handleWindowChange(const host::PumpEvent& event) {
 }
 
 void gxRuntime::handleRepaintRequest() {
-    if (graphicsMode_ == 1 || graphicsMode_ == 2) paint();
+    paint();
 }
 
 // Every 100 ms: when the front canvas changed since it was last shown, ask
