@@ -13,6 +13,7 @@
 // driver, whose present does nothing, so that the plain figure is a bare fill.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -127,7 +128,8 @@ struct QuietDebugger : KRDebugger {
 int main(int argc, char** argv) {
     if (argc > 1) frames = std::max(10, std::atoi(argv[1]));
     Runtime* rt = runtimeGetRuntime();
-    while (const char* sig = rt->nextSym()) symbols[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
+    while (const char* sig = rt->nextSym())
+        symbols[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
 
     const double sdlFps = plainSdlFps();
     if (sdlFps <= 0) std::fprintf(stderr, "plain SDL2: %s\n", SDL_GetError());
