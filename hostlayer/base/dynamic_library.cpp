@@ -22,7 +22,8 @@ std::vector<std::string> candidates(const std::string& name) {
     }
     std::vector<std::string> names{path};
     if (endsWithDll(path)) names.push_back(path.substr(0, path.size() - 4) + ".so");
-    if (const char* korvopath = std::getenv("korvopath")) {
+    const char* korvopath = std::getenv("korvopath");
+    if (korvopath && *korvopath) {
         std::string base = std::string(korvopath) + "/userlibs/";
         const size_t count = names.size();
         for (size_t i = 0; i < count; ++i) names.push_back(base + names[i]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <new>
 
 namespace host {
@@ -51,16 +52,18 @@ void Surface::unlock() {
 
 bool Surface::fill(const Rect& r, uint32_t pixel) {
     if (!inside(r, *this)) return false;
+    if (r.empty()) return true;
     const int bpp = layout_.bytesPerPixel();
-    for (int y = 0; y < r.h; ++y) {
-        uint8_t* p = row(r.y + y) + r.x * bpp;
-        if (bpp == 4) {
-            uint32_t* q = reinterpret_cast<uint32_t*>(p);
-            for (int x = 0; x < r.w; ++x) std::memcpy(q + x, &pixel, 4);
-        } else {
-            for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
-        }
+    // The first row pixel by pixel, the others copied from it.
+    uint8_t* first = row(r.y) + r.x * bpp;
+    if (bpp == 4) {
+        for (int x = 0; x < r.w; ++x) std::memcpy(first + x * 4, &pixel, 4);
+    } else {
+        uint8_t* p = first;
+        for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
     }
+    const size_t bytes = static_cast<size_t>(r.w) * bpp;
+    for (int y = 1; y < r.h; ++y) std::memcpy(row(r.y + y) + r.x * bpp, first, bytes);
     return true;
 }
 
@@ -120,13 +123,16 @@ bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::opt
 
     const uint32_t keyMask = sbpp == 4 ? 0xFFFFFFFFu : (1u << (sbpp * 8)) - 1;
     const uint32_t key = colorKey.value_or(0) & keyMask;
+    // Source byte offset of each destination column, worked out once.
+    std::vector<int> columns(dst.w);
+    for (int x = 0; x < dst.w; ++x)
+        columns[x] = (fromRect.x + static_cast<int>(static_cast<int64_t>(x) * fromRect.w / dst.w)) * sbpp;
     for (int y = 0; y < dst.h; ++y) {
         const int sy = fromRect.y + static_cast<int>(static_cast<int64_t>(y) * fromRect.h / dst.h);
         const uint8_t* srow = from->row(sy);
         uint8_t* drow = row(dst.y + y) + dst.x * dbpp;
         for (int x = 0; x < dst.w; ++x, drow += dbpp) {
-            const int sx = fromRect.x + static_cast<int>(static_cast<int64_t>(x) * fromRect.w / dst.w);
-            const uint8_t* sp = srow + sx * sbpp;
+            const uint8_t* sp = srow + columns[x];
             const uint32_t raw = loadPixel(sp, sbpp);
             if (colorKey && raw == key) continue;
             if (sameLayout) {

@@ -8,6 +8,21 @@
 namespace host {
 namespace {
 
+WindowChange windowChangeOf(uint8_t event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        return WindowChange::Exposed;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return WindowChange::Resized;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return WindowChange::FocusGained;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return WindowChange::FocusLost;
+    default:
+        return WindowChange::None;
+    }
+}
+
 PumpEvent translate(const SDL_Event& e) {
     PumpEvent out;
     const uint32_t requestType = video_state::requestEventType.load();
@@ -17,11 +32,10 @@ PumpEvent translate(const SDL_Event& e) {
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
         out.kind = PumpEvent::Kind::CloseWindow;
         out.windowId = e.window.windowID;
-    } else if (e.type == SDL_WINDOWEVENT &&
-               (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
-        out.kind = PumpEvent::Kind::Activation;
+    } else if (e.type == SDL_WINDOWEVENT && windowChangeOf(e.window.event) != WindowChange::None) {
+        out.kind = PumpEvent::Kind::Window;
         out.windowId = e.window.windowID;
-        out.active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        out.change = windowChangeOf(e.window.event);
     } else if (auto input = inputEventFromSdl(e)) {
         out.kind = PumpEvent::Kind::Input;
         out.windowId = input->windowId;

@@ -9,21 +9,25 @@
 
 namespace host {
 
-enum class ProgramRequest { Stop = 1, Run = 2, End = 3 };
+// Repaint comes from the runtime's repaint check: the front picture changed.
+enum class ProgramRequest { Stop = 1, Run = 2, End = 3, Repaint = 4 };
+
+// What happened to a window that the graphics presentation cares about.
+enum class WindowChange { None, Exposed, Resized, FocusGained, FocusLost };
 
 struct PumpEvent {
     enum class Kind {
         Request,      // a posted program request
         CloseWindow,  // the user or the window manager asked a window to close
         Input,        // a key, mouse button, mouse move or wheel turn of a window
-        Activation,   // a window gained or lost the keyboard focus
-        Other,        // anything else (window changes, controllers, ...)
+        Window,       // a window was exposed, resized, or gained or lost focus
+        Other,        // anything else (controllers, ...)
     };
     Kind kind = Kind::Other;
     ProgramRequest request = ProgramRequest::End;  // for Request
-    uint32_t windowId = 0;                         // for CloseWindow, Input and Activation
+    uint32_t windowId = 0;                         // for CloseWindow, Input and Window
     InputEvent input;                              // for Input
-    bool active = false;                           // for Activation: focus gained
+    WindowChange change = WindowChange::None;      // for Window
 };
 
 // Safe from any thread. Does nothing while no video session is open.

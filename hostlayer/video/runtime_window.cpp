@@ -55,4 +55,17 @@ void RuntimeWindow::requestClose() {
     SDL_PushEvent(&e);
 }
 
+void RuntimeWindow::postFocusChange(bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = id();
+    e.window.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+}
+
+SDL_Window* RuntimeWindow::sdlWindow() const {
+    return impl_->window;
+}
+
 }  // namespace host

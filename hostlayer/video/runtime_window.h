@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace host {
 
 class RuntimeWindow {
@@ -29,6 +31,11 @@ public:
     // Posts the close request that a click on the close box or the window
     // manager would send.
     void requestClose();
+    // Posts the change of keyboard focus that the window system would send.
+    void postFocusChange(bool gained);
+
+    // For the other files of the video layer.
+    SDL_Window* sdlWindow() const;
 
 private:
     struct Impl;

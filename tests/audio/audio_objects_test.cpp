@@ -11,6 +11,7 @@
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
+#include "tests/support/registered_commands.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_debugger.h"
@@ -188,17 +189,9 @@ TEST(AudioObjects, ModulesLoopUnlessLoopingIsOff) {
 
 // Runs a C++ function as a program with a debugger, so that the debug flag
 // is set, and hands it the registered sound commands.
-std::map<std::string, void*> commands() {
-    std::map<std::string, void*> symbols;
-    Runtime* rt = runtimeGetRuntime();
-    while (const char* sig = rt->nextSym()) symbols[sig] = reinterpret_cast<void*>(rt->symValue(sig));
-    return symbols;
-}
-
 template <typename Fn>
 Fn command(const char* signature) {
-    static const std::map<std::string, void*> all = commands();
-    return reinterpret_cast<Fn>(all.at(signature));
+    return registeredCommand<Fn>(signature);
 }
 
 using IntCommand = void(KR_STDCALL*)(int);

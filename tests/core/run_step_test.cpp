@@ -2,29 +2,17 @@
 // with a debugger that records what the runtime tells it.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/core/lang/krstr.h"
-#include "tests/support/test_debugger.h"
+#include "tests/support/registered_commands.h"
 
 namespace {
 
-std::map<std::string, void*> registeredSymbols() {
-    std::map<std::string, void*> symbols;
-    Runtime* rt = runtimeGetRuntime();
-    while (const char* sig = rt->nextSym())
-        symbols[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
-    return symbols;
-}
-
 template <typename Fn>
 Fn entryPoint(const char* signature) {
-    static const std::map<std::string, void*> symbols = registeredSymbols();
-    auto it = symbols.find(signature);
-    if (it == symbols.end()) throw std::runtime_error(signature);
-    return reinterpret_cast<Fn>(it->second);
+    return registeredCommand<Fn>(signature);
 }
 
 using StrConst = krStr*(KR_STDCALL*)(const char*);
@@ -35,9 +23,7 @@ using StrCommand = void(KR_STDCALL*)(krStr*);
 using NoArgs = void(KR_STDCALL*)();
 
 RecordingDebugger run(void (*program)()) {
-    RecordingDebugger debugger;
-    runtimeGetRuntime()->execute(program, "", &debugger);
-    return debugger;
+    return runProgram(program);
 }
 
 int liveDuringRun = -1;

@@ -13,6 +13,10 @@ struct RunCase {
     int exitCode;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.module;
+}
+
 class ProgramRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ProgramRun, PrintsAndExits) {

@@ -32,6 +32,19 @@ void KR_CALL _fupdategamma(int calibrate);
 float KR_CALL _fgammared(int i);
 float KR_CALL _fgammagreen(int i);
 float KR_CALL _fgammablue(int i);
+int KR_CALL _fcountgfxdrivers(void);
+krStr* KR_CALL _fgfxdrivername(int driver);
+void KR_CALL _fsetgfxdriver(int driver);
+int KR_CALL _fgfxdriver3d(int driver);
+int KR_CALL _fcountgfxmodes(void);
+int KR_CALL _fcountgfxmodes3d(void);
+int KR_CALL _fgfxmodewidth(int mode);
+int KR_CALL _fgfxmodeheight(int mode);
+int KR_CALL _fgfxmodedepth(int mode);
+int KR_CALL _fgfxmode3d(int mode);
+int KR_CALL _fgfxmodeexists(int width, int height, int depth);
+int KR_CALL _fgfxmode3dexists(int width, int height, int depth);
+int KR_CALL _fwindowed3d(void);
 
 /* Appends a label and a number in hexadecimal to a text. */
 static krStr* addHex(krStr* s, const char* label, unsigned v) {

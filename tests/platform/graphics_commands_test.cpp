@@ -46,6 +46,28 @@ TEST(GraphicsCommands, ModesThatCannotBeSetAreErrors) {
     }
 }
 
+TEST(GraphicsCommands, DriversModesAndWhatGraphicsOpens) {
+    ProcessResult r = runProcess({modulePath("gfx_drivers")});
+    // One driver; full screen without a depth takes 16 bits, a window the
+    // desktop's 32; EndGraphics brings back the 400 x 300 window.
+    EXPECT_EQ(r.err,
+              "Error!: drivers=1 Desktop 3d=1 modes>0=1 depths=1 has640=1 modes3d=1 exists=1 exists24=0 "
+              "exists641=0 exists3d=1 w3d=1 default 400x300x32 full 320x200x16 window 321x201x32 "
+              "scaled 322x202x16 end 400x300x32\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(GraphicsCommands, BufferFilesGoThroughThePathResolver) {
+    const std::string dir = makeTempDir();
+    fs::create_directory(dir + "/pics");
+    fs::copy_file(kImages + "reftests/tga/gtk-logo-rle-24bpp-bottom-left.tga", dir + "/pics/in.tga");
+    ProcessOptions options;
+    options.workDir = dir;
+    ProcessResult r = runProcess({modulePath("gfx_paths")}, options);
+    EXPECT_EQ(r.err, "Error!: load=1 save=1\n");
+    EXPECT_TRUE(fs::is_regular_file(dir + "/pics/Out.bmp"));
+}
+
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }

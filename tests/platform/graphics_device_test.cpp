@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "runtime/platform/graphics/display.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
 #include "tests/platform/graphics_fixture.h"
 
@@ -88,23 +87,6 @@ TEST(GraphicsDevice, FlipPresentsTheBackBuffer) {
     EXPECT_EQ(window->getFrontCanvas()->getPixel(1, 1), 0xFFF8FCF8u);
     window->flip(false);
     EXPECT_EQ(window->getFrontCanvas()->getModify(), window->getBackCanvas()->getModify());
-}
-
-TEST(GraphicsDevice, MemoryModesRefuseBadSizesAndDepths) {
-    const int bad[][3] = {{0, 300, 0}, {400, 0, 0}, {-5, 300, 32}, {100000, 300, 0}, {400, 300, 8}, {400, 300, 15}};
-    for (auto [w, h, depth] : bad) EXPECT_FALSE(openGraphicsMode(w, h, depth, 0, 1)) << w << "x" << h << "x" << depth;
-    for (int depth : {0, 16, 24, 32}) {
-        gxGraphics* gfx = openGraphicsMode(40, 30, depth, 0, 0);
-        ASSERT_TRUE(gfx);
-        EXPECT_EQ(gfx->getDepth(), depth ? depth : 32);
-        EXPECT_FALSE(gfx->isWindowed());
-        EXPECT_FALSE(openGraphicsMode(40, 30, depth, 0, 1));  // one device at a time
-        closeGraphicsMode(gfx);
-    }
-    gxGraphics* window = openGraphicsMode(40, 30, 16, 0, 1);
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isWindowed());
-    closeGraphicsMode(window);
 }
 
 TEST(Surfaces, TextureSizes) {

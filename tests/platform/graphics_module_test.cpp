@@ -100,4 +100,29 @@ TEST(GraphicsModule, ForeignBuffersAreRefusedByEveryBufferCommand) {
     }
 }
 
+// Driver and mode numbers count from 1; the mode list exists only after
+// CountGfxModes and SetGfxDriver empties it.
+TEST(GraphicsModule, DriverAndModeNumbersAreChecked) {
+    const std::pair<const char*, void (*)()> cases[] = {
+        {"Illegal graphics mode index", [] { command<int(KR_STDCALL*)(int)>("%GfxModeWidth%mode")(1); }},
+        {"Illegal graphics mode index", [] {
+             command<IntResult>("%CountGfxModes")();
+             command<IntArg>("SetGfxDriver%driver")(1);
+             command<int(KR_STDCALL*)(int)>("%GfxModeDepth%mode")(1);
+         }},
+        {"Illegal graphics mode index", [] {
+             const int count = command<IntResult>("%CountGfxModes")();
+             command<int(KR_STDCALL*)(int)>("%GfxMode3D%mode")(count + 1);
+         }},
+        {"Illegal graphics driver index", [] { command<void*(KR_STDCALL*)(int)>("$GfxDriverName%driver")(2); }},
+        {"Illegal graphics driver index", [] { command<IntArg>("SetGfxDriver%driver")(0); }},
+        {"Illegal graphics driver index", [] { command<int(KR_STDCALL*)(int)>("%GfxDriver3D%driver")(-1); }},
+    };
+    for (auto [message, program] : cases) {
+        RecordingDebugger d = run(program);
+        ASSERT_FALSE(d.messages.empty()) << message;
+        EXPECT_EQ(d.messages[0].text, message);
+    }
+}
+
 }  // namespace

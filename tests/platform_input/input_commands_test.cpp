@@ -57,7 +57,7 @@ TEST(InputCommands, AllFortyOneAreRegisteredWithTheirSignatures) {
         "%DirectInputEnabled"};
     ASSERT_EQ(expected.size(), 41u);
     for (const std::string& sig : expected)
-        EXPECT_TRUE(input_test::registeredSymbols().count(sig)) << sig;
+        EXPECT_NO_THROW(registeredAddress(sig.c_str())) << sig;
 }
 
 TEST(InputCommands, ThirtyThreePressesQueueThirtyTwoCharacters) {

@@ -1,7 +1,6 @@
 #pragma once
 // Runs C++ functions as programs in-process and finds the registered input
 // commands by signature, so that tests call them as compiled code would.
-#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -11,32 +10,17 @@
 #include "runtime/platform/input/gxinput.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
-#include "tests/support/test_debugger.h"
+#include "tests/support/registered_commands.h"
 
 namespace input_test {
 
-inline const std::map<std::string, void*>& registeredSymbols() {
-    static const std::map<std::string, void*> symbols = [] {
-        std::map<std::string, void*> found;
-        Runtime* rt = runtimeGetRuntime();
-        while (const char* sig = rt->nextSym())
-            found[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
-        return found;
-    }();
-    return symbols;
-}
-
 template <typename R, typename... Args>
 auto command(const char* signature) {
-    auto it = registeredSymbols().find(signature);
-    if (it == registeredSymbols().end()) throw std::runtime_error(signature);
-    return reinterpret_cast<R(KR_STDCALL*)(Args...)>(it->second);
+    return registeredCommand<R(KR_STDCALL*)(Args...)>(signature);
 }
 
 inline RecordingDebugger run(void (*program)()) {
-    RecordingDebugger debugger;
-    runtimeGetRuntime()->execute(program, "", &debugger);
-    return debugger;
+    return runProgram(program);
 }
 
 // The input object that the runtime window feeds while a program runs.

@@ -26,9 +26,15 @@ std::string windowName(Display* display, Window window) {
     }
     return name;
 }
+// Windows of other programs come and go while the tree is walked; a request
+// about one that just went away fails, which is no reason to end the test.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
 }  // namespace
 
 X11Connection::X11Connection(const std::string& display) {
+    XSetErrorHandler(ignoreError);
     display_ = XOpenDisplay(display.c_str());
 }
 
@@ -73,4 +79,30 @@ bool X11Connection::sendDeleteWindow(uint64_t window) {
     const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
     XFlush(display);
     return sent;
+}
+
+void X11Connection::resizeWindow(uint64_t window, int width, int height) {
+    if (!display_) return;
+    XResizeWindow(dpy(display_), window, width, height);
+    XSync(dpy(display_), False);
+}
+
+void X11Connection::coverAndUncover(uint64_t window) {
+    if (!display_) return;
+    Display* display = dpy(display_);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return;
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    XSetWindowAttributes set{};
+    set.override_redirect = True;
+    set.background_pixel = BlackPixel(display, DefaultScreen(display));
+    Window cover = XCreateWindow(display, attributes.root, x, y, attributes.width, attributes.height, 0,
+                                 CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &set);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XDestroyWindow(display, cover);
+    XSync(display, False);
 }

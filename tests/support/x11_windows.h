@@ -20,6 +20,12 @@ public:
     // Sends WM_DELETE_WINDOW, the close request of the window's close box.
     bool sendDeleteWindow(uint64_t window);
 
+    // Resizes the window as a user dragging its frame would.
+    void resizeWindow(uint64_t window, int width, int height);
+    // Maps a black window over the window's area, then takes it away, so
+    // that the window must paint what it showed again.
+    void coverAndUncover(uint64_t window);
+
 private:
     uint64_t findWindowNamed(uint64_t parent, const std::string& name);
     void* display_ = nullptr;

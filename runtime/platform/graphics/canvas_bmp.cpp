@@ -2,6 +2,8 @@
 #include <fstream>
 #include <vector>
 
+#include "hostlayer/base/path_resolver.h"
+
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 
@@ -20,7 +22,7 @@ void put32(std::vector<char>& out, uint32_t v) {
 }  // namespace
 
 bool saveCanvasBmp(gxCanvas* canvas, const std::string& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(host::resolvePath(file), std::ios::binary | std::ios::trunc);
     if (!out) return false;
     const int width = canvas->getWidth(), height = canvas->getHeight();
     const uint32_t rowSize = static_cast<uint32_t>((width + 1) * 3) & ~3u;

@@ -3,7 +3,6 @@
 #include "runtime/core/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/graphics/console.h"
-#include "runtime/platform/graphics/display.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -59,8 +58,8 @@ void openGraphicsModeOrFail(int width, int height, int depth, int driver, int fl
     GraphicsState& g = graphicsState;
     releaseModeObjects();
     g.buffer = nullptr;
-    closeGraphicsMode(g.gfx);
-    g.gfx = openGraphicsMode(width, height, depth, driver, flags);
+    activeGxRuntime->closeGraphics(g.gfx);
+    g.gfx = activeGxRuntime->openGraphics(width, height, depth, driver, flags);
     if (!activeGxRuntime->idle()) runtimeEndQuietly();
     if (!g.gfx) runtimePanic("Unable to set graphics mode");
     resetDrawingState();
@@ -70,7 +69,7 @@ void openGraphicsModeOrFail(int width, int height, int depth, int driver, int fl
 bool graphics_create() {
     GraphicsState& g = graphicsState;
     g = GraphicsState{};
-    g.gfx = openGraphicsMode(kDefaultWidth, kDefaultHeight, 0, 0, kWindowFlags);
+    g.gfx = activeGxRuntime->openGraphics(kDefaultWidth, kDefaultHeight, 0, 0, kWindowFlags);
     if (!g.gfx) return false;
     resetDrawingState();
     selectBuffer(g.gfx->getFrontCanvas());
@@ -80,11 +79,12 @@ bool graphics_create() {
 void graphics_destroy() {
     GraphicsState& g = graphicsState;
     releaseModeObjects();
-    closeGraphicsMode(g.gfx);
+    activeGxRuntime->closeGraphics(g.gfx);
     g = GraphicsState{};
 }
 
 void graphics_link(SymbolAdder add) {
+    linkDriverCommands(add);
     linkModeCommands(add);
     linkBufferCommands(add);
     linkDrawCommands(add);

@@ -2,12 +2,19 @@
 // State of the graphics command module, shared by its command files.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/core/host/command_table.h"
 
 class gxGraphics;
 class gxCanvas;
 class gxFont;
+
+// An entry of the mode list that CountGfxModes builds.
+struct krGfxMode {
+    int width = 0, height = 0, depth = 0;
+    int flags = 0;  // bit 0: usable for 3D
+};
 
 struct GraphicsState {
     gxGraphics* gfx = nullptr;
@@ -18,6 +25,7 @@ struct GraphicsState {
     bool modeSet = false;  // the program opened a mode of its own
     int driver = 0;        // display driver of the next mode, from 0
     bool tformFilter = true;
+    std::vector<krGfxMode> modes;  // built by CountGfxModes, CountGfxModes3D
 };
 
 extern GraphicsState graphicsState;
@@ -45,6 +53,7 @@ gxCanvas* transformCanvas(gxCanvas* canvas, float a, float b, float c, float d, 
 bool saveCanvasBmp(gxCanvas* canvas, const std::string& file);
 
 // The commands of each command file.
+void linkDriverCommands(SymbolAdder add);
 void linkModeCommands(SymbolAdder add);
 void linkBufferCommands(SymbolAdder add);
 void linkDrawCommands(SymbolAdder add);

@@ -1,9 +1,9 @@
 #include "runtime/platform/graphics/gxgraphics.h"
 
-#include "runtime/platform/graphics/display.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
 
 gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front, std::shared_ptr<host::Surface> back)
     : runtime_(runtime), displayLayout_(front->layout()) {
@@ -107,11 +107,23 @@ gxMesh* gxGraphics::createMesh(int, int, int) {
 void gxGraphics::freeMesh(gxMesh*) {}
 
 void gxGraphics::flip(bool vwait) {
-    presentGraphics(*this, vwait);
+    if (runtime_) {
+        runtime_->flip(vwait);
+    } else {
+        flipBuffers();
+    }
+}
+
+void gxGraphics::flipBuffers() {
+    if (isWindowed()) {
+        frontCanvas_->setModify(backCanvas_->getModify());
+    } else if (!frontCanvas_->isLocked() && !backCanvas_->isLocked()) {
+        frontCanvas_->getSurface()->swapPixels(*backCanvas_->getSurface());
+    }
 }
 
 void gxGraphics::vwait() {
-    waitForVerticalBlank(*this);
+    if (runtime_) runtime_->vwait();
 }
 
 int gxGraphics::getScanLine() const {
@@ -144,6 +156,8 @@ void gxGraphics::updateGamma(bool) {
     if (!hasGammaControl_) return;
     appliedRamp_ = gammaRamp_;
     gammaApplied_ = true;
+    // The display shows the new ramp at once, not only from the next flip.
+    if (runtime_) runtime_->paint();
 }
 
 void gxGraphics::backup() {

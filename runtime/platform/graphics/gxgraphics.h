@@ -65,7 +65,11 @@ public:
     void freeMesh(gxMesh* mesh);
 
     // Display.
+    // Presents the back canvas through the runtime (in memory alone without one).
     void flip(bool vwait);
+    // The flip in memory: a full screen exchanges the front and back pixels,
+    // a window marks the front as changed as far as the back.
+    void flipBuffers();
     void vwait();
     int getScanLine() const;
     int getTotalVidmem() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hostlayer/base/path_resolver.h"
 #include "hostlayer/image/image_file.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -63,7 +64,7 @@ std::shared_ptr<host::Surface> makeSurface(int width, int height, int flags, con
 }
 
 std::shared_ptr<host::Surface> loadSurface(const std::string& file, int flags, const gxGraphics& graphics) {
-    std::unique_ptr<host::ImageFile> image = host::ImageFile::load(file);
+    std::unique_ptr<host::ImageFile> image = host::ImageFile::load(host::resolvePath(file));
     if (!image) return nullptr;
     const int w = image->width(), h = image->height();
     std::unique_ptr<host::Surface> pixels =

@@ -17,9 +17,12 @@ gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* de
       window_(std::move(window)),
       hinstance_(hinstance),
       cmdLine_(cmdLine),
-      debugger_(debugger) {}
+      debugger_(debugger) {
+    enumerateDrivers();
+}
 
 gxRuntime::~gxRuntime() {
+    closeGraphics(graphics_);
     for (gxTimer* timer : timers_) delete timer;
     closeInput(input_);
 }
@@ -75,8 +78,8 @@ void gxRuntime::dispatch(const host::PumpEvent& event) {
     case host::PumpEvent::Kind::Input:
         if (event.windowId == window_->id()) handleInput(event.input);
         break;
-    case host::PumpEvent::Kind::Activation:
-        if (event.windowId == window_->id()) handleActivation();
+    case host::PumpEvent::Kind::Window:
+        if (event.windowId == window_->id()) handleWindowChange(event);
         break;
     case host::PumpEvent::Kind::Other:
         break;
@@ -95,6 +98,9 @@ void gxRuntime::handleRequest(host::ProgramRequest request) {
         debugger_ = nullptr;
         running_ = false;
         break;
+    case host::ProgramRequest::Repaint:
+        handleRepaintRequest();
+        break;
     }
 }
 
@@ -110,12 +116,6 @@ void gxRuntime::handleClose() {
         if (host::showMessageBox(prompt) != host::MessageAnswer::Ok) return;
     }
     asyncEnd();
-}
-
-// The graphics mode as the window's input path sees it. No graphics mode can
-// be opened yet: the window shows none, so mouse moves are not tracked.
-WindowInputView gxRuntime::windowInputView() const {
-    return WindowInputView{};
 }
 
 void gxRuntime::asyncStop() {
@@ -135,6 +135,7 @@ void gxRuntime::stop() {
 }
 
 void gxRuntime::suspend() {
+    backupGraphics();
     suspendInput();
     suspended_ = true;
     if (debugger_) debugger_->debugStop();
@@ -142,6 +143,7 @@ void gxRuntime::suspend() {
 
 void gxRuntime::resume() {
     resumeInput();
+    restoreGraphics();
     suspended_ = false;
     if (debugger_) debugger_->debugRun();
 }

@@ -2,21 +2,29 @@
 // The platform runtime: one per process. It owns the runtime window and runs
 // the message pump that every waiting command goes through, suspends and
 // resumes the program, passes the debugger hooks on, and keeps the timers.
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "hostlayer/base/dynamic_library.h"
 #include "hostlayer/video/event_pump.h"
 #include "hostlayer/video/runtime_window.h"
 #include "hostlayer/video/video_session.h"
 #include "runtime/platform/input/window_input.h"
+#include "hostlayer/video/window_presentation.h"
+#include "runtime/platform/gxruntime/gxgfxdriver.h"
 
 class KRDebugger;
 class gxTimer;
 class gxAudio;
 class gxInput;
+class gxGraphics;
 
 class gxRuntime {
 public:
@@ -88,6 +96,35 @@ public:
     // No such path exists here, so input keeps coming from the window.
     void enableDirectInput(bool enable);
     int directInputEnabled() const { return useDirectInput_; }
+    // Graphics modes (gxruntime_graphics.cpp). Flags: 1 window, 2 scaled
+    // window, 4 3D. Null when a device is open or the mode cannot be set.
+    gxGraphics* openGraphics(int width, int height, int depth, int driver, int flags);
+    // Does nothing unless given the open device.
+    void closeGraphics(gxGraphics* graphics);
+    // Presents the back canvas; gxGraphics::flip calls it.
+    void flip(bool vwait);
+    // Waits for the display's next vertical blank.
+    void vwait();
+    // Shows the front canvas in the window again.
+    void paint();
+    // 0 none, 1 scaled window, 2 fixed window, 3 full screen.
+    int graphicsMode() const { return graphicsMode_; }
+
+    // How the client area shows the graphics mode, for the input path's
+    // mouse scaling and the pointer: in a scaled mode (scaled window, full
+    // screen) x * graphicsWidth / clientWidth. Empty while no mode is open.
+    WindowInputView windowInputView() const;
+
+    // Display drivers and modes (gxruntime_drivers.cpp). Indices count from
+    // 0 and are not checked: the commands check them.
+    int numGraphicsDrivers();
+    void graphicsDriverInfo(int driver, std::string* name, int* is3D) const;
+    int numGraphicsModes(int driver) const;
+    void graphicsModeInfo(int driver, int mode, int* width, int* height, int* depth, int* is3D) const;
+    void windowed3D(int* is3D) const;
+    // The depth of a full-screen mode of the current driver: the given one,
+    // or chosen when 0; false when the depth cannot be shown.
+    bool setDisplayMode(int width, int height, int depth, bool is3D, int* chosenDepth) const;
 
     bool isSuspended() const { return suspended_; }
     bool isRunning() const { return running_; }
@@ -104,10 +141,6 @@ private:
     void resume();
     void debugReport(const char* message, bool serious);
 
-    // How the client area shows the graphics mode, for the input path's
-    // mouse scaling and the pointer; follows the open graphics mode.
-    WindowInputView windowInputView() const;
-
     // Input path of the window (gxruntime_input.cpp).
     void handleInput(const host::InputEvent& event);
     void handleActivation();
@@ -116,6 +149,15 @@ private:
     // The input object's part of suspending and resuming the program.
     void suspendInput();
     void resumeInput();
+    // Graphics (gxruntime_graphics.cpp).
+    void handleWindowChange(const host::PumpEvent& event);
+    void handleRepaintRequest();
+    void startRepaintCheck();
+    void stopRepaintCheck();
+    void backupGraphics();
+    void restoreGraphics();
+    // Drivers (gxruntime_drivers.cpp).
+    void enumerateDrivers();
 
     std::unique_ptr<host::VideoSession> video_;
     std::unique_ptr<host::RuntimeWindow> window_;
@@ -137,4 +179,18 @@ private:
         std::map<std::string, void*> functions;
     };
     std::map<std::string, LoadedLibrary> libraries_;
+
+    // Graphics mode state.
+    std::vector<gxGfxDriver> drivers_;
+    const gxGfxDriver* curDriver_ = nullptr;
+    gxGraphics* graphics_ = nullptr;
+    int graphicsMode_ = 0;
+    std::unique_ptr<host::WindowPresentation> presentation_;
+    // The 100 ms repaint check of windowed modes runs on a thread of its own.
+    std::thread repaintThread_;
+    std::mutex repaintMutex_;
+    std::condition_variable repaintWake_;
+    bool repaintStop_ = false;
+    // Modify counter of the front canvas when it was last shown or queued.
+    std::atomic<int> paintedVersion_{0};
 };

@@ -1,0 +1,189 @@
+// The graphics modes of the platform runtime: the window takes the mode's
+// shape, the device's front canvas is what the window shows.
+#include <chrono>
+#include <thread>
+
+#include "hostlayer/base/clock.h"
+#include "runtime/platform/graphics/gxcanvas.h"
+#include "runtime/platform/graphics/gxgraphics.h"
+#include "runtime/platform/gxruntime/gxruntime.h"
+
+namespace {
+
+constexpr int kMaxModeSide = 8192;
+constexpr int64_t kMaxModePixels = 4096 * 4096;
+constexpr int kRepaintCheckMs = 100;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+bool usableSize(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxModeSide && height <= kMaxModeSide &&
+           static_cast<int64_t>(width) * height <= kMaxModePixels;
+}
+
+bool layoutForDepth(int depth, host::PixelLayout* layout) {
+    switch (depth) {
+    case 32:
+        *layout = host::PixelLayout::x8r8g8b8();
+        return true;
+    case 24:
+        *layout = host::PixelLayout::r8g8b8();
+        return true;
+    case 16:
+        *layout = host::PixelLayout::r5g6b5();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver, int flags) {
+    if (graphics_ || !usableSize(width, height)) return nullptr;
+    const bool windowed = flags & 1;
+    const bool scaled = flags & 2;
+    if (!windowed && (driver < 0 || driver >= static_cast<int>(drivers_.size()))) return nullptr;
+    const gxGfxDriver* modeDriver = &drivers_[windowed ? 0 : driver];
+
+    // A window takes the desktop's depth unless one is asked for; a full
+    // screen's depth is the display mode's.
+    int shownDepth = depth;
+    if (windowed) {
+        if (!depth) shownDepth = host::desktopSize().depth;
+    } else {
+        curDriver_ = modeDriver;
+        if (!setDisplayMode(width, height, depth, flags & 4, &shownDepth)) shownDepth = 0;
+    }
+    host::PixelLayout layout;
+    if (!layoutForDepth(shownDepth, &layout)) {
+        curDriver_ = nullptr;
+        return nullptr;
+    }
+    std::shared_ptr<host::Surface> front = host::Surface::create(width, height, layout);
+    std::shared_ptr<host::Surface> back = windowed ? front : host::Surface::create(width, height, layout);
+    const host::WindowShape shape = !windowed ? host::WindowShape::FullScreen
+                                    : scaled  ? host::WindowShape::Scaled
+                                              : host::WindowShape::Fixed;
+    if (front && back) presentation_ = host::WindowPresentation::open(*window_, shape, width, height);
+    if (!presentation_) {
+        curDriver_ = nullptr;
+        return nullptr;
+    }
+    curDriver_ = modeDriver;
+    graphics_ = new gxGraphics(this, std::move(front), std::move(back));
+    graphicsMode_ = !windowed ? 3 : scaled ? 1 : 2;
+    paintedVersion_ = graphics_->getFrontCanvas()->getModify();
+    paint();
+    // A full screen is a window here as well: what is drawn on its front
+    // buffer reaches the display through the same check.
+    startRepaintCheck();
+    return graphics_;
+}
+
+void gxRuntime::closeGraphics(gxGraphics* graphics) {
+    if (!graphics || graphics != graphics_) return;
+    stopRepaintCheck();
+    delete graphics_;
+    graphics_ = nullptr;
+    presentation_.reset();
+    graphicsMode_ = 0;
+    curDriver_ = nullptr;
+}
+
+void gxRuntime::flip(bool vwait) {
+    if (!graphics_) return;
+    if (vwait) this->vwait();
+    graphics_->flipBuffers();
+    if (graphicsMode_ == 3) {
+        paint();
+        return;
+    }
+    const int version = graphics_->getFrontCanvas()->getModify();
+    if (paintedVersion_.exchange(version) != version) paint();
+}
+
+void gxRuntime::vwait() {
+    // The window system tells us nothing of the display's beam: wait for the
+    // next tick of a 60 Hz clock.
+    const double now = host::millisecs();
+    const double next = (static_cast<int64_t>(now / kFrameMs) + 1) * kFrameMs;
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>((next - now) * 1000)));
+}
+
+void gxRuntime::paint() {
+    if (!graphics_ || !presentation_) return;
+    const host::GammaRamp* gamma = graphicsMode_ == 3 ? graphics_->appliedGamma() : nullptr;
+    presentation_->present(*graphics_->getFrontCanvas()->getSurface(), gamma);
+}
+
+WindowInputView gxRuntime::windowInputView() const {
+    WindowInputView view;
+    if (!graphics_ || !presentation_) return view;
+    view.hasGraphics = true;
+    view.graphicsWidth = graphics_->getWidth();
+    view.graphicsHeight = graphics_->getHeight();
+    presentation_->clientSize(&view.clientWidth, &view.clientHeight);
+    view.scaled = graphicsMode_ == 1 || graphicsMode_ == 3;
+    view.fullScreen = graphicsMode_ == 3;
+    return view;
+}
+
+void gxRuntime::handleWindowChange(const host::PumpEvent& event) {
+    switch (event.change) {
+    case host::WindowChange::Exposed:
+    case host::WindowChange::Resized:
+        paint();
+        break;
+    case host::WindowChange::FocusLost:
+        handleActivation();
+        if (graphicsMode_ == 3 && !suspended_) suspend();
+        break;
+    case host::WindowChange::FocusGained:
+        handleActivation();
+        if (graphicsMode_ == 3 && suspended_) resume();
+        break;
+    case host::WindowChange::None:
+        break;
+    }
+}
+
+void gxRuntime::handleRepaintRequest() {
+    paint();
+}
+
+// Every 100 ms: when the front canvas changed since it was last shown, ask
+// the program thread to paint it. Only the counter is read here; painting
+// happens on the program thread.
+void gxRuntime::startRepaintCheck() {
+    gxCanvas* front = graphics_->getFrontCanvas();
+    repaintStop_ = false;
+    repaintThread_ = std::thread([this, front] {
+        std::unique_lock<std::mutex> lock(repaintMutex_);
+        while (!repaintWake_.wait_for(lock, std::chrono::milliseconds(kRepaintCheckMs), [this] { return repaintStop_; })) {
+            const int version = front->getModify();
+            if (paintedVersion_.exchange(version) != version)
+                host::postProgramRequest(host::ProgramRequest::Repaint);
+        }
+    });
+}
+
+void gxRuntime::stopRepaintCheck() {
+    if (!repaintThread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(repaintMutex_);
+        repaintStop_ = true;
+    }
+    repaintWake_.notify_all();
+    repaintThread_.join();
+}
+
+void gxRuntime::backupGraphics() {
+    if (graphicsMode_ == 3 && graphics_) graphics_->backup();
+}
+
+void gxRuntime::restoreGraphics() {
+    if (graphicsMode_ == 3 && graphics_) {
+        graphics_->restore();
+        paint();
+    }
+}
