@@ -59,15 +59,15 @@ TEST(WindowEvents, WheelNotchesAddUpInMouseZ) {
     EXPECT_TRUE(ran);
 }
 
-// Without a graphics mode there is nothing to map a position onto; buttons
-// still count.
-TEST(WindowEvents, MouseMovesWaitForAGraphicsModeButtonsDoNot) {
+// A program starts in the default window (a fixed 400 x 300 window), where
+// client positions are graphics positions.
+TEST(WindowEvents, MouseMovesAndButtonsInTheDefaultWindow) {
     ran = false;
     run([] {
         ASSERT_TRUE(host::synthetic::pushMouseMove(windowId(), 30, 40));
         input_test::buttonEvent(3, true);
-        EXPECT_EQ(command<int>("%MouseX")(), 0);
-        EXPECT_EQ(command<int>("%MouseY")(), 0);
+        EXPECT_EQ(command<int>("%MouseX")(), 30);
+        EXPECT_EQ(command<int>("%MouseY")(), 40);
         auto mouseDown = command<int, int>("%MouseDown%button");
         auto mouseHit = command<int, int>("%MouseHit%button");
         EXPECT_EQ(mouseDown(3), 1);

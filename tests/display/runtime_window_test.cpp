@@ -9,20 +9,10 @@
 #include <unistd.h>
 
 #include "tests/support/process_runner.h"
+#include "tests/support/test_display.h"
 #include "tests/support/x11_windows.h"
 
 namespace {
-
-// The display of scripts/test; in CI a missing one is a failure.
-std::string testDisplay() {
-    const char* display = std::getenv("KORVO_TEST_DISPLAY");
-    return display && *display ? display : std::string();
-}
-
-bool inCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
 
 }  // namespace
 
