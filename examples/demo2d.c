@@ -80,6 +80,7 @@ void __MAIN(void) {
     int red, blue, font, frame, out;
     krStr* path = 0;
 
+    _fapptitle(S("Korvo Basic 2D demo"), S(""));
     _fgraphics(WIDTH, HEIGHT, 0, 2);
     red = makeBall(230, 60, 40);
     blue = makeBall(60, 140, 240);

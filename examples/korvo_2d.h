@@ -7,6 +7,7 @@
 krStr* KR_CALL __krStrLoad(krStr** var);
 void KR_CALL __krStrStore(krStr** var, krStr* s);
 
+void KR_CALL _fapptitle(krStr* title, krStr* closePrompt);
 void KR_CALL _fgraphics(int width, int height, int depth, int mode);
 void KR_CALL _fsetbuffer(int buffer);
 int KR_CALL _fbackbuffer(void);
