@@ -46,6 +46,12 @@ bool matchFace(const std::string& family, int style, std::string* file, int* ind
     return ok;
 }
 
+std::string faceOfFile(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string part = slash == std::string::npos ? path : path.substr(slash + 1);
+    return part.substr(0, part.find('.'));
+}
+
 class FreeTypeFace : public FontFace {
 public:
     FreeTypeFace(FT_Face face, int style) : face_(face), style_(style) {
@@ -124,8 +130,10 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, i
     if (!isFile && !matchFace(name, style, &file, &index)) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(lib, file.c_str(), index, &face)) {
-        // A font file that cannot be read still gives a font: the default face.
-        if (!isFile || !matchFace("sans-serif", style, &file, &index) || FT_New_Face(lib, file.c_str(), index, &face))
+        // A font file that cannot be read still gives a font: the face named
+        // by its file name up to the first ".", or a substitute.
+        if (!isFile || !matchFace(faceOfFile(name), style, &file, &index) ||
+            FT_New_Face(lib, file.c_str(), index, &face))
             return nullptr;
     }
     if (!FT_IS_SCALABLE(face)) {

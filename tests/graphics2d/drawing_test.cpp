@@ -163,9 +163,11 @@ TEST(Fonts, NamedFacesResolveAndUnknownFacesFallBack) {
     EXPECT_NEAR(unknown->getHeight(), 16, 2);
     // Characters outside the range measure as the default character.
     EXPECT_EQ(arial->charWidth(5), arial->charWidth(127));
-    // A font file that is not there still gives a font; a freed font is gone.
-    gxFont* file = gfx->loadFont("/nonexistent/dir/face.ttf", 12, 0);
-    EXPECT_TRUE(file);
+    // A font file that is not there still gives a font: the face its file
+    // name names. A freed font is gone; the default font is never freed.
+    gxFont* file = gfx->loadFont("/nonexistent/dir/Courier.ttf", 12, 0);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->getWidth("iiii"), file->getWidth("MMMM"));
     gfx->freeFont(arial);
     EXPECT_FALSE(gfx->verifyFont(arial));
     gfx->freeFont(gfx->getDefaultFont());
