@@ -168,6 +168,10 @@ TEST(Fonts, NamedFacesResolveAndUnknownFacesFallBack) {
     gxFont* file = gfx->loadFont("/nonexistent/dir/Courier.ttf", 12, 0);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->getWidth("iiii"), file->getWidth("MMMM"));
+    gxFont* real = gfx->loadFont("/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", 20, 0);
+    ASSERT_TRUE(real) << "scripts/setup installs fonts-liberation";
+    EXPECT_NEAR(real->getHeight(), 20, 2);
+    EXPECT_LT(real->getWidth("iiii"), real->getWidth("MMMM"));
     gfx->freeFont(arial);
     EXPECT_FALSE(gfx->verifyFont(arial));
     gfx->freeFont(gfx->getDefaultFont());
