@@ -67,6 +67,22 @@ bool Surface::fill(const Rect& r, uint32_t pixel) {
     return true;
 }
 
+namespace {
+
+// Colour-keyed copy between rows of one pixel size: the sprite path.
+template <typename T>
+void keyedRows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, T key) {
+    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
+        for (int x = 0; x < w; ++x) {
+            T v;
+            std::memcpy(&v, s + x * sizeof(T), sizeof(T));
+            if (v != key) std::memcpy(d + x * sizeof(T), &v, sizeof(T));
+        }
+    }
+}
+
+}  // namespace
+
 bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::optional<uint32_t> colorKey) {
     if (!inside(dst, *this) || !inside(sr, src)) return false;
     if (dst.empty() || sr.empty()) return true;
@@ -83,6 +99,13 @@ bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::opt
             const int y = upwards ? dst.h - 1 - i : i;
             std::memmove(row(dst.y + y) + dst.x * dbpp, src.row(sr.y + y) + sr.x * sbpp, bytes);
         }
+        return true;
+    }
+    if (sameLayout && !stretched && colorKey && &src != this && (dbpp == 4 || dbpp == 2)) {
+        uint8_t* d = row(dst.y) + dst.x * dbpp;
+        const uint8_t* s = src.row(sr.y) + sr.x * sbpp;
+        if (dbpp == 4) keyedRows<uint32_t>(d, pitch_, s, src.pitch_, dst.w, dst.h, *colorKey);
+        else keyedRows<uint16_t>(d, pitch_, s, src.pitch_, dst.w, dst.h, static_cast<uint16_t>(*colorKey));
         return true;
     }
 

@@ -12,12 +12,14 @@ void __MAIN(void) {
     int d = _freaddir(S("."));
     int u = _fcreateudpstream(0);
     int t = _fcreatetcpserver(0);
+    /* The report opens while f is still open, so that it cannot take the
+     * closed file's address and make its handle live again. */
+    io_report_open();
     _fclosefile(f);
     _ffreebank(b);
     _fclosedir(d);
     _fcloseudpstream(u);
     _fclosetcpserver(t);
-    io_report_open();
 
     if (all || which == 1) io_say("peek_freed", _fpeekbyte(b, 0));
     if (all || which == 2) io_say("size_freed", _fbanksize(b));

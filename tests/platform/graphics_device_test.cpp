@@ -36,9 +36,8 @@ TEST(GraphicsDevice, OwnsTheCanvasesItMakes) {
     EXPECT_FALSE(gfx->verifyCanvas(c));
     EXPECT_FALSE(gfx->verifyCanvas(nullptr));
 
-    // The makers that need other devices fail cleanly.
-    EXPECT_FALSE(gfx->getDefaultFont());
-    EXPECT_FALSE(gfx->loadFont("courier", 12, 0));
+    // Fonts are the device's own; the makers that need other devices fail cleanly.
+    EXPECT_TRUE(gfx->verifyFont(gfx->getDefaultFont()));
     EXPECT_FALSE(gfx->openMovie("movie.avi"));
     EXPECT_FALSE(gfx->createScene());
     EXPECT_FALSE(gfx->createMesh(10, 10, 0));

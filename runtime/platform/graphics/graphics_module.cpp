@@ -2,9 +2,11 @@
 // opening modes and selecting buffers.
 #include "runtime/core/run/errors.h"
 #include "runtime/core/run/modules.h"
+#include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
+#include "runtime/platform/graphics/images.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 GraphicsState graphicsState;
@@ -29,6 +31,7 @@ void selectBuffer(gxCanvas* canvas) {
         return;
     }
     g.buffer = canvas;
+    resetConsoleCursor();
     canvas->setOrigin(0, 0);
     canvas->setViewport(0, 0, canvas->getWidth(), canvas->getHeight());
     canvas->setColor(g.color);
@@ -46,7 +49,9 @@ gxCanvas* bufferArg(int handle) {
 }
 
 void releaseModeObjects() {
-    // Images and the console's line canvas join here once they exist.
+    if (!graphicsState.gfx) return;
+    freeAllImages();
+    releaseConsoleCanvas();
 }
 
 void openGraphicsModeOrFail(int width, int height, int depth, int driver, int flags) {
@@ -83,4 +88,6 @@ void graphics_link(SymbolAdder add) {
     linkModeCommands(add);
     linkBufferCommands(add);
     linkDrawCommands(add);
+    linkImageCommands(add);
+    linkConsoleCommands(add);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
 
@@ -146,8 +147,9 @@ void gxCanvas::setCubeFace(int face) {
     if (face >= 0 && face < 6 && cubeSurfaces_[face] && !lockCount_) surface_ = cubeSurfaces_[face];
 }
 
-void gxCanvas::damage(const gxRect&) {
+void gxCanvas::damage(const gxRect& r) {
     ++modifyCount_;
+    if (!collisionMask_.empty()) updateBitMask(r);
 }
 
 void gxCanvas::fill(const gxRect& r, uint32_t pixel) {
@@ -297,9 +299,9 @@ void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
     damage(clipped);
 }
 
-void gxCanvas::text(int, int, const std::string&) {
+void gxCanvas::text(int x, int y, const std::string& text) {
     // Glyphs are drawn by the canvas's font; without one there is nothing to draw.
-    if (!font_) return;
+    if (font_) font_->render(this, colorArgb_, x, y, text);
 }
 
 void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid) {
@@ -397,6 +399,11 @@ bool gxCanvas::lock() {
 void gxCanvas::unlock() {
     if (!lockCount_) return;
     if (lockCount_ == 1) {
+        // Direct writes during the lock leave the collision mask behind.
+        if (!collisionMask_.empty() && modifyCount_ != lockModify_) {
+            lockModify_ = modifyCount_;
+            updateBitMask(bounds_);
+        }
         surface_->unlock();
         lockPixels_ = nullptr;
         lockPitch_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostlayer/surface/surface.h"
 #include "runtime/platform/graphics/gxpixelformat.h"
@@ -98,6 +99,14 @@ public:
     uint8_t* getLockPixels() const { return lockPixels_; }
     int getLockPitch() const { return lockPitch_; }
 
+    // Collision (canvas_collision.cpp). Positions are those given to a blit,
+    // so the handles are subtracted. `solid` tests the bounding boxes alone;
+    // otherwise one mask bit per pixel (set where the pixel is not the mask
+    // colour) is built on the first test and kept current by damage.
+    bool collide(int x1, int y1, gxCanvas* other, int x2, int y2, bool solid);
+    bool rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool solid);
+    void updateBitMask(const gxRect& r);
+
     // Depth buffers come with the 3D device; until then attaching fails.
     bool attachZBuffer();
     void releaseZBuffer();
@@ -114,6 +123,9 @@ private:
     uint8_t* pixelAddress(int x, int y) const { return lockPixels_ + y * lockPitch_ + x * format_.pitch; }
     void fill(const gxRect& r, uint32_t pixel);
     void plotLocked(int x, int y, uint32_t argb);
+    void buildBitMask();
+    // The mask word `word` of mask row `row`, or null outside the mask.
+    const uint32_t* maskRow(int row, int word) const;
 
     int flags_;
     int cubeMode_ = 1;
@@ -137,4 +149,7 @@ private:
     uint32_t colorSurf_ = 0;
     uint32_t colorArgb_ = 0;
     uint32_t clsSurf_ = 0;
+    // Collision mask: maskPitch_ words per row, leftmost pixel in the top bit.
+    std::vector<uint32_t> collisionMask_;
+    int maskPitch_ = 0;
 };

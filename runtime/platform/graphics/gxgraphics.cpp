@@ -1,6 +1,7 @@
 #include "runtime/platform/graphics/gxgraphics.h"
 
 #include "runtime/platform/graphics/gxcanvas.h"
+#include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
@@ -19,6 +20,8 @@ gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front,
 }
 
 gxGraphics::~gxGraphics() {
+    for (gxFont* f : fontSet_) delete f;
+    fontSet_.clear();
     for (gxCanvas* c : canvasSet_) delete c;
     canvasSet_.clear();
     delete backCanvas_;
@@ -84,16 +87,6 @@ void gxGraphics::copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* 
     stretchSurface(*dest->getSurface(), dx, dy, dw, dh, *src->getSurface(), sx, sy, sw, sh);
     dest->damage({dx, dy, dx + dw, dy + dh});
 }
-
-gxFont* gxGraphics::loadFont(const std::string&, int, int) {
-    return nullptr;
-}
-
-bool gxGraphics::verifyFont(gxFont* font) const {
-    return font && font == defaultFont_;
-}
-
-void gxGraphics::freeFont(gxFont*) {}
 
 gxMovie* gxGraphics::openMovie(const std::string&) {
     return nullptr;

@@ -50,11 +50,13 @@ public:
     void freeCanvas(gxCanvas* canvas);
     void copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* src, int sx, int sy, int sw, int sh);
 
-    // Fonts, movies, the 3D scene and device meshes come with their own
-    // devices; until then the makers fail and answer null.
+    // Fonts (font_loader.cpp): a face name or a font file (a name with a
+    // "."); an unknown face gets a substitute. The default font is never freed.
     gxFont* loadFont(const std::string& name, int height, int flags);
     bool verifyFont(gxFont* font) const;
     void freeFont(gxFont* font);
+    // Movies, the 3D scene and device meshes come with their own devices;
+    // until then the makers fail and answer null.
     gxMovie* openMovie(const std::string& file);
     void closeMovie(gxMovie* movie);
     gxScene* createScene();
@@ -93,6 +95,7 @@ private:
     gxCanvas* backCanvas_ = nullptr;
     gxFont* defaultFont_ = nullptr;
     std::set<gxCanvas*> canvasSet_;
+    std::set<gxFont*> fontSet_;
     host::GammaRamp gammaRamp_ = host::GammaRamp::identity();
     host::GammaRamp appliedRamp_ = host::GammaRamp::identity();
     bool hasGammaControl_ = false;

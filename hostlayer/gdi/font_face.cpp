@@ -1,0 +1,152 @@
+#include "hostlayer/gdi/font_face.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+namespace host {
+namespace {
+
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l)) l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+// The file and face index fontconfig picks for a family name and style.
+bool matchFace(const std::string& family, int style, std::string* file, int* index) {
+    if (!FcInit()) return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, (style & FontFace::kBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, (style & FontFace::kItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* path = nullptr;
+    int idx = 0;
+    const bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+    if (ok) {
+        *file = reinterpret_cast<const char*>(path);
+        FcPatternGetInteger(match, FC_INDEX, 0, &idx);
+        *index = idx;
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+std::string faceOfFile(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string part = slash == std::string::npos ? path : path.substr(slash + 1);
+    return part.substr(0, part.find('.'));
+}
+
+class FreeTypeFace : public FontFace {
+public:
+    FreeTypeFace(FT_Face face, int style) : face_(face), style_(style) {
+        const FT_Size_Metrics& m = face_->size->metrics;
+        ascent_ = static_cast<int>((m.ascender + 63) >> 6);
+        const int descent = static_cast<int>((-m.descender + 63) >> 6);
+        height_ = std::max(1, ascent_ + descent);
+        for (int c = firstChar(); c <= lastChar(); ++c) {
+            int w, pre;
+            measure(c, &w, &pre);
+            maxWidth_ = std::max(maxWidth_, w);
+        }
+    }
+    ~FreeTypeFace() override { FT_Done_Face(face_); }
+
+    int height() const override { return height_; }
+    int maxWidth() const override { return maxWidth_; }
+
+    void measure(int c, int* width, int* pre) override {
+        *width = 0;
+        *pre = 0;
+        if (!load(c)) return;
+        const FT_GlyphSlot slot = face_->glyph;
+        const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        const int left = slot->bitmap_left;
+        const int right = left + static_cast<int>(slot->bitmap.width);
+        *pre = left < 0 ? -left : 0;
+        *width = std::max(1, advance + *pre + std::max(0, right - advance));
+    }
+
+    void draw(int c, int pre, uint8_t* cell, int pitch, int width) override {
+        if (!load(c)) return;
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        const int ox = pre + slot->bitmap_left, oy = ascent_ - slot->bitmap_top;
+        for (unsigned row = 0; row < bm.rows; ++row) {
+            const int y = oy + static_cast<int>(row);
+            if (y < 0 || y >= height_) continue;
+            const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+            for (unsigned col = 0; col < bm.width; ++col) {
+                const int x = ox + static_cast<int>(col);
+                if (x < 0 || x >= width) continue;
+                if (src[col >> 3] & (0x80 >> (col & 7))) cell[y * pitch + x] = 1;
+            }
+        }
+        if (style_ & kUnderline) {
+            int y = ascent_ + std::max(1, height_ / 12);
+            y = std::min(y, height_ - 1);
+            const int thick = std::max(1, height_ / 16);
+            for (int t = 0; t < thick && y + t < height_; ++t)
+                for (int x = 0; x < width; ++x) cell[(y + t) * pitch + x] = 1;
+        }
+    }
+
+private:
+    bool load(int c) {
+        if (FT_Load_Char(face_, static_cast<FT_ULong>(c & 255), FT_LOAD_TARGET_MONO)) return false;
+        if ((style_ & kBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(face_->glyph);
+        if ((style_ & kItalic) && !(face_->style_flags & FT_STYLE_FLAG_ITALIC)) FT_GlyphSlot_Oblique(face_->glyph);
+        return FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) == 0 &&
+               face_->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    }
+
+    FT_Face face_;
+    int style_;
+    int ascent_ = 0, height_ = 1, maxWidth_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, int height, int style) {
+    FT_Library lib = library();
+    if (!lib) return nullptr;
+    std::string file = name;
+    int index = 0;
+    if (!isFile && !matchFace(name, style, &file, &index)) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, file.c_str(), index, &face)) {
+        // A font file that cannot be read still gives a font: the face named
+        // by its file name up to the first ".", or a substitute.
+        if (!isFile || !matchFace(faceOfFile(name), style, &file, &index) ||
+            FT_New_Face(lib, file.c_str(), index, &face))
+            return nullptr;
+    }
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    // The height is that of the whole cell, ascent plus descent.
+    FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0, std::max(1, std::abs(height)) * 64L, 0, 0};
+    if (FT_Request_Size(face, &request)) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return std::make_unique<FreeTypeFace>(face, style);
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+#pragma once
+// Fonts for text drawing: a face found by name through fontconfig (the usual
+// Windows face names resolve to installed metric-compatible faces; an unknown
+// name gets the system's default face) or read from a font file, sized so
+// that a line is `height` pixels tall, and rendered without smoothing.
+// Characters are bytes, taken as Latin-1.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class FontFace {
+public:
+    enum Style { kBold = 1, kItalic = 2, kUnderline = 4 };
+
+    // `name` is a face name, or with `isFile` the path of a font file.
+    // Null when no face can be opened at all.
+    static std::unique_ptr<FontFace> open(const std::string& name, bool isFile, int height, int style);
+    virtual ~FontFace() = default;
+
+    virtual int height() const = 0;    // line height in pixels
+    virtual int maxWidth() const = 0;  // widest advance in pixels
+    int firstChar() const { return 32; }
+    int lastChar() const { return 255; }
+    int defaultChar() const { return 127; }
+
+    // The cell of one character: its advance widened by any overhang to the
+    // left (`pre`, where the pen starts) and to the right.
+    virtual void measure(int c, int* width, int* pre) = 0;
+    // Sets the character's pixels to 1 in `cell` (one byte per pixel, rows
+    // `pitch` bytes apart, `width` x height() large), pen at x = pre.
+    virtual void draw(int c, int pre, uint8_t* cell, int pitch, int width) = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,57 @@
+// The 2D demo without a display: it writes its last frame to a BMP file and
+// says where; the frame shows the backdrop, the title, both sprites and the
+// collision frame at known places.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "hostlayer/base/files.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+    return o << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+TEST(Demo, HeadlessRunWritesItsLastFrame) {
+    const std::string dir = makeTempDir();
+    const std::string bmp = dir + "/frame.bmp";
+    ProcessOptions options;
+    options.workDir = dir;
+    options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    options.timeoutMs = 120000;
+    const ProcessResult r = runProcess({modulePath("demo2d"), bmp}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Frame written to " + bmp + "\r\n");  // WriteLine ends lines with CR LF
+
+    std::ifstream in(bmp, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(data.size(), 54u + 640 * 480 * 3);
+    auto at = [&](int x, int y) {
+        const size_t o = 54 + static_cast<size_t>(479 - y) * 1920 + x * 3;
+        return Rgb{static_cast<uint8_t>(data[o + 2]), static_cast<uint8_t>(data[o + 1]), static_cast<uint8_t>(data[o])};
+    };
+    EXPECT_EQ(at(0, 0), (Rgb{255, 0, 0})) << "the collision frame";
+    EXPECT_EQ(at(639, 479), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(5, 5), (Rgb{16, 24, 64})) << "the clear colour";
+    EXPECT_EQ(at(80, 430), (Rgb{0, 200, 0})) << "the solid rectangle";
+    EXPECT_EQ(at(500, 430), (Rgb{255, 255, 0})) << "the outlined rectangle";
+    EXPECT_EQ(at(600, 60), (Rgb{16, 24, 64})) << "above the lines";
+    EXPECT_EQ(at(320, 80), (Rgb{40, 60, 140})) << "the lines";
+    EXPECT_EQ(at(340, 240), (Rgb{230, 60, 40})) << "the red sprite";
+    EXPECT_EQ(at(300, 240), (Rgb{60, 140, 240})) << "the blue sprite";
+    EXPECT_EQ(at(297, 225), (Rgb{16, 24, 64})) << "the blue sprite's masked corner";
+    int title = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 200; x < 440; ++x) title += at(x, y) == Rgb{255, 255, 255};
+    EXPECT_GT(title, 200) << "the title's text";
+}
+
+}  // namespace
