@@ -151,3 +151,12 @@ double frequency(const std::vector<float>& s, size_t begin, size_t end, int rate
     }
     return count < 2 ? 0 : (count - 1) * double(rate) / (last - first);
 }
+
+const std::string& fixtureDir() {
+    static const std::string dir = [] {
+        std::string d = makeTempDir();
+        writeAudioFixtures(d);
+        return d;
+    }();
+    return dir;
+}

@@ -26,6 +26,9 @@ std::vector<uint8_t> tinyModule();
 // data cut off), junk.wav and junk.mod (noise bytes).
 void writeAudioFixtures(const std::string& dir);
 
+// One folder of these fixtures for the whole test process.
+const std::string& fixtureDir();
+
 // A 16-bit stereo capture as written by the capture output.
 struct Capture {
     std::vector<float> left, right;  // -1..1

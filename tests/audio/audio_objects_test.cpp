@@ -20,14 +20,6 @@ namespace {
 
 using host::audio::AudioKit;
 
-const std::string& fixtureDir() {
-    static const std::string dir = [] {
-        std::string d = makeTempDir();
-        writeAudioFixtures(d);
-        return d;
-    }();
-    return dir;
-}
 
 std::unique_ptr<gxAudio> captureAudio(const std::string& path) {
     auto kit = AudioKit::openCapture(path);

@@ -14,14 +14,6 @@ struct AudioRun {
     std::string capturePath;
 };
 
-const std::string& fixtureDir() {
-    static const std::string dir = [] {
-        std::string d = makeTempDir();
-        writeAudioFixtures(d);
-        return d;
-    }();
-    return dir;
-}
 
 AudioRun runWithCapture(const std::string& module) {
     AudioRun run;

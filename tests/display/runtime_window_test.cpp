@@ -17,11 +17,7 @@ namespace {
 }  // namespace
 
 TEST(RuntimeWindow, ClosingTheTitledWindowEndsAWaitingProgram) {
-    const std::string display = testDisplay();
-    if (display.empty()) {
-        if (inCi()) FAIL() << "KORVO_TEST_DISPLAY is not set: run through scripts/test";
-        GTEST_SKIP() << "no test display (KORVO_TEST_DISPLAY)";
-    }
+    KORVO_REQUIRE_TEST_DISPLAY(display);
     X11Connection x11(display);
     ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
 

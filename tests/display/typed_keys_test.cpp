@@ -15,19 +15,8 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(TypedKeys, KeysTypedIntoTheWindowReachWaitKey) {
-    const std::string display = testDisplay();
-    if (display.empty()) {
-        if (inCi()) FAIL() << "KORVO_TEST_DISPLAY is not set: run through scripts/test";
-        GTEST_SKIP() << "no test display (KORVO_TEST_DISPLAY)";
-    }
+    KORVO_REQUIRE_TEST_DISPLAY(display);
     X11Connection x11(display);
     ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
 

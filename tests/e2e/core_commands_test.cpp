@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A file that another process writes: its content once it exists.
 std::string waitForFile(const std::string& path) {
     for (int i = 0; i < 200; ++i) {

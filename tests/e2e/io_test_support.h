@@ -48,7 +48,7 @@ bool waitForListener(int port, int timeoutMs);
 // Waits until `path` exists and is not empty; its contents.
 std::string waitForFile(const std::string& path, int timeoutMs);
 
-std::string readFile(const std::string& path);
+using ::readFile;
 void writeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace io_test

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -92,4 +94,11 @@ std::string makeTempDir() {
     std::string templ = std::string(base && *base ? base : "/tmp") + "/korvo-test-XXXXXX";
     char* dir = mkdtemp(templ.data());
     return dir ? std::string(dir) : std::string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }

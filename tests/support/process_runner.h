@@ -23,3 +23,5 @@ std::string modulePath(const std::string& name);
 std::string binPath(const std::string& name);
 // A fresh empty folder under the system's temporary folder.
 std::string makeTempDir();
+// The bytes of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);

@@ -13,3 +13,11 @@ inline bool inCi() {
     const char* ci = std::getenv("CI");
     return ci && std::string(ci) == "true";
 }
+
+// In a test body: the display to use, or the test fails (CI) or is skipped.
+#define KORVO_REQUIRE_TEST_DISPLAY(display)                                              \
+    const std::string display = testDisplay();                                          \
+    if (display.empty()) {                                                              \
+        if (inCi()) FAIL() << "KORVO_TEST_DISPLAY is not set: run through scripts/test"; \
+        GTEST_SKIP() << "no test display (KORVO_TEST_DISPLAY)";                         \
+    }
