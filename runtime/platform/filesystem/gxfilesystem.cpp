@@ -11,6 +11,7 @@
 #include <climits>
 #include <set>
 
+#include "hostlayer/base/files.h"
 #include "hostlayer/base/path_resolver.h"
 
 namespace {
@@ -91,14 +92,13 @@ bool gxFileSystem::deleteFile(const std::string& name) {
 bool gxFileSystem::copyFile(const std::string& source, const std::string& target) {
     const std::string from = host::resolvePath(source);
     const std::string to = host::resolvePath(target);
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int in = host::openRegularFile(from);
     if (in < 0) return false;
     struct stat src;
-    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
+    if (::fstat(in, &src) != 0) {
         ::close(in);
         return false;
     }
-    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
     // Truncating the target first would empty a source that is the same file.
     struct stat dst;
     if (::stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
