@@ -240,7 +240,7 @@ TEST(Canvas, ColoursReadBackAsTheLayoutKeepsThem) {
     EXPECT_EQ(b->getColor(), 0xFFF8FCF8u);
     b->plot(1, 1);
     EXPECT_EQ(b->getPixel(1, 1), 0xFFF8FCF8u);
-    EXPECT_FALSE(b->attachZBuffer());
+    EXPECT_TRUE(b->attachZBuffer());
     b->text(0, 0, "no font");
 }
 

@@ -412,10 +412,14 @@ void gxCanvas::unlock() {
 }
 
 bool gxCanvas::attachZBuffer() {
-    return false;
+    // The 3D device keeps the depth values beside its own copy of the pixels.
+    hasZBuffer_ = true;
+    return true;
 }
 
-void gxCanvas::releaseZBuffer() {}
+void gxCanvas::releaseZBuffer() {
+    hasZBuffer_ = false;
+}
 
 void gxCanvas::backup() {}
 

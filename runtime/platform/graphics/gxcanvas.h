@@ -107,9 +107,10 @@ public:
     bool rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool solid);
     void updateBitMask(const gxRect& r);
 
-    // Depth buffers come with the 3D device; until then attaching fails.
+    // A depth buffer for the 3D device to render with.
     bool attachZBuffer();
     void releaseZBuffer();
+    bool hasZBuffer() const { return hasZBuffer_; }
 
     // Around a full-screen suspend. Memory surfaces keep their pixels, so
     // there is nothing to copy.
@@ -152,4 +153,5 @@ private:
     // Collision mask: maskPitch_ words per row, leftmost pixel in the top bit.
     std::vector<uint32_t> collisionMask_;
     int maskPitch_ = 0;
+    bool hasZBuffer_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
+#include "runtime/platform/graphics/gxmesh.h"
+#include "runtime/platform/graphics/gxscene.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
@@ -20,6 +22,7 @@ gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front,
 }
 
 gxGraphics::~gxGraphics() {
+    while (!sceneSet_.empty()) freeScene(*sceneSet_.begin());
     for (gxFont* f : fontSet_) delete f;
     fontSet_.clear();
     for (gxCanvas* c : canvasSet_) delete c;
@@ -95,16 +98,39 @@ gxMovie* gxGraphics::openMovie(const std::string&) {
 void gxGraphics::closeMovie(gxMovie*) {}
 
 gxScene* gxGraphics::createScene() {
-    return nullptr;
+    if (!sceneSet_.empty()) return nullptr;
+    if (!backCanvas_->attachZBuffer()) return nullptr;
+    device3d_ = host::d3d::makeDevice(backCanvas_->getMainSurface());
+    if (!device3d_) {
+        backCanvas_->releaseZBuffer();
+        return nullptr;
+    }
+    gxScene* scene = new gxScene(this, device3d_.get(), backCanvas_);
+    sceneSet_.insert(scene);
+    return scene;
 }
 
-void gxGraphics::freeScene(gxScene*) {}
-
-gxMesh* gxGraphics::createMesh(int, int, int) {
-    return nullptr;
+void gxGraphics::freeScene(gxScene* scene) {
+    if (!sceneSet_.erase(scene)) return;
+    for (gxMesh* mesh : meshSet_) delete mesh;
+    meshSet_.clear();
+    backCanvas_->releaseZBuffer();
+    delete scene;
+    device3d_.reset();
 }
 
-void gxGraphics::freeMesh(gxMesh*) {}
+gxMesh* gxGraphics::createMesh(int maxVertices, int maxTriangles, int) {
+    // Sizes that fit in memory alone.
+    if (!device3d_ || maxVertices < 0 || maxVertices > (1 << 22) || maxTriangles < 0 || maxTriangles > (1 << 22))
+        return nullptr;
+    gxMesh* mesh = new gxMesh(this, maxVertices, maxTriangles);
+    meshSet_.insert(mesh);
+    return mesh;
+}
+
+void gxGraphics::freeMesh(gxMesh* mesh) {
+    if (meshSet_.erase(mesh)) delete mesh;
+}
 
 void gxGraphics::flip(bool vwait) {
     if (runtime_) {
@@ -162,6 +188,7 @@ void gxGraphics::updateGamma(bool) {
 
 void gxGraphics::backup() {
     for (gxCanvas* c : canvasSet_) c->backup();
+    for (gxMesh* m : meshSet_) m->backup();
     if (!isWindowed()) backCanvas_->backup();
     frontCanvas_->backup();
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "hostlayer/d3d/device.h"
 #include "hostlayer/surface/pixel_layout.h"
 #include "hostlayer/surface/surface.h"
 
@@ -55,14 +56,19 @@ public:
     gxFont* loadFont(const std::string& name, int height, int flags);
     bool verifyFont(gxFont* font) const;
     void freeFont(gxFont* font);
-    // Movies, the 3D scene and device meshes come with their own devices;
-    // until then the makers fail and answer null.
+    // Movies come with their own device; until then openMovie answers null.
     gxMovie* openMovie(const std::string& file);
     void closeMovie(gxMovie* movie);
+
+    // The scene renders into the back canvas through the 3D device; there is
+    // at most one. Freeing it frees every device mesh as well.
     gxScene* createScene();
     void freeScene(gxScene* scene);
     gxMesh* createMesh(int maxVertices, int maxTriangles, int flags);
     void freeMesh(gxMesh* mesh);
+    bool verifyMesh(gxMesh* mesh) const { return meshSet_.count(mesh) != 0; }
+    // The 3D device of the scene; null without one.
+    host::d3d::Device* device3D() const { return device3d_.get(); }
 
     // Display.
     // Presents the back canvas through the runtime (in memory alone without one).
@@ -96,6 +102,9 @@ private:
     gxFont* defaultFont_ = nullptr;
     std::set<gxCanvas*> canvasSet_;
     std::set<gxFont*> fontSet_;
+    std::set<gxMesh*> meshSet_;
+    std::set<gxScene*> sceneSet_;
+    std::unique_ptr<host::d3d::Device> device3d_;
     host::GammaRamp gammaRamp_ = host::GammaRamp::identity();
     host::GammaRamp appliedRamp_ = host::GammaRamp::identity();
     bool hasGammaControl_ = false;
