@@ -24,7 +24,17 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::string inputPath = "/dev/null";
+    if (!options.input.empty()) {
+        char name[] = "/tmp/korvo-input-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd >= 0) {
+            inputPath = name;
+            if (write(fd, options.input.data(), options.input.size()) < 0) inputPath = "/dev/null";
+            close(fd);
+        }
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     if (!options.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
 
     std::vector<std::string> envStrings;
@@ -77,6 +87,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
         if (f.fd >= 0) close(f.fd);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (inputPath != "/dev/null") unlink(inputPath.c_str());
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

@@ -13,6 +13,7 @@ struct ProcessOptions {
     std::vector<std::string> env;  // extra NAME=VALUE entries
     std::string workDir;
     int timeoutMs = 60000;
+    std::string input;  // the standard input's bytes (none: /dev/null)
 };
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});

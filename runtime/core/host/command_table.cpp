@@ -1,19 +1,12 @@
 #include "runtime/core/host/command_table.h"
 
-#include "runtime/core/run/run_step.h"
-
-CommandTable& CommandTable::instance() {
-    static CommandTable table;
-    return table;
-}
-
 void CommandTable::add(const char* signature, void* address) {
     table_[signature] = static_cast<int>(reinterpret_cast<intptr_t>(address));
 }
 
 const char* CommandTable::next() {
     if (table_.empty()) {
-        runtime_link(addSymbol);
+        registrar_(adder_);
         pos_ = table_.begin();
     }
     if (pos_ == table_.end()) {
@@ -32,8 +25,4 @@ int CommandTable::value(const char* signature) const {
 
 void CommandTable::clear() {
     table_.clear();
-}
-
-__attribute__((stdcall)) void addSymbol(const char* signature, void* address) {
-    CommandTable::instance().add(signature, address);
 }

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "hostlayer/base/executable_memory.h"
-#include "runtime/core/host/link_keys.h"
-#include "runtime/core/host/runtime_interface.h"
 
 namespace {
 
@@ -47,13 +45,6 @@ LinkResult failure(LinkResult::Status status, std::string name = {}) {
 }
 
 }  // namespace
-
-SymbolMap collectRuntimeSymbols() {
-    Runtime* rt = runtimeGetRuntime();
-    SymbolMap symbols;
-    while (const char* sig = rt->nextSym()) symbols[linkKey(sig)] = rt->symValue(sig);
-    return symbols;
-}
 
 LinkResult linkModule(const std::vector<uint8_t>& module, const SymbolMap& runtimeSymbols) {
     using Status = LinkResult::Status;

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/host/link_keys.h"
+
 using SymbolMap = std::unordered_map<std::string, int32_t>;
 
 struct LinkResult {
@@ -15,7 +17,15 @@ struct LinkResult {
     std::string missingSymbol;  // the name as the module writes it
 };
 
-// Runtime symbols keyed by link key, from the command table.
+// Every symbol a runtime object enumerates (nextSym, symValue), keyed by link key.
+template <class RuntimeObject>
+SymbolMap collectSymbols(RuntimeObject& runtime) {
+    SymbolMap symbols;
+    while (const char* sig = runtime.nextSym()) symbols[linkKey(sig)] = runtime.symValue(sig);
+    return symbols;
+}
+
+// Main's runtime symbols keyed by link key, from its command table.
 SymbolMap collectRuntimeSymbols();
 
 // Links the module bytes against the runtime symbols. Every count, name and

@@ -1,20 +1,15 @@
 #include "runtime/core/host/process_entry.h"
 
-#include <sys/personality.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "hostlayer/base/message_box.h"
-#include "hostlayer/base/resources.h"
 #include "runtime/core/host/command_line.h"
 #include "runtime/core/host/linker.h"
+#include "runtime/core/host/module_resource.h"
 #include "runtime/core/host/runtime_interface.h"
 
 namespace {
-
-constexpr uint32_t kModuleResourceId = 1111;
 
 [[noreturn]] void failWith(const std::string& text, int exitCode) {
     host::MessageBoxRequest request;
@@ -25,12 +20,8 @@ constexpr uint32_t kModuleResourceId = 1111;
 
 }  // namespace
 
-void ensureLowAddressLayout(char** argv) {
-    const int current = personality(0xffffffff);
-    if (current == -1 || (current & ADDR_COMPAT_LAYOUT)) return;
-    if (personality(current | ADDR_COMPAT_LAYOUT) == -1) return;
-    execv("/proc/self/exe", argv);
-    // Running on with the usual layout is better than not running.
+SymbolMap collectRuntimeSymbols() {
+    return collectSymbols(*runtimeGetRuntime());
 }
 
 void krWinMain(int argc, char** argv) {
@@ -41,7 +32,7 @@ void krWinMain(int argc, char** argv) {
 
     // Every symbol the commands offer, then the module from our resources.
     const SymbolMap runtimeSymbols = collectRuntimeSymbols();
-    auto module = host::loadOwnResource(host::kResourceTypeRcData, kModuleResourceId);
+    auto module = ownProgramModule();
     if (!module) failWith("Unable to run Korvo Basic module", -1);
     LinkResult linked = linkModule(*module, runtimeSymbols);
     if (linked.status == LinkResult::Status::UnableToRun) failWith("Unable to run Korvo Basic module", -1);

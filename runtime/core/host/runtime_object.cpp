@@ -5,24 +5,11 @@
 #include "runtime/core/host/command_line.h"
 #include "runtime/core/host/command_table.h"
 #include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/math/fpu_precision.h"
 #include "runtime/core/run/run_step.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 namespace {
-
-// While a program runs the x87 unit works at 24-bit precision, rounding to
-// nearest, with every exception masked.
-constexpr unsigned short kProgramControlWord = 0x007F;
-
-unsigned short readControlWord() {
-    unsigned short cw;
-    asm volatile("fnstcw %0" : "=m"(cw));
-    return cw;
-}
-
-void writeControlWord(unsigned short cw) {
-    asm volatile("fldcw %0" : : "m"(cw));
-}
 
 class RuntimeImpl final : public Runtime {
 public:

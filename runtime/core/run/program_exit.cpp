@@ -13,10 +13,11 @@ void leaveProgram(const char* message) {
 }
 
 #include "runtime/core/run/command_thunk.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
+
+void (*runtimeErrorReporter)(const char* message) = nullptr;
 
 const char* kr_detail::reportForeignException() {
     static const char kMessage[] = "Unknown runtime exception";
-    if (activeGxRuntime) activeGxRuntime->debugError(kMessage);
+    if (runtimeErrorReporter) runtimeErrorReporter(kMessage);
     return kMessage;
 }

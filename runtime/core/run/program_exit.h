@@ -16,3 +16,7 @@ extern ProgramExit* currentProgramExit;
 
 // Leaves the running program with a message already reported (or none).
 [[noreturn]] void leaveProgram(const char* message);
+
+// How the running deliverable reports a runtime error that a command raised
+// by some exception other than krEx; null reports nothing.
+extern void (*runtimeErrorReporter)(const char* message);

@@ -67,6 +67,15 @@ void runtime_link(SymbolAdder add) {
     for (const Module& m : kModules) m.link(add);
 }
 
+CommandTable& CommandTable::instance() {
+    static CommandTable table(runtime_link, addSymbol);
+    return table;
+}
+
+__attribute__((stdcall)) void addSymbol(const char* signature, void* address) {
+    CommandTable::instance().add(signature, address);
+}
+
 bool runtime_create() {
     for (int i = 0; i < kModuleCount; ++i) {
         if (kModules[i].create()) continue;
@@ -77,9 +86,14 @@ bool runtime_create() {
     return true;
 }
 
+static void reportToGxRuntime(const char* message) {
+    if (activeGxRuntime) activeGxRuntime->debugError(message);
+}
+
 const char* runtime_run(gxRuntime* rt, void (*entry)(), bool debug) {
     debugMode = debug;
     activeGxRuntime = rt;
+    runtimeErrorReporter = reportToGxRuntime;
     if (!runtime_create()) return "Unable to start program";
     const char* result;
     {

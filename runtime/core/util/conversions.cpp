@@ -14,7 +14,7 @@ std::string intToString(int n) {
     return std::string(buf, r.ptr);
 }
 
-std::string floatToString(float value) {
+std::string floatToString(double value) {
     const double v = value;
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";

@@ -4,7 +4,7 @@
 
 std::string intToString(int n);
 // "NaN", "Infinity", "-Infinity", else six significant digits (see the .cpp).
-std::string floatToString(float n);
+std::string floatToString(double n);
 // Leading white space, an optional sign and decimal digits; 0 when there are
 // none. Overflow wraps around as 32-bit arithmetic does.
 int stringToInt(const std::string& s);

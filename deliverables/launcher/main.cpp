@@ -1,0 +1,8 @@
+// The process entry of Launcher.
+#include "guiruntime/host/launcher_entry.h"
+#include "runtime/core/host/address_layout.h"
+
+int main(int argc, char** argv) {
+    ensureLowAddressLayout(argv);
+    launcherMain(argc, argv);
+}

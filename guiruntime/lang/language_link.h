@@ -1,0 +1,7 @@
+#pragma once
+#include "runtime/core/host/command_table.h"
+
+// The internal entry points of compiled code, first of the registrars.
+void language_link(SymbolAdder add);
+// "_krLoadLibs", registered by language_link.
+void registerLoadLibs(SymbolAdder add);

@@ -1,0 +1,141 @@
+// The string entry points of compiled code. A string variable holds one
+// reference; results marked "pushed" live on the temporary stack.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "guiruntime/lang/language_link.h"
+#include "guiruntime/lang/temp_strings.h"
+#include "guiruntime/string/krstring.h"
+#include "runtime/core/run/command_thunk.h"
+
+namespace {
+
+KRString* sharedEmpty = nullptr;
+
+KRString* orEmpty(KRString* s) {
+    return s ? s : sharedEmpty;
+}
+
+// A constants table: pointers to records of a string slot followed by the
+// constant's text, ended by a null pointer.
+void initCStrs(KRString*** table) {
+    clearTemps();
+    if (!sharedEmpty) sharedEmpty = KRString::empty();
+    for (; *table; ++table) {
+        KRString** slot = *table;
+        const char* text = reinterpret_cast<const char*>(slot + 1);
+        *slot = *text ? new KRString(text) : KRString::empty();
+    }
+}
+
+KRString* strTmp(KRString* s) {
+    return pushTemp(s);
+}
+
+void strTmpFree(int n) {
+    popTemps(n);
+}
+
+int iStrTmpFree(int value, int n) {
+    popTemps(n);
+    return value;
+}
+
+float fStrTmpFree(float value, int n) {
+    popTemps(n);
+    return value;
+}
+
+KRString* strRetain(KRString* s) {
+    return s->retain();
+}
+
+KRString* strRelease(KRString* s) {
+    KRObject::release(s);
+    return s;
+}
+
+KRString* strLoad(KRString** var) {
+    if (*var) return *var;
+    if (!sharedEmpty) sharedEmpty = KRString::empty();
+    return sharedEmpty;
+}
+
+KRString* strStore(KRString** var, KRString* s) {
+    if (s) s->retain();
+    KRObject::release(*var);
+    *var = s;
+    return s;
+}
+
+int strCompare(KRString* a, KRString* b) {
+    if (!sharedEmpty) sharedEmpty = KRString::empty();
+    return orEmpty(a)->compare(orEmpty(b));
+}
+
+KRString* strConcat(KRString* a, KRString* b) {
+    return pushTemp(a->concat(b));
+}
+
+int strToInt(KRString* s) {
+    return s->toInt();
+}
+
+KRString* strFromInt(int n) {
+    return pushTemp(KRString::fromInt(n));
+}
+
+float strToFloat(KRString* s) {
+    return static_cast<float>(s->toFloat());
+}
+
+KRString* strFromFloat(float f) {
+    return pushTemp(KRString::fromFloat(f));
+}
+
+const char* strToCStr(KRString* s) {
+    return s->text;
+}
+
+KRString* strFromCStr(const char* text) {
+    return pushTemp(*text ? new KRString(text) : KRString::empty());
+}
+
+KRString* objToStr(void*) {
+    return pushTemp(new KRString("[OBJECT]"));
+}
+
+void runtimeStats() {}
+
+// Type descriptors: data symbols whose first word is the type id.
+int32_t intType = 1, fltType = 2, strType = 3, cstrType = 4;
+
+}  // namespace
+
+void language_link(SymbolAdder add) {
+    add("_krIntType", &intType);
+    add("_krFltType", &fltType);
+    add("_krStrType", &strType);
+    add("_krCStrType", &cstrType);
+    registerLoadLibs(add);
+    registerCommand<initCStrs>(add, "_krInitCStrs");
+    registerCommand<strTmp>(add, "_krStrTmp");
+    registerCommand<strTmpFree>(add, "_krStrTmpFree");
+    registerCommand<iStrTmpFree>(add, "_krIStrTmpFree");
+    registerCommand<fStrTmpFree>(add, "_krFStrTmpFree");
+    registerCommand<strRetain>(add, "_krStrRetain");
+    registerCommand<strRelease>(add, "_krStrRelease");
+    registerCommand<strLoad>(add, "_krStrLoad");
+    registerCommand<strStore>(add, "_krStrStore");
+    registerCommand<strCompare>(add, "_krStrCompare");
+    registerCommand<strConcat>(add, "_krStrConcat");
+    registerCommand<strToInt>(add, "_krStrToInt");
+    registerCommand<strFromInt>(add, "_krStrFromInt");
+    registerCommand<strToFloat>(add, "_krStrToFloat");
+    registerCommand<strFromFloat>(add, "_krStrFromFloat");
+    registerCommand<strToCStr>(add, "_krStrToCStr");
+    registerCommand<strFromCStr>(add, "_krStrFromCStr");
+    registerCommand<objToStr>(add, "_krObjToStr");
+    registerCommand<runtimeStats>(add, "RuntimeStats");
+}

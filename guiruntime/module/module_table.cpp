@@ -1,0 +1,9 @@
+#include "guiruntime/module/module_table.h"
+
+void registerModules() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    userLibsModule();
+    stringModule();
+}

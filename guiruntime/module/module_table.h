@@ -1,0 +1,10 @@
+#pragma once
+// Every module of Launcher, registered in one place and in one order before
+// the program runs. Later drivers add their line to the table.
+class KRModule;
+
+void registerModules();
+
+// Each module's one instance, made (and so registered) on the first call.
+KRModule& userLibsModule();
+KRModule& stringModule();

@@ -1,0 +1,71 @@
+// Launcher's process entry and run step, with test programs run as processes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/process_runner.h"
+
+namespace {
+
+ProcessResult runLauncherProgram(const std::string& name, const ProcessOptions& options = {},
+                                 const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv{modulePath(name)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProcess(argv, options);
+}
+
+TEST(LauncherRunStep, ConsolePrintWriteAndInput) {
+    ProcessOptions options;
+    options.input = "  abc\t \nsecond line\n";
+    ProcessResult r = runLauncherProgram("launcher_print", options, {"one", "two words"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "no newline;printed\n"
+              "prompt>input=abc\n"
+              "again=second line\n"
+              "args= one \"two words\"\n");  // as received, not trimmed
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(LauncherRunStep, InputAtEndOfInputIsEmpty) {
+    ProcessResult r = runLauncherProgram("launcher_print");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "no newline;printed\nprompt>input=\nagain=\nargs=\n");
+}
+
+TEST(LauncherRunStep, EndAsFirstStatementShowsNothing) {
+    ProcessResult r = runLauncherProgram("launcher_end_first");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(LauncherRunStep, RuntimeErrorShowsTextUnchangedUnderTheExecutableName) {
+    ProcessResult r = runLauncherProgram("launcher_error");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "before\n");
+    EXPECT_EQ(r.err, "launcher_error: Bad %d value %s\n");
+
+    // The title is the file name without its extension.
+    const std::string dir = makeTempDir();
+    const std::string copy = dir + "/My Game.v2.exe";
+    std::filesystem::copy_file(modulePath("launcher_error"), copy);
+    r = runProcess({copy});
+    EXPECT_EQ(r.err, "My Game.v2: Bad %d value %s\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LauncherRunStep, UnresolvedSymbolExitsWithMinusOne) {
+    ProcessResult r = runLauncherProgram("launcher_missing_symbol");
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.err, "Unable to run Korvo Basic module: Can't find symbol: _fnosuchcommand\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(LauncherRunStep, LauncherWithoutModuleCannotFindItsResource) {
+    ProcessResult r = runProcess({binPath("launcher")});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.err, "Unable to run Korvo Basic module: Can't find resource\n");
+}
+
+}  // namespace
