@@ -2,6 +2,7 @@
 
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
+#include "runtime/platform/graphics/gxmovie.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
@@ -20,6 +21,8 @@ gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front,
 }
 
 gxGraphics::~gxGraphics() {
+    for (gxMovie* m : movieSet_) delete m;
+    movieSet_.clear();
     for (gxFont* f : fontSet_) delete f;
     fontSet_.clear();
     for (gxCanvas* c : canvasSet_) delete c;
@@ -87,12 +90,6 @@ void gxGraphics::copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* 
     stretchSurface(*dest->getSurface(), dx, dy, dw, dh, *src->getSurface(), sx, sy, sw, sh);
     dest->damage({dx, dy, dx + dw, dy + dh});
 }
-
-gxMovie* gxGraphics::openMovie(const std::string&) {
-    return nullptr;
-}
-
-void gxGraphics::closeMovie(gxMovie*) {}
 
 gxScene* gxGraphics::createScene() {
     return nullptr;

@@ -55,10 +55,13 @@ public:
     gxFont* loadFont(const std::string& name, int height, int flags);
     bool verifyFont(gxFont* font) const;
     void freeFont(gxFont* font);
-    // Movies, the 3D scene and device meshes come with their own devices;
-    // until then the makers fail and answer null.
+    // Movies (gxmovie.cpp): null when the file is no movie that plays here.
+    // Close ignores anything the device did not open.
     gxMovie* openMovie(const std::string& file);
+    bool verifyMovie(gxMovie* movie) const;
     void closeMovie(gxMovie* movie);
+    // The 3D scene and device meshes come with their own devices; until
+    // then the makers fail and answer null.
     gxScene* createScene();
     void freeScene(gxScene* scene);
     gxMesh* createMesh(int maxVertices, int maxTriangles, int flags);
@@ -96,6 +99,7 @@ private:
     gxFont* defaultFont_ = nullptr;
     std::set<gxCanvas*> canvasSet_;
     std::set<gxFont*> fontSet_;
+    std::set<gxMovie*> movieSet_;
     host::GammaRamp gammaRamp_ = host::GammaRamp::identity();
     host::GammaRamp appliedRamp_ = host::GammaRamp::identity();
     bool hasGammaControl_ = false;
