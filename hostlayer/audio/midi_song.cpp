@@ -44,6 +44,7 @@ public:
 
     int read(int16_t* out, int frames) override {
         DefaultFpuControl fpu;
+        atStart_ = false;
         int done = 0;
         bool restarted = false;
         while (done < frames) {
@@ -65,11 +66,13 @@ public:
     // The song is read again from its bytes: seeking the library's song
     // back to its first sample loses the notes that start there.
     bool rewind() override {
+        if (atStart_) return true;
         DefaultFpuControl fpu;
         midi* fresh = WildMidi_OpenBuffer(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
         if (!fresh) return false;
         WildMidi_Close(song_);
         song_ = fresh;
+        atStart_ = true;
         return true;
     }
 
@@ -79,6 +82,7 @@ private:
     midi* song_;
     std::vector<uint8_t> bytes_;
     bool looping_ = false;
+    bool atStart_ = true;
 };
 
 bool isMidiFile(const std::vector<uint8_t>& b) {

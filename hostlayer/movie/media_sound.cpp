@@ -51,6 +51,7 @@ public:
     int rate() const override { return audio::kMixRate; }
 
     int read(int16_t* out, int frames) override {
+        atStart_ = false;
         int done = 0;
         while (done < frames) {
             if (pendingAt_ < pending_.size() / 2) {
@@ -66,15 +67,17 @@ public:
     }
 
     // Starting over opens the file afresh: seeking back is not reliable in
-    // every container.
+    // every container. Nothing to do before the first read.
     bool rewind() override {
+        if (atStart_) return true;
         DefaultFpuControl fpu;
         swr_free(&resampler_);
         pending_.clear();
         pendingAt_ = 0;
         ended_ = false;
         reader_ = SoundReader::open(path_);
-        return reader_ != nullptr;
+        atStart_ = reader_ != nullptr;
+        return atStart_;
     }
 
     // Decodes the first frames ahead: a stream that yields no sound at all
@@ -151,6 +154,7 @@ private:
     std::vector<int16_t> pending_;  // interleaved stereo
     size_t pendingAt_ = 0;          // frames of pending_ already read
     bool ended_ = false;
+    bool atStart_ = true;
 };
 
 }  // namespace
