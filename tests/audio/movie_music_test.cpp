@@ -69,7 +69,7 @@ TEST(MovieMusic, MovieSoundTrackPlaysWhileTheMovieDoes) {
 
 TEST(MovieMusic, MidiWmaAndRawStreamsPlayAndStop) {
     CaptureRun run = runWithCapture("music_formats");
-    EXPECT_EQ(run.result.err, "Error!: report mid=1 wma=1 raw=1 bad=0\n");
+    EXPECT_EQ(run.result.err, "Error!: report mid=1 wma=1 raw=1 asf=1 bad=0\n");
     const Capture& c = run.capture;
     ASSERT_GE(c.left.size(), at(180));
     struct Case {

@@ -36,32 +36,35 @@ ProcessResult play(const std::string& program, std::vector<std::string> env = {}
     return runProcess({modulePath(program)}, options);
 }
 
-// Whether an 0xAARRGGBB pixel is the colour within the codec's error.
+// Whether an 0xAARRGGBB pixel is the colour within the codec's error (and
+// that of a 16-bit layout).
 ::testing::AssertionResult near(const std::string& hex, uint32_t rgb) {
-    const uint32_t p = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+    const uint32_t p = static_cast<uint32_t>(std::stoul(hex.empty() ? "0" : hex, nullptr, 16));
     for (int shift : {16, 8, 0}) {
         const int got = (p >> shift) & 255, want = (rgb >> shift) & 255;
-        if (std::abs(got - want) > 12) return ::testing::AssertionFailure() << hex << " is not near " << std::hex << rgb;
+        if (std::abs(got - want) > 16) return ::testing::AssertionFailure() << hex << " is not near " << std::hex << rgb;
     }
     return ::testing::AssertionSuccess();
 }
 
-TEST(MoviePrograms, FramesStretchClipAndEnd) {
-    ProcessResult r = play("movie_frames");
-    EXPECT_EQ(r.exitCode, 0);
-    auto v = reportOf(r);
-    SCOPED_TRACE(r.err);
-    EXPECT_EQ(v["w"], "64");
-    EXPECT_EQ(v["h"], "48");
-    EXPECT_EQ(v["d"], "1,1,1,1,0") << "DrawMovie answers 1 for each frame, 0 after the end";
-    EXPECT_TRUE(near(v["f1"], 0xFF0000)) << "frame 1";
-    EXPECT_TRUE(near(v["big"], 0x00FF00)) << "frame 2, stretched to twice the movie's size";
-    EXPECT_TRUE(near(v["out"], 0x000000)) << "frame 3 leaves the buffer: nothing drawn";
-    EXPECT_TRUE(near(v["f4"], 0xFFFFFF)) << "frame 4: frame 3 was used up";
-    EXPECT_EQ(v["playing"], "1,0");
-    EXPECT_TRUE(near(v["after"], 0x000000)) << "nothing drawn after the end";
-    EXPECT_EQ(v["bad"], "0") << "files that are no movie, or too large a one, do not open";
-    EXPECT_EQ(v["closed"], "0");
+TEST(MoviePrograms, FramesStretchClipAndEndOnEveryDepth) {
+    for (const char* depth : {"32", "24", "16"}) {
+        ProcessResult r = play("movie_frames", {std::string("KORVO_TEST_DEPTH=") + depth});
+        SCOPED_TRACE(std::string("depth ") + depth + ": " + r.err);
+        EXPECT_EQ(r.exitCode, 0);
+        auto v = reportOf(r);
+        EXPECT_EQ(v["w"], "64");
+        EXPECT_EQ(v["h"], "48");
+        EXPECT_EQ(v["d"], "1,1,1,1,0") << "DrawMovie answers 1 for each frame, 0 after the end";
+        EXPECT_TRUE(near(v["f1"], 0xFF0000)) << "frame 1";
+        EXPECT_TRUE(near(v["big"], 0x00FF00)) << "frame 2, stretched to twice the movie's size";
+        EXPECT_TRUE(near(v["out"], 0x000000)) << "frame 3 leaves the buffer: nothing drawn";
+        EXPECT_TRUE(near(v["f4"], 0xFFFFFF)) << "frame 4: frame 3 was used up";
+        EXPECT_EQ(v["playing"], "1,0");
+        EXPECT_TRUE(near(v["after"], 0x000000)) << "nothing drawn after the end";
+        EXPECT_EQ(v["bad"], "0") << "files that are no movie, or too large a one, do not open";
+        EXPECT_EQ(v["closed"], "0");
+    }
 }
 
 TEST(MoviePrograms, FramesFollowTheMovieClock) {

@@ -6,6 +6,7 @@
  *   frame 4 at its own size, which shows that frame 3 was used up;
  *   a fifth DrawMovie after the end draws nothing.
  * Then the files that are no movie, and the commands on the closed handle.
+ * The mode's depth is KORVO_TEST_DEPTH, 32 when it is not set.
  * Ends with a report of what it saw. */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
@@ -19,7 +20,8 @@ static krStr* draw(krStr* r, int movie, const char* label, int x, int y, int w, 
 
 void __MAIN(void) {
     krStr* r = S("report");
-    _fgraphics(160, 120, 32, 2);
+    int depth = __krStrToInt(_fgetenv(S("KORVO_TEST_DEPTH")));
+    _fgraphics(160, 120, depth ? depth : 32, 2);
     _fsetbuffer(_fbackbuffer());
     _fclscolor(0, 0, 0);
     int m = _fopenmovie(S("four.avi"));

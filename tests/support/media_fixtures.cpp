@@ -115,6 +115,7 @@ void writeMediaFixtures(const std::string& dir) {
     write(dir + "/huge.y4m", huge);
 
     const std::vector<uint8_t> wma = read(dir + "/tone.wma");
+    write(dir + "/tone.asf", wma);
     write(dir + "/empty.wma", {});
     write(dir + "/junk.wma", noise(8000, 11));
     write(dir + "/cut.wma", head(wma, 300));

@@ -7,7 +7,7 @@
 //   four.avi    four 64 x 48 frames at 25 a second: red, green, blue, white
 //   tone.avi    25 grey 64 x 48 frames with a 1 kHz sine sound track (MP2), 1 s
 //   silent.avi  10 frames, no sound track
-//   tone.wma    1 kHz sine, 1 s (WMA v2 in ASF)
+//   tone.wma    1 kHz sine, 1 s (WMA v2 in ASF); tone.asf the same bytes
 //   tone.raw    1 kHz sine, 1 s, 16-bit signed little-endian stereo, 44100 Hz
 //   song.mid    one note, A4 (440 Hz) on a flute for 1 s
 // and damaged or foreign ones: empty.avi, junk.avi (noise), cut.avi (the
