@@ -341,7 +341,10 @@ bool AudioKit::isPlaying(ChannelId channel) {
 // ---- streams ----
 
 Stream* AudioKit::openStream(const std::string& path) {
-    std::unique_ptr<Decoder> decoder = openSoundFileDecoder(path);
+    return openStream(openSoundFileDecoder(path));
+}
+
+Stream* AudioKit::openStream(std::unique_ptr<Decoder> decoder) {
     if (!decoder) return nullptr;
     auto* stream = new Stream(std::move(decoder));
     impl_->addSource(stream->source);
@@ -375,7 +378,8 @@ void AudioKit::closeStream(Stream* stream) {
 // ---- music ----
 
 Music* AudioKit::loadMusic(const std::string& path) {
-    std::unique_ptr<Decoder> decoder = openTrackerDecoder(path);
+    std::unique_ptr<Decoder> decoder = openMidiDecoder(path);
+    if (!decoder) decoder = openTrackerDecoder(path);
     if (!decoder) return nullptr;
     auto* music = new Music(std::move(decoder));
     music->source.looping = true;

@@ -22,6 +22,7 @@
 
 namespace host::audio {
 
+class Decoder;
 class Sample;
 class Stream;
 class Music;
@@ -62,13 +63,16 @@ public:
     // Streams: a file decoded while it plays, once. Playing a stream always
     // starts it from its beginning; stopping rewinds it.
     Stream* openStream(const std::string& path);
+    // A stream over a decoder of the caller's (a headerless or media file,
+    // a movie's sound track).
+    Stream* openStream(std::unique_ptr<Decoder> decoder);
     ChannelId playStream(Stream* stream);
     void stopStream(Stream* stream);
     void closeStream(Stream* stream);
 
-    // Tracker music. A module loops unless looping is switched off, in
-    // which case it finishes at the end of its song.
-    Music* loadMusic(const std::string& path);
+    // Music: tracker modules and MIDI songs. A song loops unless looping
+    // is switched off, in which case it finishes at its end.
+    Music* loadMusic(const std::string& path);  // null when neither loads
     void playMusic(Music* music);  // from the start
     void stopMusic(Music* music);
     void setMusicPaused(Music* music, bool paused);

@@ -41,4 +41,14 @@ std::unique_ptr<Decoder> openSoundFileDecoder(const std::string& path);
 // Null when the file is missing, empty or not a module that loads whole.
 std::unique_ptr<Decoder> openTrackerDecoder(const std::string& path);
 
+// Opens a headerless stream of 16-bit signed little-endian stereo frames at
+// the mixing rate; null when the file is missing or holds no whole frame.
+std::unique_ptr<Decoder> openRawPcmDecoder(const std::string& path);
+
+// Loads a MIDI song (a standard MIDI file, or one in a RIFF RMID wrapper)
+// for the General MIDI synthesiser; it renders stereo at the mixing rate.
+// Null when the file is not such a song, is damaged, or the synthesiser has
+// no instruments.
+std::unique_ptr<Decoder> openMidiDecoder(const std::string& path);
+
 }  // namespace host::audio

@@ -1,6 +1,8 @@
 #include "runtime/platform/audio/gxaudio.h"
 
+#include "hostlayer/audio/decoder.h"
 #include "hostlayer/base/path_resolver.h"
+#include "hostlayer/movie/media_sound.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
 
@@ -16,12 +18,31 @@ Vec3 vec(const float v[3]) {
     return {v[0], v[1], v[2]};
 }
 
-// Names streamed rather than loaded as modules; the test is case-sensitive.
-bool isStreamName(const std::string& name) {
-    for (const char* ext : {".raw", ".wav", ".mp2", ".mp3", ".ogg", ".wma", ".asf"})
-        if (name.find(ext) != std::string::npos) return true;
-    return false;
+// The extension that makes a name streamed rather than loaded as a module,
+// the one found last in the name; empty when none. The test is case-sensitive.
+std::string streamExtension(const std::string& name) {
+    std::string found;
+    size_t at = 0;
+    for (const char* ext : {".raw", ".wav", ".mp2", ".mp3", ".ogg", ".wma", ".asf"}) {
+        const size_t pos = name.rfind(ext);
+        if (pos != std::string::npos && (found.empty() || pos > at)) {
+            found = ext;
+            at = pos;
+        }
+    }
+    return found;
 }
+
+// Media containers decode through FFmpeg, headerless files are taken as
+// 16-bit stereo PCM, and the rest through the sound-file library.
+host::audio::Stream* openStreamFor(host::audio::AudioKit& kit, const std::string& extension,
+                                   const std::string& path) {
+    if (extension == ".wma" || extension == ".asf") return kit.openStream(host::movie::openMediaSoundDecoder(path));
+    if (extension == ".raw") return kit.openStream(host::audio::openRawPcmDecoder(path));
+    return kit.openStream(path);
+}
+
+int nextTrackId = 0;
 
 }  // namespace
 
@@ -39,6 +60,8 @@ gxAudio::~gxAudio() {
     sounds_.clear();
     pool_.clear();
     musicCache_.clear();
+    for (const auto& [id, stream] : tracks_) kit_->closeStream(stream);
+    tracks_.clear();
     kit_.reset();
 }
 
@@ -113,8 +136,9 @@ gxChannel* gxAudio::playMusic(const std::string& name, int mode) {
         return cached->second;
     }
     gxReplayableChannel* channel = nullptr;
-    if (isStreamName(name)) {
-        host::audio::Stream* stream = kit_->openStream(host::resolvePath(name));
+    const std::string extension = streamExtension(name);
+    if (!extension.empty()) {
+        host::audio::Stream* stream = openStreamFor(*kit_, extension, host::resolvePath(name));
         if (!stream) return nullptr;
         channel = new gxStreamChannel(*kit_, stream);
     } else {
@@ -133,6 +157,22 @@ gxChannel* gxAudio::playCDTrack(int track, int mode) {
     // have nothing to act on.
     cdChannel_->stop();
     return cdChannel_;
+}
+
+int gxAudio::playTrack(std::unique_ptr<host::audio::Decoder> decoder) {
+    host::audio::Stream* stream = kit_->openStream(std::move(decoder));
+    if (!stream) return 0;
+    kit_->playStream(stream);
+    const int id = ++nextTrackId;
+    tracks_[id] = stream;
+    return id;
+}
+
+void gxAudio::closeTrack(int track) {
+    auto it = tracks_.find(track);
+    if (it == tracks_.end()) return;
+    kit_->closeStream(it->second);
+    tracks_.erase(it);
 }
 
 void gxAudio::set3dOptions(float rolloff, float doppler, float distance) {

@@ -38,6 +38,12 @@ public:
     gxChannel* playMusic(const std::string& name, int mode);
     gxChannel* playCDTrack(int track, int mode);
 
+    // Movie sound tracks: a stream that plays at once until its movie closes
+    // it. The id (0 when the decoder is null) is never used again in the
+    // process, so a movie that outlives this object closes nothing.
+    int playTrack(std::unique_ptr<host::audio::Decoder> decoder);
+    void closeTrack(int track);
+
     void set3dOptions(float rolloff, float doppler, float distance);
     void set3dListener(const float position[3], const float velocity[3], const float forward[3],
                        const float up[3]);
@@ -59,4 +65,5 @@ private:
     std::unordered_set<gxChannel*> liveChannels_;
     std::map<std::string, gxReplayableChannel*> musicCache_;
     gxCDChannel* cdChannel_;
+    std::map<int, host::audio::Stream*> tracks_;
 };

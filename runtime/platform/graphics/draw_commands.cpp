@@ -6,6 +6,7 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
+#include "runtime/platform/graphics/gxmovie.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 namespace {
@@ -133,26 +134,47 @@ int stringHeight(krStr* str) {
     return g.font->getHeight();
 }
 
-// Movies come with their own device: none opens, so the rest see no movie.
 int openMovie(krStr* file) {
     return static_cast<int>(reinterpret_cast<intptr_t>(g.gfx->openMovie(krStr::take(file))));
 }
 
-int drawMovie(int, int, int, int, int) {
+// A movie the device opened, or null (after "Movie does not exist" in debug
+// runs): a closed movie's handle is never used.
+gxMovie* movieArg(int handle) {
+    gxMovie* movie = reinterpret_cast<gxMovie*>(handle);
+    if (g.gfx->verifyMovie(movie)) return movie;
+    if (debugMode) runtimePanic("Movie does not exist");
+    return nullptr;
+}
+
+int drawMovie(int handle, int x, int y, int w, int h) {
+    int playing = 0;
+    if (gxMovie* movie = movieArg(handle)) {
+        if (w < 0) w = movie->getWidth();
+        if (h < 0) h = movie->getHeight();
+        playing = movie->draw(g.buffer, x, y, w, h) ? 1 : 0;
+    }
     if (!activeGxRuntime->idle()) runtimeEndQuietly();
-    return 0;
+    return playing;
 }
 
-int movieSize(int) {
-    return 0;
+int movieWidth(int handle) {
+    gxMovie* movie = movieArg(handle);
+    return movie ? movie->getWidth() : 0;
 }
 
-int moviePlaying(int) {
-    return 0;
+int movieHeight(int handle) {
+    gxMovie* movie = movieArg(handle);
+    return movie ? movie->getHeight() : 0;
 }
 
-void closeMovie(int movie) {
-    g.gfx->closeMovie(reinterpret_cast<gxMovie*>(movie));
+int moviePlaying(int handle) {
+    gxMovie* movie = movieArg(handle);
+    return movie && movie->isPlaying() ? 1 : 0;
+}
+
+void closeMovie(int handle) {
+    if (gxMovie* movie = movieArg(handle)) g.gfx->closeMovie(movie);
 }
 
 void showPointer() {
@@ -191,8 +213,8 @@ void linkDrawCommands(SymbolAdder add) {
     registerCommand<stringHeight>(add, "%StringHeight$string");
     registerCommand<openMovie>(add, "%OpenMovie$file");
     registerCommand<drawMovie>(add, "%DrawMovie%movie%x=0%y=0%w=-1%h=-1");
-    registerCommand<movieSize>(add, "%MovieWidth%movie");
-    registerCommand<movieSize>(add, "%MovieHeight%movie");
+    registerCommand<movieWidth>(add, "%MovieWidth%movie");
+    registerCommand<movieHeight>(add, "%MovieHeight%movie");
     registerCommand<moviePlaying>(add, "%MoviePlaying%movie");
     registerCommand<closeMovie>(add, "CloseMovie%movie");
     registerCommand<showPointer>(add, "ShowPointer");

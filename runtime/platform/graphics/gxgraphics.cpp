@@ -3,6 +3,7 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxmesh.h"
+#include "runtime/platform/graphics/gxmovie.h"
 #include "runtime/platform/graphics/gxscene.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
@@ -22,6 +23,8 @@ gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front,
 }
 
 gxGraphics::~gxGraphics() {
+    for (gxMovie* m : movieSet_) delete m;
+    movieSet_.clear();
     while (!sceneSet_.empty()) freeScene(*sceneSet_.begin());
     for (gxFont* f : fontSet_) delete f;
     fontSet_.clear();
@@ -90,12 +93,6 @@ void gxGraphics::copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* 
     stretchSurface(*dest->getSurface(), dx, dy, dw, dh, *src->getSurface(), sx, sy, sw, sh);
     dest->damage({dx, dy, dx + dw, dy + dh});
 }
-
-gxMovie* gxGraphics::openMovie(const std::string&) {
-    return nullptr;
-}
-
-void gxGraphics::closeMovie(gxMovie*) {}
 
 gxScene* gxGraphics::createScene() {
     if (!sceneSet_.empty()) return nullptr;

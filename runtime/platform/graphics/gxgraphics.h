@@ -56,8 +56,10 @@ public:
     gxFont* loadFont(const std::string& name, int height, int flags);
     bool verifyFont(gxFont* font) const;
     void freeFont(gxFont* font);
-    // Movies come with their own device; until then openMovie answers null.
+    // Movies (gxmovie.cpp): null when the file is no movie that plays here.
+    // Close ignores anything the device did not open.
     gxMovie* openMovie(const std::string& file);
+    bool verifyMovie(gxMovie* movie) const;
     void closeMovie(gxMovie* movie);
 
     // The scene renders into the back canvas through the 3D device; there is
@@ -105,6 +107,7 @@ private:
     std::set<gxMesh*> meshSet_;
     std::set<gxScene*> sceneSet_;
     std::unique_ptr<host::d3d::Device> device3d_;
+    std::set<gxMovie*> movieSet_;
     host::GammaRamp gammaRamp_ = host::GammaRamp::identity();
     host::GammaRamp appliedRamp_ = host::GammaRamp::identity();
     bool hasGammaControl_ = false;

@@ -79,6 +79,8 @@ public:
     // when the audio object exists already or no output can be opened.
     gxAudio* openAudio(int flags);
     void closeAudio(gxAudio* audio);
+    // The open audio object; null when none.
+    gxAudio* audio() const { return audio_; }
 
     // Input (defined in runtime/platform/input/gxruntime_input.cpp).
     // Null when the input object exists already.

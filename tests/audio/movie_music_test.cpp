@@ -1,0 +1,92 @@
+// Sound that comes through FFmpeg and the MIDI synthesiser: movie sound
+// tracks, MIDI songs, .wma and headerless .raw streams, heard in the
+// capture output of programs run as processes; and players that release
+// what they take.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/audio/audio_fixtures.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+struct CaptureRun {
+    ProcessResult result;
+    Capture capture;
+};
+
+CaptureRun runWithCapture(const std::string& program) {
+    CaptureRun run;
+    const std::string path = makeTempDir() + "/capture.wav";
+    ProcessOptions options;
+    options.workDir = mediaFixtureDir();
+    options.env = {"KORVO_AUDIO_CAPTURE=" + path, "KORVO_MOVIE_FRAME_STEP=1"};
+    run.result = runProcess({modulePath(program)}, options);
+    run.capture = readCapture(path);
+    return run;
+}
+
+// The frequency of the strongest partial between 100 Hz and 2 kHz in
+// [begin, end), to 1 Hz: the pitch of an instrument whose overtones make
+// extra zero crossings.
+double spectralPeak(const std::vector<float>& s, size_t begin, size_t end, int rate) {
+    double best = 0, bestHz = 0;
+    for (int hz = 100; hz <= 2000; ++hz) {
+        // Goertzel's filter for one frequency.
+        const double k = 2 * std::cos(2 * M_PI * hz / rate);
+        double s1 = 0, s2 = 0;
+        for (size_t i = begin; i < end && i < s.size(); ++i) {
+            const double s0 = s[i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (power > best) {
+            best = power;
+            bestHz = hz;
+        }
+    }
+    return bestHz;
+}
+
+// The first frame of the 10 ms block.
+size_t at(int block) {
+    return static_cast<size_t>(block) * kBlock;
+}
+
+TEST(MovieMusic, MovieSoundTrackPlaysWhileTheMovieDoes) {
+    CaptureRun run = runWithCapture("movie_sound");
+    EXPECT_EQ(run.result.err, "Error!: report tone=25 silent=10\n");
+    const Capture& c = run.capture;
+    ASSERT_GE(c.left.size(), at(160));
+    EXPECT_GT(rms(c.left, at(5), at(90)), 0.05) << "the sound track sounds";
+    EXPECT_NEAR(frequency(c.left, at(5), at(90), c.rate), 1000, 5);
+    EXPECT_NEAR(frequency(c.right, at(5), at(90), c.rate), 1000, 5);
+    EXPECT_LT(rms(c.left, at(102), at(160)), 0.001) << "silent after the movie, and during one without sound";
+}
+
+TEST(MovieMusic, MidiWmaAndRawStreamsPlayAndStop) {
+    CaptureRun run = runWithCapture("music_formats");
+    EXPECT_EQ(run.result.err, "Error!: report mid=1 wma=1 raw=1 asf=1 bad=0\n");
+    const Capture& c = run.capture;
+    ASSERT_GE(c.left.size(), at(180));
+    struct Case {
+        const char* name;
+        int first;
+        double hz;
+    };
+    for (const Case& k : {Case{"mid", 0, 440}, Case{"wma", 60, 1000}, Case{"raw", 120, 1000}}) {
+        EXPECT_GT(rms(c.left, at(k.first + 5), at(k.first + 45)), 0.01) << k.name;
+        EXPECT_NEAR(spectralPeak(c.left, at(k.first + 5), at(k.first + 45), c.rate), k.hz, 3) << k.name;
+        EXPECT_LT(rms(c.left, at(k.first + 51), at(k.first + 60)), 0.001) << k.name << " stopped by StopChannel";
+    }
+}
+
+TEST(MovieMusic, PlayersReleaseDescriptorsAndThreads) {
+    CaptureRun run = runWithCapture("movie_release");
+    EXPECT_EQ(run.result.err, "Error!: report opened=200 fds=0 threads=0 played=200 fds=0 threads=0\n");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+/* Opens, draws and closes a movie with a sound track 200 times, then plays
+ * and stops a MIDI song 200 times, and compares the open file descriptors
+ * and the threads of the process before and after each. */
+#include "korvo_audio.h"
+#include "korvo_graphics.h"
+#include "korvo_io.h"
+#include "korvo_movie.h"
+
+static int countEntries(const char* folder) {
+    int dir = _freaddir(S(folder));
+    int n = 0;
+    while (n < 100000 && __krStrCompare(_fnextfile(dir), S("")) != 0) ++n;
+    _fclosedir(dir);
+    return n;
+}
+
+void __MAIN(void) {
+    krStr* r = S("report");
+    int i, opened = 0, played = 0;
+    _fgraphics(160, 120, 32, 2);
+    _fsetbuffer(_fbackbuffer());
+    int fds = countEntries("/proc/self/fd"), threads = countEntries("/proc/self/task");
+    for (i = 0; i < 200; ++i) {
+        int m = _fopenmovie(S("tone.avi"));
+        opened += m != 0;
+        _fdrawmovie(m, 0, 0, -1, -1);
+        _fclosemovie(m);
+    }
+    r = note(r, "opened", opened);
+    r = note(r, "fds", countEntries("/proc/self/fd") - fds);
+    r = note(r, "threads", countEntries("/proc/self/task") - threads);
+    for (i = 0; i < 200; ++i) {
+        int c = _fplaymusic(S("song.mid"));
+        played += _fchannelplaying(c);
+        _fstopchannel(c);
+    }
+    r = note(r, "played", played);
+    r = note(r, "fds", countEntries("/proc/self/fd") - fds);
+    r = note(r, "threads", countEntries("/proc/self/task") - threads);
+    _fruntimeerror(r);
+}
