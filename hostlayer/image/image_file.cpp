@@ -1,6 +1,7 @@
 #include "hostlayer/image/image_file.h"
 
 #include <FreeImage.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +80,10 @@ void initialiseOnce() {
     std::call_once(once, [] {
         FreeImage_Initialise(FALSE);
         FreeImage_SetOutputMessage(ignoreMessage);
+        // libtiff writes its warnings and errors to stderr, where only the
+        // runtime's own messages belong; the load's result says enough.
+        TIFFSetWarningHandler(nullptr);
+        TIFFSetErrorHandler(nullptr);
         for (int i = 0; i < FreeImage_GetFIFCount(); ++i) {
             const auto format = static_cast<FREE_IMAGE_FORMAT>(i);
             if (!loadable(format)) FreeImage_SetPluginEnabled(format, FALSE);

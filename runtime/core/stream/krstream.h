@@ -26,6 +26,10 @@ public:
     void failRead() { readFailed_ = true; }
     bool readFailed() const { return readFailed_; }
 
+protected:
+    // For streams whose data starts afresh (a new datagram).
+    void clearReadFailure() { readFailed_ = false; }
+
 private:
     bool readFailed_ = false;
 };
