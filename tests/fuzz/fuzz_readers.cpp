@@ -154,6 +154,16 @@ void runOne(const FuzzReader& reader, const std::string& path, const std::vector
     if (stat(capturePath, &written) == 0 && written.st_size > 0) failWith("MESSAGE on stderr");
 }
 
+// The process's address space in MB: a reader that leaks shows here.
+long addressSpaceMb() {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return static_cast<long>(int64_t(pages) * sysconf(_SC_PAGESIZE) / (1 << 20));
+}
+
 struct Options {
     double seconds = 60;
     std::string work = "fuzz-work";
@@ -252,7 +262,8 @@ int main(int argc, char** argv) {
             ++inputs;
         }
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: %zu seeds, %d inputs in %.0f s, no fault\n", reader.name, seeds.size(), inputs, took);
+        std::printf("%s: %zu seeds, %d inputs in %.0f s, no fault (address space %ld MB)\n", reader.name,
+                    seeds.size(), inputs, took, addressSpaceMb());
         std::fflush(stdout);
     }
     std::printf("%d passed, %d failed\n", static_cast<int>(readers.size()) - failures, failures);
