@@ -88,7 +88,8 @@ std::unique_ptr<SampleData> loadSoundFile(const std::string& path, bool forceMon
     SF_INFO info;
     SNDFILE* file = openSndfile(path, info);
     if (!file) return nullptr;
-    if (info.frames * info.channels > kMaxSampleValues) {
+    // Divided, not multiplied: a header may claim up to 2^63 frames.
+    if (info.frames > kMaxSampleValues / std::max(info.channels, 1)) {
         sf_close(file);
         return nullptr;
     }

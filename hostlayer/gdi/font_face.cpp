@@ -140,8 +140,11 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, i
         FT_Done_Face(face);
         return nullptr;
     }
-    // The height is that of the whole cell, ascent plus descent.
-    FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0, std::max(1, std::abs(height)) * 64L, 0, 0};
+    // The height is that of the whole cell, ascent plus descent; no glyph
+    // sheet can be taller than the largest surface, so neither is a cell.
+    constexpr int64_t kMaxHeight = 16384;
+    const int64_t pixels = std::clamp<int64_t>(std::llabs(int64_t(height)), 1, kMaxHeight);
+    FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0, static_cast<FT_Long>(pixels * 64), 0, 0};
     if (FT_Request_Size(face, &request)) {
         FT_Done_Face(face);
         return nullptr;

@@ -1,11 +1,15 @@
 #include "hostlayer/image/image_file.h"
 
 #include <FreeImage.h>
+#include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "hostlayer/base/files.h"
+#include "hostlayer/image/gif_reader.h"
 #include "hostlayer/image/jpeg_check.h"
 #include "hostlayer/image/tga_check.h"
 
@@ -58,11 +62,32 @@ long DLL_CALLCONV tellInput(fi_handle handle) {
 
 void ignoreMessage(FREE_IMAGE_FORMAT, const char*) {}
 
+// The formats whose decoders survive truncated and corrupt files (checked
+// first where the decoder alone does not). The others stay switched off:
+// several corrupt memory or never finish on a damaged file. GIF is decoded
+// apart, through giflib.
+constexpr FREE_IMAGE_FORMAT kLoadable[] = {
+    FIF_BMP, FIF_ICO,    FIF_JPEG, FIF_PNG,    FIF_TARGA, FIF_TIFF,
+    FIF_PBM, FIF_PBMRAW, FIF_PGM,  FIF_PGMRAW, FIF_PPM,   FIF_PPMRAW,
+};
+
+bool loadable(FREE_IMAGE_FORMAT format) {
+    return std::find(std::begin(kLoadable), std::end(kLoadable), format) != std::end(kLoadable);
+}
+
 void initialiseOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         FreeImage_Initialise(FALSE);
         FreeImage_SetOutputMessage(ignoreMessage);
+        // libtiff writes its warnings and errors to stderr, where only the
+        // runtime's own messages belong; the load's result says enough.
+        TIFFSetWarningHandler(nullptr);
+        TIFFSetErrorHandler(nullptr);
+        for (int i = 0; i < FreeImage_GetFIFCount(); ++i) {
+            const auto format = static_cast<FREE_IMAGE_FORMAT>(i);
+            if (!loadable(format)) FreeImage_SetPluginEnabled(format, FALSE);
+        }
     });
 }
 
@@ -71,6 +96,32 @@ FIBITMAP* decode(FREE_IMAGE_FORMAT format, const std::vector<uint8_t>& bytes, in
     MemoryInput in{&bytes};
     FIBITMAP* image = FreeImage_LoadFromHandle(format, &io, &in, flags);
     *overrun = in.overrun;
+    return image;
+}
+
+// 16 bits a channel (PNG and TIFF from image editors) become 8 bits.
+FIBITMAP* toEightBitChannels(FIBITMAP* image) {
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
+    if (type == FIT_BITMAP) return image;
+    FIBITMAP* converted = nullptr;
+    if (type == FIT_UINT16 || type == FIT_RGB16 || type == FIT_RGBA16)
+        converted = FreeImage_ConvertToType(image, FIT_BITMAP, TRUE);
+    FreeImage_Unload(image);
+    return converted;
+}
+
+// A 32-bit bitmap of a GIF file's first picture; null when it does not read.
+FIBITMAP* gifBitmap(const std::vector<uint8_t>& bytes, bool* transparent) {
+    GifPicture picture;
+    if (!readGifPicture(bytes.data(), bytes.size(), kMaxSide, picture)) return nullptr;
+    FIBITMAP* image = FreeImage_Allocate(picture.width, picture.height, 32);
+    if (!image) return nullptr;
+    *transparent = picture.transparent;
+    for (int y = 0; y < picture.height; ++y) {
+        // Bitmaps keep the bottom row first.
+        auto* row = reinterpret_cast<uint32_t*>(FreeImage_GetScanLine(image, picture.height - 1 - y));
+        std::memcpy(row, &picture.argb[static_cast<size_t>(y) * picture.width], picture.width * 4u);
+    }
     return image;
 }
 
@@ -86,11 +137,20 @@ std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     if (!bytes || bytes->empty()) return nullptr;
 
+    // The image library's own GIF decoder is off, and with it its detection.
+    const bool isGif = bytes->size() >= 6 && (std::memcmp(bytes->data(), "GIF87a", 6) == 0 ||
+                                              std::memcmp(bytes->data(), "GIF89a", 6) == 0);
+    if (isGif) {
+        bool transparent = false;
+        FIBITMAP* picture = gifBitmap(*bytes, &transparent);
+        return fromBitmap(picture, transparent);
+    }
+
     FreeImageIO io{readInput, writeNothing, seekInput, tellInput};
     MemoryInput probe{&*bytes};
     FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &probe, 0);
     if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return nullptr;
+    if (!loadable(format) || !FreeImage_FIFSupportsReading(format)) return nullptr;
 
     // The JPEG plugin carries on after some decoder errors and can then
     // corrupt memory: JPEG data must decode cleanly before it gets there.
@@ -109,10 +169,12 @@ std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
 
     FIBITMAP* image = decode(format, *bytes, 0, &overrun);
     if (!image) return nullptr;
-    if (overrun || FreeImage_GetImageType(image) != FIT_BITMAP || tooLarge(image)) {
+    if (overrun || tooLarge(image)) {
         FreeImage_Unload(image);
         return nullptr;
     }
+    image = toEightBitChannels(image);
+    if (!image) return nullptr;
     const bool hasAlpha = FreeImage_GetBPP(image) == 32 || FreeImage_IsTransparent(image);
     if (FreeImage_GetBPP(image) != 32) {
         FIBITMAP* converted = FreeImage_ConvertTo32Bits(image);
@@ -120,7 +182,12 @@ std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
         if (!converted) return nullptr;
         image = converted;
     }
+    return fromBitmap(image, hasAlpha);
+}
 
+std::unique_ptr<ImageFile> ImageFile::fromBitmap(void* bitmap, bool hasAlpha) {
+    if (!bitmap) return nullptr;
+    FIBITMAP* image = static_cast<FIBITMAP*>(bitmap);
     std::unique_ptr<ImageFile> file(new ImageFile);
     file->bitmap_ = image;
     file->width_ = static_cast<int>(FreeImage_GetWidth(image));

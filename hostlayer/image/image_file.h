@@ -1,6 +1,6 @@
 #pragma once
-// Image files decoded into 32-bit pixels: PNG, JPEG, BMP, TGA and the other
-// formats of the image library, recognised by content, then by extension.
+// Image files decoded into 32-bit pixels: BMP, GIF, ICO, JPEG, PNG, PBM, PGM,
+// PPM, TGA and TIFF, recognised by content, then by extension.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +24,8 @@ public:
 
 private:
     ImageFile() = default;
+    // Takes a 32-bit bitmap of the image library; null for a null bitmap.
+    static std::unique_ptr<ImageFile> fromBitmap(void* bitmap, bool hasAlpha);
 
     void* bitmap_ = nullptr;
     int width_ = 0, height_ = 0, pitch_ = 0;

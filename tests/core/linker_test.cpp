@@ -106,6 +106,15 @@ TEST(Linker, SymbolOffsetsMustLieInTheCode) {
     }
 }
 
+TEST(Linker, ModuleWithoutCodeIsRefused) {
+    ModuleBuilder m;
+    m.code({});
+    m.table({});
+    m.table({});
+    m.table({});
+    EXPECT_EQ(linkModule(m.bytes, {}).status, LinkResult::Status::UnableToRun);
+}
+
 TEST(Linker, NegativeCountsMeanEmptyTables) {
     ModuleBuilder m;
     m.code({0xC3});

@@ -42,7 +42,9 @@ TEST(IoTcp, TimeoutsClosesAndLyingLengthsFromAScriptedPeer) {
     const std::vector<std::string> expected = {
         "byte=200", "short=40000", "int=-7", "float=-2.25", "string=py", "line=from python",
         "silent_read=0", "silent_eof=-1", "write_after_error=0",
-        "overlong_string=abc", "closed_eof=1", "write_after_close=0",
+        // A length over 16 MB is refused unread: the stream is failed, and
+        // has not yet seen the peer's close when the program writes.
+        "overlong_string=", "closed_eof=-1", "write_after_close=4",
         "x=120", "write_failed=1", "eof_after_failed_write=-1",
     };
     EXPECT_EQ(readReport(dir), expected);

@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"divide_by_zero", "Error!: Integer divide by zero\n", 0},
         RunCase{"null_write", "Error!: Memory access violation\n", 0},
         RunCase{"recursion", "Error!: Stack overflow!\n", 0},
+        // Outside the module's code the process ends at once, without teardown.
+        RunCase{"library_fault", "Error!: Memory access violation\n", 1},
         RunCase{"low_address", "Error!: low\n", 0},
         RunCase{"data_layout", "Error!: gamma12alpha\n", 0}),
     [](const auto& info) { return std::string(info.param.module); });
@@ -102,6 +104,7 @@ TEST(ProgramRun, DamagedModulesAreRefused) {
         retModule(concat({u32(0), u32(0), u32(1), entry("__MAIN", 0)})),  // abs field past the code
         retModule(concat({u32(0), u32(1000), entry("x", 0)})),            // count runs past the end
         retModule(concat({u32(1), {'_', '_', 'M'}})),                     // unterminated name
+        concat({u32(0), u32(0), u32(0), u32(0)}),                         // no code, empty tables
     };
     for (size_t i = 0; i < damaged.size(); ++i) {
         ProcessResult r = runModuleBytes(damaged[i]);

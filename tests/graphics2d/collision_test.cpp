@@ -89,6 +89,26 @@ TEST(Collision, PixelExactAgreesWithPerPixelReference) {
     EXPECT_GT(misses, 10);
 }
 
+// Near the end of the int range, overlaps are found as anywhere else.
+TEST(Collision, PositionsNearTheEndsOfTheIntRange) {
+    auto gfx = makeDevice(64, 64, PixelLayout::x8r8g8b8());
+    std::mt19937 rng(7);
+    gxCanvas* a = randomCanvas(*gfx, rng, 32, 32, 1.0);
+    gxCanvas* b = randomCanvas(*gfx, rng, 32, 32, 1.0);
+    const int max = INT32_MAX, min = INT32_MIN;
+    for (bool solid : {true, false}) {
+        EXPECT_TRUE(a->collide(max - 20, 0, b, max - 10, 0, solid));
+        EXPECT_TRUE(b->collide(0, min, a, 0, min + 10, solid));
+        EXPECT_FALSE(a->collide(max - 20, 0, b, min, 0, solid));
+        EXPECT_TRUE(a->rectCollide(max - 20, 0, max - 5, 0, 3, 3, solid));
+        EXPECT_FALSE(a->rectCollide(max - 20, 0, min, 0, max, 3, solid));
+        EXPECT_FALSE(a->rectCollide(0, 0, min, 0, max, 3, solid));  // ends at -1
+        EXPECT_FALSE(a->rectCollide(min, 0, max - 1, 0, 30, 3, solid));
+    }
+    gfx->freeCanvas(a);
+    gfx->freeCanvas(b);
+}
+
 TEST(Collision, EdgesMaskColourAlphaAndDamage) {
     auto gfx = makeDevice(64, 64, PixelLayout::r5g6b5());
     gxCanvas* a = gfx->createCanvas(1, 1, 0);

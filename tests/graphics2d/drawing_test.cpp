@@ -101,6 +101,36 @@ TEST(Drawing, PrimitivesFollowThePixelRulesClippedToTheViewport) {
     }
 }
 
+// Positions whose sums pass the end of the int range lie past that end: they
+// do not wrap round onto the canvas.
+TEST(Drawing, PositionsPastTheIntRangeDrawNothing) {
+    auto gfx = makeDevice(64, 48, PixelLayout::x8r8g8b8());
+    gxCanvas* c = gfx->getBackCanvas();
+    gxCanvas* sprite = gfx->createCanvas(16, 16, 0);
+    sprite->setColor(0xFFFFFF);
+    sprite->rect(0, 0, 16, 16, true);
+    c->setColor(0xFFFFFF);
+    const int max = INT32_MAX, min = INT32_MIN;
+    c->cls();
+    c->setOrigin(10, 10);
+    c->rect(max - 5, 0, max, 10, true);
+    c->rect(0, max - 5, 10, max, false);
+    c->oval(max - 5, 0, max, 10, true);
+    c->plot(max - 5, 0);
+    c->line(max - 5, 0, max - 2, 5);
+    c->blit(max - 5, 0, sprite, 0, 0, 16, 16, true);
+    c->setOrigin(-10, -10);
+    c->rect(min + 5, 0, max, 10, true);
+    c->blit(min + 5, 0, sprite, 0, 0, 16, 16, true);
+    c->setOrigin(0, 0);
+    c->blit(0, 0, sprite, max - 5, 0, 16, 16, true);  // a source past the end
+    EXPECT_EQ(drawn(c).count, 0);
+    // Lines between far ends still cross the canvas where they should.
+    c->line(min, 20, max, 20);
+    EXPECT_EQ(drawn(c).count, 64);
+    gfx->freeCanvas(sprite);
+}
+
 TEST(Drawing, TextMeasuresAsItDrawsOnEveryLayout) {
     for (const PixelLayout& layout : kScreenLayouts) {
         auto gfx = makeDevice(320, 60, layout);

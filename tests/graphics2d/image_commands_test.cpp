@@ -75,6 +75,21 @@ protected:
     void SetUp() override { dir = makeTempDir(); }
 };
 
+TEST_F(ImageCommands, ImagesTooLargeForMemoryAnswerZeroAtOnce) {
+    ran = false;
+    run([] {
+        EXPECT_EQ(createImage(16384, 16384, 1000), 0);
+        EXPECT_EQ(createImage(10000, 10000, 0x7FFFFFFF), 0);
+        EXPECT_EQ(createImage(0x7FFFFFFF, 0x7FFFFFFF, 1), 0);
+        EXPECT_EQ(createImage(100000, 2, 1), 0);  // wider than a surface can be
+        int fits = createImage(64, 64, 3);
+        EXPECT_NE(fits, 0);
+        freeImage(fits);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(ImageCommands, LoadAnimImageCutsTheCells) {
     ran = false;
     run([] {

@@ -2,6 +2,7 @@
  * negative or larger than what remains, short numbers, CR in lines; and
  * CopyStream with the default and a small buffer. */
 #include "korvo_io.h"
+#include "korvo_lang.h"
 
 static void read_string_of(const char* label, const char* file) {
     int f = _freadfile(S(file));
@@ -33,6 +34,13 @@ void __MAIN(void) {
     io_say_text("line1", _freadline(f));
     io_say_text("line2", _freadline(f));
     io_say_text("line3", _freadline(f));
+    _fclosefile(f);
+
+    /* A line over the 16 MB limit fails, and so do the reads after it. */
+    f = _freadfile(S("long_line.bin"));
+    io_say("long_line_length", _flen(_freadline(f)));
+    io_say("long_line_eof", _feof(f));
+    io_say("then_byte", _freadbyte(f));
     _fclosefile(f);
 
     f = _freadfile(S("short.bin"));

@@ -169,6 +169,116 @@ TEST(ImageLoading, CorruptAndTruncatedFilesLoadAsNothing) {
     EXPECT_FALSE(loadSurface(dir, 0, *gfx));  // a folder
 }
 
+// A file made by ImageMagick from one of the package's pictures.
+std::string converted(const std::string& dir, const std::string& source, const std::string& target) {
+    const std::string out = dir + "/" + target;
+    const std::string format = target.substr(0, target.find(':') + 1);
+    ProcessResult r = runProcess({"/usr/bin/convert", source, target.find(':') == std::string::npos ? out : target});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return format.empty() ? out : target.substr(format.size());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    host::writeWholeFile(path, bytes);
+}
+
+TEST(ImageLoading, GifPicturesMatchAnIndependentDecoder) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string dir = makeTempDir();
+    const std::string logo = image("test-images/reftests/tga/gtk-logo-24bpp-top-left.tga.ref.png");
+    const std::string files[] = {
+        image("aero.gif"),
+        converted(dir, logo, "logo.gif"),
+        dir + "/interlaced.gif",
+    };
+    ASSERT_EQ(runProcess({"/usr/bin/convert", logo, "-interlace", "GIF", files[2]}).exitCode, 0);
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        // ImageMagick gives every frame of an animation: the first comes first.
+        ProcessResult r = runProcess({"/usr/bin/convert", path + "[0]", "-depth", "8", "rgba:-"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Loaded img = load(path, 0x40000, *gfx);
+        Loaded withAlpha = load(path, 0x40000 | 2, *gfx);
+        ASSERT_TRUE(img.surface && withAlpha.surface);
+        const int w = img.surface->width(), h = img.surface->height();
+        ASSERT_EQ(r.out.size(), static_cast<size_t>(w) * h * 4);
+        const bool clearColour = path == files[0];
+        int clear = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(r.out.data()) + (y * w + x) * 4;
+                clear += p[3] == 0;
+                // The file's own alpha where it names a clear colour.
+                if (clearColour) ASSERT_EQ(withAlpha.at(x, y) >> 24, p[3]) << x << "," << y;
+                if (p[3] == 0) continue;
+                ASSERT_EQ(img.at(x, y), 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2])
+                    << x << "," << y;
+            }
+        EXPECT_EQ(clear > 0, clearColour);
+    }
+}
+
+TEST(ImageLoading, SixteenBitChannelsBecomeEightBits) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string dir = makeTempDir();
+    const std::string logo = image("test-images/reftests/tga/gtk-logo-24bpp-top-left.tga.ref.png");
+    Loaded eight = load(logo, 0x40000, *gfx);
+    ASSERT_TRUE(eight.surface);
+    const std::string files[] = {converted(dir, logo, "PNG64:" + dir + "/logo16.png"),
+                                 converted(dir, logo, "PNG48:" + dir + "/rgb16.png"), dir + "/logo16.tiff",
+                                 dir + "/grey16.png"};
+    ASSERT_EQ(runProcess({"/usr/bin/convert", logo, "-depth", "16", files[2]}).exitCode, 0);
+    ASSERT_EQ(runProcess({"/usr/bin/convert", logo, "-colorspace", "Gray", "-depth", "16", files[3]}).exitCode, 0);
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        Loaded wide = load(path, 0x40000, *gfx);
+        ASSERT_TRUE(wide.surface);
+        ASSERT_EQ(wide.surface->width(), 48);
+        if (path == files[3]) {
+            const uint32_t c = wide.at(24, 24);
+            EXPECT_EQ((c >> 16) & 255, c & 255);  // grey
+            continue;
+        }
+        for (int y = 0; y < 48; y += 3)
+            for (int x = 0; x < 48; x += 3) {
+                const uint32_t a = eight.at(x, y), b = wide.at(x, y);
+                for (int shift = 0; shift < 24; shift += 8)
+                    ASSERT_LE(std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)), 1) << x << "," << y;
+            }
+    }
+}
+
+// Files that made decoders of the image library corrupt memory or never
+// finish: each loads as nothing, and quickly.
+TEST(ImageLoading, HostileFilesLoadAsNothing) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string dir = makeTempDir();
+    const std::string logo = image("test-images/reftests/tga/gtk-logo-24bpp-top-left.tga.ref.png");
+    std::vector<std::string> hostile = {image("test-images/fail/issue-95-too-short.xpm"),
+                                        image("test-images/fail/issue-95-too-narrow.xpm"),
+                                        image("test-images/fail/hang_114.gif"),
+                                        image("test-images/fail/overflow-codes.gif")};
+    // Cuts through the pixel data of a PSD, an XBM and a GIF; and whole PSD,
+    // XBM and XPM files, whose decoders are not used at all.
+    for (const char* name : {"logo.psd", "logo.xbm", "logo.xpm", "logo.gif"}) {
+        const std::string whole = converted(dir, logo, name);
+        auto bytes = host::readWholeFile(whole);
+        ASSERT_TRUE(bytes);
+        for (size_t cut : {bytes->size() * 3 / 4, bytes->size() / 2, bytes->size() / 4}) {
+            const std::string path = dir + "/cut" + std::to_string(cut) + "-" + name;
+            writeBytes(path, std::vector<uint8_t>(bytes->begin(), bytes->begin() + cut));
+            hostile.push_back(path);
+        }
+        if (std::string(name) != "logo.gif") hostile.push_back(whole);
+    }
+    // 29 bytes: an interlaced GIF picture whose colour table runs past the end.
+    const std::vector<uint8_t> shortTable = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x00, 0, 0,
+                                             ',', 0, 0, 0, 0, 4, 0, 4, 0, 0xC7, 1, 2, 3, 4, 5, 6};
+    writeBytes(dir + "/short-table.gif", shortTable);
+    hostile.push_back(dir + "/short-table.gif");
+    for (const std::string& path : hostile) EXPECT_FALSE(loadSurface(path, 0, *gfx)) << path;
+}
+
 TEST(ImageLoading, TypeComesFromContentThenExtension) {
     auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
     const std::string dir = makeTempDir();

@@ -50,7 +50,8 @@ LinkResult linkModule(const std::vector<uint8_t>& module, const SymbolMap& runti
     using Status = LinkResult::Status;
     ModuleReader in(module);
     int32_t size;
-    if (!in.readInt(size) || size < 0 || static_cast<size_t>(size) > in.remaining())
+    // Without code there is no entry to call.
+    if (!in.readInt(size) || size <= 0 || static_cast<size_t>(size) > in.remaining())
         return failure(Status::UnableToRun);
 
     uint8_t* code = static_cast<uint8_t*>(host::allocateExecutableMemory(size));

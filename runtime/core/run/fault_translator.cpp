@@ -4,9 +4,13 @@
 #include <signal.h>
 #include <sys/ucontext.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include "hostlayer/base/executable_memory.h"
 #include "runtime/core/run/program_exit.h"
 
 namespace {
@@ -49,11 +53,34 @@ int classify(int sig, const siginfo_t* info, const void* context) {
     return kFaultUnknown;
 }
 
+// A memory fault or bad instruction outside the program's own code may have
+// left the heap or a library's state damaged: going on to the usual teardown
+// could fault again. Integer division by zero and stack overflow leave
+// nothing half-done and are reported as usual.
+bool faultedOutsideModule(int fault, const void* context) {
+    if (fault != kFaultAccess && fault != kFaultIllegal) return false;
+    const auto* uc = static_cast<const ucontext_t*>(context);
+    return !host::inExecutableMemory(static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_EIP]));
+}
+
+// Writes the message as the runtime's error box would appear without a
+// desktop, and ends the process without running anything more.
+[[noreturn]] void endAtOnce(int fault) {
+    const char* message = faultMessage(fault);
+    const char* caption = "Error!: ";
+    (void)!write(STDERR_FILENO, caption, std::strlen(caption));
+    (void)!write(STDERR_FILENO, message, std::strlen(message));
+    (void)!write(STDERR_FILENO, "\n", 1);
+    _exit(1);
+}
+
 void onFault(int sig, siginfo_t* info, void* context) {
     ProgramExit* exit = currentProgramExit;
     if (exit && saved && pthread_equal(pthread_self(), saved->programThread)) {
+        const int fault = classify(sig, info, context);
+        if (faultedOutsideModule(fault, context)) endAtOnce(fault);
         exit->message = nullptr;
-        exit->fault = classify(sig, info, context);
+        exit->fault = fault;
         siglongjmp(exit->buffer, 1);
     }
     // Not the program's fault: let the default action happen.

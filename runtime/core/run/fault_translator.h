@@ -2,7 +2,9 @@
 // Turns hardware faults of the program thread into runtime errors: while a
 // program runs, SIGSEGV, SIGBUS, SIGILL and SIGFPE (handled on an alternate
 // stack, so that a stack overflow can be reported too) jump back to the run
-// step, which reports the matching message.
+// step, which reports the matching message. A memory fault or illegal
+// instruction outside the program module's code writes its message to stderr
+// and ends the process at once, since teardown could fault again.
 
 class FaultTranslator {
 public:

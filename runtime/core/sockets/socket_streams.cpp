@@ -76,6 +76,7 @@ uint32_t krUDPStream::receive() {
         }
         in_.resize(static_cast<size_t>(got));
         readPos_ = 0;
+        clearReadFailure();  // a refused read spoilt only the datagram it was in
         fromIP_ = ip;
         fromPort_ = port;
         return ip;

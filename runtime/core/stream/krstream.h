@@ -20,7 +20,22 @@ public:
     virtual int avail() = 0;
     // 0 while more data may come; 1 at the end, -1 after an error.
     virtual int eof() = 0;
+
+    // A read that the stream commands refused (a string over kMaxStringRead)
+    // leaves the stream in its error state: Eof gives -1, reads give nothing.
+    void failRead() { readFailed_ = true; }
+    bool readFailed() const { return readFailed_; }
+
+protected:
+    // For streams whose data starts afresh (a new datagram).
+    void clearReadFailure() { readFailed_ = false; }
+
+private:
+    bool readFailed_ = false;
 };
+
+// The most bytes that one ReadString or ReadLine builds: 16 MB.
+constexpr int kMaxStringRead = 16 * 1024 * 1024;
 
 // The stream a handle names when it is live, else null.
 krStream* findStream(int handle);

@@ -18,11 +18,18 @@ namespace {
 constexpr int kStringChunk = 65536;
 constexpr int kMaxCopyBuffer = 0x100000;
 
+// The live stream a read goes to: null for a bad handle and for a stream
+// whose earlier read was refused.
+krStream* readableStream(int handle) {
+    krStream* s = checkStream(handle);
+    return s && !s->readFailed() ? s : nullptr;
+}
+
 // Reads exactly `n` bytes where the stream has them; missing bytes stay 0.
 template <typename T>
 T readValue(int handle) {
     unsigned char bytes[sizeof(T)] = {};
-    if (krStream* s = checkStream(handle)) s->read(reinterpret_cast<char*>(bytes), sizeof(T));
+    if (krStream* s = readableStream(handle)) s->read(reinterpret_cast<char*>(bytes), sizeof(T));
     T value;
     std::memcpy(&value, bytes, sizeof(T));
     return value;
@@ -35,11 +42,12 @@ void writeValue(int handle, T value) {
 
 int eofCommand(int stream) {
     krStream* s = checkStream(stream);
-    return s ? s->eof() : 0;
+    if (!s) return 0;
+    return s->readFailed() ? -1 : s->eof();
 }
 
 int readAvail(int stream) {
-    krStream* s = checkStream(stream);
+    krStream* s = readableStream(stream);
     return s ? s->avail() : 0;
 }
 
@@ -60,13 +68,18 @@ float readFloat(int stream) {
 }
 
 krStr* readString(int stream) {
-    krStream* s = checkStream(stream);
+    krStream* s = readableStream(stream);
     if (!s) return krStr::make();
     unsigned char lengthBytes[4] = {};
     if (s->read(reinterpret_cast<char*>(lengthBytes), 4) == 0) return krStr::make();
     int32_t length;
     std::memcpy(&length, lengthBytes, 4);
-    // A negative or overlong length gives the bytes the stream really holds.
+    if (length > kMaxStringRead) {
+        s->failRead();
+        return krStr::make();
+    }
+    // A negative length, or one longer than the data, gives the bytes the
+    // stream really holds.
     std::string text;
     std::vector<char> chunk;
     while (length > 0) {
@@ -82,12 +95,17 @@ krStr* readString(int stream) {
 }
 
 krStr* readLine(int stream) {
-    krStream* s = checkStream(stream);
+    krStream* s = readableStream(stream);
     std::string line;
     if (s) {
         char c;
         while (s->read(&c, 1) == 1 && c != '\n') {
-            if (c != '\r') line += c;
+            if (c == '\r') continue;
+            if (line.size() == kMaxStringRead) {
+                s->failRead();
+                return krStr::make();
+            }
+            line += c;
         }
     }
     return krStr::make(std::move(line));
@@ -128,7 +146,7 @@ void copyStream(int srcStream, int destStream, int bufferSize) {
     krStream* dest = checkStream(destStream);
     // Checked with or without the debug flag: a size of 0 would never finish.
     if (bufferSize < 1 || bufferSize > kMaxCopyBuffer) runtimePanic("Illegal buffer size");
-    if (!src || !dest) return;
+    if (!src || !dest || src->readFailed()) return;
     std::vector<char> buffer(static_cast<size_t>(bufferSize));
     while (!src->eof() && !dest->eof()) {
         const int n = src->read(buffer.data(), bufferSize);

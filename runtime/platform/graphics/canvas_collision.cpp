@@ -71,12 +71,12 @@ const uint32_t* gxCanvas::maskRow(int row, int word) const {
     return collisionMask_.data() + static_cast<size_t>(row) * maskPitch_ + word;
 }
 
-bool gxCanvas::collide(int x1, int y1, gxCanvas* other, int x2, int y2, bool solid) {
-    x1 -= handleX_;
-    y1 -= handleY_;
-    x2 -= other->handleX_;
-    y2 -= other->handleY_;
-    const int w1 = bounds_.right, h1 = bounds_.bottom, w2 = other->bounds_.right, h2 = other->bounds_.bottom;
+bool gxCanvas::collide(int x1In, int y1In, gxCanvas* other, int x2In, int y2In, bool solid) {
+    // Positions near the ends of the int range: 64 bits until the overlap
+    // test has shown that the two lie within a canvas width of each other.
+    const int64_t x1 = int64_t(x1In) - handleX_, y1 = int64_t(y1In) - handleY_;
+    const int64_t x2 = int64_t(x2In) - other->handleX_, y2 = int64_t(y2In) - other->handleY_;
+    const int64_t w1 = bounds_.right, h1 = bounds_.bottom, w2 = other->bounds_.right, h2 = other->bounds_.bottom;
     if (x1 + w1 <= x2 || x1 >= x2 + w2 || y1 + h1 <= y2 || y1 >= y2 + h2) return false;
     if (solid) return true;
     if (collisionMask_.empty()) buildBitMask();
@@ -85,18 +85,19 @@ bool gxCanvas::collide(int x1, int y1, gxCanvas* other, int x2, int y2, bool sol
     const bool thisLeft = x1 <= x2;
     gxCanvas* L = thisLeft ? this : other;
     gxCanvas* R = thisLeft ? other : this;
-    const int xl = thisLeft ? x1 : x2, yl = thisLeft ? y1 : y2;
-    const int xr = thisLeft ? x2 : x1, yr = thisLeft ? y2 : y1;
-    const int right = std::min(xl + L->bounds_.right, xr + R->bounds_.right);
-    const int top = std::max(yl, yr), bottom = std::min(yl + L->bounds_.bottom, yr + R->bounds_.bottom);
+    const int64_t xl = thisLeft ? x1 : x2, yl = thisLeft ? y1 : y2;
+    const int64_t xr = thisLeft ? x2 : x1, yr = thisLeft ? y2 : y1;
+    const int right = static_cast<int>(std::min(xl + L->bounds_.right, xr + R->bounds_.right) - xl);
+    const int64_t top = std::max(yl, yr), bottom = std::min(yl + L->bounds_.bottom, yr + R->bounds_.bottom);
 
-    const int dx = xr - xl, shift = dx % 32, first = dx / 32;
-    const int last = (right - xl - 1) / 32, count = last - first;
-    const uint32_t edge = rightMask((right - xl - 1) % 32);
-    for (int y = top; y < bottom; ++y) {
-        const uint32_t* l = L->maskRow(y - yl, first);
-        const uint32_t* r = R->maskRow(y - yr, 0);
-        if (!l || !r || !L->maskRow(y - yl, last) || !R->maskRow(y - yr, count)) return false;
+    const int dx = static_cast<int>(xr - xl), shift = dx % 32, first = dx / 32;
+    const int last = (right - 1) / 32, count = last - first;
+    const uint32_t edge = rightMask((right - 1) % 32);
+    for (int64_t y = top; y < bottom; ++y) {
+        const int rowL = static_cast<int>(y - yl), rowR = static_cast<int>(y - yr);
+        const uint32_t* l = L->maskRow(rowL, first);
+        const uint32_t* r = R->maskRow(rowR, 0);
+        if (!l || !r || !L->maskRow(rowL, last) || !R->maskRow(rowR, count)) return false;
         uint32_t carry = 0;
         for (int i = 0; i < count; ++i) {
             const uint32_t v = r[i];
@@ -108,22 +109,24 @@ bool gxCanvas::collide(int x1, int y1, gxCanvas* other, int x2, int y2, bool sol
     return false;
 }
 
-bool gxCanvas::rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool solid) {
-    x -= handleX_;
-    y -= handleY_;
-    const int w = bounds_.right, h = bounds_.bottom;
+bool gxCanvas::rectCollide(int xIn, int yIn, int rxIn, int ryIn, int rwIn, int rhIn, bool solid) {
+    // 64 bits, as in collide; offsets from the canvas corner fit an int once
+    // the rectangles overlap.
+    const int64_t x = int64_t(xIn) - handleX_, y = int64_t(yIn) - handleY_;
+    const int64_t rx = rxIn, ry = ryIn, rw = rwIn, rh = rhIn;
+    const int64_t w = bounds_.right, h = bounds_.bottom;
     if (rx >= x + w || x >= rx + rw || ry >= y + h || y >= ry + rh) return false;
     if (solid) return true;
-    const int c0 = std::max(rx, x), c1 = std::min(rx + rw, x + w);
-    const int r0 = std::max(ry, y), r1 = std::min(ry + rh, y + h);
+    const int c0 = static_cast<int>(std::max(rx, x) - x), c1 = static_cast<int>(std::min(rx + rw, x + w) - x);
+    const int r0 = static_cast<int>(std::max(ry, y) - y), r1 = static_cast<int>(std::min(ry + rh, y + h) - y);
     if (collisionMask_.empty()) buildBitMask();
 
-    const int first = (c0 - x) / 32, last = (c1 - x - 1) / 32;
-    uint32_t m = leftMask((c0 - x) % 32);
-    const uint32_t e = rightMask((c1 - x - 1) % 32);
+    const int first = c0 / 32, last = (c1 - 1) / 32;
+    uint32_t m = leftMask(c0 % 32);
+    const uint32_t e = rightMask((c1 - 1) % 32);
     if (first == last) m &= e;
     for (int row = r0; row < r1; ++row) {
-        const uint32_t* words = maskRow(row - y, 0);
+        const uint32_t* words = maskRow(row, 0);
         if (!words) return false;
         if (words[first] & m) return true;
         if (first == last) continue;

@@ -17,13 +17,29 @@ gxRect intersect(const gxRect& a, const gxRect& b) {
     return r.empty() ? gxRect{} : r;
 }
 
+// Positions near the ends of the int range: sums are taken in 64 bits and
+// clamped, which keeps what lies past either end outside every canvas.
+int clampInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+gxRect spanRect(int64_t x, int64_t y, int64_t w, int64_t h) {
+    return {clampInt(x), clampInt(y), clampInt(x + w), clampInt(y + h)};
+}
+
+// A rectangle of a blit before clipping, which may lie past the int range.
+struct WideRect {
+    int64_t left, top, right, bottom;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
 host::Rect toHost(const gxRect& r) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 // Clips `a` to `clip`, moving each edge of `b` by as much as the same edge of
 // `a` moved. False when nothing is left.
-bool clipBlitRects(gxRect& a, gxRect& b, const gxRect& clip) {
+bool clipBlitRects(WideRect& a, WideRect& b, const gxRect& clip) {
     if (a.left < clip.left) {
         b.left += clip.left - a.left;
         a.left = clip.left;
@@ -162,35 +178,38 @@ void gxCanvas::cls() {
 }
 
 void gxCanvas::plot(int x, int y) {
-    x += originX_;
-    y += originY_;
+    x = clampInt(int64_t(x) + originX_);
+    y = clampInt(int64_t(y) + originY_);
     if (!inside(x, y)) return;
     const gxRect r{x, y, x + 1, y + 1};
     fill(r, colorSurf_);
     damage(r);
 }
 
-void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
-    x += originX_;
-    y += originY_;
-    const gxRect whole = intersect({x, y, x + w, y + h}, viewport_);
+void gxCanvas::rect(int xIn, int yIn, int w, int h, bool solid) {
+    const int64_t x = int64_t(xIn) + originX_, y = int64_t(yIn) + originY_;
+    const gxRect whole = intersect(spanRect(x, y, w, h), viewport_);
     if (whole.empty()) return;
     if (solid) {
         fill(whole, colorSurf_);
     } else {
-        fill(intersect({x, y, x + w, y + 1}, viewport_), colorSurf_);
-        fill(intersect({x, y, x + 1, y + h}, viewport_), colorSurf_);
-        fill(intersect({x + w - 1, y, x + w, y + h}, viewport_), colorSurf_);
-        fill(intersect({x, y + h - 1, x + w, y + h}, viewport_), colorSurf_);
+        fill(intersect(spanRect(x, y, w, 1), viewport_), colorSurf_);
+        fill(intersect(spanRect(x, y, 1, h), viewport_), colorSurf_);
+        fill(intersect(spanRect(x + w - 1, y, 1, h), viewport_), colorSurf_);
+        fill(intersect(spanRect(x, y + h - 1, w, 1), viewport_), colorSurf_);
     }
     damage(whole);
 }
 
 void gxCanvas::line(int x1, int y1, int x2, int y2) {
-    x1 += originX_;
-    y1 += originY_;
-    x2 += originX_;
-    y2 += originY_;
+    // Ends within 2^30 of zero keep the clipping products below 2^62.
+    auto end = [](int v, int origin) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t(v) + origin, -(int64_t(1) << 30), int64_t(1) << 30));
+    };
+    x1 = end(x1, originX_);
+    y1 = end(y1, originY_);
+    x2 = end(x2, originX_);
+    y2 = end(y2, originY_);
     if (viewport_.empty()) return;
     const int left = viewport_.left, top = viewport_.top, right = viewport_.right - 1,
               bottom = viewport_.bottom - 1;
@@ -256,10 +275,9 @@ void gxCanvas::line(int x1, int y1, int x2, int y2) {
     unlock();
 }
 
-void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
-    x += originX_;
-    y += originY_;
-    const gxRect clipped = intersect({x, y, x + w, y + h}, viewport_);
+void gxCanvas::oval(int xIn, int yIn, int w, int h, bool solid) {
+    const int64_t x = int64_t(xIn) + originX_, y = int64_t(yIn) + originY_;
+    const gxRect clipped = intersect(spanRect(x, y, w, h), viewport_);
     if (clipped.empty()) return;
     const float ry = h * 0.5f;
     const float aspect = static_cast<float>(w) / h;
@@ -304,13 +322,15 @@ void gxCanvas::text(int x, int y, const std::string& text) {
     if (font_) font_->render(this, colorArgb_, x, y, text);
 }
 
-void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid) {
-    x += originX_ - src->handleX_;
-    y += originY_ - src->handleY_;
-    gxRect dst{x, y, x + w, y + h};
-    gxRect from{sx, sy, sx + w, sy + h};
-    if (!clipBlitRects(dst, from, viewport_)) return;
-    if (!clipBlitRects(from, dst, src->bounds_)) return;
+void gxCanvas::blit(int xIn, int yIn, gxCanvas* src, int sx, int sy, int w, int h, bool solid) {
+    const int64_t x = int64_t(xIn) + originX_ - src->handleX_, y = int64_t(yIn) + originY_ - src->handleY_;
+    WideRect wideDst{x, y, x + w, y + h};
+    WideRect wideFrom{sx, sy, int64_t(sx) + w, int64_t(sy) + h};
+    if (!clipBlitRects(wideDst, wideFrom, viewport_)) return;
+    if (!clipBlitRects(wideFrom, wideDst, src->bounds_)) return;
+    // Both now lie inside their canvases.
+    const gxRect dst{int(wideDst.left), int(wideDst.top), int(wideDst.right), int(wideDst.bottom)};
+    const gxRect from{int(wideFrom.left), int(wideFrom.top), int(wideFrom.right), int(wideFrom.bottom)};
     if (solid) {
         surface_->blit(toHost(dst), *src->surface_, toHost(from));
     } else {
@@ -325,16 +345,16 @@ void gxCanvas::plotLocked(int x, int y, uint32_t argb) {
 }
 
 void gxCanvas::setPixel(int x, int y, uint32_t argb) {
-    x += originX_;
-    y += originY_;
+    x = clampInt(int64_t(x) + originX_);
+    y = clampInt(int64_t(y) + originY_);
     if (!inside(x, y) || !lock()) return;
     plotLocked(x, y, argb);
     unlock();
 }
 
 uint32_t gxCanvas::getPixel(int x, int y) {
-    x += originX_;
-    y += originY_;
+    x = clampInt(int64_t(x) + originX_);
+    y = clampInt(int64_t(y) + originY_);
     if (!inside(x, y)) return getMask();
     if (!lock()) return 0;
     const uint32_t argb = format_.point(pixelAddress(x, y));
@@ -343,10 +363,10 @@ uint32_t gxCanvas::getPixel(int x, int y) {
 }
 
 void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
-    x += originX_;
-    y += originY_;
-    sx += src->originX_;
-    sy += src->originY_;
+    x = clampInt(int64_t(x) + originX_);
+    y = clampInt(int64_t(y) + originY_);
+    sx = clampInt(int64_t(sx) + src->originX_);
+    sy = clampInt(int64_t(sy) + src->originY_);
     if (!inside(x, y) || !src->inside(sx, sy)) return;
     if (!lock()) return;
     if (!src->lock()) {

@@ -119,7 +119,13 @@ int copyImage(int handle) {
     return addImage(std::move(copies));
 }
 
+// The most pixel memory one image may take. Beyond it the frames would not
+// fit in the address space beside everything else; they are refused before
+// any is made.
+constexpr int64_t kMaxImageBytes = int64_t(1) << 30;
+
 int createImage(int width, int height, int count) {
+    if (count > 0 && width > 0 && height > 0 && int64_t(width) * height * 4 * count > kMaxImageBytes) return 0;
     std::vector<gxCanvas*> frames;
     for (int i = 0; i < count; ++i) {
         gxCanvas* frame = g.gfx->createCanvas(width, height, 0);

@@ -1,0 +1,110 @@
+#include "hostlayer/image/gif_reader.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+namespace {
+
+struct MemoryGif {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+
+int readMemory(GifFileType* gif, GifByteType* buffer, int count) {
+    auto* in = static_cast<MemoryGif*>(gif->UserData);
+    const size_t left = in->size - in->pos;
+    const size_t n = count < 0 ? 0 : std::min(static_cast<size_t>(count), left);
+    std::memcpy(buffer, in->data + in->pos, n);
+    in->pos += n;
+    return static_cast<int>(n);
+}
+
+struct GifCloser {
+    GifFileType* gif;
+    ~GifCloser() {
+        int error = 0;
+        if (gif) DGifCloseFile(gif, &error);
+    }
+};
+
+// Skips the rest of an extension; notes the clear colour of a graphics
+// control block.
+bool readExtension(GifFileType* gif, int& clearIndex) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+        GraphicsControlBlock control;
+        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) clearIndex = control.TransparentColor;
+    }
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+bool readPicture(GifFileType* gif, int maxSide, int clearIndex, GifPicture& out) {
+    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+    const GifImageDesc& desc = gif->Image;
+    if (desc.Width < 1 || desc.Height < 1 || desc.Width > maxSide || desc.Height > maxSide) return false;
+    const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!colours || colours->ColorCount < 1 || !colours->Colors) return false;
+
+    const int w = desc.Width, h = desc.Height;
+    std::vector<GifPixelType> indices(static_cast<size_t>(w) * h);
+    // Interlaced rows come in four passes: every 8th from 0, every 8th from
+    // 4, every 4th from 2, every 2nd from 1.
+    static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int start = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
+        for (int y = start; y < h; y += step) {
+            if (DGifGetLine(gif, &indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) return false;
+        }
+    }
+
+    out.width = w;
+    out.height = h;
+    out.transparent = clearIndex >= 0 && clearIndex < colours->ColorCount;
+    out.argb.resize(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const int index = indices[i];
+        if (index >= colours->ColorCount) {
+            out.argb[i] = 0xFF000000u;  // outside the table: black
+            continue;
+        }
+        const GifColorType& c = colours->Colors[index];
+        const uint32_t alpha = out.transparent && index == clearIndex ? 0u : 0xFF000000u;
+        out.argb[i] = alpha | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readGifPicture(const uint8_t* data, size_t size, int maxSide, GifPicture& out) {
+    MemoryGif in{data, size};
+    int error = 0;
+    GifCloser file{DGifOpen(&in, readMemory, &error)};
+    if (!file.gif) return false;
+    int clearIndex = -1;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(file.gif, &record) == GIF_ERROR) return false;
+        switch (record) {
+        case IMAGE_DESC_RECORD_TYPE:
+            return readPicture(file.gif, maxSide, clearIndex, out);
+        case EXTENSION_RECORD_TYPE:
+            if (!readExtension(file.gif, clearIndex)) return false;
+            break;
+        default:  // the end, or a record giflib does not know
+            return false;
+        }
+    }
+}
+
+}  // namespace host

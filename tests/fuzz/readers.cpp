@@ -1,0 +1,124 @@
+#include "tests/fuzz/readers.h"
+
+#include <cstring>
+#include <memory>
+
+#include "hostlayer/audio/decoder.h"
+#include "hostlayer/gdi/font_face.h"
+#include "hostlayer/image/image_file.h"
+#include "runtime/core/host/linker.h"
+#include "runtime/core/lang/krstr.h"
+#include "runtime/core/stream/krstream.h"
+#include "tests/support/registered_commands.h"
+
+namespace {
+
+void readImage(const std::string& path, const std::vector<uint8_t>&) {
+    std::unique_ptr<host::ImageFile> image = host::ImageFile::load(path);
+    if (!image) return;
+    // Touch every pixel, so that a short pixel buffer shows.
+    volatile uint32_t sum = 0;
+    for (int y = 0; y < image->height(); ++y) {
+        const uint8_t* row = image->bits() + static_cast<size_t>(y) * image->pitch();
+        for (int x = 0; x < image->width() * 4; x += 4) sum = sum + row[x];
+    }
+}
+
+// Decodes at most this many frames of a sound that plays while it decodes.
+constexpr int kMaxStreamFrames = 44100 * 4;
+
+void drain(host::audio::Decoder& decoder) {
+    int16_t buffer[4096];
+    const int frames = 4096 / std::max(1, std::min(decoder.channels(), 8));
+    for (int done = 0; done < kMaxStreamFrames;) {
+        const int n = decoder.read(buffer, frames);
+        if (n <= 0) break;
+        done += n;
+    }
+}
+
+void readSound(const std::string& path, const std::vector<uint8_t>&) {
+    host::audio::loadSoundFile(path, false);
+    if (auto decoder = host::audio::openSoundFileDecoder(path)) drain(*decoder);
+}
+
+void readMusic(const std::string& path, const std::vector<uint8_t>&) {
+    if (auto decoder = host::audio::openTrackerDecoder(path)) drain(*decoder);
+}
+
+void readFont(const std::string& path, const std::vector<uint8_t>&) {
+    std::unique_ptr<host::FontFace> face = host::FontFace::open(path, true, 16, 0);
+    if (!face) return;
+    std::vector<uint8_t> cell;
+    for (int c : {0x41, 0x67, 0x57, 0x40, 0xE9, 0xFF}) {
+        int width = 0, pre = 0;
+        face->measure(c, &width, &pre);
+        if (width <= 0 || width > 4096) continue;
+        cell.assign(static_cast<size_t>(width) * face->height(), 0);
+        face->draw(c, pre, cell.data(), width, width);
+    }
+}
+
+// A stream over the input's bytes, as a file or socket would deliver them.
+class MemoryStream final : public krStream {
+public:
+    explicit MemoryStream(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    int read(char* buf, int n) override {
+        const size_t count = std::min(static_cast<size_t>(std::max(n, 0)), bytes_.size() - pos_);
+        std::memcpy(buf, bytes_.data() + pos_, count);
+        pos_ += count;
+        return static_cast<int>(count);
+    }
+    int write(const char*, int) override { return 0; }
+    int avail() override { return static_cast<int>(bytes_.size() - pos_); }
+    int eof() override { return pos_ == bytes_.size(); }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t pos_ = 0;
+};
+
+using StringRead = krStr*(__attribute__((stdcall)) *)(int);
+using IntRead = int(__attribute__((stdcall)) *)(int);
+
+// The stream commands in the order the input's bytes choose.
+void readStream(const std::string&, const std::vector<uint8_t>& bytes) {
+    static const StringRead readString = registeredCommand<StringRead>("$ReadString%stream");
+    static const StringRead readLine = registeredCommand<StringRead>("$ReadLine%stream");
+    static const IntRead readInt = registeredCommand<IntRead>("%ReadInt%stream");
+    static const IntRead readByte = registeredCommand<IntRead>("%ReadByte%stream");
+    static const IntRead eof = registeredCommand<IntRead>("%Eof%stream");
+    MemoryStream stream(bytes);
+    const int handle = static_cast<int>(reinterpret_cast<uintptr_t>(&stream));
+    for (int op = 0; op < 256 && eof(handle) == 0; ++op) {
+        switch (readByte(handle) & 3) {
+        case 0: krStr::free(readString(handle)); break;
+        case 1: krStr::free(readLine(handle)); break;
+        default: readInt(handle); break;
+        }
+    }
+}
+
+void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
+    static const SymbolMap symbols = collectRuntimeSymbols();
+    linkModule(bytes, symbols);
+}
+
+}  // namespace
+
+std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
+    const std::string pixbuf = "/usr/libexec/installed-tests/gdk-pixbuf";
+    const std::string tecnoballz = "/usr/share/games/tecnoballz";
+    return {
+        {"images",
+         {pixbuf},
+         {".png", ".jpg", ".jpeg", ".bmp", ".gif", ".ico", ".tga", ".tif", ".tiff", ".ppm", ".pnm", ".xpm", ".xbm"},
+         readImage},
+        {"sounds", {tecnoballz + "/sounds", "/usr/share/sounds/freedesktop"}, {".wav", ".oga", ".ogg"}, readSound},
+        {"music", {tecnoballz + "/musics"}, {".mod"}, readMusic},
+        {"fonts", {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"}, {".ttf"}, readFont},
+        {"streams", {tecnoballz + "/sounds", "/usr/share/doc/gdk-pixbuf-tests"}, {".wav", "copyright"}, readStream},
+        // Every module linked holds its code block for good: a bounded count.
+        {"modules", {moduleFolder}, {".kbm"}, linkOnly, 3000},
+    };
+}
