@@ -3,21 +3,14 @@
 
 #include <filesystem>
 
-#include "tests/support/process_runner.h"
+#include "tests/launcher/launcher_program.h"
 
 namespace {
-
-ProcessResult runLauncherProgram(const std::string& name, const ProcessOptions& options = {},
-                                 const std::vector<std::string>& args = {}) {
-    std::vector<std::string> argv{modulePath(name)};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProcess(argv, options);
-}
 
 TEST(LauncherRunStep, ConsolePrintWriteAndInput) {
     ProcessOptions options;
     options.input = "  abc\t \nsecond line\n";
-    ProcessResult r = runLauncherProgram("launcher_print", options, {"one", "two words"});
+    ProcessResult r = runLauncherProgram("launcher_print", {"one", "two words"}, options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "no newline;printed\n"
