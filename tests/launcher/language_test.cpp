@@ -121,3 +121,28 @@ TEST(LauncherBanks, AccessOutsideTheBankOrBadHandleIsARuntimeError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LauncherLanguage, ObjectsArraysDataAndNumbers) {
+    ProcessResult r = runLauncherProgram("launcher_language");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(lines(r.out), (Lines{
+                                "field=42",
+                                "handle=1",
+                                "from handle=1",
+                                "text=[OBJECT]",
+                                "strings left=0",
+                                "first after delete=0",
+                                "array=5",
+                                "int as str=7",
+                                "cstr as float=2.5",
+                                "float as int=1",
+                                "cstr as int=12",
+                                "mod=-1",
+                                "pow=1024.0",
+                            }));
+    EXPECT_EQ(r.err, "launcher_language: Out of data\n");
+}
+
+}  // namespace

@@ -28,6 +28,42 @@ KRString* KR_CALL __krStrFromCStr(const char* text);
 KRString* KR_CALL __krObjToStr(void* object);
 void KR_CALL __krInitCStrs(void* table);
 
+/* Typed objects, arrays, data statements and numeric routines: the records
+ * compiled code emits are those of Main. */
+extern int __krIntType, __krFltType, __krStrType, __krCStrType;
+typedef struct krObj krObj;
+struct krObj {
+    int* fields;
+    krObj* next;
+    krObj* prev;
+    void* type;
+    int refCount;
+};
+#define KR_OBJ_TYPE(N) struct { int id; krObj used; krObj free; int fieldCount; void* fieldTypes[N]; }
+#define KR_ARRAY(N) struct { int* data; int elementType; int dims; int scales[N]; }
+typedef struct {
+    int type; /* 0 end, 1 int, 2 float, 4 C string */
+    union {
+        int i;
+        float f;
+        const char* text;
+    } value;
+} krDataItem;
+krObj* KR_CALL __krObjNew(void* type);
+void KR_CALL __krObjDelete(krObj* o);
+krObj* KR_CALL __krObjFirst(void* type);
+int KR_CALL __krObjToHandle(krObj* o);
+krObj* KR_CALL __krObjFromHandle(int handle, void* type);
+void KR_CALL __krDimArray(void* array);
+void KR_CALL __krUndimArray(void* array);
+void KR_CALL __krArrayBoundsEx(void);
+void KR_CALL __krRestore(const krDataItem* item);
+int KR_CALL __krReadInt(void);
+float KR_CALL __krReadFloat(void);
+KRString* KR_CALL __krReadStr(void);
+int KR_CALL __krMod(int a, int b);
+float KR_CALL __krFPow(float a, float b);
+
 /* Run step and system */
 KRString* KR_CALL _fcommandline(void);
 void KR_CALL _fwrite(KRString* text);
