@@ -83,12 +83,19 @@ TEST(LauncherProcesses, EnvironmentChildStreamsAndExecFile) {
     ProcessOptions options;
     // "main.exe": the name a program for the original platform would use.
     options.env = {"KORVO_TEST_EXEC=\"" + modulePath("command_line") + ".exe\" a;b $HOME `x` \"c d\""};
-    ProcessResult r = runLauncherProgram("launcher_process", {PIPE_HELPER}, options);
+    const std::string dir = makeTempDir();
+    ProcessResult r = runLauncherProgram("launcher_process", {PIPE_HELPER, dir}, options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A child started while a process stream and a file are open inherits
+    // no more pipes than one started before, and not the file.
+    const std::string before = lines(r.out).at(3);
+    EXPECT_EQ(before.substr(0, 13), "before=pipes=");
+    EXPECT_EQ(before.substr(before.find(' ')), " marker=0");
     EXPECT_EQ(lines(r.out), (Lines{
                                 "unset=[]",
                                 "set=1",
                                 "emptied=[]",
+                                before,
                                 "started=1",
                                 "arg=[a b]",
                                 "arg=[;echo]",
@@ -99,6 +106,7 @@ TEST(LauncherProcesses, EnvironmentChildStreamsAndExecFile) {
                                 "reply=got hello",
                                 "stderr=err hello",
                                 "eof while running=0",
+                                "during=" + before.substr(7),
                                 "eof=1",
                                 "avail=0",
                                 "read after end=[]",
@@ -110,6 +118,7 @@ TEST(LauncherProcesses, EnvironmentChildStreamsAndExecFile) {
                             }));
     // The program that ExecFile started reports its arguments as it got them.
     EXPECT_EQ(r.err, "Error!: a;b $HOME `x` \"c d\"\n");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ void __MAIN(void) {
     printText("emptied=[", __krStrConcat(R(_fgetenv(T("KORVO_TEST_X"))), T("]")));
 
     KRString* helper = argument(0);
+    int baseline = _fcreateprocess(__krStrConcat(helper, T(" --fds")));
+    printText("before=", R(_freadline(baseline)));
     int p = _fcreateprocess(__krStrConcat(helper, T(" \"a b\" ;echo $HOME `id` |x >y")));
     printInt("started=", p != 0);
     for (int i = 0; i < 6; ++i) printText("arg=", R(_freadline(p)));
@@ -17,6 +19,12 @@ void __MAIN(void) {
     printText("reply=", R(_freadline(p)));
     printText("stderr=", R(_freadline(p)));
     printInt("eof while running=", _feof(p));
+
+    /* Neither this stream's pipes nor an open file reach another child. */
+    int file = _fwritefile(__krStrConcat(argument(1), T("/korvo-marker")));
+    int counter = _fcreateprocess(__krStrConcat(helper, T(" --fds")));
+    printText("during=", R(_freadline(counter)));
+    _fclosefile(file);
     _fwriteline(p, T("quit"));
     while (!_feof(p)) _fdelay(10);
     printInt("eof=", _feof(p));
