@@ -1,6 +1,8 @@
 // Strings, temporaries, numbers and banks as compiled programs use them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/launcher/launcher_program.h"
 
 namespace {
@@ -143,6 +145,29 @@ TEST(LauncherLanguage, ObjectsArraysDataAndNumbers) {
                                 "pow=1024.0",
                             }));
     EXPECT_EQ(r.err, "launcher_language: Out of data\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LauncherUserLibs, BoundFunctionsAndStubs) {
+    const std::string home = makeTempDir();
+    std::filesystem::create_directories(home + "/userlibs");
+    std::filesystem::copy_file(KORVO_TEST_USERLIB, home + "/userlibs/kt_home.so");
+    ProcessOptions options;
+    options.env = {"korvopath=" + home};
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "add=5\nend\n"}, {"1", "add=5\n"}, {"2", "add=5\n"}};
+    const char* errors[] = {"", "launcher_userlibs: User lib function not found\n",
+                            "launcher_userlibs: User lib not found\n"};
+    for (int i = 0; i < 3; ++i) {
+        ProcessResult r = runLauncherProgram("launcher_userlibs", {cases[i].first}, options);
+        EXPECT_EQ(r.exitCode, 0) << i;
+        EXPECT_EQ(r.out, cases[i].second) << i;
+        EXPECT_EQ(r.err, errors[i]) << i;
+    }
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
