@@ -52,6 +52,13 @@ TEST(LauncherStrings, CommandResults) {
                             }));
 }
 
+TEST(LauncherStrings, RepeatPastWhatAStringHoldsIsAnError) {
+    ProcessResult r = runLauncherProgram("launcher_strings", {"huge"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "launcher_strings: Unknown runtime exception\n");
+}
+
 TEST(LauncherStrings, TemporariesAndReferenceCounts) {
     ProcessResult r = runLauncherProgram("launcher_temporaries");
     EXPECT_EQ(r.exitCode, 0);

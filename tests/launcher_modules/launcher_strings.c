@@ -1,5 +1,5 @@
 /* The string commands and entry points, one result per line in brackets so
- * that blanks at the ends show. */
+ * that blanks at the ends show. With an argument, a repeat too long to make. */
 #include "korvo_launcher.h"
 
 static void show(const char* label, KRString* s) {
@@ -7,6 +7,11 @@ static void show(const char* label, KRString* s) {
 }
 
 void __MAIN(void) {
+    if (_flen(argument(0))) {
+        /* 2^31 bytes: more than a string can hold. */
+        _fstring(T("ab"), 0x40000000);
+        _fprint(T("not reached"));
+    }
     show("Mid abcdef 0 2=", R(_fmid(T("abcdef"), 0, 2)));
     show("Mid abcdef 3=", R(_fmid(T("abcdef"), 3, -1)));
     show("Mid abcdef 7=", R(_fmid(T("abcdef"), 7, -1)));
