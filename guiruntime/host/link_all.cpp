@@ -3,14 +3,21 @@
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/run/system_commands.h"
 
+// The system commands, group by group in their registration order; later
+// groups (requesters, events, timers, fonts, network, sound, joysticks) take
+// their places as they come.
 void system_link(SymbolAdder add) {
+    registerProcessEnvCommands(add);
     registerConsoleCommands(add);
     registerAppCommands(add);
     registerObjectCommands(add);
     registerDebugCommands(add);
     registerMathsCommands(add);
     registerStringCommands(add);
+    registerBankCommands(add);
+    registerStreamFileCommands(add);
     registerClockCommands(add);
+    registerCreateProcessCommand(add);
 }
 
 void linkAll(SymbolAdder add) {

@@ -5,3 +5,7 @@
 void language_link(SymbolAdder add);
 // "_krLoadLibs", registered by language_link.
 void registerLoadLibs(SymbolAdder add);
+
+// Points the shared language support at Launcher's strings and errors, and
+// resets the typed-object state; before the program runs.
+void startLanguageSupport();

@@ -7,6 +7,10 @@
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/lang/temp_strings.h"
 #include "guiruntime/string/krstring.h"
+#include "runtime/core/lang/arrays.h"
+#include "runtime/core/lang/data_statements.h"
+#include "runtime/core/lang/numeric_entries.h"
+#include "runtime/core/lang/typed_objects.h"
 #include "runtime/core/run/command_thunk.h"
 
 namespace {
@@ -113,12 +117,7 @@ int32_t intType = 1, fltType = 2, strType = 3, cstrType = 4;
 
 }  // namespace
 
-void language_link(SymbolAdder add) {
-    add("_krIntType", &intType);
-    add("_krFltType", &fltType);
-    add("_krStrType", &strType);
-    add("_krCStrType", &cstrType);
-    registerLoadLibs(add);
+void registerStringEntries(SymbolAdder add) {
     registerCommand<initCStrs>(add, "_krInitCStrs");
     registerCommand<strTmp>(add, "_krStrTmp");
     registerCommand<strTmpFree>(add, "_krStrTmpFree");
@@ -136,6 +135,23 @@ void language_link(SymbolAdder add) {
     registerCommand<strFromFloat>(add, "_krStrFromFloat");
     registerCommand<strToCStr>(add, "_krStrToCStr");
     registerCommand<strFromCStr>(add, "_krStrFromCStr");
+}
+
+void registerObjectText(SymbolAdder add) {
     registerCommand<objToStr>(add, "_krObjToStr");
+}
+
+void language_link(SymbolAdder add) {
+    add("_krIntType", &intType);
+    add("_krFltType", &fltType);
+    add("_krStrType", &strType);
+    add("_krCStrType", &cstrType);
+    registerLoadLibs(add);
+    registerStringEntries(add);
+    registerArrayEntries(add);
+    registerObjectEntries(add, false);
+    registerObjectText(add);
+    registerDataEntries(add);
+    registerNumericEntries(add);
     registerCommand<runtimeStats>(add, "RuntimeStats");
 }

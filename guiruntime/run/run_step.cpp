@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "guiruntime/lang/language_link.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/krstring.h"
@@ -96,6 +97,7 @@ void runProgram(void (*entry)(), const char* args, KRDebugger* d) {
     if (d) debugger = d;
     runtimeErrorReporter = reportSerious;
     registerModules();
+    startLanguageSupport();
     ProgramExit* const outer = currentProgramExit;
     currentProgramExit = &programExit;
     if (sigsetjmp(programExit.buffer, 1) == 0) {

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <new>
 
 #include "runtime/core/util/conversions.h"
 
@@ -191,6 +193,8 @@ KRString* KRString::replace(KRString* from, KRString* to) {
 
 KRString* KRString::repeat(int n) {
     if (!length || n <= 0) return empty();
+    // A length past 32 bits would wrap; no such string can be made.
+    if (static_cast<int64_t>(length) * n > INT32_MAX - 1) throw std::bad_alloc();
     KRString* s = new KRString(length * n);
     for (int i = 0; i < n; ++i) std::memcpy(s->text + i * length, text, static_cast<size_t>(length));
     return s;

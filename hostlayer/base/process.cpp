@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +26,8 @@ bool existsHere(const std::string& name) {
     return ::stat(name.c_str(), &st) == 0;
 }
 
-// The file that runs for `program`, or empty when there is none.
-std::string resolveProgram(const std::string& program) {
+// The file that runs for `program` as named, or empty when there is none.
+std::string findProgram(const std::string& program) {
     if (program.empty()) return std::string();
     if (program.find('/') != std::string::npos || existsHere(program))
         return isExecutableFile(program) ? program : std::string();
@@ -44,6 +45,22 @@ std::string resolveProgram(const std::string& program) {
     }
 }
 
+bool endsWithExe(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return end == ".exe";
+}
+
+// The file that runs for `program`; programs written for the original
+// platform name executables with ".exe", which the file here lacks.
+std::string resolveProgram(const std::string& program) {
+    std::string file = findProgram(program);
+    if (file.empty() && endsWithExe(program)) file = findProgram(program.substr(0, program.size() - 4));
+    return file;
+}
+
 void reapInBackground(pid_t pid) {
     std::thread([pid] {
         int status;
@@ -52,7 +69,8 @@ void reapInBackground(pid_t pid) {
     }).detach();
 }
 
-bool spawn(const std::string& file, const std::vector<std::string>& argv) {
+bool spawn(const std::string& file, const std::vector<std::string>& argv,
+           const posix_spawn_file_actions_t* actions = nullptr) {
     std::vector<char*> args;
     std::vector<std::string> copy = argv;
     for (std::string& a : copy) args.push_back(a.data());
@@ -70,7 +88,7 @@ bool spawn(const std::string& file, const std::vector<std::string>& argv) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid;
-    const int rc = ::posix_spawn(&pid, file.c_str(), nullptr, &attr, args.data(), environ);
+    const int rc = ::posix_spawn(&pid, file.c_str(), actions, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return false;
     reapInBackground(pid);
@@ -122,6 +140,39 @@ bool startProgram(const std::string& program, const std::vector<std::string>& ar
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     return spawn(file, argv);
+}
+
+bool startProgramWithPipes(const std::string& program, const std::vector<std::string>& args, ChildPipes& pipes) {
+    const std::string file = resolveProgram(program);
+    if (file.empty()) return false;
+    int output[2], input[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return false;
+    if (::pipe2(input, O_CLOEXEC) != 0) {
+        ::close(output[0]);
+        ::close(output[1]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const bool started = spawn(file, argv, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    // The child's ends close here, so that its exit shows as the end of the
+    // output pipe and a write to its input fails instead of blocking.
+    ::close(input[0]);
+    ::close(output[1]);
+    if (!started) {
+        ::close(input[1]);
+        ::close(output[0]);
+        return false;
+    }
+    pipes.output = output[0];
+    pipes.input = input[1];
+    return true;
 }
 
 bool openWithDesktop(const std::string& target) {

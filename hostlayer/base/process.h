@@ -19,7 +19,17 @@ std::vector<std::string> splitArguments(const std::string& text);
 // background. False when it could not be started.
 bool startProgram(const std::string& program, const std::vector<std::string>& args);
 
-// True when `program` names a file that startProgram can execute.
+// Starts `program` like startProgram with its standard input fed by a pipe
+// and its standard output and error going into another. The parent's ends
+// (close-on-exec) come back in `pipes`. False when it could not be started.
+struct ChildPipes {
+    int output = -1;  // read: the child's standard output and error
+    int input = -1;   // write: the child's standard input
+};
+bool startProgramWithPipes(const std::string& program, const std::vector<std::string>& args, ChildPipes& pipes);
+
+// True when `program` names a file that startProgram can execute; a name
+// ending in ".exe" also finds the file without that ending.
 bool isExecutableProgram(const std::string& program);
 
 // Hands a file or URL to the desktop's opener (xdg-open).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "guiruntime/module/krmodule.h"
+#include "guiruntime/module/module_table.h"
 #include "guiruntime/object/krobject.h"
 #include "tests/launcher/launcher_support.h"
 
@@ -81,6 +82,29 @@ TEST(LauncherModules, SubsystemsStartByTheSelectedConfig) {
     EXPECT_EQ(runtimeErrorOf([] { selectedConfig("TestUnselected"); }),
               "No config selected for subsystem 'TestUnselected'");
     EXPECT_EQ(runtimeErrorOf([] { requireModule("NoSuchModule"); }), "Module 'NoSuchModule' not found");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> moduleNames() {
+    std::vector<std::string> names;
+    for (KRModule* m = firstModule(); m; m = m->next) names.push_back(m->name);
+    return names;
+}
+
+TEST(LauncherModules, TableRegistersInOrderAndStartsMoveToTheHead) {
+    registerModules();
+    registerModules();  // once only
+    // Newest first: the table's order reversed.
+    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"KRString", "KRUserLibs"}));
+    startPlainModules();
+    // Each start moved its module to the head: the last started leads, and
+    // stopping in list order stops it first.
+    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"KRUserLibs", "KRString"}));
+    stopPlainModules();
+    for (KRModule* m = firstModule(); m; m = m->next) EXPECT_EQ(m->state, KRModule::kStopped);
 }
 
 }  // namespace

@@ -2,22 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
-#include "tests/support/process_runner.h"
+#include "tests/launcher/launcher_program.h"
 
 namespace {
-
-ProcessResult runLauncherProgram(const std::string& name, const ProcessOptions& options = {},
-                                 const std::vector<std::string>& args = {}) {
-    std::vector<std::string> argv{modulePath(name)};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProcess(argv, options);
-}
 
 TEST(LauncherRunStep, ConsolePrintWriteAndInput) {
     ProcessOptions options;
     options.input = "  abc\t \nsecond line\n";
-    ProcessResult r = runLauncherProgram("launcher_print", options, {"one", "two words"});
+    ProcessResult r = runLauncherProgram("launcher_print", {"one", "two words"}, options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "no newline;printed\n"
@@ -66,6 +60,46 @@ TEST(LauncherRunStep, LauncherWithoutModuleCannotFindItsResource) {
     ProcessResult r = runProcess({binPath("launcher")});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(r.err, "Unable to run Korvo Basic module: Can't find resource\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A module of the given bytes stamped into the launcher.
+std::string stampModule(const std::string& dir, const std::string& name, const std::string& bytes) {
+    const std::string module = dir + "/" + name + ".kbm";
+    std::ofstream(module, std::ios::binary) << bytes;
+    const std::string exe = dir + "/" + name;
+    ProcessResult r = runProcess({binPath("stamp"), binPath("launcher"), module, "-o", exe});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return exe;
+}
+
+std::string int32(int32_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+
+TEST(LauncherRunStep, DamagedModuleTablesAreRefused) {
+    const std::string dir = makeTempDir();
+    const std::string ret = "\xc3\x90\x90\x90";  // ret; nops
+    const std::pair<const char*, std::string> modules[] = {
+        {"code_past_end", int32(100) + ret},
+        {"symbol_outside", int32(4) + ret + int32(1) + std::string("s\0", 2) + int32(4) + int32(0) + int32(0)},
+        {"fixup_outside", int32(4) + ret + int32(0) + int32(1) + std::string("s\0", 2) + int32(1) + int32(0)},
+        {"count_past_end", int32(4) + ret + int32(0x7fffffff)},
+        {"no_tables", int32(4) + ret},
+    };
+    for (const auto& [name, bytes] : modules) {
+        ProcessResult r = runProcess({stampModule(dir, name, bytes)});
+        EXPECT_EQ(r.exitCode, 255) << name;
+        EXPECT_EQ(r.err, "Unable to run Korvo Basic module: Can't load resource\n") << name;
+    }
+    // The same layout, well formed, runs.
+    ProcessResult r = runProcess({stampModule(dir, "well_formed", int32(4) + ret + int32(0) + int32(0) + int32(0))});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -28,6 +28,42 @@ KRString* KR_CALL __krStrFromCStr(const char* text);
 KRString* KR_CALL __krObjToStr(void* object);
 void KR_CALL __krInitCStrs(void* table);
 
+/* Typed objects, arrays, data statements and numeric routines: the records
+ * compiled code emits are those of Main. */
+extern int __krIntType, __krFltType, __krStrType, __krCStrType;
+typedef struct krObj krObj;
+struct krObj {
+    int* fields;
+    krObj* next;
+    krObj* prev;
+    void* type;
+    int refCount;
+};
+#define KR_OBJ_TYPE(N) struct { int id; krObj used; krObj free; int fieldCount; void* fieldTypes[N]; }
+#define KR_ARRAY(N) struct { int* data; int elementType; int dims; int scales[N]; }
+typedef struct {
+    int type; /* 0 end, 1 int, 2 float, 4 C string */
+    union {
+        int i;
+        float f;
+        const char* text;
+    } value;
+} krDataItem;
+krObj* KR_CALL __krObjNew(void* type);
+void KR_CALL __krObjDelete(krObj* o);
+krObj* KR_CALL __krObjFirst(void* type);
+int KR_CALL __krObjToHandle(krObj* o);
+krObj* KR_CALL __krObjFromHandle(int handle, void* type);
+void KR_CALL __krDimArray(void* array);
+void KR_CALL __krUndimArray(void* array);
+void KR_CALL __krArrayBoundsEx(void);
+void KR_CALL __krRestore(const krDataItem* item);
+int KR_CALL __krReadInt(void);
+float KR_CALL __krReadFloat(void);
+KRString* KR_CALL __krReadStr(void);
+int KR_CALL __krMod(int a, int b);
+float KR_CALL __krFPow(float a, float b);
+
 /* Run step and system */
 KRString* KR_CALL _fcommandline(void);
 void KR_CALL _fwrite(KRString* text);
@@ -40,6 +76,94 @@ void KR_CALL _fend(void);
 void KR_CALL _fdebugobjects(void);
 int KR_CALL _factiveobjects(void);
 int KR_CALL _fqueryobject(int object, int qid);
+
+/* Strings and clock */
+KRString* KR_CALL _fstring(KRString* s, int n);
+KRString* KR_CALL _fleft(KRString* s, int n);
+KRString* KR_CALL _fright(KRString* s, int n);
+KRString* KR_CALL _freplace(KRString* s, KRString* from, KRString* to);
+int KR_CALL _finstr(KRString* s, KRString* find, int from);
+KRString* KR_CALL _fmid(KRString* s, int start, int count);
+KRString* KR_CALL _fupper(KRString* s);
+KRString* KR_CALL _flower(KRString* s);
+KRString* KR_CALL _ftrim(KRString* s);
+KRString* KR_CALL _flset(KRString* s, int n);
+KRString* KR_CALL _frset(KRString* s, int n);
+KRString* KR_CALL _fchr(int c);
+int KR_CALL _fasc(KRString* s);
+int KR_CALL _flen(KRString* s);
+KRString* KR_CALL _fhex(int v);
+KRString* KR_CALL _fbin(int v);
+int KR_CALL _fmillisecs(void);
+void KR_CALL _fdelay(int ms);
+
+/* Maths */
+float KR_CALL _fsin(float d);
+float KR_CALL _fsqr(float x);
+float KR_CALL _fatan2(float y, float x);
+float KR_CALL _frnd(float from, float to);
+int KR_CALL _frand(int from, int to);
+void KR_CALL _fseedrnd(int seed);
+int KR_CALL _frndseed(void);
+
+/* Banks and CallDLL */
+int KR_CALL _fcreatebank(int size);
+void KR_CALL _ffreebank(int bank);
+int KR_CALL _fbanksize(int bank);
+void KR_CALL _fresizebank(int bank, int size);
+void KR_CALL _fcopybank(int src, int srcOffset, int dst, int dstOffset, int count);
+int KR_CALL _fpeekbyte(int bank, int offset);
+int KR_CALL _fpeekshort(int bank, int offset);
+int KR_CALL _fpeekint(int bank, int offset);
+float KR_CALL _fpeekfloat(int bank, int offset);
+void KR_CALL _fpokebyte(int bank, int offset, int value);
+void KR_CALL _fpokeshort(int bank, int offset, int value);
+void KR_CALL _fpokeint(int bank, int offset, int value);
+void KR_CALL _fpokefloat(int bank, int offset, float value);
+int KR_CALL _freadbytes(int bank, int stream, int offset, int count);
+int KR_CALL _fwritebytes(int bank, int stream, int offset, int count);
+int KR_CALL _fcalldll(KRString* dll, KRString* function, int in, int out);
+
+/* Streams, files and directories */
+int KR_CALL _feof(int stream);
+int KR_CALL _freadavail(int stream);
+int KR_CALL _freadbyte(int stream);
+int KR_CALL _freadshort(int stream);
+int KR_CALL _freadint(int stream);
+float KR_CALL _freadfloat(int stream);
+KRString* KR_CALL _freadstring(int stream);
+KRString* KR_CALL _freadline(int stream);
+void KR_CALL _fwritebyte(int stream, int v);
+void KR_CALL _fwriteshort(int stream, int v);
+void KR_CALL _fwriteint(int stream, int v);
+void KR_CALL _fwritefloat(int stream, float v);
+void KR_CALL _fwritestring(int stream, KRString* s);
+void KR_CALL _fwriteline(int stream, KRString* s);
+void KR_CALL _fcopystream(int src, int dst, int size);
+int KR_CALL _fopenfile(KRString* name);
+int KR_CALL _freadfile(KRString* name);
+int KR_CALL _fwritefile(KRString* name);
+void KR_CALL _fclosefile(int file);
+int KR_CALL _ffilepos(int file);
+int KR_CALL _fseekfile(int file, int pos);
+int KR_CALL _ffiletype(KRString* name);
+int KR_CALL _ffilesize(KRString* name);
+void KR_CALL _fdeletefile(KRString* name);
+void KR_CALL _fcopyfile(KRString* from, KRString* to);
+void KR_CALL _fchangedir(KRString* name);
+KRString* KR_CALL _fcurrentdir(void);
+void KR_CALL _fcreatedir(KRString* name);
+void KR_CALL _fdeletedir(KRString* name);
+int KR_CALL _freaddir(KRString* name);
+int KR_CALL _fmorefiles(int dir);
+KRString* KR_CALL _fnextfile(int dir);
+void KR_CALL _fclosedir(int dir);
+
+/* Processes and environment */
+int KR_CALL _fexecfile(KRString* command);
+KRString* KR_CALL _fgetenv(KRString* name);
+void KR_CALL _fsetenv(KRString* name, KRString* value);
+int KR_CALL _fcreateprocess(KRString* command);
 
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */
@@ -54,6 +178,24 @@ static inline void printText(const char* label, KRString* s) {
 
 static inline void printInt(const char* label, int n) {
     printText(label, __krStrFromInt(n));
+}
+
+static inline void printFloat(const char* label, float f) {
+    printText(label, __krStrFromFloat(f));
+}
+
+/* The n-th argument of the command line (0-based, split at blanks). */
+static inline KRString* argument(int n) {
+    KRString* line = R(_fcommandline());
+    int start = 1, len = _flen(line);
+    for (int i = 0; i <= n; ++i) {
+        while (start <= len && _fasc(R(_fmid(line, start, 1))) == ' ') ++start;
+        int end = start;
+        while (end <= len && _fasc(R(_fmid(line, end, 1))) != ' ') ++end;
+        if (i == n) return R(_fmid(line, start, end - start));
+        start = end;
+    }
+    return T("");
 }
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "runtime/core/lang/kr_types.h"
 #include "runtime/core/lang/slot_release.h"
+#include "runtime/core/lang/language_hooks.h"
 #include "runtime/core/run/command_thunk.h"
 
 namespace {
@@ -22,12 +23,12 @@ constexpr int64_t kMaxElements = INT32_MAX / static_cast<int64_t>(sizeof(krSlot)
 // elements still counts as dimensioned.
 krSlot* allocateSlots(int64_t count, const char* failure) {
     void* block = std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(krSlot));
-    if (!block) runtimePanic(failure);
+    if (!block) languageError(failure);
     return static_cast<krSlot*>(block);
 }
 
 krSlot* vecAlloc(krVecType* t) {
-    if (t->size < 0) runtimePanic(kVecBounds);
+    if (t->size < 0) languageError(kVecBounds);
     return allocateSlots(t->size, kVecBounds);
 }
 
@@ -38,7 +39,7 @@ void vecFree(krSlot* vec, krVecType* t) {
 }
 
 void vecBoundsEx() {
-    runtimePanic(kVecBounds);
+    languageError(kVecBounds);
 }
 
 void dimArray(krArray* a) {
@@ -48,9 +49,9 @@ void dimArray(krArray* a) {
     int64_t count = 1;
     for (int32_t i = 0; i < a->dims; ++i) {
         const int64_t n = static_cast<int64_t>(a->scales[i]) + 1;
-        if (n < 0) runtimePanic(kArrayBounds);
+        if (n < 0) languageError(kArrayBounds);
         count *= n;
-        if (count > kMaxElements) runtimePanic(kArrayBounds);
+        if (count > kMaxElements) languageError(kArrayBounds);
     }
     for (int32_t i = 0; i < a->dims; ++i) a->scales[i] += 1;
     for (int32_t i = 1; i < a->dims; ++i) a->scales[i] *= a->scales[i - 1];
@@ -66,7 +67,7 @@ void undimArray(krArray* a) {
 }
 
 void arrayBoundsEx() {
-    runtimePanic(kArrayBounds);
+    languageError(kArrayBounds);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/core/lang/arrays.h"
 #include "runtime/core/lang/data_statements.h"
 #include "runtime/core/lang/kr_types.h"
+#include "runtime/core/lang/language_hooks.h"
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/lang/numeric_entries.h"
 #include "runtime/core/lang/string_entries.h"
@@ -28,9 +29,25 @@ void runtimeStats() {
     activeGxRuntime->debugLog(("Unreleased objs:" + std::to_string(typed_objects::unreleasedCount())).c_str());
 }
 
+void releaseKrStr(void* s) {
+    krStr::free(static_cast<krStr*>(s));
+}
+
+void* makeKrStr(const std::string& text) {
+    return krStr::make(text);
+}
+
+std::string krStrText(const void* s) {
+    return s ? static_cast<const krStr*>(s)->text : std::string();
+}
+
 }  // namespace
 
 bool basic_create() {
+    languageHooks.raise = runtimePanic;
+    languageHooks.releaseString = releaseKrStr;
+    languageHooks.makeString = makeKrStr;
+    languageHooks.stringText = krStrText;
     typed_objects::reset();
     krstr_pool::reset();
     return true;
@@ -48,7 +65,7 @@ void basic_link(SymbolAdder add) {
     add("_krCStrType", &krCStrType);
     registerStringEntries(add);
     registerArrayEntries(add);
-    registerObjectEntries(add);
+    registerObjectEntries(add, true);
     registerDataEntries(add);
     registerNumericEntries(add);
     registerCommand<runtimeStats>(add, "RuntimeStats");

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "runtime/core/lang/float_to_int.h"
-#include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/language_hooks.h"
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/util/conversions.h"
 
@@ -30,9 +30,9 @@ const DataItem* dataPointer = nullptr;
 // data statements never hold. The pointer stays on the end item.
 const DataItem& nextItem() {
     const DataItem* item = dataPointer;
-    if (!item || item->type == kEndOfData) runtimePanic("Out of data");
+    if (!item || item->type == kEndOfData) languageError("Out of data");
     if (item->type != kIntData && item->type != kFloatData && item->type != kCStrData) {
-        runtimePanic("Bad data type");
+        languageError("Bad data type");
     }
     ++dataPointer;
     return *item;
@@ -66,15 +66,15 @@ float readFloat() {
     }
 }
 
-krStr* readStr() {
+void* readStr() {
     const DataItem& item = nextItem();
     switch (item.type) {
         case kIntData:
-            return krStr::make(intToString(item.i));
+            return languageHooks.makeString(intToString(item.i));
         case kFloatData:
-            return krStr::make(floatToString(item.f));
+            return languageHooks.makeString(floatToString(item.f));
         default:
-            return krStr::make(item.text);
+            return languageHooks.makeString(item.text);
     }
 }
 

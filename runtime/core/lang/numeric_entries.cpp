@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "runtime/core/lang/language_hooks.h"
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/math/fpu_precision.h"
 
@@ -21,8 +22,8 @@ int krSgn(int n) {
 int krMod(int a, int b) {
     // The two cases in which the divide instruction faults, raised as the
     // faults would be reported.
-    if (b == 0) runtimePanic("Integer divide by zero");
-    if (a == INT_MIN && b == -1) runtimePanic("Unknown runtime exception");
+    if (b == 0) languageError("Integer divide by zero");
+    if (a == INT_MIN && b == -1) languageError("Unknown runtime exception");
     return a % b;
 }
 

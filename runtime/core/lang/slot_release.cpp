@@ -1,11 +1,11 @@
 #include "runtime/core/lang/slot_release.h"
 
-#include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/language_hooks.h"
 #include "runtime/core/lang/typed_objects.h"
 
 void releaseSlot(krSlot& slot, int32_t typeId) {
     if (typeId == kStrType) {
-        krStr::free(slot.s);
+        languageHooks.releaseString(slot.s);
         slot.s = nullptr;
     } else if (typeId == kObjType) {
         typed_objects::release(slot.obj);

@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "runtime/core/lang/krstr.h"
 #include "runtime/core/lang/slot_release.h"
+#include "runtime/core/lang/language_hooks.h"
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/util/conversions.h"
 
@@ -235,7 +235,7 @@ std::string fieldText(const krSlot& slot, const krType* type) {
         case kFloatType:
             return floatToString(slot.f);
         case kStrType:
-            return "\"" + (slot.s ? slot.s->text : std::string()) + "\"";
+            return "\"" + languageHooks.stringText(slot.s) + "\"";
         case kObjType:
             return objectText(slot.obj);
         default:
@@ -268,8 +268,8 @@ std::string objectText(krObj* o) {
     return text + "]";
 }
 
-krStr* objToStr(krObj* o) {
-    return krStr::make(objectText(o));
+void* objToStr(krObj* o) {
+    return languageHooks.makeString(objectText(o));
 }
 
 int objToHandle(krObj* o) {
@@ -290,7 +290,7 @@ krObj* objFromHandle(int handle, krObjType* t) {
 }
 
 void nullObjEx() {
-    runtimePanic("Object does not exist");
+    languageError("Object does not exist");
 }
 
 }  // namespace
@@ -330,7 +330,7 @@ int unreleasedCount() {
 
 }  // namespace typed_objects
 
-void registerObjectEntries(SymbolAdder add) {
+void registerObjectEntries(SymbolAdder add, bool withTextAndUncountedEach) {
     registerCommand<objNew>(add, "_krObjNew");
     registerCommand<objDelete>(add, "_krObjDelete");
     registerCommand<objDeleteEach>(add, "_krObjDeleteEach");
@@ -345,9 +345,11 @@ void registerObjectEntries(SymbolAdder add) {
     registerCommand<objInsAfter>(add, "_krObjInsAfter");
     registerCommand<objEachFirst>(add, "_krObjEachFirst");
     registerCommand<objEachNext>(add, "_krObjEachNext");
-    registerCommand<objEachFirst2>(add, "_krObjEachFirst2");
-    registerCommand<objEachNext2>(add, "_krObjEachNext2");
-    registerCommand<objToStr>(add, "_krObjToStr");
+    if (withTextAndUncountedEach) {
+        registerCommand<objEachFirst2>(add, "_krObjEachFirst2");
+        registerCommand<objEachNext2>(add, "_krObjEachNext2");
+        registerCommand<objToStr>(add, "_krObjToStr");
+    }
     registerCommand<objToHandle>(add, "_krObjToHandle");
     registerCommand<objFromHandle>(add, "_krObjFromHandle");
     registerCommand<nullObjEx>(add, "_krNullObjEx");

@@ -18,5 +18,7 @@ int unreleasedCount();  // objects whose memory has not returned to a free list
 
 }  // namespace typed_objects
 
-// Registers the twenty object entry points, "_krObjNew" to "_krNullObjEx".
-void registerObjectEntries(SymbolAdder add);
+// Registers the object entry points, "_krObjNew" to "_krNullObjEx"; the
+// uncounted Each variants and "_krObjToStr" only when asked for (a runtime
+// without them registers its own text form).
+void registerObjectEntries(SymbolAdder add, bool withTextAndUncountedEach);

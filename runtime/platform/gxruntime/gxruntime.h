@@ -18,6 +18,7 @@
 #include "hostlayer/video/video_session.h"
 #include "runtime/platform/input/window_input.h"
 #include "hostlayer/video/window_presentation.h"
+#include "runtime/core/userlibs/dll_calls.h"
 #include "runtime/platform/gxruntime/gxgfxdriver.h"
 
 class KRDebugger;
@@ -176,11 +177,7 @@ private:
     bool pointerVisible_ = true;
     int useDirectInput_ = 0;
 
-    struct LoadedLibrary {
-        std::unique_ptr<host::DynamicLibrary> library;
-        std::map<std::string, void*> functions;
-    };
-    std::map<std::string, LoadedLibrary> libraries_;
+    DllCallCache dllCalls_;
 
     // Graphics mode state.
     std::vector<gxGfxDriver> drivers_;

@@ -1,0 +1,56 @@
+// ExecFile, GetEnv, SetEnv and CreateProcess. Programs start without a
+// shell, so no character of a parameter has a meaning beyond the argument
+// split.
+#include <cstdlib>
+#include <string>
+
+#include "guiruntime/process/proc_stream.h"
+#include "guiruntime/run/system_commands.h"
+#include "guiruntime/string/krstring.h"
+#include "hostlayer/base/process.h"
+#include "runtime/core/host/exec_command.h"
+#include "runtime/core/run/command_thunk.h"
+
+namespace {
+
+constexpr size_t kMaxProgramName = 255;
+
+int execFile(KRString* text) {
+    const ExecCommand command = parseExecCommand(text->str(), true);
+    if (command.malformed || command.program.empty() || command.program.size() > kMaxProgramName) return -1;
+    return runExecCommand(command) ? 1 : 0;
+}
+
+KRString* getEnv(KRString* name) {
+    const char* value = std::getenv(name->text);
+    return KRString::make(value ? value : "");
+}
+
+// An empty value removes the variable, as it does on the original platform.
+void setEnv(KRString* name, KRString* value) {
+    if (!name->length) return;
+    if (value->length) ::setenv(name->text, value->text, 1);
+    else ::unsetenv(name->text);
+}
+
+int createProcess(KRString* commandLine) {
+    std::vector<std::string> args = host::splitArguments(commandLine->str());
+    if (args.empty()) return 0;
+    const std::string program = args.front();
+    args.erase(args.begin());
+    host::ChildPipes pipes;
+    if (!host::startProgramWithPipes(program, args, pipes)) return 0;
+    return handleOf(new ProcStream(pipes.output, pipes.input));
+}
+
+}  // namespace
+
+void registerProcessEnvCommands(SymbolAdder add) {
+    registerCommand<execFile>(add, "%ExecFile$file");
+    registerCommand<getEnv>(add, "$GetEnv$var");
+    registerCommand<setEnv>(add, "SetEnv$var$value");
+}
+
+void registerCreateProcessCommand(SymbolAdder add) {
+    registerCommand<createProcess>(add, "%CreateProcess$command");
+}

@@ -1,0 +1,38 @@
+/* The file-system commands and listings in the folder given as the first
+ * argument (it ends with "/"). */
+#include "korvo_launcher.h"
+
+static KRString* path(KRString* dir, const char* name) {
+    return __krStrConcat(dir, T(name));
+}
+
+void __MAIN(void) {
+    KRString* dir = argument(0);
+    _fcreatedir(path(dir, "Sub"));
+    int f = _fwritefile(path(dir, "Sub/Data.TXT"));
+    _fwriteline(f, T("12345"));
+    _fclosefile(f);
+    _fcopyfile(path(dir, "sub\\data.txt"), path(dir, "b.txt"));
+    _fcopyfile(path(dir, "b.txt"), path(dir, "a.txt"));
+
+    printInt("type missing=", _ffiletype(path(dir, "none")));
+    printInt("type file=", _ffiletype(path(dir, "SUB\\DATA.txt")));
+    printInt("type dir=", _ffiletype(path(dir, "sub")));
+    printInt("size=", _ffilesize(path(dir, "a.txt")));
+    printInt("size dir=", _ffilesize(path(dir, "Sub")));
+    printInt("readdir file=", _freaddir(path(dir, "a.txt")));
+
+    int d = _freaddir(dir);
+    while (_fmorefiles(d)) printText("entry=", R(_fnextfile(d)));
+    printText("after end=[", __krStrConcat(R(_fnextfile(d)), T("]")));
+    _fclosedir(d);
+
+    _fchangedir(path(dir, "sub"));
+    printText("current=", R(_fcurrentdir()));
+    printInt("relative=", _ffiletype(T("data.txt")));
+    _fchangedir(dir);
+    _fdeletefile(path(dir, "a.txt"));
+    _fdeletefile(path(dir, "sub\\data.txt"));
+    _fdeletedir(path(dir, "sub"));
+    printInt("deleted=", _ffiletype(path(dir, "a.txt")) + _ffiletype(path(dir, "sub")));
+}
