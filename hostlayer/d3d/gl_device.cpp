@@ -110,7 +110,6 @@ public:
         glFogi(GL_FOG_MODE, GL_LINEAR);
         glHint(GL_FOG_HINT, GL_NICEST);
         glEnable(GL_SCISSOR_TEST);
-        if (gl_->provokingVertex) gl_->provokingVertex(GL_FIRST_VERTEX_CONVENTION);
         // Eye-linear generation hands over camera-space positions as they are.
         const GLfloat planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
         glMatrixMode(GL_MODELVIEW);
@@ -155,8 +154,11 @@ public:
         DefaultFpu fpu;
         if (!makeGlContextCurrent()) return;
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ROW_LENGTH, target_->pitch() / target_->layout().bytesPerPixel());
+        // Rows packed as OpenGL packs them by default keep Mesa's fast copy.
+        const int bpp = target_->layout().bytesPerPixel();
+        const bool packed = target_->pitch() == width_ * bpp && (target_->pitch() & 3) == 0;
+        glPixelStorei(GL_PACK_ALIGNMENT, packed ? 4 : 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, packed ? 0 : target_->pitch() / bpp);
         // Rows were rendered top first, as the canvas keeps them.
         glReadPixels(0, 0, width_, height_, format_.format, format_.type, target_->row(0));
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -247,7 +249,14 @@ public:
         const int stride = sizeof(Vertex);
         glVertexPointer(3, GL_FLOAT, stride, &base->x);
         glNormalPointer(GL_FLOAT, stride, &base->nx);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, &base->argb);
+        // Vertex colours are fetched only where they count: unlit, or standing
+        // in for the material. Fetching them costs more than the rest.
+        if (!rs_[kLighting] || rs_[kColorVertex]) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, &base->argb);
+        } else {
+            glDisableClientState(GL_COLOR_ARRAY);
+        }
         for (int s = 0; s < caps_.textureUnits; ++s) {
             gl_->clientActiveTexture(GL_TEXTURE0 + s);
             if (s < activeUnits_) {
@@ -330,7 +339,12 @@ private:
         glPolygonMode(GL_FRONT_AND_BACK, rs_[kFillMode] == kFillWireframe ? GL_LINE
                                          : rs_[kFillMode] == kFillPoint  ? GL_POINT
                                                                          : GL_FILL);
-        glShadeModel(rs_[kShadeMode] == kShadeFlat ? GL_FLAT : GL_SMOOTH);
+        // Flat shading takes the first vertex's colour; only then is the
+        // (slower) first-vertex convention asked for.
+        const bool flat = rs_[kShadeMode] == kShadeFlat;
+        glShadeModel(flat ? GL_FLAT : GL_SMOOTH);
+        if (gl_->provokingVertex)
+            gl_->provokingVertex(flat ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION);
         enable(GL_BLEND, rs_[kAlphaBlendEnable] != 0);
         glBlendFunc(blendFactor(rs_[kSrcBlend]), blendFactor(rs_[kDestBlend]));
         enable(GL_ALPHA_TEST, rs_[kAlphaTestEnable] != 0);
