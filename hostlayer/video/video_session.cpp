@@ -52,6 +52,9 @@ bool startVideo(bool desktop) {
     } else {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
+    // Window surfaces without a hidden GLX context: it would keep the 3D
+    // device's EGL context from becoming current (and costs time and memory).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

@@ -5,6 +5,7 @@
 #include "korvo.h"
 
 void KR_CALL _fgraphics(int width, int height, int depth, int mode);
+void KR_CALL _fgraphics3d(int width, int height, int depth, int mode);
 void KR_CALL _fendgraphics(void);
 int KR_CALL _fgraphicswidth(void);
 int KR_CALL _fgraphicsheight(void);

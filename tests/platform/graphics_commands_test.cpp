@@ -38,6 +38,7 @@ TEST(GraphicsCommands, ModesThatCannotBeSetAreErrors) {
         {"gfx_mode_huge", "Unable to set graphics mode"},
         {"gfx_mode_depth", "Unable to set graphics mode"},
         {"gfx_mode_illegal", "Illegal Graphics mode"},
+        {"gfx_mode3d_illegal", "Illegal Graphics3D mode"},
     };
     for (auto [program, message] : cases) {
         ProcessResult r = runProcess({modulePath(program)});
@@ -54,6 +55,13 @@ TEST(GraphicsCommands, DriversModesAndWhatGraphicsOpens) {
               "Error!: drivers=1 Desktop 3d=1 modes>0=1 depths=1 has640=1 modes3d=1 exists=1 exists24=0 "
               "exists641=0 exists3d=1 w3d=1 default 400x300x32 full 320x200x16 window 321x201x32 "
               "scaled 322x202x16 end 400x300x32\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(GraphicsCommands, Graphics3DSelectsTheBackBuffer) {
+    ProcessResult r = runProcess({modulePath("gfx_graphics3d")});
+    EXPECT_EQ(r.err,
+              "Error!: window3d 64x48x32 back=1 full3d 96x64x16 back=1 window 80x60x32 front=1 end 400x300x32\n");
     EXPECT_EQ(r.exitCode, 0);
 }
 

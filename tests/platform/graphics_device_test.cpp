@@ -36,10 +36,10 @@ TEST(GraphicsDevice, OwnsTheCanvasesItMakes) {
     EXPECT_FALSE(gfx->verifyCanvas(c));
     EXPECT_FALSE(gfx->verifyCanvas(nullptr));
 
-    // Fonts are the device's own; the makers that need other devices fail cleanly.
+    // Fonts are the device's own; movies need a device that is not there.
+    // Meshes come only with a scene.
     EXPECT_TRUE(gfx->verifyFont(gfx->getDefaultFont()));
     EXPECT_FALSE(gfx->openMovie("movie.avi"));
-    EXPECT_FALSE(gfx->createScene());
     EXPECT_FALSE(gfx->createMesh(10, 10, 0));
 }
 

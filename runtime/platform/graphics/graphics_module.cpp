@@ -3,6 +3,7 @@
 #include "runtime/core/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/graphics/console.h"
+#include "runtime/platform/graphics/engine3d_hooks.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -49,6 +50,7 @@ gxCanvas* bufferArg(int handle) {
 }
 
 void releaseModeObjects() {
+    closeEngine3D();
     if (!graphicsState.gfx) return;
     freeAllImages();
     releaseConsoleCanvas();
@@ -69,6 +71,7 @@ void openGraphicsModeOrFail(int width, int height, int depth, int driver, int fl
 bool graphics_create() {
     GraphicsState& g = graphicsState;
     g = GraphicsState{};
+    closeEngine3D();
     g.gfx = activeGxRuntime->openGraphics(kDefaultWidth, kDefaultHeight, 0, 0, kWindowFlags);
     if (!g.gfx) return false;
     resetDrawingState();

@@ -362,14 +362,19 @@ void gxScene::setRenderState(const RenderState& rs) {
     }
 
     if (rs.fx != fxCache_) {
-        const int changed = rs.fx ^ fxCache_;
+        // The first effect flags apply every rule: against the empty cache a
+        // plain difference would skip exactly the flags that are set.
+        const int changed = fxCache_ == -1 ? ~0 : rs.fx ^ fxCache_;
         fxCache_ = rs.fx;
         const int fx = rs.fx;
         if (changed & (kFullBright | kSecondAmbient)) {
             applyLights();
             applyAmbient();
         }
-        if (changed & kVertexColor) setRS(kColorVertex, (fx & kVertexColor) ? 1 : 0);
+        // Vertex colours count when either flag asks for them: turning one
+        // flag off must not drop what the other still needs.
+        if (changed & (kVertexColor | kEmissiveVertexColor))
+            setRS(kColorVertex, (fx & (kVertexColor | kEmissiveVertexColor)) ? 1 : 0);
         if (changed & kFlatShaded) setRS(kShadeMode, (fx & kFlatShaded) ? kShadeFlat : kShadeGouraud);
         if (changed & kNoFog) applyFog();
         if (changed & kDoubleSided) applyCull();
@@ -378,7 +383,6 @@ void gxScene::setRenderState(const RenderState& rs) {
             setRS(kDiffuseMaterialSource, emissive ? kFromMaterial : kFromColor1);
             setRS(kAmbientMaterialSource, emissive ? kFromMaterial : kFromColor1);
             setRS(kEmissiveMaterialSource, emissive ? kFromColor1 : kFromMaterial);
-            setRS(kColorVertex, emissive ? 1 : 0);
         }
         if (changed & kAlphaTest) {
             if (fx & kAlphaTest) applyAlphaRef();

@@ -3,6 +3,7 @@
 
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
+#include "runtime/platform/graphics/engine3d_hooks.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -18,6 +19,20 @@ void graphics(int width, int height, int depth, int mode) {
     const int flags = mode == 0 ? (debugMode ? 1 : 0) : kFlags[mode];
     openGraphicsModeOrFail(width, height, depth, g.driver, flags);
     g.modeSet = true;
+}
+
+void graphics3D(int width, int height, int depth, int mode) {
+    static const int kFlags[] = {4, 4, 5, 7};
+    if (static_cast<unsigned>(mode) > 3) runtimePanic("Illegal Graphics3D mode");
+    int flags = kFlags[mode];
+    if (mode == 0) {
+        int windowed = 0;
+        activeGxRuntime->windowed3D(&windowed);
+        flags = debugMode && (windowed & 1) ? 5 : 4;
+    }
+    openGraphicsModeOrFail(width, height, depth, g.driver, flags);
+    g.modeSet = true;
+    openEngine3D();
 }
 
 void endGraphics() {
@@ -103,6 +118,7 @@ void linkModeCommands(SymbolAdder add) {
     registerCommand<availVidMem>(add, "%AvailVidMem");
     registerCommand<totalVidMem>(add, "%TotalVidMem");
     registerCommand<graphics>(add, "Graphics%width%height%depth=0%mode=0");
+    registerCommand<graphics3D>(add, "Graphics3D%width%height%depth=0%mode=0");
     registerCommand<endGraphics>(add, "EndGraphics");
     registerCommand<setGamma>(add, "SetGamma%src_red%src_green%src_blue#dest_red#dest_green#dest_blue");
     registerCommand<updateGamma>(add, "UpdateGamma%calibrate=0");

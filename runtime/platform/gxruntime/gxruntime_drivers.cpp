@@ -4,6 +4,7 @@
 // works. The list offers the usual sizes that fit the desktop.
 #include <algorithm>
 
+#include "hostlayer/d3d/gl_device.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 namespace {
@@ -16,9 +17,16 @@ constexpr gxGfxMode kStandardSizes[] = {
 };
 constexpr int kModeDepths[] = {16, 32};
 
-// The 3D device renders into memory surfaces of 16 and 32 bits.
+// The 3D device renders into memory surfaces of 16 and 32 bits, when there is
+// one on this machine.
 bool renders3D(int depth) {
-    return depth == 16 || depth == 32;
+    return (depth == 16 || depth == 32) && host::d3d::GlDevice::available();
+}
+
+// A driver offers 3D when the 3D device can be made (asked on first need, as
+// making it takes a moment).
+bool offers3D(const gxGfxDriver& driver) {
+    return driver.has3D && host::d3d::GlDevice::available();
 }
 
 }  // namespace
@@ -49,7 +57,7 @@ int gxRuntime::numGraphicsDrivers() {
 
 void gxRuntime::graphicsDriverInfo(int driver, std::string* name, int* is3D) const {
     *name = drivers_[driver].name;
-    *is3D = drivers_[driver].has3D ? 1 : 0;
+    *is3D = offers3D(drivers_[driver]) ? 1 : 0;
 }
 
 int gxRuntime::numGraphicsModes(int driver) const {
@@ -62,11 +70,11 @@ void gxRuntime::graphicsModeInfo(int driver, int mode, int* width, int* height, 
     *width = m.width;
     *height = m.height;
     *depth = m.depth;
-    *is3D = d.has3D && renders3D(m.depth) ? 1 : 0;
+    *is3D = offers3D(d) && renders3D(m.depth) ? 1 : 0;
 }
 
 void gxRuntime::windowed3D(int* is3D) const {
-    *is3D = !drivers_.empty() && drivers_[0].has3D && renders3D(host::desktopSize().depth) ? 1 : 0;
+    *is3D = !drivers_.empty() && offers3D(drivers_[0]) && renders3D(host::desktopSize().depth) ? 1 : 0;
 }
 
 bool gxRuntime::setDisplayMode(int, int, int depth, bool is3D, int* chosenDepth) const {
@@ -77,7 +85,7 @@ bool gxRuntime::setDisplayMode(int, int, int depth, bool is3D, int* chosenDepth)
         return depth == 16 || depth == 24 || depth == 32;
     }
     if (is3D) {
-        if (!curDriver_ || !curDriver_->has3D) return false;
+        if (!curDriver_ || !offers3D(*curDriver_)) return false;
         *chosenDepth = 32;  // the deepest the 3D device renders
         return true;
     }
