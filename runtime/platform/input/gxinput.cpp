@@ -31,7 +31,8 @@ int cursorKeyCharacter(int key) {
 
 }  // namespace
 
-gxInput::gxInput(gxRuntime* runtime) : gxInput(runtime, host::openAttachedJoysticks()) {}
+gxInput::gxInput(gxRuntime* runtime)
+    : runtime_(runtime), keyboard_(std::make_unique<gxKeyboard>(this)), mouse_(std::make_unique<gxMouse>(this)) {}
 
 gxInput::gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks)
     : runtime_(runtime),
@@ -47,8 +48,14 @@ gxInput::~gxInput() {
 }
 
 void gxInput::openJoysticks(std::vector<std::unique_ptr<host::Joystick>> joysticks) {
+    joysticksOpened_ = true;
     for (auto& j : joysticks)
         if (j) joysticks_.push_back(std::make_unique<gxJoystick>(this, std::move(j)));
+}
+
+int gxInput::numJoysticks() const {
+    if (!joysticksOpened_) const_cast<gxInput*>(this)->openJoysticks(host::openAttachedJoysticks());
+    return static_cast<int>(joysticks_.size());
 }
 
 gxDevice* gxInput::getJoystick(int index) const {

@@ -13,7 +13,7 @@ class gxRuntime;
 
 class gxInput {
 public:
-    // Opens every joystick attached now.
+    // Opens every joystick attached when one is first asked for.
     explicit gxInput(gxRuntime* runtime);
     // Takes the given joysticks instead.
     gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks);
@@ -24,7 +24,7 @@ public:
 
     gxDevice* getKeyboard() const { return keyboard_.get(); }
     gxDevice* getMouse() const { return mouse_.get(); }
-    int numJoysticks() const { return static_cast<int>(joysticks_.size()); }
+    int numJoysticks() const;
     // Null outside 0 .. numJoysticks()-1.
     gxDevice* getJoystick(int index) const;
     // 0 outside 0 .. numJoysticks()-1.
@@ -59,4 +59,6 @@ private:
     std::unique_ptr<gxKeyboard> keyboard_;
     std::unique_ptr<gxMouse> mouse_;
     std::vector<std::unique_ptr<gxJoystick>> joysticks_;
+    // Searching for joysticks is slow: it waits for the first question.
+    bool joysticksOpened_ = false;
 };

@@ -19,13 +19,11 @@ constexpr int kHatAxis = 8;
 gxInput* input = nullptr;
 gxDevice* keyboard = nullptr;
 gxDevice* mouse = nullptr;
-std::vector<gxDevice*> joysticks;
 // The mouse position the speed commands reported last.
 int lastMouseX = 0, lastMouseY = 0, lastMouseZ = 0;
 
 gxDevice* joystick(int port) {
-    if (port < 0 || port >= static_cast<int>(joysticks.size())) return nullptr;
-    return joysticks[port];
+    return input ? input->getJoystick(port) : nullptr;
 }
 
 void pumpOrEnd() {
@@ -189,7 +187,8 @@ int joyDirCommand(int port) {
 }
 
 void flushJoy() {
-    for (gxDevice* j : joysticks) j->flush();
+    if (!input) return;
+    for (int i = 0; i < input->numJoysticks(); ++i) input->getJoystick(i)->flush();
 }
 
 // Input path.
@@ -214,13 +213,11 @@ bool input_create() {
         input = nullptr;
         return false;
     }
-    for (int i = 0; i < input->numJoysticks(); ++i) joysticks.push_back(input->getJoystick(i));
     lastMouseX = lastMouseY = lastMouseZ = 0;
     return true;
 }
 
 void input_destroy() {
-    joysticks.clear();
     activeGxRuntime->closeInput(input);
     input = nullptr;
     keyboard = mouse = nullptr;
