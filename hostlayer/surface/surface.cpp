@@ -1,5 +1,7 @@
 #include "hostlayer/surface/surface.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -15,14 +17,24 @@ constexpr size_t kShortRowBytes = 512;
 
 // Surfaces are 4-byte aligned and their pitches multiples of 4, so rows of
 // 16- and 32-bit pixels are accessed as such.
+// Sixteen bytes a store where the row is long enough.
 template <typename T>
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow(T* p, int n, T value) {
-    for (int i = 0; i < n; ++i) p[i] = value;
+    int i = 0;
+    if (n * static_cast<int>(sizeof(T)) >= 32) {
+        const __m128i wide =
+            sizeof(T) == 4 ? _mm_set1_epi32(static_cast<int>(value)) : _mm_set1_epi16(static_cast<short>(value));
+        constexpr int kPerStore = 16 / sizeof(T);
+        for (; i + kPerStore <= n; i += kPerStore) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), wide);
+    }
+    for (; i < n; ++i) p[i] = value;
 }
 
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRow(uint8_t* d, const uint8_t* s,
                                                                                  size_t bytes) {
     size_t i = 0;
+    for (; i + 16 <= bytes; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     for (; i + 4 <= bytes; i += 4) {
         uint32_t v;
         std::memcpy(&v, s + i, 4);
