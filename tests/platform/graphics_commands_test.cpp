@@ -58,6 +58,12 @@ TEST(GraphicsCommands, DriversModesAndWhatGraphicsOpens) {
     EXPECT_EQ(r.exitCode, 0);
 }
 
+TEST(GraphicsCommands, VideoMemoryIsTheMachinesAndTheScanLineStaysOnThePicture) {
+    ProcessResult r = runProcess({modulePath("gfx_video_memory")});
+    EXPECT_EQ(r.err, "Error!: total=1 avail=1 scanline=1\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST(GraphicsCommands, BufferFilesGoThroughThePathResolver) {
     const std::string dir = makeTempDir();
     fs::create_directory(dir + "/pics");
