@@ -48,6 +48,11 @@ public:
     // The character of a key on a US layout with the modifiers held now;
     // the cursor block gives 1 to 6 and 28 to 31; 0 for no character.
     int toAscii(int key);
+    // The same with the modifiers that a keyboard press was queued with.
+    int toAscii(int key, int modifiers);
+    // Modifier bits of the keys held now: kShift, kControl, kAlt.
+    enum Modifier { kShift = 1, kControl = 2, kAlt = 4 };
+    int heldModifiers();
 
     // Lets the runtime pump its window messages.
     void idle();

@@ -43,8 +43,11 @@ int waitFor(Next next) {
     }
 }
 
-int keyCharacter(int key) {
-    return key ? input->toAscii(key) : 0;
+// The character of the next key press, typed with the modifiers it came with.
+int nextKeyCharacter() {
+    int modifiers = 0;
+    const int key = keyboard->getKey(&modifiers);
+    return key ? input->toAscii(key, modifiers) : 0;
 }
 
 // Keyboard.
@@ -58,11 +61,11 @@ int keyHit(int key) {
 }
 
 int getKey() {
-    return keyCharacter(keyboard->getKey());
+    return nextKeyCharacter();
 }
 
 int waitKey() {
-    return waitFor([] { return keyCharacter(keyboard->getKey()); });
+    return waitFor(nextKeyCharacter);
 }
 
 void flushKeys() {
