@@ -1,20 +1,21 @@
-// Measures, in one run, the runtime's 2D presentation and pixel paths
-// against plain code doing the same work:
-//  - Cls plus Flip of a 640 x 480 x 32 window, against a plain SDL2 program
+// The runtime's 2D presentation and pixel paths against plain code doing
+// the same work, in alternating rounds in one process:
+//  - Cls plus Flip of a 640 x 480 x 32 window, against a plain SDL2 window
 //    that fills its window surface and presents it;
-//  - WritePixelFast over a whole locked 640 x 480 buffer, against a plain
-//    loop storing the same pixels into memory.
-// It prints frames (or passes) per second of each and their ratios. The
-// commands run through their registered entry points, as a program calls them.
+//  - WritePixelFast over a whole locked 640 x 480 buffer, against a C loop
+//    that makes one out-of-line call per pixel to store it (no per-pixel
+//    command can match a store the compiler inlines).
+// The commands run through their registered entry points, as a program
+// calls them. Prints min, median and max of the ratio (ours / anchor).
 //
-//   graphics_bench [frames, default 300]
+//   graphics_bench [rounds, default 7] [frames per round, default 60]
 //
-// With DISPLAY set both draw on that display; otherwise on SDL's dummy
-// driver, whose present does nothing, so that the plain figure is a bare fill.
+// With DISPLAY set both draw on that display (run it under Xvfb too);
+// otherwise on SDL's dummy driver, whose present does nothing. The plain
+// window takes the same framebuffer hint the runtime sets, so both present
+// the same way.
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternating_rounds.h"
 #include "runtime/core/host/runtime_interface.h"
 
 namespace {
@@ -29,45 +31,8 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int frames = 300;
-double runtimeFlipFps = 0, runtimePixelRate = 0;
-
-// The baseline of Cls plus Flip: fill the window surface, present it.
-double plainSdlFps() {
-    if (!std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-    SDL_Window* window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
-    double fps = 0;
-    if (window) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        const auto start = Clock::now();
-        for (int i = 0; i < frames; ++i) {
-            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, i & 255, 0, 0));
-            SDL_UpdateWindowSurface(window);
-            SDL_PumpEvents();
-        }
-        fps = frames / secondsSince(start);
-        SDL_DestroyWindow(window);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return fps;
-}
-
-// The baseline of WritePixelFast: stores into plain memory, row by row.
-double plainLoopRate(int passes) {
-    std::vector<uint32_t> pixels(kWidth * kHeight);
-    volatile uint32_t* out = pixels.data();
-    const auto start = Clock::now();
-    for (int p = 0; p < passes; ++p) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) out[y * kWidth + x] = 0xFF000000u | static_cast<uint32_t>(x ^ y ^ p);
-    }
-    return passes / secondsSince(start);
-}
+int rounds = 7;
+int frames = 60;
 
 std::map<std::string, void*> symbols;
 
@@ -76,7 +41,40 @@ Fn command(const char* signature) {
     return reinterpret_cast<Fn>(symbols.at(signature));
 }
 
-// The program the runtime runs.
+// The anchor of WritePixelFast: one call per pixel that the compiler cannot
+// inline, storing into plain memory.
+__attribute__((noinline)) void storePixel(uint32_t* pixels, int x, int y, uint32_t argb) {
+    pixels[y * kWidth + x] = argb;
+    asm volatile("" ::: "memory");
+}
+
+struct PlainWindow {
+    SDL_Window* window = nullptr;
+
+    double fillAndPresent() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return 0;
+        const auto start = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, i & 255, 0, 0));
+            SDL_UpdateWindowSurface(window);
+            SDL_PumpEvents();
+        }
+        return frames / bench::secondsSince(start);
+    }
+};
+
+double plainCallLoop() {
+    static std::vector<uint32_t> pixels(kWidth * kHeight);
+    const auto start = Clock::now();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) storePixel(pixels.data(), x, y, 0xFF000000u | static_cast<uint32_t>(x ^ y));
+    return 1 / bench::secondsSince(start);
+}
+
+bench::RatioSpread flipSpread, pixelSpread;
+
+// The program the runtime runs: both sides, round after round.
 void benchProgram() {
     using NoArgs = void(KR_STDCALL*)();
     using IntArg = void(KR_STDCALL*)(int);
@@ -88,26 +86,41 @@ void benchProgram() {
     auto clsColor = command<void(KR_STDCALL*)(int, int, int)>("ClsColor%red%green%blue");
     auto cls = command<NoArgs>("Cls");
     auto flip = command<IntArg>("Flip%vwait=1");
-    auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        clsColor(i & 255, 0, 0);
-        cls();
-        flip(0);
-    }
-    runtimeFlipFps = frames / secondsSince(start);
-
     auto lock = command<IntArg>("LockBuffer%buffer=0");
     auto unlock = command<IntArg>("UnlockBuffer%buffer=0");
     auto writePixelFast = command<WritePixelFast>("WritePixelFast%x%y%argb%buffer=0");
-    const int passes = frames / 10 + 1;
-    start = Clock::now();
-    for (int p = 0; p < passes; ++p) {
-        lock(0);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) writePixelFast(x, y, static_cast<int>(0xFF000000u | (x ^ y ^ p)), 0);
-        unlock(0);
+
+    PlainWindow plain;
+    plain.window = SDL_CreateWindow("plain", 0, 0, kWidth, kHeight, 0);
+    if (!plain.window) {
+        std::fprintf(stderr, "plain SDL2 window: %s\n", SDL_GetError());
+        return;
     }
-    runtimePixelRate = passes / secondsSince(start);
+    flipSpread = bench::alternate(
+        rounds,
+        [&] {
+            const auto start = Clock::now();
+            for (int i = 0; i < frames; ++i) {
+                clsColor(i & 255, 0, 0);
+                cls();
+                flip(0);
+            }
+            return frames / bench::secondsSince(start);
+        },
+        [&] { return plain.fillAndPresent(); });
+    SDL_DestroyWindow(plain.window);
+
+    pixelSpread = bench::alternate(
+        rounds,
+        [&] {
+            const auto start = Clock::now();
+            lock(0);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) writePixelFast(x, y, static_cast<int>(0xFF000000u | (x ^ y)), 0);
+            unlock(0);
+            return 1 / bench::secondsSince(start);
+        },
+        plainCallLoop);
 }
 
 struct QuietDebugger : KRDebugger {
@@ -126,21 +139,15 @@ struct QuietDebugger : KRDebugger {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) frames = std::max(10, std::atoi(argv[1]));
+    if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
+    if (argc > 2) frames = std::max(1, std::atoi(argv[2]));
     Runtime* rt = runtimeGetRuntime();
     while (const char* sig = rt->nextSym())
         symbols[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
-
-    const double sdlFps = plainSdlFps();
-    if (sdlFps <= 0) std::fprintf(stderr, "plain SDL2: %s\n", SDL_GetError());
     QuietDebugger debugger;
     rt->execute(benchProgram, "", &debugger);
-    const double loopRate = plainLoopRate(frames / 10 + 1);
-
-    std::printf("Cls + Flip 640x480x32: runtime %.1f fps, plain SDL2 %.1f fps, ratio %.2f (aim >= 0.9)\n",
-                runtimeFlipFps, sdlFps, sdlFps > 0 ? runtimeFlipFps / sdlFps : 0.0);
-    std::printf("WritePixelFast full screen: runtime %.2f screens/s, plain loop %.2f screens/s, ratio %.2f "
-                "(aim >= 0.5)\n",
-                runtimePixelRate, loopRate, loopRate > 0 ? runtimePixelRate / loopRate : 0.0);
-    return runtimeFlipFps > 0 && sdlFps > 0 ? 0 : 1;
+    std::printf("%s\n", std::getenv("DISPLAY") ? "on the display" : "headless");
+    bench::print("Cls + Flip 640x480x32 vs plain SDL2:", flipSpread, 0.9);
+    bench::print("WritePixelFast vs a call per pixel:", pixelSpread, 0.5);
+    return flipSpread.median > 0 && pixelSpread.median > 0 ? 0 : 1;
 }

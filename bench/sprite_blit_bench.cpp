@@ -1,13 +1,17 @@
-// Masked drawing of 32 x 32 sprites onto a 640 x 480 32-bit buffer: the
-// canvas's colour-keyed blit against the window system library's own
-// colour-keyed surface blit, on the same sprites at the same places, in one
-// run. Prints sprites per second of each and their ratio (ours / theirs).
+// Sprite drawing onto a 640 x 480 32-bit buffer: the canvas's blits against
+// the window system library's own surface blits, on the same sprites at the
+// same places, in alternating rounds in one process: masked 32 x 32 sprites
+// (DrawImage) against its colour-keyed blit, and unmasked ones of 16, 32 and
+// 64 pixels (DrawBlock) against its plain blit. Prints min, median and max
+// of the ratio of sprites per second (ours / theirs).
 //
-//   sprite_blit_bench [seconds per side, default 2]
+//   sprite_blit_bench [rounds, default 7] [seconds per round and side, default 0.3]
 //
 // The library is reached by its exported names (dlopen), so no header of it
 // is needed outside the host layer.
 #include <dlfcn.h>
+
+#include "bench/alternating_rounds.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kSprite = 32, kPositions = 4096;
+constexpr int kWidth = 640, kHeight = 480, kPositions = 4096;
 
 struct Rect {
     int x, y, w, h;
@@ -47,71 +51,88 @@ struct SdlApi {
 
 // The sprite's shape: a filled square with a magenta (mask) ring and hole.
 template <typename Fill>
-void drawSprite(Fill fill) {
-    fill(0, 0, kSprite, kSprite, 0xFF00FF);
-    fill(4, 4, 24, 24, 0x30A0F0);
-    fill(12, 12, 8, 8, 0xFF00FF);
+void drawSprite(int side, Fill fill) {
+    fill(0, 0, side, side, 0xFF00FF);
+    fill(side / 8, side / 8, side * 3 / 4, side * 3 / 4, 0x30A0F0);
+    fill(side * 3 / 8, side * 3 / 8, side / 4, side / 4, 0xFF00FF);
 }
 
 template <typename Blit>
 double spritesPerSecond(double seconds, const std::vector<Rect>& places, Blit blit) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     long count = 0;
     double elapsed = 0;
     do {
-        for (int i = 0; i < 1024; ++i, ++count) blit(places[count % kPositions]);
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        for (int i = 0; i < 256; ++i, ++count) blit(places[count % kPositions]);
+        elapsed = bench::secondsSince(start);
     } while (elapsed < seconds);
     return count / elapsed;
+}
+
+std::vector<Rect> placesFor(int side) {
+    std::vector<Rect> places(kPositions);
+    uint32_t seed = 12345;
+    for (Rect& r : places) {
+        seed = seed * 1664525 + 1013904223;
+        r = {static_cast<int>(seed >> 8) % (kWidth - side), static_cast<int>(seed >> 20) % (kHeight - side), side,
+             side};
+    }
+    return places;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    std::vector<Rect> places(kPositions);
-    uint32_t seed = 12345;
-    for (Rect& r : places) {
-        seed = seed * 1664525 + 1013904223;
-        r = {static_cast<int>(seed >> 8) % (kWidth - kSprite), static_cast<int>(seed >> 20) % (kHeight - kSprite),
-             kSprite, kSprite};
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 0.3;
+    SdlApi sdl;
+    if (!sdl.load()) {
+        std::printf("the reference library is not available\n");
+        return 1;
     }
-
     std::shared_ptr<host::Surface> screen = host::Surface::create(kWidth, kHeight, host::PixelLayout::x8r8g8b8());
     gxGraphics gfx(nullptr, screen, screen);
     gxCanvas* dest = gfx.getBackCanvas();
-    gxCanvas* sprite = gfx.createCanvas(kSprite, kSprite, 0);
-    sprite->setMask(0xFF00FF);
-    drawSprite([&](int x, int y, int w, int h, uint32_t c) {
-        sprite->setColor(c);
-        sprite->rect(x, y, w, h, true);
-    });
-    const double ours = spritesPerSecond(seconds, places, [&](const Rect& r) {
-        dest->blit(r.x, r.y, sprite, 0, 0, kSprite, kSprite, false);
-    });
-
-    SdlApi sdl;
-    if (!sdl.load()) {
-        std::printf("canvas masked blit: %.0f sprites/s (the reference library is not available)\n", ours);
-        return 1;
-    }
     void* target = sdl.createSurface(0, kWidth, kHeight, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    void* ref = sdl.createSurface(0, kSprite, kSprite, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    drawSprite([&](int x, int y, int w, int h, uint32_t c) {
-        const Rect r{x, y, w, h};
-        sdl.fillRect(ref, &r, c);
-    });
-    sdl.setColorKey(ref, 1, 0xFF00FF);
-    const double theirs = spritesPerSecond(seconds, places, [&](const Rect& r) {
-        Rect d = r;
-        sdl.blit(ref, nullptr, target, &d);
-    });
-    sdl.freeSurface(ref);
-    sdl.freeSurface(target);
 
-    std::printf("canvas masked blit:    %12.0f sprites/s\n", ours);
-    std::printf("reference keyed blit:  %12.0f sprites/s\n", theirs);
-    std::printf("ratio (canvas / reference): %.2f\n", ours / theirs);
+    struct Case {
+        int side;
+        bool masked;
+    };
+    for (const Case& c : {Case{32, true}, Case{16, false}, Case{32, false}, Case{64, false}}) {
+        const std::vector<Rect> places = placesFor(c.side);
+        gxCanvas* sprite = gfx.createCanvas(c.side, c.side, 0);
+        sprite->setMask(0xFF00FF);
+        drawSprite(c.side, [&](int x, int y, int w, int h, uint32_t colour) {
+            sprite->setColor(colour);
+            sprite->rect(x, y, w, h, true);
+        });
+        void* ref = sdl.createSurface(0, c.side, c.side, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        drawSprite(c.side, [&](int x, int y, int w, int h, uint32_t colour) {
+            const Rect r{x, y, w, h};
+            sdl.fillRect(ref, &r, colour);
+        });
+        if (c.masked) sdl.setColorKey(ref, 1, 0xFF00FF);
+        const bench::RatioSpread spread = bench::alternate(
+            rounds,
+            [&] {
+                return spritesPerSecond(seconds, places, [&](const Rect& r) {
+                    dest->blit(r.x, r.y, sprite, 0, 0, c.side, c.side, !c.masked);
+                });
+            },
+            [&] {
+                return spritesPerSecond(seconds, places, [&](const Rect& r) {
+                    Rect d = r;
+                    sdl.blit(ref, nullptr, target, &d);
+                });
+            });
+        char what[64];
+        std::snprintf(what, sizeof what, "%s %d x %d sprites vs the library:", c.masked ? "masked" : "unmasked",
+                      c.side, c.side);
+        bench::print(what, spread, 1.0);
+        sdl.freeSurface(ref);
+        gfx.freeCanvas(sprite);
+    }
+    sdl.freeSurface(target);
     return 0;
 }

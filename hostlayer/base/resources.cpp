@@ -1,5 +1,9 @@
 #include "hostlayer/base/resources.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "hostlayer/base/files.h"
@@ -23,6 +27,34 @@ void appendU32(std::vector<uint8_t>& out, uint32_t v) {
     out.insert(out.end(), b, b + 4);
 }
 
+// Where the table and the data lie, from the trailer and the file size.
+struct TableSpan {
+    uint64_t count = 0, dataStart = 0, tableStart = 0;
+};
+
+std::optional<TableSpan> tableSpan(const uint8_t* trailer, uint64_t fileSize) {
+    TableSpan span;
+    span.count = readU32(trailer + 8);
+    span.dataStart = readU32(trailer + 12);
+    const uint64_t tableSize = span.count * kEntrySize;
+    if (tableSize > fileSize - kTrailerSize) return std::nullopt;
+    span.tableStart = fileSize - kTrailerSize - tableSize;
+    if (span.dataStart > span.tableStart) return std::nullopt;
+    return span;
+}
+
+// An entry's type, id, offset and length, with the bytes inside the data.
+struct Entry {
+    uint32_t type, id;
+    uint64_t offset, length;
+};
+
+std::optional<Entry> entryAt(const uint8_t* e, const TableSpan& span) {
+    Entry entry{readU32(e), readU32(e + 4), readU32(e + 8), readU32(e + 12)};
+    if (entry.offset < span.dataStart || entry.offset + entry.length > span.tableStart) return std::nullopt;
+    return entry;
+}
+
 }  // namespace
 
 std::optional<ResourceFile> parseResourceFile(const std::vector<uint8_t>& bytes) {
@@ -32,24 +64,16 @@ std::optional<ResourceFile> parseResourceFile(const std::vector<uint8_t>& bytes)
         file.image = bytes;
         return file;
     }
-    const uint8_t* trailer = bytes.data() + size - kTrailerSize;
-    const uint64_t count = readU32(trailer + 8);
-    const uint64_t dataStart = readU32(trailer + 12);
-    const uint64_t tableSize = count * kEntrySize;
-    if (tableSize > size - kTrailerSize) return std::nullopt;
-    const uint64_t tableStart = size - kTrailerSize - tableSize;
-    if (dataStart > tableStart) return std::nullopt;
-
-    file.image.assign(bytes.begin(), bytes.begin() + dataStart);
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* e = bytes.data() + tableStart + i * kEntrySize;
-        const uint64_t offset = readU32(e + 8);
-        const uint64_t length = readU32(e + 12);
-        if (offset < dataStart || offset + length > tableStart) return std::nullopt;
+    const auto span = tableSpan(bytes.data() + size - kTrailerSize, size);
+    if (!span) return std::nullopt;
+    file.image.assign(bytes.begin(), bytes.begin() + span->dataStart);
+    for (uint64_t i = 0; i < span->count; ++i) {
+        const auto entry = entryAt(bytes.data() + span->tableStart + i * kEntrySize, *span);
+        if (!entry) return std::nullopt;
         Resource r;
-        r.type = readU32(e);
-        r.id = readU32(e + 4);
-        r.bytes.assign(bytes.begin() + offset, bytes.begin() + offset + length);
+        r.type = entry->type;
+        r.id = entry->id;
+        r.bytes.assign(bytes.begin() + entry->offset, bytes.begin() + entry->offset + entry->length);
         file.resources.push_back(std::move(r));
     }
     return file;
@@ -76,15 +100,53 @@ std::vector<uint8_t> buildResourceFile(const ResourceFile& file) {
     return out;
 }
 
-std::optional<std::vector<uint8_t>> loadOwnResource(uint32_t type, uint32_t id) {
-    auto bytes = readWholeFile(executablePath());
-    if (!bytes) return std::nullopt;
-    auto file = parseResourceFile(*bytes);
-    if (!file) return std::nullopt;
-    for (Resource& r : file->resources) {
-        if (r.type == type && r.id == id) return std::move(r.bytes);
+namespace {
+
+// Reads exactly `size` bytes at `offset`.
+bool readAt(int fd, uint64_t offset, uint8_t* into, size_t size) {
+    while (size) {
+        const ssize_t n = ::pread(fd, into, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        into += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One resource of an executable file: only the trailer, the table and the
+// resource's own bytes are read, never the executable image before them.
+std::optional<std::vector<uint8_t>> readResource(int fd, uint32_t type, uint32_t id) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kTrailerSize)) return std::nullopt;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    uint8_t trailer[kTrailerSize];
+    if (!readAt(fd, size - kTrailerSize, trailer, kTrailerSize) || std::memcmp(trailer, kMagic, 8) != 0)
+        return std::nullopt;
+    const auto span = tableSpan(trailer, size);
+    if (!span) return std::nullopt;
+    std::vector<uint8_t> table(span->count * kEntrySize);
+    if (!readAt(fd, span->tableStart, table.data(), table.size())) return std::nullopt;
+    for (uint64_t i = 0; i < span->count; ++i) {
+        const auto entry = entryAt(table.data() + i * kEntrySize, *span);
+        if (!entry) return std::nullopt;
+        if (entry->type != type || entry->id != id) continue;
+        std::vector<uint8_t> bytes(entry->length);
+        if (!readAt(fd, entry->offset, bytes.data(), bytes.size())) return std::nullopt;
+        return bytes;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> loadOwnResource(uint32_t type, uint32_t id) {
+    const int fd = openRegularFile(executablePath());
+    if (fd < 0) return std::nullopt;
+    auto bytes = readResource(fd, type, id);
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace host

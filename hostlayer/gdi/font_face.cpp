@@ -52,6 +52,21 @@ std::string faceOfFile(const std::string& path) {
     return part.substr(0, part.find('.'));
 }
 
+// The characters that Windows-1252 puts at 128 to 159, where Latin-1 has
+// control codes; 0 where it has none either.
+constexpr uint16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The code point of a character of the program's text, which is Windows-1252.
+FT_ULong codePoint(int c) {
+    c &= 255;
+    if (c >= 128 && c < 160 && kWindows1252High[c - 128]) return kWindows1252High[c - 128];
+    return static_cast<FT_ULong>(c);
+}
+
 class FreeTypeFace : public FontFace {
 public:
     FreeTypeFace(FT_Face face, int style) : face_(face), style_(style) {
@@ -108,7 +123,7 @@ public:
 
 private:
     bool load(int c) {
-        if (FT_Load_Char(face_, static_cast<FT_ULong>(c & 255), FT_LOAD_TARGET_MONO)) return false;
+        if (FT_Load_Char(face_, codePoint(c), FT_LOAD_TARGET_MONO)) return false;
         if ((style_ & kBold) && !(face_->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(face_->glyph);
         if ((style_ & kItalic) && !(face_->style_flags & FT_STYLE_FLAG_ITALIC)) FT_GlyphSlot_Oblique(face_->glyph);
         return FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) == 0 &&
@@ -140,11 +155,14 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, i
         FT_Done_Face(face);
         return nullptr;
     }
-    // The height is that of the whole cell, ascent plus descent; no glyph
-    // sheet can be taller than the largest surface, so neither is a cell.
+    // A positive height is that of the whole cell, ascent plus descent; a
+    // negative one that of the characters (the em), so the cell is taller.
+    // No glyph sheet can be taller than the largest surface, so neither is a
+    // cell.
     constexpr int64_t kMaxHeight = 16384;
     const int64_t pixels = std::clamp<int64_t>(std::llabs(int64_t(height)), 1, kMaxHeight);
-    FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0, static_cast<FT_Long>(pixels * 64), 0, 0};
+    const FT_Size_Request_Type kind = height < 0 ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_CELL;
+    FT_Size_RequestRec request{kind, 0, static_cast<FT_Long>(pixels * 64), 0, 0};
     if (FT_Request_Size(face, &request)) {
         FT_Done_Face(face);
         return nullptr;

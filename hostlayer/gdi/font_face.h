@@ -2,8 +2,9 @@
 // Fonts for text drawing: a face found by name through fontconfig (the usual
 // Windows face names resolve to installed metric-compatible faces; an unknown
 // name gets the system's default face) or read from a font file, sized so
-// that a line is `height` pixels tall, and rendered without smoothing.
-// Characters are bytes, taken as Latin-1.
+// that a line is `height` pixels tall (with a negative height, so that the
+// characters are -height pixels tall), and rendered without smoothing.
+// Characters are bytes of Windows-1252 text.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #include "hostlayer/surface/surface.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -9,6 +11,37 @@ namespace host {
 namespace {
 
 constexpr int kMaxSide = 16384;
+// Rows up to this many bytes are copied in a plain loop: for short rows the
+// call into the library's copy costs more than the copy.
+constexpr size_t kShortRowBytes = 512;
+
+// Surfaces are 4-byte aligned and their pitches multiples of 4, so rows of
+// 16- and 32-bit pixels are accessed as such.
+// Sixteen bytes a store where the row is long enough.
+template <typename T>
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow(T* p, int n, T value) {
+    int i = 0;
+    if (n * static_cast<int>(sizeof(T)) >= 32) {
+        const __m128i wide =
+            sizeof(T) == 4 ? _mm_set1_epi32(static_cast<int>(value)) : _mm_set1_epi16(static_cast<short>(value));
+        constexpr int kPerStore = 16 / sizeof(T);
+        for (; i + kPerStore <= n; i += kPerStore) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), wide);
+    }
+    for (; i < n; ++i) p[i] = value;
+}
+
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRow(uint8_t* d, const uint8_t* s,
+                                                                                 size_t bytes) {
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    for (; i + 4 <= bytes; i += 4) {
+        uint32_t v;
+        std::memcpy(&v, s + i, 4);
+        std::memcpy(d + i, &v, 4);
+    }
+    for (; i < bytes; ++i) d[i] = s[i];
+}
 
 bool inside(const Rect& r, const Surface& s) {
     return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && r.x <= s.width() - r.w && r.y <= s.height() - r.h;
@@ -54,16 +87,19 @@ bool Surface::fill(const Rect& r, uint32_t pixel) {
     if (!inside(r, *this)) return false;
     if (r.empty()) return true;
     const int bpp = layout_.bytesPerPixel();
-    // The first row pixel by pixel, the others copied from it.
-    uint8_t* first = row(r.y) + r.x * bpp;
+    // Plain stores row by row: copying a first row into the others costs a
+    // library call per row and reads as much memory as it writes.
     if (bpp == 4) {
-        for (int x = 0; x < r.w; ++x) std::memcpy(first + x * 4, &pixel, 4);
+        for (int y = 0; y < r.h; ++y) fillRow(reinterpret_cast<uint32_t*>(row(r.y + y)) + r.x, r.w, pixel);
+    } else if (bpp == 2) {
+        for (int y = 0; y < r.h; ++y)
+            fillRow(reinterpret_cast<uint16_t*>(row(r.y + y)) + r.x, r.w, static_cast<uint16_t>(pixel));
     } else {
-        uint8_t* p = first;
-        for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
+        for (int y = 0; y < r.h; ++y) {
+            uint8_t* p = row(r.y + y) + r.x * bpp;
+            for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
+        }
     }
-    const size_t bytes = static_cast<size_t>(r.w) * bpp;
-    for (int y = 1; y < r.h; ++y) std::memcpy(row(r.y + y) + r.x * bpp, first, bytes);
     return true;
 }
 
@@ -95,6 +131,11 @@ bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::opt
         // Rows in an order that never overwrites rows still to be read.
         const size_t bytes = static_cast<size_t>(dst.w) * dbpp;
         const bool upwards = &src == this && dst.y > sr.y;
+        if (&src != this && bytes <= kShortRowBytes) {
+            for (int y = 0; y < dst.h; ++y)
+                copyShortRow(row(dst.y + y) + dst.x * dbpp, src.row(sr.y + y) + sr.x * sbpp, bytes);
+            return true;
+        }
         for (int i = 0; i < dst.h; ++i) {
             const int y = upwards ? dst.h - 1 - i : i;
             std::memmove(row(dst.y + y) + dst.x * dbpp, src.row(sr.y + y) + sr.x * sbpp, bytes);
@@ -142,6 +183,19 @@ bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::opt
             }
         }
     }
+    return true;
+}
+
+bool Surface::ownPixels() {
+    if (locks_) return false;
+    if (pixels_ == storage_.data() && !storage_.empty()) return true;
+    const int pitch = (width_ * layout_.bytesPerPixel() + 3) & ~3;
+    std::vector<uint8_t> copy(static_cast<size_t>(pitch) * height_);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(copy.data() + static_cast<size_t>(y) * pitch, row(y), static_cast<size_t>(width_) * layout_.bytesPerPixel());
+    storage_.swap(copy);
+    pixels_ = storage_.data();
+    pitch_ = pitch;
     return true;
 }
 

@@ -56,6 +56,10 @@ public:
     bool blit(const Rect& dst, const Surface& src, const Rect& srcRect,
               std::optional<uint32_t> colorKey = std::nullopt);
 
+    // Moves the pixels of a view into memory of the surface's own, so that
+    // the viewed memory may go; false while the surface is locked.
+    bool ownPixels();
+
     // Exchanges the pixels of two surfaces of one size and layout: a page flip.
     bool swapPixels(Surface& other);
 

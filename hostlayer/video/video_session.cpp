@@ -44,6 +44,9 @@ bool startEvents() {
 }
 
 bool startVideo(bool desktop) {
+    // Window surfaces are presented by the window system itself: no OpenGL
+    // context (and no software renderer behind it) for plain 2D.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (desktop) {
         // With only an X display, trying the other desktop drivers would just
         // print their complaints.

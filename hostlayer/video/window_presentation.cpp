@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "hostlayer/video/runtime_window.h"
 
@@ -68,6 +69,14 @@ DesktopSize desktopSize() {
     return {mode.w, mode.h, bytes == 2 ? 16 : bytes == 3 ? 24 : 32};
 }
 
+int displayRefreshRate() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 std::unique_ptr<WindowPresentation> WindowPresentation::open(RuntimeWindow& window, WindowShape shape, int width,
                                                              int height) {
     SDL_Window* w = window.sdlWindow();
@@ -101,7 +110,33 @@ void WindowPresentation::clientSize(int* width, int* height) const {
     SDL_GetWindowSize(window_.sdlWindow(), width, height);
 }
 
+std::shared_ptr<Surface> WindowPresentation::directSurface(int width, int height, const PixelLayout& layout) {
+    if (shape_ != WindowShape::Fixed || directPicture_) return nullptr;
+    SDL_Surface* target = SDL_GetWindowSurface(window_.sdlWindow());
+    if (!target || target->w != width || target->h != height || SDL_MUSTLOCK(target)) return nullptr;
+    if (!(layoutOf(*target->format) == layout)) return nullptr;
+    std::shared_ptr<Surface> surface =
+        Surface::view(static_cast<uint8_t*>(target->pixels), width, height, target->pitch, layout);
+    if (!surface) return nullptr;
+    direct_ = surface;
+    directPicture_ = surface.get();
+    return surface;
+}
+
+bool WindowPresentation::presentDirect() {
+    SDL_Window* w = window_.sdlWindow();
+    // SDL keeps the old pixels until the surface is asked for again, so an
+    // update refused for a replaced surface leaves them readable.
+    if (SDL_UpdateWindowSurface(w) == 0) return true;
+    std::shared_ptr<Surface> surface = direct_.lock();
+    if (surface && !surface->ownPixels()) return true;  // locked: shown at the next present
+    direct_.reset();
+    directPicture_ = nullptr;
+    return false;
+}
+
 void WindowPresentation::present(const Surface& picture, const GammaRamp* gamma) {
+    if (&picture == directPicture_ && presentDirect()) return;
     SDL_Window* w = window_.sdlWindow();
     SDL_Surface* target = SDL_GetWindowSurface(w);
     if (!target || target->w <= 0 || target->h <= 0) return;

@@ -26,6 +26,10 @@ struct DesktopSize {
 // there is no display).
 DesktopSize desktopSize();
 
+// The display's refresh rate in Hz; 0 when there is no display or it does
+// not tell.
+int displayRefreshRate();
+
 class WindowPresentation {
 public:
     // Shapes and shows the window for a picture of width x height; null when
@@ -40,14 +44,28 @@ public:
     // The client area's present size.
     void clientSize(int* width, int* height) const;
 
-    // Copies the picture into the client area, through the gamma ramp when
-    // one is given, and shows it.
+    // A surface over the window's own pixels, for a fixed window that shows
+    // a picture of this size and layout as it is: drawing into it needs no
+    // copy to be shown. Null when the window cannot offer one. It stays
+    // usable after the window changes its pixels (it moves into memory of
+    // its own then) but must be dropped before the presentation.
+    std::shared_ptr<Surface> directSurface(int width, int height, const PixelLayout& layout);
+
+    // Shows the picture: the direct surface as it is; any other picture is
+    // copied into the client area, through the gamma ramp when one is
+    // given.
     void present(const Surface& picture, const GammaRamp* gamma);
 
 private:
     WindowPresentation(RuntimeWindow& window, WindowShape shape) : window_(window), shape_(shape) {}
+    // Shows the direct surface; false when the window changed its pixels,
+    // after which the surface keeps a copy of its own.
+    bool presentDirect();
+
     RuntimeWindow& window_;
     WindowShape shape_;
+    std::weak_ptr<Surface> direct_;
+    const Surface* directPicture_ = nullptr;
 };
 
 }  // namespace host

@@ -46,6 +46,9 @@ int KR_CALL _fgfxmode3d(int mode);
 int KR_CALL _fgfxmodeexists(int width, int height, int depth);
 int KR_CALL _fgfxmode3dexists(int width, int height, int depth);
 int KR_CALL _fwindowed3d(void);
+int KR_CALL _ftotalvidmem(void);
+int KR_CALL _favailvidmem(void);
+int KR_CALL _fscanline(void);
 
 /* Appends a label and a number in hexadecimal to a text. */
 static krStr* addHex(krStr* s, const char* label, unsigned v) {

@@ -49,12 +49,19 @@ TEST(GraphicsCommands, ModesThatCannotBeSetAreErrors) {
 
 TEST(GraphicsCommands, DriversModesAndWhatGraphicsOpens) {
     ProcessResult r = runProcess({modulePath("gfx_drivers")});
-    // One driver; full screen without a depth takes 16 bits, a window the
-    // desktop's 32; EndGraphics brings back the 400 x 300 window.
+    // One driver whose modes come at 16, 24 and 32 bits (3D at 16 and 32);
+    // full screen without a depth takes 16 bits, a window the desktop's 32;
+    // a listed depth opens; EndGraphics brings back the 400 x 300 window.
     EXPECT_EQ(r.err,
-              "Error!: drivers=1 Desktop 3d=1 modes>0=1 depths=1 has640=1 modes3d=1 exists=1 exists24=0 "
+              "Error!: drivers=1 Desktop 3d=1 modes>0=1 depths=1 has640=1 modes3d=1 exists=1 exists24=1 "
               "exists641=0 exists3d=1 w3d=1 default 400x300x32 full 320x200x16 window 321x201x32 "
-              "scaled 322x202x16 end 400x300x32\n");
+              "scaled 322x202x16 deep 323x203x24 end 400x300x32\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(GraphicsCommands, VideoMemoryIsTheMachinesAndTheScanLineStaysOnThePicture) {
+    ProcessResult r = runProcess({modulePath("gfx_video_memory")});
+    EXPECT_EQ(r.err, "Error!: total=1 avail=1 scanline=1\n");
     EXPECT_EQ(r.exitCode, 0);
 }
 

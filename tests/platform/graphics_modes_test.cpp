@@ -94,7 +94,7 @@ TEST_F(GraphicsModes, FullScreenSuspendsWhileTheWindowHasNoFocus) {
     }
 }
 
-TEST_F(GraphicsModes, ModesFitTheDesktopAtSixteenAndThirtyTwoBits) {
+TEST_F(GraphicsModes, ModesFitTheDesktopAtEveryDepthGraphicsOpens) {
     ASSERT_EQ(rt->numGraphicsDrivers(), 1);
     std::string name;
     int is3D = 0;
@@ -108,10 +108,11 @@ TEST_F(GraphicsModes, ModesFitTheDesktopAtSixteenAndThirtyTwoBits) {
     for (int i = 0; i < count; ++i) {
         int w, h, d, mode3D;
         rt->graphicsModeInfo(0, i, &w, &h, &d, &mode3D);
-        EXPECT_TRUE(d == 16 || d == 32) << d;
+        EXPECT_TRUE(d == 16 || d == 24 || d == 32) << d;
         EXPECT_LE(w, desktop.width);
         EXPECT_LE(h, desktop.height);
-        EXPECT_EQ(mode3D, 1);
+        // The 3D device renders at 16 and 32 bits only.
+        EXPECT_EQ(mode3D, d == 24 ? 0 : 1);
         hasDesktop |= w == desktop.width && h == desktop.height;
         has640 |= w == 640 && h == 480;
     }

@@ -102,6 +102,23 @@ TEST(Input, AcquireFailsSoTheWindowKeepsFeedingInput) {
     EXPECT_EQ(input.getKeyboard()->getKey(), 0x10);
 }
 
+TEST(Input, APressTypesWithTheModifiersHeldAsItHappened) {
+    constexpr int kShift = 0x2A, kA = 0x1E, kB = 0x30;
+    gxInput input(nullptr, {});
+    input.wmKeyDown(kShift);
+    input.wmKeyDown(kA);
+    input.wmKeyUp(kA);
+    input.wmKeyUp(kShift);
+    input.wmKeyDown(kB);
+    // Read only now, after Shift went up: still a capital A, then a small b.
+    int modifiers = 0;
+    EXPECT_EQ(input.getKeyboard()->getKey(&modifiers), kShift);
+    EXPECT_EQ(input.getKeyboard()->getKey(&modifiers), kA);
+    EXPECT_EQ(input.toAscii(kA, modifiers), 'A');
+    EXPECT_EQ(input.getKeyboard()->getKey(&modifiers), kB);
+    EXPECT_EQ(input.toAscii(kB, modifiers), 'b');
+}
+
 // A controller whose readings the test sets.
 class ScriptedJoystick final : public host::Joystick {
 public:

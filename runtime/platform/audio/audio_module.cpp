@@ -16,6 +16,17 @@
 namespace {
 
 gxAudio* audio = nullptr;
+bool audioOpenTried = false;
+
+// The audio device opens when the first sound is loaded or played, so that
+// a program without sound never starts it.
+gxAudio* openedAudio() {
+    if (!audio && !audioOpenTried) {
+        audioOpenTried = true;
+        audio = activeGxRuntime->openAudio(0);
+    }
+    return audio;
+}
 
 template <typename T>
 T* fromHandle(int handle) {
@@ -41,12 +52,14 @@ gxChannel* channelOf(int handle) {
 
 int loadSound(krStr* filename) {
     std::string name = krStr::take(filename);
-    return audio ? toHandle(audio->loadSound(name, false)) : 0;
+    gxAudio* kit = openedAudio();
+    return kit ? toHandle(kit->loadSound(name, false)) : 0;
 }
 
 int load3DSound(krStr* filename) {
     std::string name = krStr::take(filename);
-    return audio ? toHandle(audio->loadSound(name, true)) : 0;
+    gxAudio* kit = openedAudio();
+    return kit ? toHandle(kit->loadSound(name, true)) : 0;
 }
 
 void freeSound(int sound) {
@@ -82,11 +95,13 @@ int playSound(int sound) {
 
 int playMusic(krStr* midifile) {
     std::string name = krStr::take(midifile);
-    return audio ? toHandle(audio->playMusic(name, 0)) : 0;
+    gxAudio* kit = openedAudio();
+    return kit ? toHandle(kit->playMusic(name, 0)) : 0;
 }
 
 int playCDTrack(int track, int mode) {
-    return audio ? toHandle(audio->playCDTrack(track, mode)) : 0;
+    gxAudio* kit = openedAudio();
+    return kit ? toHandle(kit->playCDTrack(track, mode)) : 0;
 }
 
 void stopChannel(int channel) {
@@ -124,11 +139,12 @@ int channelPlaying(int channel) {
 }  // namespace
 
 gxAudio* audioModuleAudio() {
-    return audio;
+    return openedAudio();
 }
 
 bool audio_create() {
-    audio = activeGxRuntime->openAudio(0);
+    audio = nullptr;
+    audioOpenTried = false;
     return true;
 }
 

@@ -97,6 +97,22 @@ void writePixelFast(int x, int y, int argb, int buffer) {
     if (gxCanvas* c = fastBuffer(buffer)) c->setPixelFast(x, y, static_cast<uint32_t>(argb));
 }
 
+// WritePixelFast's entry, the one command a program calls per pixel: the
+// current buffer is written straight away, without the stack realignment
+// and the error boundary of the other entries. Neither is needed: the path
+// uses no aligned stack data and cannot raise an error, and any other
+// buffer goes through the ordinary entry.
+__attribute__((stdcall)) void writePixelFastEntry(int x, int y, int argb, int buffer) {
+    if (buffer) {
+        // Called, never inlined, so that it keeps its own stack realignment.
+        auto ordinary = &kr_detail::CommandThunk<writePixelFast>::call;
+        asm("" : "+r"(ordinary));
+        ordinary(x, y, argb, buffer);
+        return;
+    }
+    if (gxCanvas* c = g.buffer) c->setPixelFast(x, y, static_cast<uint32_t>(argb));
+}
+
 void copyPixel(int sx, int sy, int srcBuffer, int dx, int dy, int destBuffer) {
     gxCanvas* src = fastBuffer(srcBuffer);
     gxCanvas* dest = fastBuffer(destBuffer);
@@ -123,7 +139,7 @@ void linkBufferCommands(SymbolAdder add) {
     registerCommand<readPixel>(add, "%ReadPixel%x%y%buffer=0");
     registerCommand<writePixel>(add, "WritePixel%x%y%argb%buffer=0");
     registerCommand<readPixelFast>(add, "%ReadPixelFast%x%y%buffer=0");
-    registerCommand<writePixelFast>(add, "WritePixelFast%x%y%argb%buffer=0");
+    add("WritePixelFast%x%y%argb%buffer=0", reinterpret_cast<void*>(&writePixelFastEntry));
     registerCommand<copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
     registerCommand<copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
 }

@@ -173,10 +173,11 @@ public:
         if (!input) return 0;
         gxDevice* keyboard = input->getKeyboard();
         const uint32_t now = host::millisecs();
-        if (const int key = keyboard->getKey()) {
+        int modifiers = 0;
+        if (const int key = keyboard->getKey(&modifiers)) {
             lastKey_ = key;
             repeatAt_ = now + kRepeatDelayMs;
-            return input->toAscii(key);
+            return input->toAscii(key, modifiers);
         }
         if (lastKey_ && keyboard->keyDown(lastKey_) && static_cast<int32_t>(now - repeatAt_) >= 0) {
             repeatAt_ = now + kRepeatMs;

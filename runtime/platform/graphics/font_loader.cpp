@@ -18,6 +18,12 @@ bool isFontFile(const std::string& name) {
 }  // namespace
 
 gxFont* gxGraphics::loadFont(const std::string& name, int height, int flags) {
+    gxFont* font = renderFont(name, height, flags);
+    if (font) fontSet_.insert(font);
+    return font;
+}
+
+gxFont* gxGraphics::renderFont(const std::string& name, int height, int flags) {
     const bool file = isFontFile(name);
     std::unique_ptr<host::FontFace> face =
         host::FontFace::open(file ? host::resolvePath(name) : name, file, height, flags & 7);
@@ -63,10 +69,8 @@ gxFont* gxGraphics::loadFont(const std::string& name, int height, int flags) {
     }
     glyphs->unlock();
 
-    gxFont* font = new gxFont(this, glyphs, face->maxWidth(), lineHeight, first, end, face->defaultChar(),
-                              std::move(cells), std::move(widths));
-    fontSet_.insert(font);
-    return font;
+    return new gxFont(this, glyphs, face->maxWidth(), lineHeight, first, end, face->defaultChar(), std::move(cells),
+                      std::move(widths));
 }
 
 bool gxGraphics::verifyFont(gxFont* font) const {

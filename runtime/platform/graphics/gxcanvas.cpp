@@ -378,13 +378,6 @@ void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
     unlock();
 }
 
-void gxCanvas::setPixelFast(int x, int y, uint32_t argb) {
-    if (!lockCount_ || static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
-        static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom))
-        return;
-    plotLocked(x, y, argb);
-}
-
 uint32_t gxCanvas::getPixelFast(int x, int y) const {
     if (!lockCount_ || static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom))
@@ -399,6 +392,7 @@ void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
         static_cast<unsigned>(sy) >= static_cast<unsigned>(src->bounds_.bottom))
         return;
     copyOnePixel(pixelAddress(x, y), format_, src->pixelAddress(sx, sy), src->format_);
+    writtenWhileLocked_ = true;
 }
 
 bool gxCanvas::lock() {
@@ -419,6 +413,10 @@ bool gxCanvas::lock() {
 void gxCanvas::unlock() {
     if (!lockCount_) return;
     if (lockCount_ == 1) {
+        if (writtenWhileLocked_) {
+            writtenWhileLocked_ = false;
+            ++modifyCount_;
+        }
         // Direct writes during the lock leave the collision mask behind.
         if (!collisionMask_.empty() && modifyCount_ != lockModify_) {
             lockModify_ = modifyCount_;

@@ -4,6 +4,7 @@
 // state (colours, font, viewport, origin, handle), a lock count for direct
 // pixel access and a modify counter. Only the graphics device makes canvases.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,21 @@ public:
     // Direct access to a locked canvas: no origin, no viewport. Positions
     // outside the surface, or a canvas that is not locked, are ignored (and
     // read as 0), so these never touch memory outside the pixels.
-    void setPixelFast(int x, int y, uint32_t argb);
+    // The short path of WritePixelFast: one store for the common 32-bit
+    // layouts. The change is counted once, at the last unlock.
+    void setPixelFast(int x, int y, uint32_t argb) {
+        if (!lockCount_ || static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom))
+            return;
+        uint8_t* at = pixelAddress(x, y);
+        if (format_.storeMask) {
+            const uint32_t pixel = argb & format_.storeMask;
+            std::memcpy(at, &pixel, 4);
+        } else {
+            format_.plot(at, argb);
+        }
+        writtenWhileLocked_ = true;
+    }
     uint32_t getPixelFast(int x, int y) const;
     void copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy);
 
@@ -138,6 +153,7 @@ private:
     int lockPitch_ = 0;
     int lockCount_ = 0;
     int lockModify_ = 0;
+    bool writtenWhileLocked_ = false;
     int texModify_ = 0;
     uint8_t* lockPixels_ = nullptr;
     gxRect bounds_;

@@ -11,12 +11,37 @@ gxFont::gxFont(gxGraphics* graphics, gxCanvas* glyphs, int maxWidth, int height,
     scratch_ = graphics_->createCanvas(graphics_->getWidth(), height_, 0);
 }
 
+gxFont::gxFont(gxGraphics* graphics, std::string name, int height, int flags)
+    : graphics_(graphics), pendingName_(std::move(name)), pendingHeight_(height), pendingFlags_(flags) {}
+
+const gxFont& gxFont::ready() const {
+    if (pendingName_.empty()) return *this;
+    gxFont& self = const_cast<gxFont&>(*this);
+    const std::string name = std::move(self.pendingName_);
+    self.pendingName_.clear();
+    if (gxFont* built = graphics_->renderFont(name, pendingHeight_, pendingFlags_)) {
+        std::swap(self.glyphs_, built->glyphs_);
+        std::swap(self.scratch_, built->scratch_);
+        self.maxWidth_ = built->maxWidth_;
+        self.height_ = built->height_;
+        self.first_ = built->first_;
+        self.end_ = built->end_;
+        self.defaultChar_ = built->defaultChar_;
+        self.cells_.swap(built->cells_);
+        self.widths_.swap(built->widths_);
+        delete built;
+    }
+    return *this;
+}
+
 gxFont::~gxFont() {
     graphics_->freeCanvas(scratch_);
     graphics_->freeCanvas(glyphs_);
 }
 
 int gxFont::index(int c) const {
+    ready();
+    if (widths_.empty()) return -1;
     c &= 255;
     if (!isPrintable(c)) c = defaultChar_;
     if (!isPrintable(c)) c = first_;
@@ -24,7 +49,8 @@ int gxFont::index(int c) const {
 }
 
 int gxFont::charWidth(int c) const {
-    return widths_[index(c)];
+    const int i = index(c);
+    return i < 0 ? 0 : widths_[i];
 }
 
 int gxFont::getWidth(const std::string& text) const {
@@ -35,7 +61,7 @@ int gxFont::getWidth(const std::string& text) const {
 
 void gxFont::render(gxCanvas* dest, uint32_t argb, int x, int y, const std::string& text) {
     const int w = getWidth(text);
-    if (w <= 0) return;
+    if (w <= 0 || !glyphs_) return;
     if (!scratch_ || w > scratch_->getWidth()) {
         gxCanvas* wider = graphics_->createCanvas(w, height_, 0);
         if (!wider) return;

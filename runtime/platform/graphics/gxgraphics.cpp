@@ -1,5 +1,9 @@
 #include "runtime/platform/graphics/gxgraphics.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "hostlayer/base/memory_info.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxmesh.h"
@@ -15,7 +19,8 @@ gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front,
     backCanvas_ = new gxCanvas(this, std::move(back), 0);
     frontCanvas_->cls();
     backCanvas_->cls();
-    defaultFont_ = loadFont("courier", 12, 0);
+    defaultFont_ = new gxFont(this, "courier", 12, 0);
+    fontSet_.insert(defaultFont_);
     frontCanvas_->setFont(defaultFont_);
     backCanvas_->setFont(defaultFont_);
     // Only a full-screen mode owns the display's gamma.
@@ -150,15 +155,25 @@ void gxGraphics::vwait() {
 }
 
 int gxGraphics::getScanLine() const {
-    return 0;
+    return runtime_ ? runtime_->scanLine(getHeight()) : 0;
 }
 
+namespace {
+
+// Surfaces live in the machine's memory, so its figures are the video
+// memory's; a figure beyond what an int holds is given as the most it holds.
+int memoryFigure(uint64_t bytes) {
+    return static_cast<int>(std::min<uint64_t>(bytes, INT32_MAX));
+}
+
+}  // namespace
+
 int gxGraphics::getTotalVidmem() const {
-    return 0;
+    return memoryFigure(host::systemMemory().totalBytes);
 }
 
 int gxGraphics::getAvailVidmem() const {
-    return 0;
+    return memoryFigure(host::systemMemory().availableBytes);
 }
 
 void gxGraphics::setGamma(int r, int g, int b, float dr, float dg, float db) {

@@ -54,6 +54,9 @@ public:
     // Fonts (font_loader.cpp): a face name or a font file (a name with a
     // "."); an unknown face gets a substitute. The default font is never freed.
     gxFont* loadFont(const std::string& name, int height, int flags);
+    // The font's glyph sheet rendered now, outside the set of fonts; null
+    // when no face opens.
+    gxFont* renderFont(const std::string& name, int height, int flags);
     bool verifyFont(gxFont* font) const;
     void freeFont(gxFont* font);
     // Movies (gxmovie.cpp): null when the file is no movie that plays here.

@@ -31,6 +31,8 @@ void gxPixelFormat::setFormat(const host::PixelLayout& layout) {
     channelShifts(rmask, 16, rshr, rshl);
     channelShifts(gmask, 8, gshr, gshl);
     channelShifts(bmask, 0, bshr, bshl);
+    const bool argbOrder = rmask == 0xFF0000u && gmask == 0xFF00u && bmask == 0xFFu;
+    storeMask = depth == 32 && argbOrder && (amask == 0 || amask == 0xFF000000u) ? (amask | 0xFFFFFFu) : 0;
     const host::PixelCodec codec = host::codecFor(layout);
     plot_ = codec ? codec.plot : &plotNothing;
     point_ = codec ? codec.point : &pointNothing;

@@ -26,6 +26,9 @@ public:
 
     int depth = 0;
     int pitch = 0;  // bytes per pixel
+    // For 32-bit layouts whose channels sit where ARGB has them: the bits of
+    // a colour that plot stores as they are; 0 for every other layout.
+    uint32_t storeMask = 0;
     uint32_t amask = 0, rmask = 0, gmask = 0, bmask = 0;
     uint32_t argbFill = 0;
     uint8_t ashr = 0, ashl = 0, rshr = 0, rshl = 0, gshr = 0, gshl = 0, bshr = 0, bshl = 0;

@@ -106,8 +106,12 @@ public:
     void closeGraphics(gxGraphics* graphics);
     // Presents the back canvas; gxGraphics::flip calls it.
     void flip(bool vwait);
-    // Waits for the display's next vertical blank.
+    // Waits for the display's next vertical blank: the next tick of a clock
+    // at the display's refresh rate (60 Hz without a display).
     void vwait();
+    // The line of a picture `height` lines high that the display would be
+    // drawing now, by the same clock.
+    int scanLine(int height) const;
     // Shows the front canvas in the window again.
     void paint();
     // 0 none, 1 scaled window, 2 fixed window, 3 full screen.

@@ -1,7 +1,8 @@
 // The display drivers and modes of the platform runtime. There is one
 // driver, the desktop: a full-screen mode is a desktop-sized window with the
 // picture scaled, so the display mode never changes and any mode size
-// works. The list offers the usual sizes that fit the desktop.
+// works. The list offers the usual sizes that fit the desktop at every depth
+// that Graphics can open.
 #include <algorithm>
 
 #include "hostlayer/d3d/gl_device.h"
@@ -15,7 +16,7 @@ constexpr gxGfxMode kStandardSizes[] = {
     {1440, 900}, {1600, 900}, {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440},
     {2560, 1600}, {3840, 2160},
 };
-constexpr int kModeDepths[] = {16, 32};
+constexpr int kModeDepths[] = {16, 24, 32};
 
 // The 3D device renders into memory surfaces of 16 and 32 bits, when there is
 // one on this machine.

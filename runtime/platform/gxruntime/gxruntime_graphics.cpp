@@ -1,5 +1,6 @@
 // The graphics modes of the platform runtime: the window takes the mode's
 // shape, the device's front canvas is what the window shows.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -59,12 +60,17 @@ gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver
         curDriver_ = nullptr;
         return nullptr;
     }
-    std::shared_ptr<host::Surface> front = host::Surface::create(width, height, layout);
-    std::shared_ptr<host::Surface> back = windowed ? front : host::Surface::create(width, height, layout);
     const host::WindowShape shape = !windowed ? host::WindowShape::FullScreen
                                     : scaled  ? host::WindowShape::Scaled
                                               : host::WindowShape::Fixed;
-    if (front && back) presentation_ = host::WindowPresentation::open(*window_, shape, width, height);
+    presentation_ = host::WindowPresentation::open(*window_, shape, width, height);
+    // A fixed window's buffer is drawn straight into the window's pixels
+    // where they have its size and layout; otherwise pictures are copied.
+    std::shared_ptr<host::Surface> front;
+    if (presentation_) front = presentation_->directSurface(width, height, layout);
+    if (!front) front = host::Surface::create(width, height, layout);
+    std::shared_ptr<host::Surface> back = windowed ? front : host::Surface::create(width, height, layout);
+    if (!front || !back) presentation_.reset();
     if (!presentation_) {
         curDriver_ = nullptr;
         return nullptr;
@@ -102,12 +108,33 @@ void gxRuntime::flip(bool vwait) {
     if (paintedVersion_.exchange(version) != version) paint();
 }
 
+namespace {
+
+// One frame of the display, in milliseconds.
+double frameMs() {
+    static const double ms = [] {
+        const int hz = host::displayRefreshRate();
+        return hz > 0 ? 1000.0 / hz : kFrameMs;
+    }();
+    return ms;
+}
+
+}  // namespace
+
 void gxRuntime::vwait() {
     // The window system tells us nothing of the display's beam: wait for the
-    // next tick of a 60 Hz clock.
+    // next tick of a clock at its refresh rate.
+    const double frame = frameMs();
     const double now = host::millisecs();
-    const double next = (static_cast<int64_t>(now / kFrameMs) + 1) * kFrameMs;
+    const double next = (static_cast<int64_t>(now / frame) + 1) * frame;
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>((next - now) * 1000)));
+}
+
+int gxRuntime::scanLine(int height) const {
+    const double frame = frameMs();
+    const double now = host::millisecs();
+    const double phase = (now - static_cast<int64_t>(now / frame) * frame) / frame;
+    return std::min(height - 1, std::max(0, static_cast<int>(phase * height)));
 }
 
 void gxRuntime::paint() {

@@ -15,12 +15,12 @@ void gxDevice::reset() {
     put_ = get_ = 0;
 }
 
-void gxDevice::downEvent(int key) {
+void gxDevice::downEvent(int key, int modifiers) {
     if (!validKey(key)) return;
     down_[key] = 1;
     ++hits_[key];
     // A press beyond a full queue still counts as a hit.
-    if (put_ - get_ < kQueueSize) queue_[put_++ % kQueueSize] = key;
+    if (put_ - get_ < kQueueSize) queue_[put_++ % kQueueSize] = key | (modifiers & 0x7FFF) << 16;
 }
 
 void gxDevice::upEvent(int key) {
@@ -56,9 +56,17 @@ int gxDevice::keyHit(int key) {
 }
 
 int gxDevice::getKey() {
+    int modifiers;
+    return getKey(&modifiers);
+}
+
+int gxDevice::getKey(int* modifiers) {
     update();
+    *modifiers = 0;
     if (get_ == put_) return 0;
-    return queue_[get_++ % kQueueSize];
+    const int entry = queue_[get_++ % kQueueSize];
+    *modifiers = entry >> 16;
+    return entry & 0xFFFF;
 }
 
 float gxDevice::getAxisState(int axis) {

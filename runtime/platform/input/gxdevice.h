@@ -17,7 +17,8 @@ public:
 
     // Clears down flags, hit counts, axes and the queue.
     void reset();
-    void downEvent(int key);
+    // A press; `modifiers` (any bits below 2^15) are queued with it.
+    void downEvent(int key, int modifiers = 0);
     void upEvent(int key);
     // A press or a release when `isDown` differs from the key's flag.
     void setDownState(int key, bool isDown);
@@ -25,10 +26,15 @@ public:
     void flush();
 
     bool keyDown(int key);
+    // The key's down flag as the events so far left it, without asking for
+    // more: safe while an event is being handled.
+    bool heldNow(int key) const { return validKey(key) && down_[key]; }
     // Presses since the last keyHit of the key or flush; clears the count.
     int keyHit(int key);
     // The next queued key, or 0.
     int getKey();
+    // The same, with the modifiers queued with the press.
+    int getKey(int* modifiers);
     float getAxisState(int axis);
 
     void setAxis(int axis, float value);

@@ -31,7 +31,8 @@ int cursorKeyCharacter(int key) {
 
 }  // namespace
 
-gxInput::gxInput(gxRuntime* runtime) : gxInput(runtime, host::openAttachedJoysticks()) {}
+gxInput::gxInput(gxRuntime* runtime)
+    : runtime_(runtime), keyboard_(std::make_unique<gxKeyboard>(this)), mouse_(std::make_unique<gxMouse>(this)) {}
 
 gxInput::gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks)
     : runtime_(runtime),
@@ -47,8 +48,14 @@ gxInput::~gxInput() {
 }
 
 void gxInput::openJoysticks(std::vector<std::unique_ptr<host::Joystick>> joysticks) {
+    joysticksOpened_ = true;
     for (auto& j : joysticks)
         if (j) joysticks_.push_back(std::make_unique<gxJoystick>(this, std::move(j)));
+}
+
+int gxInput::numJoysticks() const {
+    if (!joysticksOpened_) const_cast<gxInput*>(this)->openJoysticks(host::openAttachedJoysticks());
+    return static_cast<int>(joysticks_.size());
 }
 
 gxDevice* gxInput::getJoystick(int index) const {
@@ -62,7 +69,9 @@ int gxInput::getJoystickType(int index) const {
 }
 
 void gxInput::wmKeyDown(int key) {
-    keyboard_->downEvent(key);
+    // The character a press types depends on the modifiers held as it
+    // happens, not when a program gets round to reading it.
+    keyboard_->downEvent(key, heldModifiers());
 }
 
 void gxInput::wmKeyUp(int key) {
@@ -112,17 +121,28 @@ void gxInput::moveMouse(int x, int y) {
     if (runtime_) runtime_->moveMouse(x, y);
 }
 
+int gxInput::heldModifiers() {
+    const gxDevice& k = *keyboard_;
+    int held = 0;
+    if (k.heldNow(kLeftShift) || k.heldNow(kRightShift)) held |= kShift;
+    if (k.heldNow(kLeftControl) || k.heldNow(kRightControl)) held |= kControl;
+    if (k.heldNow(kLeftAlt) || k.heldNow(kRightAlt)) held |= kAlt;
+    return held;
+}
+
 int gxInput::toAscii(int key) {
+    keyboard_->keyDown(0);  // takes in the events that are waiting
+    return toAscii(key, heldModifiers());
+}
+
+int gxInput::toAscii(int key, int modifiers) {
     if (!gxDevice::validKey(key)) return 0;
     if (int c = cursorKeyCharacter(key)) return c;
     // Of the other extended keys only keypad Enter and divide type; without
     // the extended flag the media and system keys would share the codes of
     // letters (Mute with D, Volume Up with B).
     if ((key & 0x80) && key != kKeypadEnter && key != kKeypadDivide) return 0;
-    const bool shift = keyboard_->keyDown(kLeftShift) || keyboard_->keyDown(kRightShift);
-    const bool control = keyboard_->keyDown(kLeftControl) || keyboard_->keyDown(kRightControl);
-    const bool alt = keyboard_->keyDown(kLeftAlt) || keyboard_->keyDown(kRightAlt);
-    return host::usLayoutCharacter(key & 0x7F, shift, control, alt);
+    return host::usLayoutCharacter(key & 0x7F, modifiers & kShift, modifiers & kControl, modifiers & kAlt);
 }
 
 void gxInput::idle() {

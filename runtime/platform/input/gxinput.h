@@ -13,7 +13,7 @@ class gxRuntime;
 
 class gxInput {
 public:
-    // Opens every joystick attached now.
+    // Opens every joystick attached when one is first asked for.
     explicit gxInput(gxRuntime* runtime);
     // Takes the given joysticks instead.
     gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks);
@@ -24,7 +24,7 @@ public:
 
     gxDevice* getKeyboard() const { return keyboard_.get(); }
     gxDevice* getMouse() const { return mouse_.get(); }
-    int numJoysticks() const { return static_cast<int>(joysticks_.size()); }
+    int numJoysticks() const;
     // Null outside 0 .. numJoysticks()-1.
     gxDevice* getJoystick(int index) const;
     // 0 outside 0 .. numJoysticks()-1.
@@ -48,6 +48,11 @@ public:
     // The character of a key on a US layout with the modifiers held now;
     // the cursor block gives 1 to 6 and 28 to 31; 0 for no character.
     int toAscii(int key);
+    // The same with the modifiers that a keyboard press was queued with.
+    int toAscii(int key, int modifiers);
+    // Modifier bits of the keys held now: kShift, kControl, kAlt.
+    enum Modifier { kShift = 1, kControl = 2, kAlt = 4 };
+    int heldModifiers();
 
     // Lets the runtime pump its window messages.
     void idle();
@@ -59,4 +64,6 @@ private:
     std::unique_ptr<gxKeyboard> keyboard_;
     std::unique_ptr<gxMouse> mouse_;
     std::vector<std::unique_ptr<gxJoystick>> joysticks_;
+    // Searching for joysticks is slow: it waits for the first question.
+    bool joysticksOpened_ = false;
 };

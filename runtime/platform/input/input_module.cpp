@@ -19,13 +19,11 @@ constexpr int kHatAxis = 8;
 gxInput* input = nullptr;
 gxDevice* keyboard = nullptr;
 gxDevice* mouse = nullptr;
-std::vector<gxDevice*> joysticks;
 // The mouse position the speed commands reported last.
 int lastMouseX = 0, lastMouseY = 0, lastMouseZ = 0;
 
 gxDevice* joystick(int port) {
-    if (port < 0 || port >= static_cast<int>(joysticks.size())) return nullptr;
-    return joysticks[port];
+    return input ? input->getJoystick(port) : nullptr;
 }
 
 void pumpOrEnd() {
@@ -45,8 +43,11 @@ int waitFor(Next next) {
     }
 }
 
-int keyCharacter(int key) {
-    return key ? input->toAscii(key) : 0;
+// The character of the next key press, typed with the modifiers it came with.
+int nextKeyCharacter() {
+    int modifiers = 0;
+    const int key = keyboard->getKey(&modifiers);
+    return key ? input->toAscii(key, modifiers) : 0;
 }
 
 // Keyboard.
@@ -60,11 +61,11 @@ int keyHit(int key) {
 }
 
 int getKey() {
-    return keyCharacter(keyboard->getKey());
+    return nextKeyCharacter();
 }
 
 int waitKey() {
-    return waitFor([] { return keyCharacter(keyboard->getKey()); });
+    return waitFor(nextKeyCharacter);
 }
 
 void flushKeys() {
@@ -189,7 +190,8 @@ int joyDirCommand(int port) {
 }
 
 void flushJoy() {
-    for (gxDevice* j : joysticks) j->flush();
+    if (!input) return;
+    for (int i = 0; i < input->numJoysticks(); ++i) input->getJoystick(i)->flush();
 }
 
 // Input path.
@@ -214,13 +216,11 @@ bool input_create() {
         input = nullptr;
         return false;
     }
-    for (int i = 0; i < input->numJoysticks(); ++i) joysticks.push_back(input->getJoystick(i));
     lastMouseX = lastMouseY = lastMouseZ = 0;
     return true;
 }
 
 void input_destroy() {
-    joysticks.clear();
     activeGxRuntime->closeInput(input);
     input = nullptr;
     keyboard = mouse = nullptr;
