@@ -1,0 +1,14 @@
+#pragma once
+// The "Start Multiplayer Game" dialog as a GTK3 window over the toolkit-free
+// controller of hostlayer/net.
+#include <optional>
+
+#include "hostlayer/net/start_dialog.h"
+
+namespace host::gui {
+
+// Runs the dialog until it ends; its result (0, 1 or 2), or nullopt at once
+// when there is no display to show it on.
+std::optional<int> runStartDialog(net::StartDialogBackend& backend);
+
+}  // namespace host::gui
