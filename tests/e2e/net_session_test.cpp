@@ -305,3 +305,18 @@ TEST(NetSession, StartChecksRaiseThePartsErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetSession, StartDialogWithoutADisplayAnswersZeroAtOnce) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const std::string dir = makeTempDir();
+    const auto started = std::chrono::steady_clock::now();
+    ProcessResult r = runIn(dir, "net_dialog");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(readReport(dir), std::vector<std::string>{"dialog=0"});
+    EXPECT_EQ(r.err, "Error!: Multiplayer game not started\n");
+}
+
+}  // namespace
