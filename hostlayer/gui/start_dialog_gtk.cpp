@@ -235,7 +235,7 @@ void GtkStartDialogView::showMessage(const net::DialogMessage& message) {
 
 }  // namespace
 
-std::optional<int> runStartDialog(net::StartDialogBackend& backend) {
+std::optional<int> runStartDialog(net::StartDialogBackend& backend, const std::function<void()>& betweenEvents) {
     DefaultFpu fpu;
     if (!displayAvailable()) return std::nullopt;
     int result;
@@ -245,7 +245,15 @@ std::optional<int> runStartDialog(net::StartDialogBackend& backend) {
         view.attach(&controller);
         controller.initialize();
         view.show();
-        while (!view.ended()) gtk_main_iteration_do(TRUE);
+        while (!view.ended()) {
+            if (!betweenEvents) {
+                gtk_main_iteration_do(TRUE);
+                continue;
+            }
+            while (!view.ended() && gtk_events_pending()) gtk_main_iteration_do(FALSE);
+            betweenEvents();
+            g_usleep(10000);
+        }
         result = controller.result();
     }
     return result;

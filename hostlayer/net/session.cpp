@@ -498,10 +498,17 @@ void Session::State::acceptLinks() {
 }
 
 void Session::State::pruneLinks(Clock::time_point now) {
+    size_t members = 0, silentMembers = 0;
     for (auto& l : links) {
         const bool silent = now - l->lastHeard > timeout;
+        if (l->machine && !l->dead) {
+            ++members;
+            silentMembers += silent;
+        }
         if (silent || (l->closing && l->out.empty())) l->dead = true;
     }
+    // Every other machine fell silent at once: this one is cut off.
+    if (members > 0 && silentMembers == members) loseSession();
     // Dropping a machine can mark more links dead (a new host tells the rest).
     for (bool again = true; again;) {
         again = false;

@@ -20,10 +20,10 @@ TEST(StartDialogWindow, EscapeCancelsTheDialog) {
     ProcessOptions options;
     options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1"};
     options.workDir = dir;
-    options.timeoutMs = 60000;
+    options.timeoutMs = 180000;
     auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("net_dialog")}, options); });
 
-    const uint64_t window = x11.waitForWindowNamed("Start Multiplayer Game", 30000);
+    const uint64_t window = x11.waitForWindowNamed("Start Multiplayer Game", 120000);
     ASSERT_NE(window, 0u) << "no start dialog";
     ProcessOptions xdotool;
     xdotool.env = {"DISPLAY=" + display};

@@ -92,7 +92,9 @@ void __MAIN(void) {
         if (!_frecvnetmsg()) {
             if (joined == others && !sent) {
                 if (scenario == 0) {
-                    /* Every other player is known: greet everyone once. */
+                    /* Every other player is known: greet everyone once. A
+                     * type whose low byte is 0 is never delivered. */
+                    _fsendnetmsg(256, S("never"), me, 0, 1);
                     io_say("sent_all", _fsendnetmsg(7, __krStrConcat(S("hello from "), _fnetplayername(me)), me, 0, 1));
                     if (role == 0) io_say("sent_long", _fsendnetmsg(200, long_text(), me2, 0, 1));
                 } else {

@@ -36,7 +36,11 @@ void dpClose() {
 int dpStartDialog() {
     if (activeGxRuntime) activeGxRuntime->idle();
     net::SessionDialogBackend backend(net::sessionSettingsFromEnvironment());
-    int result = host::gui::runStartDialog(backend).value_or(0);
+    // The runtime window keeps being serviced while the dialog is up.
+    auto pumpRuntimeWindow = [] {
+        if (activeGxRuntime) activeGxRuntime->idle();
+    };
+    int result = host::gui::runStartDialog(backend, pumpRuntimeWindow).value_or(0);
     if (result == 1 || result == 2) session = backend.takeSession();
     if (!session) result = 0;
     if (activeGxRuntime) {
