@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -317,6 +318,27 @@ TEST(NetSession, StartDialogWithoutADisplayAnswersZeroAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_EQ(readReport(dir), std::vector<std::string>{"dialog=0"});
     EXPECT_EQ(r.err, "Error!: Multiplayer game not started\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetSession, ShortForgedAndTypeZeroMessagesAreSkipped) {
+    const std::string dir = makeTempDir();
+    const std::string base = addressBase(5);
+    const int port = freePort();
+    ProcessOptions options;
+    options.workDir = dir;
+    options.env = {"KORVO_NET_ADDRESS=" + base + "1", "KORVO_NET_PORT=" + std::to_string(port)};
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("net_listen")}, options); });
+    Peer peer({"/usr/bin/python3", peerScript("net_short_messages.py"), base + "1", std::to_string(port), base + "2"},
+              dir);
+    EXPECT_EQ(peer.wait(60000), 0);
+    const ProcessResult r = run.get();
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> expected = {"start=2", "me_valid=1", "joined=py", "msg=5 ok", "msg=9 last"};
+    EXPECT_EQ(readReport(dir), expected);
 }
 
 }  // namespace
