@@ -64,6 +64,21 @@ TEST(Session, JoinerSeesHostPlayersAndTheyTalk) {
     EXPECT_EQ(e->kind, SessionEvent::Kind::Message);
     EXPECT_EQ(e->player, j1);
     EXPECT_EQ(e->data, "hi");
+    // A destroyed player is gone everywhere; only its own machine may destroy it.
+    joiner->destroyPlayer(h1);
+    const uint32_t h2 = host->createPlayer("h2");
+    host->destroyPlayer(h2);
+    using Kind = SessionEvent::Kind;
+    const std::pair<Kind, uint32_t> expected[] = {
+        {Kind::PlayerCreated, h1}, {Kind::PlayerCreated, h2}, {Kind::PlayerDestroyed, h2}};
+    for (const auto& [kind, id] : expected) {
+        e = next(*joiner);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->kind, kind);
+        EXPECT_EQ(e->player, id);
+    }
+    EXPECT_EQ(joiner->players().size(), 2u);
+    EXPECT_FALSE(joiner->send(j1, h2, "to a player gone", true));
     joiner.reset();
     e = next(*host);
     ASSERT_TRUE(e);
