@@ -292,16 +292,14 @@ TEST(NetSession, StartChecksRaiseThePartsErrors) {
         {5, "Multiplayer game already started"}, {6, "Multiplayer game already started"},
         {7, "clean"},
     };
-    const std::string base = addressBase(4);
-    const int port = freePort();
+    // In this process, one run per case: the checks do not depend on the
+    // debug flag (a program run without it is checked by the dialog test).
+    setenv("KORVO_NET_ADDRESS", (addressBase(4) + "1").c_str(), 1);
+    setenv("KORVO_NET_PORT", std::to_string(freePort()).c_str(), 1);
     for (const Case& c : cases) {
         const std::string dir = makeTempDir();
         writeFile(dir + "/case.txt", std::to_string(c.n) + "\r\n");
-        ProcessOptions options;
-        options.workDir = dir;
-        options.env = {"KORVO_NET_ADDRESS=" + base + std::to_string(c.n), "KORVO_NET_PORT=" + std::to_string(port)};
-        ProcessResult r = runProcess({modulePath("net_errors")}, options);
-        EXPECT_EQ(r.err, std::string("Error!: ") + c.error + "\n") << "case " << c.n;
+        EXPECT_EQ(runDebug(dir, "net_errors").error(), c.error) << "case " << c.n;
     }
 }
 
