@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 namespace host::net {
@@ -27,10 +29,10 @@ void readAddress(const sockaddr_in& a, uint32_t& ip, int& port) {
     port = ntohs(a.sin_port);
 }
 
-int bound(int type, int port) {
+int bound(int type, uint32_t ip, int port) {
     int s = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
-    sockaddr_in a = makeAddress(INADDR_ANY, port);
+    sockaddr_in a = makeAddress(ip, port);
     if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         ::close(s);
         return -1;
@@ -68,7 +70,7 @@ std::optional<uint32_t> parseDotted(const std::string& text) {
 }
 
 int connectTcp(uint32_t ip, int port, int localPort) {
-    int s = localPort ? bound(SOCK_STREAM, localPort) : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int s = localPort ? bound(SOCK_STREAM, INADDR_ANY, localPort) : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
     sockaddr_in a = makeAddress(ip, port);
     int rc;
@@ -82,13 +84,38 @@ int connectTcp(uint32_t ip, int port, int localPort) {
     return s;
 }
 
+int connectTcpFrom(uint32_t localIp, uint32_t ip, int port, int timeoutMs) {
+    int s = localIp ? bound(SOCK_STREAM, localIp, 0) : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    setNonBlocking(s);
+    sockaddr_in a = makeAddress(ip, port);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        int error = errno;
+        if (error == EINPROGRESS) {
+            pollfd p{s, POLLOUT, 0};
+            socklen_t len = sizeof error;
+            if (::poll(&p, 1, timeoutMs) != 1 || ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
+                error = ETIMEDOUT;
+        }
+        if (error != 0 && error != EINPROGRESS) {
+            ::close(s);
+            return -1;
+        }
+    }
+    return s;
+}
+
 int listenTcp(int port, int backlog) {
+    return listenTcpOn(INADDR_ANY, port, backlog);
+}
+
+int listenTcpOn(uint32_t ip, int port, int backlog) {
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
     // A server restarted on its port must not wait for old connections.
     int on = 1;
     ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = makeAddress(INADDR_ANY, port);
+    sockaddr_in a = makeAddress(ip, port);
     if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, backlog) != 0) {
         ::close(s);
         return -1;
@@ -105,7 +132,21 @@ int acceptTcp(int listener) {
 }
 
 int openUdp(int port) {
-    return bound(SOCK_DGRAM, port);
+    return bound(SOCK_DGRAM, INADDR_ANY, port);
+}
+
+int openUdpOn(uint32_t ip, int port) {
+    return bound(SOCK_DGRAM, ip, port);
+}
+
+bool allowBroadcast(int socket) {
+    int on = 1;
+    return ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+}
+
+bool setNonBlocking(int socket) {
+    const int flags = ::fcntl(socket, F_GETFL, 0);
+    return flags >= 0 && ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
 Wait waitReadable(int socket, int ms) {

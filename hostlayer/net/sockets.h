@@ -21,11 +21,22 @@ std::optional<uint32_t> parseDotted(const std::string& text);
 
 // Connected stream socket, bound first to `localPort` when it is not 0.
 int connectTcp(uint32_t ip, int port, int localPort);
+// Stream socket connected from the local address `localIp` (0: any) within
+// `timeoutMs` milliseconds; -1 when it fails or takes longer.
+int connectTcpFrom(uint32_t localIp, uint32_t ip, int port, int timeoutMs);
 // Listening stream socket on every interface.
 int listenTcp(int port, int backlog);
+// Listening stream socket on one local address (0: every interface).
+int listenTcpOn(uint32_t ip, int port, int backlog);
 int acceptTcp(int listener);
 // Datagram socket bound to `port` (0: any free port) on every interface.
 int openUdp(int port);
+// Datagram socket bound to `port` on one local address (0: every interface).
+int openUdpOn(uint32_t ip, int port);
+// Lets a datagram socket send to broadcast addresses.
+bool allowBroadcast(int socket);
+// Reads and writes on the socket return at once instead of waiting.
+bool setNonBlocking(int socket);
 
 enum class Wait { Ready, TimedOut, Failed };
 // Waits up to `ms` milliseconds (0 polls once) for the socket to be readable.

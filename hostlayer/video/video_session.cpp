@@ -44,9 +44,6 @@ bool startEvents() {
 }
 
 bool startVideo(bool desktop) {
-    // Window surfaces are presented by the window system itself: no OpenGL
-    // context (and no software renderer behind it) for plain 2D.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (desktop) {
         // With only an X display, trying the other desktop drivers would just
         // print their complaints.
@@ -55,8 +52,9 @@ bool startVideo(bool desktop) {
     } else {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
-    // Window surfaces without a hidden GLX context: it would keep the 3D
-    // device's EGL context from becoming current (and costs time and memory).
+    // Window surfaces are presented by the window system itself, without a
+    // hidden GLX context: it would keep the 3D device's EGL context from
+    // becoming current, and it costs time, memory and a software renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }

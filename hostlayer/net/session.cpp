@@ -1,0 +1,760 @@
+#include "hostlayer/net/session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "hostlayer/net/session_link.h"
+#include "hostlayer/net/sockets.h"
+
+namespace host::net {
+
+using Clock = std::chrono::steady_clock;
+using wire::Frame;
+
+namespace {
+
+// A player id is the issuing host's machine number in the top 12 bits and a
+// count below: ids from different hosts never meet, so an id is never issued
+// twice in a session, even across a change of host.
+constexpr int kCounterBits = 20;
+constexpr uint32_t kMaxCounter = (1u << kCounterBits) - 2;  // never 0xFFFFFFFF
+constexpr uint32_t kMaxMachine = (1u << (32 - kCounterBits)) - 1;
+constexpr size_t kMaxUnverifiedLinks = 32;
+
+struct Member {
+    uint32_t ip = 0;
+    int port = 0;
+};
+
+struct Player {
+    uint32_t id;
+    uint32_t owner;
+    std::string name;
+};
+
+bool validId(uint32_t id) {
+    return id != 0 && id != 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+class Session::State {
+public:
+    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs) {}
+    ~State();
+
+    bool openListener();
+    void start();
+    void stop();
+    void wakeThread();
+
+    // Everything below runs with `mutex` held.
+    Link* linkOf(uint32_t machine);
+    void sendTo(Link& link, Frame type, const std::string& payload = {});
+    void broadcast(Frame type, const std::string& payload);
+    std::string playersOf(uint32_t machine) const;
+    uint32_t issueId();
+    void addPlayer(uint32_t id, uint32_t owner, const std::string& name);
+    const Player* findPlayer(uint32_t id) const;
+    bool handle(Link& link, Frame type, const std::string& payload);
+    bool handleUnverified(Link& link, Frame type, wire::Reader& r);
+    void admit(Link& link, int listenPort);
+    void verify(Link& link, uint32_t machine);
+    void dropMachine(uint32_t machine);
+    void becomeHost();
+    void loseSession();
+    void grantPending();
+    bool readInto(Link& link);
+    bool processFrames(Link& link);
+
+    void run();
+    void serveSearches();
+    void acceptLinks();
+    void pruneLinks(Clock::time_point now);
+
+    SessionSettings settings;
+    std::chrono::milliseconds timeout;
+    std::string name;
+    wire::InstanceId instance{};
+    uint32_t self = 0;
+    uint32_t hostMachine = 0;
+    int listener = -1;
+    int listenPort = 0;
+    int searchSocket = -1;
+    int wakeRead = -1, wakeWrite = -1;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<Link>> links;
+    std::map<uint32_t, Member> members;  // the other machines, by join order
+    std::vector<Player> players;         // in the order they became known
+    std::deque<SessionEvent> events;
+    uint32_t nextMachine = 2;
+    uint32_t nextCounter = 1;
+    std::map<uint32_t, uint32_t> issued;  // ids this host gave out, not yet announced -> machine
+    std::map<uint32_t, std::string> pending;  // player requests waiting for the host
+    std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
+    uint32_t nextToken = 1;
+    bool lost = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
+Session::State::~State() {
+    stop();
+    links.clear();
+    closeSocket(listener, false);
+    closeSocket(searchSocket, false);
+    if (wakeRead >= 0) ::close(wakeRead);
+    if (wakeWrite >= 0) ::close(wakeWrite);
+}
+
+bool Session::State::openListener() {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+    listener = listenTcpOn(settings.localAddress, 0, 16);
+    if (listener < 0) return false;
+    setNonBlocking(listener);
+    uint32_t ip;
+    return localAddress(listener, ip, listenPort);
+}
+
+void Session::State::start() {
+    thread = std::thread([this] { run(); });
+}
+
+void Session::State::stop() {
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        stopping = true;
+        if (!lost) broadcast(Frame::Bye, {});
+    }
+    wakeThread();
+    if (thread.joinable()) thread.join();
+    // What is still queued goes out now, briefly, so that peers hear the Bye.
+    const auto end = Clock::now() + std::chrono::milliseconds(300);
+    for (auto& l : links) {
+        while (!l->dead && !l->out.empty() && Clock::now() < end) {
+            if (!l->flush()) waitWritable(l->fd, 20);
+        }
+    }
+}
+
+void Session::State::wakeThread() {
+    const char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
+}
+
+Link* Session::State::linkOf(uint32_t machine) {
+    for (auto& l : links) {
+        if (!l->dead && l->machine == machine) return l.get();
+    }
+    return nullptr;
+}
+
+void Session::State::sendTo(Link& link, Frame type, const std::string& payload) {
+    link.queue(wire::frame(type, payload));
+}
+
+void Session::State::broadcast(Frame type, const std::string& payload) {
+    const std::string f = wire::frame(type, payload);
+    for (auto& l : links) {
+        if (!l->dead && l->machine) l->queue(f);
+    }
+}
+
+std::string Session::State::playersOf(uint32_t machine) const {
+    wire::Writer w;
+    uint32_t count = 0;
+    for (const Player& p : players) count += p.owner == machine;
+    w.u32(machine).u32(count);
+    for (const Player& p : players) {
+        if (p.owner == machine) w.u32(p.id).name(p.name);
+    }
+    return w.data();
+}
+
+uint32_t Session::State::issueId() {
+    if (nextCounter > kMaxCounter) return 0;
+    return self << kCounterBits | nextCounter++;
+}
+
+void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& playerName) {
+    players.push_back({id, owner, playerName});
+    if (owner != self) events.push_back({SessionEvent::Kind::PlayerCreated, id, playerName, {}});
+}
+
+const Player* Session::State::findPlayer(uint32_t id) const {
+    for (const Player& p : players) {
+        if (p.id == id) return &p;
+    }
+    return nullptr;
+}
+
+void Session::State::admit(Link& link, int port) {
+    if (nextMachine > kMaxMachine) {
+        sendTo(link, Frame::Refused);
+        link.closing = true;
+        return;
+    }
+    const uint32_t machine = nextMachine++;
+    wire::Writer welcome;
+    welcome.u32(machine).u32(self).u32(static_cast<uint32_t>(members.size()));
+    for (const auto& [m, member] : members) welcome.u32(m).u32(member.ip).u16(static_cast<uint16_t>(member.port));
+    members[machine] = {link.peerIp, port};
+    link.machine = machine;
+    sendTo(link, Frame::Welcome, welcome.data());
+    sendTo(link, Frame::HelloAck, playersOf(self));
+    wire::Writer joined;
+    joined.u32(machine).u32(link.peerIp).u16(static_cast<uint16_t>(port));
+    const std::string f = wire::frame(Frame::MachineJoined, joined.data());
+    for (auto& l : links) {
+        if (!l->dead && l->machine && l.get() != &link) l->queue(f);
+    }
+}
+
+void Session::State::verify(Link& link, uint32_t machine) {
+    link.machine = machine;
+    link.claimed = 0;
+    sendTo(link, Frame::HelloAck, playersOf(self));
+}
+
+bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
+    switch (type) {
+        case Frame::Join: {
+            const wire::InstanceId id = r.id();
+            const int port = r.u16();
+            if (!r.ok() || !r.atEnd() || id != instance || port == 0) return false;
+            if (hostMachine != self) {
+                sendTo(link, Frame::Refused);
+                link.closing = true;
+                return true;
+            }
+            admit(link, port);
+            return true;
+        }
+        case Frame::Hello: {
+            const wire::InstanceId id = r.id();
+            const uint32_t machine = r.u32();
+            if (!r.ok() || !r.atEnd() || id != instance || machine == 0 || machine == self || link.claimed)
+                return false;
+            auto it = members.find(machine);
+            if (it == members.end()) {
+                // The host's word about this machine may still be on its way.
+                link.claimed = machine;
+                return true;
+            }
+            if (it->second.ip != link.peerIp || linkOf(machine)) return false;
+            verify(link, machine);
+            return true;
+        }
+        case Frame::Heartbeat:
+            return true;
+        default:
+            // Unknown types are skipped; known ones have no place here.
+            return static_cast<uint8_t>(type) > static_cast<uint8_t>(Frame::Refused);
+    }
+}
+
+bool Session::State::handle(Link& link, Frame type, const std::string& payload) {
+    wire::Reader r(payload.data(), payload.size());
+    if (!link.machine) return handleUnverified(link, type, r);
+    const uint32_t from = link.machine;
+    const bool fromHost = from == hostMachine;
+    switch (type) {
+        case Frame::Heartbeat:
+            return true;
+        case Frame::Bye:
+            link.closing = true;
+            return true;
+        case Frame::MachineJoined: {
+            const uint32_t machine = r.u32();
+            const uint32_t ip = r.u32();
+            const int port = r.u16();
+            if (!fromHost || !r.ok() || machine == 0 || machine > kMaxMachine) return false;
+            if (machine == self || members.count(machine)) return true;
+            members[machine] = {ip, port};
+            for (auto& l : links) {
+                if (!l->dead && !l->machine && l->claimed == machine) {
+                    if (l->peerIp == ip) verify(*l, machine);
+                    else l->dead = true;
+                }
+            }
+            return true;
+        }
+        case Frame::MachineLeft: {
+            const uint32_t machine = r.u32();
+            if (!fromHost || !r.ok()) return false;
+            if (machine == self) loseSession();
+            else if (machine != from) dropMachine(machine);
+            return true;
+        }
+        case Frame::PlayerRequest: {
+            const uint32_t token = r.u32();
+            const std::string playerName = r.name();
+            if (!r.ok()) return false;
+            uint32_t id = 0;
+            if (hostMachine == self && (id = issueId())) issued[id] = from;
+            wire::Writer w;
+            w.u32(token).u32(id);
+            sendTo(link, Frame::PlayerAssigned, w.data());
+            return true;
+        }
+        case Frame::PlayerAssigned: {
+            const uint32_t token = r.u32();
+            const uint32_t id = r.u32();
+            if (!fromHost || !r.ok()) return false;
+            auto it = pending.find(token);
+            if (it == pending.end()) return true;
+            if (id && (!validId(id) || findPlayer(id))) return false;
+            if (id) {
+                addPlayer(id, self, it->second);
+                wire::Writer w;
+                w.u32(id).name(it->second);
+                broadcast(Frame::PlayerCreated, w.data());
+            }
+            grants[token] = id;
+            pending.erase(it);
+            changed.notify_all();
+            return true;
+        }
+        case Frame::PlayerCreated: {
+            const uint32_t id = r.u32();
+            const std::string playerName = r.name();
+            if (!r.ok() || !validId(id)) return false;
+            if (const Player* p = findPlayer(id)) return p->owner == from;
+            // Ids this host issued must go to the machine it issued them to.
+            if (id >> kCounterBits == self) {
+                auto it = issued.find(id);
+                if (it == issued.end() || it->second != from) return false;
+                issued.erase(it);
+            }
+            addPlayer(id, from, playerName);
+            return true;
+        }
+        case Frame::PlayerDestroyed: {
+            const uint32_t id = r.u32();
+            if (!r.ok()) return false;
+            const Player* p = findPlayer(id);
+            if (!p) return true;
+            if (p->owner != from) return false;
+            std::erase_if(players, [&](const Player& q) { return q.id == id; });
+            events.push_back({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+            return true;
+        }
+        case Frame::Message: {
+            const uint32_t sender = r.u32();
+            const uint32_t to = r.u32();
+            if (!r.ok()) return false;
+            const Player* p = findPlayer(sender);
+            if (!p || p->owner != from) return false;
+            if (to != 0) {
+                const Player* q = findPlayer(to);
+                if (!q || q->owner != self) return true;
+            }
+            SessionEvent e{SessionEvent::Kind::Message, sender, {}, r.rest()};
+            events.push_back(std::move(e));
+            return true;
+        }
+        default:
+            return static_cast<uint8_t>(type) > static_cast<uint8_t>(Frame::Refused);
+    }
+}
+
+void Session::State::dropMachine(uint32_t machine) {
+    for (auto& l : links) {
+        if (l->machine == machine) l->dead = true;
+    }
+    const bool known = members.erase(machine) > 0;
+    for (auto it = issued.begin(); it != issued.end();) {
+        it = it->second == machine ? issued.erase(it) : std::next(it);
+    }
+    std::vector<uint32_t> gone;
+    for (const Player& p : players) {
+        if (p.owner == machine) gone.push_back(p.id);
+    }
+    std::erase_if(players, [&](const Player& p) { return p.owner == machine; });
+    for (uint32_t id : gone) events.push_back({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+    if (!known) return;
+    if (machine == hostMachine) {
+        // The earliest-joined machine still linked takes over; every machine
+        // works this out alike, so no election is needed.
+        uint32_t next = self;
+        for (auto& l : links) {
+            if (!l->dead && l->machine && l->machine < next) next = l->machine;
+        }
+        hostMachine = next;
+        if (next == self) {
+            becomeHost();
+        } else if (Link* host = linkOf(next)) {
+            for (const auto& [token, playerName] : pending) {
+                wire::Writer w;
+                w.u32(token).name(playerName);
+                sendTo(*host, Frame::PlayerRequest, w.data());
+            }
+        }
+    }
+    if (hostMachine == self) {
+        wire::Writer w;
+        w.u32(machine);
+        broadcast(Frame::MachineLeft, w.data());
+    }
+}
+
+void Session::State::becomeHost() {
+    nextMachine = self + 1;
+    for (const auto& [m, member] : members) nextMachine = std::max(nextMachine, m + 1);
+    for (auto& l : links) {
+        if (l->machine) nextMachine = std::max(nextMachine, l->machine + 1);
+    }
+    searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
+    events.push_back({SessionEvent::Kind::HostMigrated, 0, {}, {}});
+    grantPending();
+}
+
+void Session::State::grantPending() {
+    for (const auto& [token, playerName] : pending) {
+        const uint32_t id = issueId();
+        if (id) {
+            addPlayer(id, self, playerName);
+            wire::Writer w;
+            w.u32(id).name(playerName);
+            broadcast(Frame::PlayerCreated, w.data());
+        }
+        grants[token] = id;
+    }
+    pending.clear();
+    changed.notify_all();
+}
+
+void Session::State::loseSession() {
+    if (lost) return;
+    lost = true;
+    for (auto& l : links) l->dead = true;
+    events.push_back({SessionEvent::Kind::SessionLost, 0, {}, {}});
+    closeSocket(searchSocket, false);
+    searchSocket = -1;
+    changed.notify_all();
+}
+
+bool Session::State::processFrames(Link& link) {
+    Frame type;
+    std::string payload;
+    for (;;) {
+        switch (link.nextFrame(type, payload)) {
+            case Link::Next::None:
+                return true;
+            case Link::Next::Bad:
+                return false;
+            case Link::Next::Frame:
+                link.lastHeard = Clock::now();
+                if (!handle(link, type, payload)) return false;
+                if (link.dead || link.closing) return true;
+        }
+    }
+}
+
+void Session::State::serveSearches() {
+    char buf[2048];
+    for (;;) {
+        uint32_t ip;
+        int port;
+        const int n = receiveDatagram(searchSocket, buf, sizeof buf, ip, port);
+        if (n < 0) return;
+        const std::string answer = enumerationAnswer(buf, n, instance, listenPort, name);
+        if (!answer.empty()) sendDatagram(searchSocket, answer.data(), static_cast<int>(answer.size()), ip, port);
+    }
+}
+
+void Session::State::acceptLinks() {
+    for (;;) {
+        const int fd = acceptTcp(listener);
+        if (fd < 0) return;
+        size_t unverified = 0;
+        for (auto& l : links) unverified += !l->machine;
+        uint32_t ip;
+        int port;
+        if (unverified >= kMaxUnverifiedLinks || !peerAddress(fd, ip, port)) {
+            closeSocket(fd, true);
+            continue;
+        }
+        setNonBlocking(fd);
+        links.push_back(std::make_unique<Link>(fd, ip));
+    }
+}
+
+void Session::State::pruneLinks(Clock::time_point now) {
+    size_t members = 0, silentMembers = 0;
+    for (auto& l : links) {
+        const bool silent = now - l->lastHeard > timeout;
+        if (l->machine && !l->dead) {
+            ++members;
+            silentMembers += silent;
+        }
+        if (silent || (l->closing && l->out.empty())) l->dead = true;
+    }
+    // Every other machine fell silent at once: this one is cut off.
+    if (members > 0 && silentMembers == members) loseSession();
+    // Dropping a machine can mark more links dead (a new host tells the rest).
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (!links[i]->dead) continue;
+            std::unique_ptr<Link> gone = std::move(links[i]);
+            links.erase(links.begin() + static_cast<long>(i));
+            gone->abort();
+            if (gone->machine && !lost && !linkOf(gone->machine)) dropMachine(gone->machine);
+            again = true;
+            break;
+        }
+    }
+}
+
+void Session::State::run() {
+    auto lastTurn = Clock::now();
+    auto nextBeat = lastTurn;
+    std::vector<pollfd> fds;
+    std::vector<Link*> polled;
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        fds.clear();
+        polled.clear();
+        fds.push_back({wakeRead, POLLIN, 0});
+        fds.push_back({lost ? -1 : listener, POLLIN, 0});
+        fds.push_back({searchSocket, POLLIN, 0});
+        for (auto& l : links) {
+            fds.push_back({l->fd, static_cast<short>(POLLIN | (l->out.empty() ? 0 : POLLOUT)), 0});
+            polled.push_back(l.get());
+        }
+        lock.unlock();
+        ::poll(fds.data(), fds.size(), settings.heartbeatMs() / 2);
+        lock.lock();
+        if (stopping) break;
+        const auto now = Clock::now();
+        // A turn that came far too late means this machine was stopped or
+        // starved: the others have given up on it by now.
+        if (now - lastTurn > timeout && !links.empty()) loseSession();
+        lastTurn = now;
+        if (fds[0].revents) {
+            char drain[64];
+            while (::read(wakeRead, drain, sizeof drain) > 0) {
+            }
+        }
+        if (fds[1].revents && !lost) acceptLinks();
+        if (searchSocket >= 0 && fds[2].fd == searchSocket && fds[2].revents) serveSearches();
+        for (size_t i = 0; i < polled.size(); ++i) {
+            Link& l = *polled[i];
+            const short ev = fds[i + 3].revents;
+            if (l.dead) continue;
+            if (ev & (POLLIN | POLLHUP | POLLERR)) {
+                const bool open = l.readAvailable();
+                if (!processFrames(l) || !open) l.dead = true;
+            }
+        }
+        if (now >= nextBeat && !lost) {
+            broadcast(Frame::Heartbeat, {});
+            nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
+        }
+        for (auto& l : links) {
+            if (!l->dead && !l->out.empty() && !l->flush()) l->dead = true;
+        }
+        pruneLinks(now);
+    }
+}
+
+Session::Session(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::host(const std::string& name, const SessionSettings& settings) {
+    auto s = std::make_unique<State>(settings);
+    s->name = name;
+    s->instance = randomInstanceId();
+    s->self = s->hostMachine = 1;
+    if (!s->openListener()) return nullptr;
+    s->searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
+    if (s->searchSocket < 0) return nullptr;
+    s->start();
+    return std::unique_ptr<Session>(new Session(std::move(s)));
+}
+
+std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionSettings& settings) {
+    auto s = std::make_unique<State>(settings);
+    s->name = found.name;
+    s->instance = found.instance;
+    if (!s->openListener()) return nullptr;
+    const auto deadline = Clock::now() + s->timeout;
+    const int fd = connectTcpFrom(settings.localAddress, found.ip, found.port, settings.peerTimeoutMs);
+    if (fd < 0) return nullptr;
+    auto host = std::make_unique<Link>(fd, found.ip);
+    wire::Writer join;
+    join.id(found.instance).u16(static_cast<uint16_t>(s->listenPort));
+    s->sendTo(*host, Frame::Join, join.data());
+    Frame type;
+    std::string payload;
+    if (!host->waitFrame(deadline, type, payload) || type != Frame::Welcome) return nullptr;
+    wire::Reader welcome(payload.data(), payload.size());
+    s->self = welcome.u32();
+    s->hostMachine = welcome.u32();
+    const uint32_t count = welcome.u32();
+    if (!welcome.ok() || s->self == 0 || s->self > kMaxMachine || s->hostMachine == 0 ||
+        s->hostMachine == s->self || count > kMaxMachine)
+        return nullptr;
+    struct Known {
+        uint32_t machine;
+        Member member;
+    };
+    std::vector<Known> others;
+    for (uint32_t i = 0; i < count; ++i) {
+        Known k;
+        k.machine = welcome.u32();
+        k.member.ip = welcome.u32();
+        k.member.port = welcome.u16();
+        others.push_back(k);
+    }
+    if (!welcome.ok()) return nullptr;
+    host->machine = s->hostMachine;
+    // Each machine first tells a newcomer about its own players.
+    auto takePlayers = [&](Link& link) {
+        Frame t;
+        std::string p;
+        if (!link.waitFrame(deadline, t, p) || t != Frame::HelloAck) return false;
+        wire::Reader r(p.data(), p.size());
+        const uint32_t machine = r.u32();
+        const uint32_t n = r.u32();
+        if (!r.ok() || machine != link.machine) return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t id = r.u32();
+            std::string playerName = r.name();
+            if (!r.ok() || !validId(id) || s->findPlayer(id)) return false;
+            s->addPlayer(id, machine, playerName);
+        }
+        link.lastHeard = Clock::now();
+        return true;
+    };
+    if (!takePlayers(*host)) return nullptr;
+    s->members[s->hostMachine] = {found.ip, found.port};
+    s->links.push_back(std::move(host));
+    for (const Known& k : others) {
+        if (k.machine == s->self || k.machine == s->hostMachine || k.machine == 0) continue;
+        const int peer = connectTcpFrom(settings.localAddress, k.member.ip, k.member.port, settings.peerTimeoutMs);
+        if (peer < 0) continue;
+        auto link = std::make_unique<Link>(peer, k.member.ip);
+        link->machine = k.machine;
+        wire::Writer hello;
+        hello.id(found.instance).u32(s->self);
+        s->sendTo(*link, Frame::Hello, hello.data());
+        if (!takePlayers(*link)) continue;
+        s->members[k.machine] = k.member;
+        s->links.push_back(std::move(link));
+    }
+    s->start();
+    return std::unique_ptr<Session>(new Session(std::move(s)));
+}
+
+std::vector<SessionPlayer> Session::players() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<SessionPlayer> list;
+    for (const Player& p : state_->players) list.push_back({p.id, p.name, p.owner == state_->self});
+    return list;
+}
+
+uint32_t Session::createPlayer(const std::string& name) {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    if (s.lost) return 0;
+    if (s.hostMachine == s.self) {
+        const uint32_t id = s.issueId();
+        if (!id) return 0;
+        s.addPlayer(id, s.self, name);
+        wire::Writer w;
+        w.u32(id).name(name);
+        s.broadcast(Frame::PlayerCreated, w.data());
+        lock.unlock();
+        s.wakeThread();
+        return id;
+    }
+    Link* host = s.linkOf(s.hostMachine);
+    if (!host) return 0;
+    const uint32_t token = s.nextToken++;
+    s.pending[token] = name;
+    wire::Writer w;
+    w.u32(token).name(name);
+    s.sendTo(*host, Frame::PlayerRequest, w.data());
+    s.wakeThread();
+    s.changed.wait_for(lock, s.timeout, [&] { return s.grants.count(token) || s.lost; });
+    s.pending.erase(token);
+    auto it = s.grants.find(token);
+    const uint32_t id = it == s.grants.end() ? 0 : it->second;
+    if (it != s.grants.end()) s.grants.erase(it);
+    return id;
+}
+
+void Session::destroyPlayer(uint32_t id) {
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        const Player* p = s.findPlayer(id);
+        if (!p || p->owner != s.self) return;
+        std::erase_if(s.players, [&](const Player& q) { return q.id == id; });
+        wire::Writer w;
+        w.u32(id);
+        s.broadcast(Frame::PlayerDestroyed, w.data());
+    }
+    s.wakeThread();
+}
+
+bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool reliable) {
+    State& s = *state_;
+    if (data.size() + 8 > wire::kMaxPayload) return false;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.lost) return false;
+        const Player* sender = s.findPlayer(from);
+        if (!sender || sender->owner != s.self) return false;
+        wire::Writer w;
+        w.u32(from).u32(to).bytes(data.data(), data.size());
+        if (to == 0) {
+            s.broadcast(Frame::Message, w.data());
+        } else {
+            const Player* receiver = s.findPlayer(to);
+            if (!receiver) return false;
+            if (receiver->owner != s.self) {
+                Link* link = s.linkOf(receiver->owner);
+                if (!link) return false;
+                s.sendTo(*link, Frame::Message, w.data());
+            }
+        }
+    }
+    s.wakeThread();
+    return true;
+}
+
+std::optional<SessionEvent> Session::poll() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->events.empty()) return std::nullopt;
+    SessionEvent e = std::move(state_->events.front());
+    state_->events.pop_front();
+    return e;
+}
+
+bool Session::isHost() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->hostMachine == state_->self;
+}
+
+}  // namespace host::net

@@ -1,0 +1,105 @@
+#include "hostlayer/net/session_link.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "hostlayer/net/sockets.h"
+
+namespace host::net {
+namespace {
+
+constexpr size_t kMaxBacklog = 16u << 20;
+constexpr size_t kReadPerTurn = 256u << 10;
+
+}  // namespace
+
+Link::Link(int fd, uint32_t peerIp) : fd(fd), peerIp(peerIp), lastHeard(Clock::now()) {}
+
+Link::~Link() {
+    closeSocket(fd, false);
+}
+
+void Link::abort() {
+    closeSocket(fd, true);
+    fd = -1;
+    dead = true;
+}
+
+void Link::queue(const std::string& frame) {
+    if (out.size() + frame.size() > kMaxBacklog) {
+        dead = true;
+        return;
+    }
+    out += frame;
+}
+
+bool Link::flush() {
+    while (!out.empty()) {
+        const ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        out.erase(0, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool Link::readAvailable() {
+    char buf[16384];
+    size_t got = 0;
+    while (got < kReadPerTurn) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0) return false;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        in.append(buf, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+Link::Next Link::nextFrame(wire::Frame& type, std::string& payload) {
+    if (in.empty()) return Next::None;
+    wire::Header h;
+    switch (wire::readHeader(in, h)) {
+        case wire::HeaderCheck::Bad:
+            return Next::Bad;
+        case wire::HeaderCheck::Incomplete:
+            return Next::None;
+        case wire::HeaderCheck::Good:
+            break;
+    }
+    if (in.size() < wire::kHeaderSize + h.length) return Next::None;
+    type = h.type;
+    payload.assign(in, wire::kHeaderSize, h.length);
+    in.erase(0, wire::kHeaderSize + h.length);
+    return Next::Frame;
+}
+
+bool Link::waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload) {
+    for (;;) {
+        if (!flush()) return false;
+        switch (nextFrame(type, payload)) {
+            case Next::Frame:
+                return true;
+            case Next::Bad:
+                return false;
+            case Next::None:
+                break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
+        ::poll(&p, 1, static_cast<int>(left < 50 ? left : 50));
+        if (!readAvailable()) {
+            // The frame may have come just before the close.
+            return nextFrame(type, payload) == Next::Frame;
+        }
+    }
+}
+
+bool waitWritable(int fd, int ms) {
+    pollfd p{fd, POLLOUT, 0};
+    return ::poll(&p, 1, ms) == 1;
+}
+
+}  // namespace host::net

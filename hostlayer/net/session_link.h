@@ -1,0 +1,51 @@
+#pragma once
+// One TCP connection of the session mesh: what has been read but not yet
+// handled, what waits to be written, and who is at the other end.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "hostlayer/net/session_wire.h"
+
+namespace host::net {
+
+class Link {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Link(int fd, uint32_t peerIp);
+    ~Link();  // closes the socket
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    // Queues a whole frame; a peer that lets too much pile up is dropped.
+    void queue(const std::string& frame);
+    // Writes what the socket takes now; false when the connection failed.
+    bool flush();
+    // Reads what has arrived; false at the end of the stream or on failure
+    // (the frames read before it can still be taken).
+    bool readAvailable();
+
+    enum class Next { None, Frame, Bad };
+    // Takes the next complete frame; Bad for a header that breaks the format.
+    Next nextFrame(wire::Frame& type, std::string& payload);
+    // Writes, reads and waits until a frame arrives or the deadline passes.
+    bool waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload);
+    // Closes at once, dropping what was not sent.
+    void abort();
+
+    int fd;
+    uint32_t peerIp;
+    uint32_t machine = 0;  // the machine at the other end, 0 until known
+    uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
+    std::string in;
+    std::string out;
+    Clock::time_point lastHeard;
+    bool dead = false;     // to be closed and forgotten
+    bool closing = false;  // to be closed once `out` has gone
+};
+
+// Waits up to `ms` for the socket to take more bytes.
+bool waitWritable(int fd, int ms);
+
+}  // namespace host::net

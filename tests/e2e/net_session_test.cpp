@@ -1,0 +1,342 @@
+// Multiplayer sessions between program processes on the loopback, each
+// machine on its own 127.x.y.z address: greetings in a mesh of three, and
+// machines killed, or stopped past the time-out, while the others go on.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/io_test_support.h"
+
+using namespace io_test;
+
+extern char** environ;
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+
+// A base of three loopback addresses that no other test run uses now.
+std::string addressBase(int test) {
+    const int pid = static_cast<int>(getpid());
+    return "127." + std::to_string(20 + pid % 200) + "." + std::to_string((pid / 200 + test * 37) % 250 + 1) + ".";
+}
+
+// One machine: a net_peer program in a folder of its own.
+class Machine {
+public:
+    Machine(const std::string& dir, const std::string& address, int port, const std::vector<std::string>& params)
+        : dir_(dir) {
+        mkdir(dir.c_str(), 0755);
+        std::string text;
+        for (const std::string& p : params) text += p + "\r\n";
+        writeFile(dir + "/params.txt", text);
+        std::vector<std::string> env = {"KORVO_NET_ADDRESS=" + address, "KORVO_NET_PORT=" + std::to_string(port),
+                                        "KORVO_NET_TIMEOUT_MS=" + std::to_string(kTimeoutMs)};
+        for (char** e = environ; *e; ++e) {
+            if (std::string(*e).rfind("KORVO_NET_", 0) != 0) env.push_back(*e);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = modulePath("net_peer");
+        char* argv[] = {program.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        const std::string err = dir + "/stderr.txt";
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Machine() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    void signal(int sig) {
+        kill(pid_, sig);
+        if (sig == SIGKILL) {
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    bool running() const { return pid_ > 0; }
+    // The exit code, or -1 when the program did not end in time (it is then killed).
+    int wait(int timeoutMs) {
+        if (pid_ <= 0) return -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    std::vector<std::string> report() const { return readReport(dir_); }
+    std::string errors() const { return readFile(dir_ + "/stderr.txt"); }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+struct Session3 {
+    std::string dir = makeTempDir();
+    std::vector<std::unique_ptr<Machine>> machines;
+
+    Session3(int test, int scenario) {
+        const std::string base = addressBase(test);
+        const int port = freePort();
+        for (int role = 0; role < 3; ++role) {
+            machines.push_back(std::make_unique<Machine>(dir + "/m" + std::to_string(role),
+                                                         base + std::to_string(role + 1), port,
+                                                         std::vector<std::string>{std::to_string(role), "3",
+                                                                                  base + "1", std::to_string(scenario)}));
+        }
+    }
+    // Waits until every machine has written its (empty) ready file.
+    bool allReady(int timeoutMs) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (const auto& m : machines) {
+            struct stat st;
+            while (stat((m->dir() + "/ready").c_str(), &st) != 0) {
+                if (std::chrono::steady_clock::now() > end) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return true;
+    }
+    // Stops every machine still running, once each has stopped reading.
+    void stopAll() {
+        writeFile(dir + "/freeze", "freeze");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (const auto& m : machines) {
+            struct stat st;
+            while (m->running() && stat((m->dir() + "/frozen").c_str(), &st) != 0 &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        writeFile(dir + "/stop", "stop");
+    }
+};
+
+// Lines of a report that start with `label=`, without the label.
+std::vector<std::string> values(const std::vector<std::string>& report, const std::string& label) {
+    std::vector<std::string> found;
+    for (const std::string& line : report) {
+        if (line.rfind(label + "=", 0) == 0) found.push_back(line.substr(label.size() + 1));
+    }
+    return found;
+}
+
+// The ids of the players a report saw join, by name.
+std::map<std::string, std::string> joinedIds(const std::vector<std::string>& report) {
+    std::map<std::string, std::string> ids;
+    for (const std::string& v : values(report, "joined")) ids[v.substr(v.find(' ') + 1)] = v.substr(0, v.find(' '));
+    return ids;
+}
+
+size_t indexOf(const std::vector<std::string>& report, const std::string& line) {
+    for (size_t i = 0; i < report.size(); ++i) {
+        if (report[i] == line) return i;
+    }
+    return report.size();
+}
+
+TEST(NetSession, HostAndTwoJoinersGreetEachOther) {
+    Session3 s(0, 0);
+    for (auto& m : s.machines) ASSERT_EQ(m->wait(90000), 0) << m->errors();
+    std::map<std::string, std::string> ids;  // name -> id, as the host's own players report
+    const auto host = s.machines[0]->report();
+    const auto j1 = s.machines[1]->report();
+    const auto j2 = s.machines[2]->report();
+    for (const auto* r : {&host, &j1, &j2}) {
+        EXPECT_EQ(values(*r, "all"), std::vector<std::string>{"<all>"});
+        EXPECT_EQ(values(*r, "me_valid"), std::vector<std::string>{"1"});
+        EXPECT_EQ(values(*r, "me_local"), std::vector<std::string>{"1"});
+        EXPECT_EQ(values(*r, "unknown"), std::vector<std::string>{"<unknown>"});
+        EXPECT_EQ(values(*r, "sent_all"), std::vector<std::string>{"1"});
+        EXPECT_EQ(values(*r, "stopped"), std::vector<std::string>{"1"});
+        for (const std::string& v : values(*r, "joined_local")) EXPECT_EQ(v, "0");
+    }
+    EXPECT_EQ(values(host, "start"), std::vector<std::string>{"2"});
+    EXPECT_EQ(values(host, "me_name"), std::vector<std::string>{"h1"});
+    EXPECT_EQ(values(host, "sent_long"), std::vector<std::string>{"1"});
+    EXPECT_EQ(values(j1, "me_name"), std::vector<std::string>{"j1"});
+    EXPECT_EQ(values(j2, "me_name"), std::vector<std::string>{"j2"});
+    for (const auto* r : {&j1, &j2}) {
+        EXPECT_EQ(values(*r, "wrong_case"), std::vector<std::string>{"0"});
+        EXPECT_EQ(values(*r, "start"), std::vector<std::string>{"1"});
+        EXPECT_EQ(values(*r, "long_ok"), std::vector<std::string>{"1"});
+    }
+
+    // Who saw whom: each sees the others' players, the host's in creation order.
+    const auto hostSaw = joinedIds(host);
+    EXPECT_EQ(hostSaw.size(), 2u);
+    EXPECT_TRUE(hostSaw.count("j1") && hostSaw.count("j2"));
+    for (const auto* r : {&j1, &j2}) {
+        const auto saw = joinedIds(*r);
+        EXPECT_EQ(saw.size(), 3u);
+        ASSERT_TRUE(saw.count("h1") && saw.count("h2"));
+        EXPECT_LT(indexOf(*r, "joined=" + saw.at("h1") + " h1"), indexOf(*r, "joined=" + saw.at("h2") + " h2"));
+    }
+    EXPECT_EQ(joinedIds(j1).at("j2"), hostSaw.at("j2"));
+    EXPECT_EQ(joinedIds(j2).at("j1"), hostSaw.at("j1"));
+    EXPECT_EQ(joinedIds(j1).at("h1"), joinedIds(j2).at("h1"));
+
+    // Messages: to all, from everyone but the reader, each after its sender's announcement.
+    for (const auto* r : {&host, &j1, &j2}) {
+        const auto saw = joinedIds(*r);
+        std::vector<std::string> texts = values(*r, "text");
+        std::sort(texts.begin(), texts.end());
+        std::vector<std::string> expected;
+        for (const char* name : {"h1", "j1", "j2"}) {
+            if (saw.count(name)) expected.push_back(std::string("hello from ") + name);
+        }
+        EXPECT_EQ(texts, expected);
+        for (size_t i = 0; i < r->size(); ++i) {
+            if ((*r)[i].rfind("msg=", 0) != 0) continue;
+            std::istringstream fields((*r)[i].substr(4));
+            std::string type, from, to;
+            fields >> type >> from >> to;
+            EXPECT_EQ(to, "0");
+            bool announced = false;
+            for (const auto& [name, id] : saw) {
+                if (id == from) announced = indexOf(*r, "joined=" + id + " " + name) < i;
+            }
+            EXPECT_TRUE(announced) << (*r)[i];
+        }
+    }
+    EXPECT_EQ(values(j1, "msg").size(), 3u);  // two greetings and the long one, sent with type 200
+    EXPECT_NE(indexOf(j1, "msg=-56 " + joinedIds(j1).at("h2") + " 0"), j1.size());
+}
+
+// Runs three machines until all are set up, does `act` to them, waits
+// `settleMs`, then stops the ones still running; their reports come back.
+std::vector<std::vector<std::string>> disturbed(int test, const std::function<void(Session3&)>& act, int settleMs) {
+    Session3 s(test, 1);
+    EXPECT_TRUE(s.allReady(60000));
+    act(s);
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    s.stopAll();
+    std::vector<std::vector<std::string>> reports;
+    for (auto& m : s.machines) {
+        m->wait(30000);
+        reports.push_back(m->report());
+    }
+    return reports;
+}
+
+TEST(NetSession, KilledJoinerLeavesEverywhere) {
+    auto r = disturbed(1, [](Session3& s) { s.machines[2]->signal(SIGKILL); }, 1500);
+    for (int m : {0, 1}) {
+        EXPECT_EQ(values(r[m], "left"), std::vector<std::string>{joinedIds(r[m]).at("j2")});
+        EXPECT_TRUE(values(r[m], "event").empty());
+    }
+}
+
+TEST(NetSession, KilledHostMigratesToOneMachine) {
+    auto r = disturbed(2, [](Session3& s) { s.machines[0]->signal(SIGKILL); }, 1500);
+    int hosts = 0;
+    for (int m : {1, 2}) {
+        const auto ids = joinedIds(r[m]);
+        std::vector<std::string> left = values(r[m], "left");
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {ids.at("h1"), ids.at("h2")};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected);
+        const auto events = values(r[m], "event");
+        hosts += events == std::vector<std::string>{"102"};
+        for (const std::string& e : values(r[m], "event_from")) EXPECT_EQ(e, "-1");
+    }
+    EXPECT_EQ(hosts, 1);
+}
+
+TEST(NetSession, StoppedMachineLosesTheSession) {
+    auto r = disturbed(3, [](Session3& s) {
+        s.machines[2]->signal(SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2 + 500));
+        s.machines[2]->signal(SIGCONT);
+    }, 1500);
+    EXPECT_EQ(values(r[2], "event"), std::vector<std::string>{"200"});
+    for (int m : {0, 1}) EXPECT_EQ(values(r[m], "left"), std::vector<std::string>{joinedIds(r[m]).at("j2")});
+}
+
+TEST(NetSession, StartChecksRaiseThePartsErrors) {
+    struct Case {
+        int n;
+        const char* error;
+    };
+    const Case cases[] = {
+        {1, "Multiplayer game not started"}, {2, "Multiplayer game not started"},
+        {3, "Multiplayer game not started"}, {4, "Multiplayer game already started"},
+        {5, "Multiplayer game already started"}, {6, "Multiplayer game already started"},
+        {7, "clean"},
+    };
+    // In this process, one run per case: the checks do not depend on the
+    // debug flag (a program run without it is checked by the dialog test).
+    setenv("KORVO_NET_ADDRESS", (addressBase(4) + "1").c_str(), 1);
+    setenv("KORVO_NET_PORT", std::to_string(freePort()).c_str(), 1);
+    for (const Case& c : cases) {
+        const std::string dir = makeTempDir();
+        writeFile(dir + "/case.txt", std::to_string(c.n) + "\r\n");
+        EXPECT_EQ(runDebug(dir, "net_errors").error(), c.error) << "case " << c.n;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetSession, StartDialogWithoutADisplayAnswersZeroAtOnce) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const std::string dir = makeTempDir();
+    const auto started = std::chrono::steady_clock::now();
+    ProcessResult r = runIn(dir, "net_dialog");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(readReport(dir), std::vector<std::string>{"dialog=0"});
+    EXPECT_EQ(r.err, "Error!: Multiplayer game not started\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetSession, ShortForgedAndTypeZeroMessagesAreSkipped) {
+    const std::string dir = makeTempDir();
+    const std::string base = addressBase(5);
+    const int port = freePort();
+    ProcessOptions options;
+    options.workDir = dir;
+    options.env = {"KORVO_NET_ADDRESS=" + base + "1", "KORVO_NET_PORT=" + std::to_string(port)};
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("net_listen")}, options); });
+    Peer peer({"/usr/bin/python3", peerScript("net_short_messages.py"), base + "1", std::to_string(port), base + "2"},
+              dir);
+    EXPECT_EQ(peer.wait(60000), 0);
+    const ProcessResult r = run.get();
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> expected = {"start=2", "me_valid=1", "joined=py", "msg=5 ok", "msg=9 last"};
+    EXPECT_EQ(readReport(dir), expected);
+}
+
+}  // namespace

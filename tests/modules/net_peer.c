@@ -1,0 +1,141 @@
+/* One machine of a multiplayer session run by the tests. params.txt gives:
+ * role (0 hosts, else joins), the number of machines, the host's address and
+ * the scenario (0: everyone greets everyone, then all stop together; 1: set
+ * up, then report session events until the file ../freeze appears, and
+ * leave when ../stop does).
+ * Events go to report.txt as they come. */
+#include "korvo_core.h"
+#include "korvo_io.h"
+#include "korvo_net.h"
+
+static krStr* long_text(void) {
+    krStr* s = S("");
+    int i;
+    for (i = 0; i < 200; ++i) s = __krStrConcat(s, S("0123456789"));
+    return s;
+}
+
+static krStr* line(int f) {
+    return _freadline(f);
+}
+
+static int exists(krStr* name) {
+    return _ffiletype(name) == 1;
+}
+
+static void touch(krStr* name) {
+    _fclosefile(_fwritefile(name));
+}
+
+static krStr* numbered(const char* stem, int n) {
+    return __krStrConcat(S(stem), __krStrFromInt(n));
+}
+
+static int all_done(int machines) {
+    int i;
+    for (i = 0; i < machines; ++i) {
+        if (!exists(numbered("../done", i))) return 0;
+    }
+    return 1;
+}
+
+void __MAIN(void) {
+    int f = _freadfile(S("params.txt"));
+    int role = __krStrToInt(line(f));
+    int machines = __krStrToInt(line(f));
+    krStr* host_address = line(f);
+    int scenario = __krStrToInt(line(f));
+    int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
+    krStr* mine;
+    _fclosefile(f);
+    io_report_open();
+
+    _fstopnetgame(); /* no game yet: nothing happens */
+    io_say_text("all", _fnetplayername(0));
+    if (role == 0) {
+        io_say("start", _fhostnetgame(S("Arena")));
+        me = _fcreatenetplayer(S("h1"));
+        me2 = _fcreatenetplayer(S("h2"));
+    } else {
+        io_say("wrong_case", _fjoinnetgame(S("arena"), __krStrLoad(&host_address)));
+        _fstopnetgame();
+        t0 = _fmillisecs();
+        r = 0;
+        while (r == 0 && _fmillisecs() - t0 < 20000) {
+            r = _fjoinnetgame(S("Arena"), __krStrLoad(&host_address));
+            if (r == 0) _fdelay(100);
+        }
+        io_say("start", r);
+        mine = __krStrConcat(S("j"), __krStrFromInt(role));
+        me = _fcreatenetplayer(mine);
+    }
+    io_say("me_valid", me != 0 && me != -1);
+    io_say_text("me_name", _fnetplayername(me));
+    io_say("me_local", _fnetplayerlocal(me));
+    io_say_text("unknown", _fnetplayername(me ^ 0x7000));
+
+    others = role == 0 ? machines - 1 : machines;
+    t0 = _fmillisecs();
+    while (_fmillisecs() - t0 < 30000) {
+        if (scenario == 1 && !frozen && exists(S("../freeze"))) {
+            /* The test has seen enough: no more reading, so that machines
+             * leaving at the end do not show in the report. */
+            io_say("frozen", 1);
+            touch(S("frozen"));
+            frozen = 1;
+        }
+        if (frozen) {
+            if (exists(S("../stop"))) break;
+            _fdelay(20);
+            continue;
+        }
+        if (!_frecvnetmsg()) {
+            if (joined == others && !sent) {
+                if (scenario == 0) {
+                    /* Every other player is known: greet everyone once. A
+                     * type whose low byte is 0 is never delivered. */
+                    _fsendnetmsg(256, S("never"), me, 0, 1);
+                    io_say("sent_all", _fsendnetmsg(7, __krStrConcat(S("hello from "), _fnetplayername(me)), me, 0, 1));
+                    if (role == 0) io_say("sent_long", _fsendnetmsg(200, long_text(), me2, 0, 1));
+                } else {
+                    touch(S("ready"));
+                }
+                sent = 1;
+            }
+            if (scenario == 0 && !done && greetings == machines - 1 && long_ok == (role != 0)) {
+                touch(numbered("../done", role));
+                done = 1;
+            }
+            if (scenario == 0 && done && all_done(machines)) break;
+            _fdelay(20);
+            continue;
+        }
+        r = _fnetmsgtype();
+        if (r == 100) {
+            joined++;
+            io_say_text("joined", __krStrConcat(__krStrConcat(__krStrFromInt(_fnetmsgfrom()), S(" ")),
+                                                _fnetplayername(_fnetmsgfrom())));
+            io_say("joined_local", _fnetplayerlocal(_fnetmsgfrom()));
+        } else if (r == 101) {
+            io_say("left", _fnetmsgfrom());
+        } else if (r == 102 || r == 200) {
+            io_say("event", r);
+            io_say("event_from", _fnetmsgfrom());
+        } else {
+            krStr* data = _fnetmsgdata();
+            io_say_text("msg", __krStrConcat(__krStrConcat(__krStrFromInt(r), S(" ")),
+                                             __krStrConcat(__krStrConcat(__krStrFromInt(_fnetmsgfrom()), S(" ")),
+                                                           __krStrFromInt(_fnetmsgto()))));
+            if (r == -56) {
+                long_ok = __krStrCompare(data, long_text()) == 0;
+                io_say("long_ok", long_ok);
+            } else {
+                io_say_text("text", data);
+                if (r == 7) greetings++;
+            }
+        }
+    }
+    _fstopnetgame();
+    io_say("stopped", 1);
+    io_report_close();
+}
