@@ -6,4 +6,8 @@ void registerModules() {
     registered = true;
     userLibsModule();
     stringModule();
+    eventDriverModule();
+    catchFilterModule();
+    timerDriverModule();
+    k2dEventFilterModule();
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "guiruntime/event/message_pump.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/krstring.h"
@@ -106,6 +107,7 @@ void runProgram(void (*entry)(), const char* args, KRDebugger* d) {
         }
     }
     currentProgramExit = outer;
+    finishPumpDispatch();
     KRObject::release(commandLine);
     commandLine = nullptr;
     state = kProgramEnding;

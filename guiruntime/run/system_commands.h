@@ -14,3 +14,4 @@ void registerBankCommands(SymbolAdder add);         // the bank commands and Cal
 void registerStreamFileCommands(SymbolAdder add);   // streams, files and directories
 void registerClockCommands(SymbolAdder add);        // MilliSecs, Delay, CurrentDate, CurrentTime
 void registerCreateProcessCommand(SymbolAdder add);
+void registerTimerCommands(SymbolAdder add);       // CreateTimer to TimerTicks

@@ -41,6 +41,29 @@ void KR_CALL _fdebugobjects(void);
 int KR_CALL _factiveobjects(void);
 int KR_CALL _fqueryobject(int object, int qid);
 
+/* Clock */
+int KR_CALL _fmillisecs(void);
+void KR_CALL _fdelay(int ms);
+
+/* Events and input */
+int KR_CALL _fpeekevent(void);
+int KR_CALL _fwaitevent(int timeout);
+int KR_CALL _feventid(void);
+int KR_CALL _feventdata(void);
+int KR_CALL _feventsource(void);
+void KR_CALL _fflushevents(int kind, int source);
+int KR_CALL _fkeyhit(int key);
+int KR_CALL _fmousehit(int button);
+
+/* Timers */
+int KR_CALL _fcreatetimer(float hertz);
+void KR_CALL _ffreetimer(int timer);
+int KR_CALL _fwaittimer(int timer);
+void KR_CALL _fresettimer(int timer);
+void KR_CALL _fpausetimer(int timer);
+void KR_CALL _fresumetimer(int timer);
+int KR_CALL _ftimerticks(int timer);
+
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */
 #define R(result) __krStrTmp(result)
