@@ -15,6 +15,7 @@ void system_link(SymbolAdder add) {
     registerClockCommands(add);
     registerEventCommands(add);
     registerTimerCommands(add);
+    registerFontCommands(add);
 }
 
 void linkAll(SymbolAdder add) {

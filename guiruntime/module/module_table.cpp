@@ -10,4 +10,5 @@ void registerModules() {
     catchFilterModule();
     timerDriverModule();
     k2dEventFilterModule();
+    fontDriverModule();
 }

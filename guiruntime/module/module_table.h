@@ -12,3 +12,4 @@ KRModule& eventDriverModule();
 KRModule& catchFilterModule();
 KRModule& timerDriverModule();
 KRModule& k2dEventFilterModule();
+KRModule& fontDriverModule();
