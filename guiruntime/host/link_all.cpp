@@ -1,5 +1,7 @@
 #include "guiruntime/host/link_all.h"
 
+#include "guiruntime/event/event_commands.h"
+#include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/run/system_commands.h"
 
@@ -18,9 +20,13 @@ void system_link(SymbolAdder add) {
     registerStreamFileCommands(add);
     registerClockCommands(add);
     registerCreateProcessCommand(add);
+    registerEventCommands(add);
+    registerTimerCommands(add);
+    registerFontCommands(add);
 }
 
 void linkAll(SymbolAdder add) {
     language_link(add);
     system_link(add);
+    registerK2DInputCommands(add);
 }

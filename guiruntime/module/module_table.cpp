@@ -6,4 +6,9 @@ void registerModules() {
     registered = true;
     userLibsModule();
     stringModule();
+    eventDriverModule();
+    catchFilterModule();
+    timerDriverModule();
+    k2dEventFilterModule();
+    fontDriverModule();
 }

@@ -8,3 +8,8 @@ void registerModules();
 // Each module's one instance, made (and so registered) on the first call.
 KRModule& userLibsModule();
 KRModule& stringModule();
+KRModule& eventDriverModule();
+KRModule& catchFilterModule();
+KRModule& timerDriverModule();
+KRModule& k2dEventFilterModule();
+KRModule& fontDriverModule();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "guiruntime/lang/language_link.h"
+#include "guiruntime/event/message_pump.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/krstring.h"
@@ -108,6 +109,7 @@ void runProgram(void (*entry)(), const char* args, KRDebugger* d) {
         }
     }
     currentProgramExit = outer;
+    finishPumpDispatch();
     KRObject::release(commandLine);
     commandLine = nullptr;
     state = kProgramEnding;

@@ -14,3 +14,5 @@ void registerBankCommands(SymbolAdder add);         // the bank commands and Cal
 void registerStreamFileCommands(SymbolAdder add);   // streams, files and directories
 void registerClockCommands(SymbolAdder add);        // MilliSecs, Delay, CurrentDate, CurrentTime
 void registerCreateProcessCommand(SymbolAdder add);
+void registerFontCommands(SymbolAdder add);        // LoadFont to FontDescent
+void registerTimerCommands(SymbolAdder add);       // CreateTimer to TimerTicks

@@ -84,6 +84,8 @@ public:
 
     int height() const override { return height_; }
     int maxWidth() const override { return maxWidth_; }
+    int ascent() const override { return ascent_; }
+    std::string familyName() const override { return face_->family_name ? face_->family_name : ""; }
 
     void measure(int c, int* width, int* pre) override {
         *width = 0;

@@ -23,6 +23,10 @@ public:
 
     virtual int height() const = 0;    // line height in pixels
     virtual int maxWidth() const = 0;  // widest advance in pixels
+    virtual int ascent() const = 0;    // pixels above the base line
+    int descent() const { return height() - ascent(); }
+    // The family name that the face itself carries.
+    virtual std::string familyName() const = 0;
     int firstChar() const { return 32; }
     int lastChar() const { return 255; }
     int defaultChar() const { return 127; }

@@ -164,6 +164,24 @@ int KR_CALL _fexecfile(KRString* command);
 KRString* KR_CALL _fgetenv(KRString* name);
 void KR_CALL _fsetenv(KRString* name, KRString* value);
 int KR_CALL _fcreateprocess(KRString* command);
+/* Events and input */
+int KR_CALL _fpeekevent(void);
+int KR_CALL _fwaitevent(int timeout);
+int KR_CALL _feventid(void);
+int KR_CALL _feventdata(void);
+int KR_CALL _feventsource(void);
+void KR_CALL _fflushevents(int kind, int source);
+int KR_CALL _fkeyhit(int key);
+int KR_CALL _fmousehit(int button);
+
+/* Timers */
+int KR_CALL _fcreatetimer(float hertz);
+void KR_CALL _ffreetimer(int timer);
+int KR_CALL _fwaittimer(int timer);
+void KR_CALL _fresettimer(int timer);
+void KR_CALL _fpausetimer(int timer);
+void KR_CALL _fresumetimer(int timer);
+int KR_CALL _ftimerticks(int timer);
 
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */

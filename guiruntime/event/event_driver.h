@@ -1,0 +1,25 @@
+#pragma once
+// The event driver lets outside events in while the program waits, and the
+// waiting routines that every input and event command goes through.
+#include <cstdint>
+
+#include "guiruntime/event/krevent.h"
+#include "guiruntime/module/krmodule.h"
+
+class KREventDriver : public KRModule {
+public:
+    // Lets events in for up to `timeoutMs`: 0 polls, -1 waits for ever.
+    virtual void wait(int32_t timeoutMs) = 0;
+};
+
+void setEventDriver(KREventDriver* driver);
+KREventDriver* eventDriver();
+
+// Lets the driver run once; while the program is blocked it waits, and ends
+// the program when an end was requested.
+void pollEvents();
+// A record from the main queue, else from the tick queue; 0 after the
+// time-out (-1 for ever, 0 poll).
+int32_t waitEventCore(KREvent* out, int32_t timeoutMs, bool remove);
+// As waitEventCore, and keeps the modal flag and the blocked state.
+int32_t waitForEvent(KREvent* out, int32_t timeoutMs, bool remove);

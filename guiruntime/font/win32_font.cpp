@@ -1,0 +1,23 @@
+#include <cstring>
+
+#include "guiruntime/font/krfont.h"
+#include "guiruntime/string/krstring.h"
+#include "hostlayer/base/path_resolver.h"
+
+Win32Font::Win32Font(std::unique_ptr<host::FontFace> face, int32_t size, int32_t style)
+    : face_(std::move(face)), faceName_(new KRString(face_->familyName().c_str())), size_(size), style_(style) {}
+
+Win32Font::~Win32Font() {
+    KRObject::release(faceName_);
+}
+
+Win32Font* Win32Font::open(const char* name, int32_t height, int32_t style) {
+    const bool isFile = std::strchr(name, '.') != nullptr;
+    auto face = host::FontFace::open(isFile ? host::resolvePath(name) : std::string(name), isFile, height, style);
+    if (!face) return nullptr;
+    return new Win32Font(std::move(face), height, style);
+}
+
+KRString* Win32Font::name() {
+    return faceName_->retain();
+}
