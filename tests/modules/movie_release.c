@@ -19,6 +19,9 @@ void __MAIN(void) {
     int i, opened = 0, played = 0;
     _fgraphics(160, 120, 32, 2);
     _fsetbuffer(_fbackbuffer());
+    /* The audio device opens on first use and stays open: open it before
+     * counting, so that only what the players keep shows. */
+    _fstopchannel(_fplaymusic(S("song.mid")));
     int fds = countEntries("/proc/self/fd"), threads = countEntries("/proc/self/task");
     for (i = 0; i < 200; ++i) {
         int m = _fopenmovie(S("tone.avi"));

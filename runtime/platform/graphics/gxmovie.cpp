@@ -1,6 +1,7 @@
 #include "runtime/platform/graphics/gxmovie.h"
 
 #include "hostlayer/base/path_resolver.h"
+#include "runtime/platform/audio/audio_module.h"
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -17,8 +18,10 @@ gxAudio* audioOf(gxGraphics* graphics) {
 
 gxMovie::gxMovie(gxGraphics* graphics, std::unique_ptr<host::movie::Movie> movie, gxCanvas* frame)
     : graphics_(graphics), frame_(frame), movie_(std::move(movie)) {
-    if (gxAudio* audio = audioOf(graphics_); audio && movie_->hasSoundTrack())
-        soundTrack_ = audio->playTrack(movie_->openSoundTrack());
+    // A sound track is the movie's first use of the audio device when the
+    // program has played no sound yet.
+    if (!movie_->hasSoundTrack()) return;
+    if (gxAudio* audio = audioModuleAudio()) soundTrack_ = audio->playTrack(movie_->openSoundTrack());
 }
 
 gxMovie::~gxMovie() {
