@@ -131,12 +131,15 @@ gxChannel* Object::emitSound(gxSound* sound) {
     const Vector& p = getWorldPosition();
     const float position[3] = {p.x, p.y, p.z}, velocity[3] = {velocity_.x, velocity_.y, velocity_.z};
     gxChannel* channel = sound->play3d(position, velocity);
-    if (!channel) return nullptr;
+    if (channel) trackChannel(channel);
+    return channel;
+}
+
+void Object::trackChannel(gxChannel* channel) {
     const Emitted played{channel, channel->playSerial()};
     for (Emitted& e : channels_)
-        if (e.channel == channel) return e = played, channel;
+        if (e.channel == channel) return void(e = played);
     for (Emitted& e : channels_)
-        if (!e.channel) return e = played, channel;
+        if (!e.channel) return void(e = played);
     channels_.push_back(played);
-    return channel;
 }

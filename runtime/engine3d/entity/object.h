@@ -62,6 +62,8 @@ public:
     // Plays the sound at the object, which keeps it placed there while it
     // plays. Null for a null sound or no free voice.
     gxChannel* emitSound(gxSound* sound);
+    // Keeps a channel's current play placed at the object.
+    void trackChannel(gxChannel* channel);
 
 private:
     // A sound started by this object: the channel and which of its plays.
