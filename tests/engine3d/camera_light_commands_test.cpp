@@ -1,5 +1,8 @@
 // Cameras, projection, the frustum, lights and the listener.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/entity/light.h"
@@ -216,6 +219,40 @@ TEST_F(Engine3DTest, WorldSettingsReachTheScene) {
         EXPECT_TRUE(k3d.entities.empty());
     });
     EXPECT_EQ(errorOf(d), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string& tonePath() {
+    static std::string path;
+    return path;
+}
+
+TEST_F(Engine3DTest, EmitSoundPlaysThroughTheAudioKit) {
+    char dirTemplate[] = "/tmp/engine3d_soundXXXXXX";
+    const std::string dir = mkdtemp(dirTemplate);
+    tonePath() = dir + "/tone.wav";
+    const std::string make = "sox -n -r 22050 -c 1 " + tonePath() + " synth 1 sine 1000 vol 0.5";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    setenv("KORVO_AUDIO_CAPTURE", (dir + "/out.wav").c_str(), 1);
+    auto d = runProgram([] {
+        open3D();
+        command<int, int, float, float, float>(
+            "%CreateListener%parent#rolloff_factor=1#doppler_scale=1#distance_scale=1")(0, 1, 1, 1);
+        const int p = command<int, int>("%CreatePivot%parent=0")(0);
+        command<void, int, float, float, float, int>("PositionEntity%entity#x#y#z%global=0")(p, 8, 0, 0, 0);
+        const int sound = command<int, krStr*>("%Load3DSound$filename")(krStr::make(tonePath()));
+        ASSERT_NE(sound, 0);
+        const int channel = (command<int, int, int>("%EmitSound%sound%entity")(sound, p));
+        ASSERT_NE(channel, 0);
+        EXPECT_EQ((command<int, int>("%ChannelPlaying%channel")(channel)), 1);
+        EXPECT_EQ((command<int, int, int>("%EmitSound%sound%entity")(0, p)), 0);
+    });
+    unsetenv("KORVO_AUDIO_CAPTURE");
+    EXPECT_EQ(errorOf(d), "");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
