@@ -1,10 +1,65 @@
-// The 3D command module. It offers no commands yet.
+// The 3D command module: its frame, opened over the scene of a 3D mode and
+// closed when that mode ends.
+#include "runtime/core/run/errors.h"
 #include "runtime/core/run/modules.h"
+#include "runtime/engine3d/entity/entity.h"
+#include "runtime/engine3d/korvo3d_module.h"
+#include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/platform/graphics/gxgraphics.h"
+
+namespace {
+
+void resetResults() {
+    for (float& v : k3d.projected) v = 0;
+    for (float& v : k3d.tformed) v = 0;
+}
+
+void defaultLoaderMatrices() {
+    k3d.loaderMatrices.clear();
+    k3d.loaderMatrices["x"] = geom::Transform();
+    // .3ds files are z-up: y and z exchanged.
+    k3d.loaderMatrices["3ds"] = geom::Transform(geom::Matrix({1, 0, 0}, {0, 0, 1}, {0, 1, 0}), {});
+}
+
+}  // namespace
+
+void korvo3d_open(gxGraphics* graphics) {
+    korvo3d_close();
+    gxScene* scene = graphics ? graphics->createScene() : nullptr;
+    if (!scene) runtimePanic("Unable to create 3D Scene");
+    k3d.graphics = graphics;
+    k3d.scene = scene;
+    resetResults();
+    defaultLoaderMatrices();
+    k3d.listener = nullptr;
+}
+
+void korvo3d_close() {
+    if (!k3d.scene) return;
+    while (Entity* root = Entity::rootHead()) freeEntity(root);
+    k3d.entities.clear();
+    k3d.loaderMatrices.clear();
+    k3d.listener = nullptr;
+    k3d.graphics->freeScene(k3d.scene);
+    k3d.scene = nullptr;
+    k3d.graphics = nullptr;
+}
 
 bool korvo3d_create() {
+    k3d = Korvo3DState{};
     return true;
 }
 
-void korvo3d_destroy() {}
+void korvo3d_destroy() {
+    korvo3d_close();
+    k3d = Korvo3DState{};
+}
 
-void korvo3d_link(SymbolAdder) {}
+void korvo3d_link(SymbolAdder add) {
+    linkWorldCommands(add);
+    linkCameraCommands(add);
+    linkLightCommands(add);
+    linkEntityCommands(add);
+    linkEntityTransformCommands(add);
+    linkTFormCommands(add);
+}

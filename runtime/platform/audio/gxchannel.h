@@ -14,6 +14,9 @@ public:
     virtual void setPan(float pan) = 0;        // -1 left .. 1 right
     virtual void set3d(const float position[3], const float velocity[3]) = 0;
     virtual bool isPlaying() = 0;
+    // Changes whenever the channel object starts another play, so a holder
+    // can tell its own play from a later one on a reused channel.
+    virtual unsigned playSerial() const { return 0; }
 };
 
 // Stream and music channels can be played again from their beginning.
@@ -37,11 +40,17 @@ public:
     void set3d(const float position[3], const float velocity[3]) override;
     bool isPlaying() override;
 
-    void setChannel(host::audio::ChannelId channel) { channel_ = channel; }
+    unsigned playSerial() const override { return serial_; }
+
+    void setChannel(host::audio::ChannelId channel) {
+        channel_ = channel;
+        ++serial_;
+    }
 
 private:
     host::audio::AudioKit& kit_;
     host::audio::ChannelId channel_ = host::audio::kNoChannel;
+    unsigned serial_ = 0;
 };
 
 class gxStreamChannel final : public gxReplayableChannel {

@@ -1,0 +1,82 @@
+#include "runtime/engine3d/module/korvo3d_state.h"
+
+#include "runtime/core/run/errors.h"
+#include "runtime/engine3d/entity/camera.h"
+#include "runtime/engine3d/entity/light.h"
+#include "runtime/engine3d/entity/listener.h"
+
+Korvo3DState k3d;
+
+int toHandle(const void* object) {
+    return static_cast<int>(reinterpret_cast<uintptr_t>(object));
+}
+
+void debugFail(const char* message) {
+    if (debugMode) runtimePanic(message);
+}
+
+bool need3D() {
+    if (k3d.scene) return true;
+    debugFail("3D Graphics mode not set");
+    return false;
+}
+
+static Entity* liveEntity(int handle) {
+    Entity* e = reinterpret_cast<Entity*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
+    return k3d.entities.count(e) ? e : nullptr;
+}
+
+Entity* entityArg(int handle) {
+    Entity* e = liveEntity(handle);
+    if (!e) debugFail("Entity does not exist");
+    return e;
+}
+
+bool parentArg(int handle, Entity*& parent) {
+    parent = nullptr;
+    if (!handle) return true;
+    parent = liveEntity(handle);
+    if (!parent) debugFail("Parent entity does not exist");
+    return parent != nullptr;
+}
+
+Object* objectArg(int handle) {
+    Entity* e = entityArg(handle);
+    if (!e) return nullptr;
+    Object* o = e->getObject();
+    if (!o) debugFail("Entity is not an object");
+    return o;
+}
+
+Camera* cameraArg(int handle) {
+    Entity* e = entityArg(handle);
+    if (!e) return nullptr;
+    Camera* c = e->getCamera();
+    if (!c) debugFail("Entity is not a camera");
+    return c;
+}
+
+Light* lightArg(int handle) {
+    Entity* e = entityArg(handle);
+    if (!e) return nullptr;
+    Light* l = e->getLight();
+    if (!l) debugFail("Entity is not a light");
+    return l;
+}
+
+void insertEntity(Entity* entity) {
+    for (Entity* e = entity; e; e = e->nextInSubtree(entity)) {
+        k3d.entities.insert(e);
+        e->setVisible(true);
+        e->setEnabled(true);
+        if (Object* o = e->getObject()) o->reset();
+    }
+}
+
+void freeEntity(Entity* entity) {
+    for (Entity* e = entity; e; e = e->nextInSubtree(entity)) {
+        k3d.entities.erase(e);
+        if (e == k3d.listener) k3d.listener = nullptr;
+    }
+    delete entity;
+}

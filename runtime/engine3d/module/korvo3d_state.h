@@ -1,0 +1,63 @@
+#pragma once
+// State of the 3D command module, shared by its command files, and the
+// checks every 3D command makes. Entity handles are object addresses; they
+// are always looked up in the live set. A failed check is a runtime error
+// while the debug flag is set; otherwise the command does nothing (and
+// answers 0).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_set>
+
+#include "runtime/core/host/command_table.h"
+#include "runtime/engine3d/geom/geom.h"
+
+class Entity;
+class Object;
+class Camera;
+class Light;
+class Listener;
+class gxScene;
+class gxGraphics;
+
+struct Korvo3DState {
+    gxGraphics* graphics = nullptr;
+    gxScene* scene = nullptr;  // null while no 3D mode is open
+    std::unordered_set<Entity*> entities;
+    std::map<std::string, geom::Transform> loaderMatrices;
+    Listener* listener = nullptr;
+    int trisRendered = 0;
+    float stats[3] = {0, 0, 0};
+    float projected[3] = {0, 0, 0};
+    float tformed[3] = {0, 0, 0};
+};
+
+extern Korvo3DState k3d;
+
+int toHandle(const void* object);
+
+// The checks. Each answers false (or null) after reporting in debug runs.
+bool need3D();
+Entity* entityArg(int handle);
+// 0 is no parent (true, null); anything else must be a live entity.
+bool parentArg(int handle, Entity*& parent);
+Object* objectArg(int handle);
+Camera* cameraArg(int handle);
+Light* lightArg(int handle);
+// Raises `message` in debug runs.
+void debugFail(const char* message);
+
+// The last step of every creating command, over the entity and its subtree:
+// entered in the live set, shown, enabled and reset.
+void insertEntity(Entity* entity);
+// Frees an entity with its subtree, dropping them from the live set (and the
+// listener when it is among them).
+void freeEntity(Entity* entity);
+
+// The command files.
+void linkWorldCommands(SymbolAdder add);
+void linkCameraCommands(SymbolAdder add);
+void linkLightCommands(SymbolAdder add);
+void linkEntityCommands(SymbolAdder add);
+void linkEntityTransformCommands(SymbolAdder add);
+void linkTFormCommands(SymbolAdder add);
