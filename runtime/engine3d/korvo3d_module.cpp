@@ -5,6 +5,8 @@
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/korvo3d_module.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/platform/graphics/engine3d_hooks.h"
+#include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 
 namespace {
@@ -45,13 +47,24 @@ void korvo3d_close() {
     k3d.graphics = nullptr;
 }
 
+namespace {
+
+// Graphics3D opens the module over the mode it has just set.
+void openOverCurrentMode() {
+    korvo3d_open(graphicsState.gfx);
+}
+
+}  // namespace
+
 bool korvo3d_create() {
     k3d = Korvo3DState{};
+    setEngine3DHooks(openOverCurrentMode, korvo3d_close);
     return true;
 }
 
 void korvo3d_destroy() {
     korvo3d_close();
+    setEngine3DHooks(nullptr, nullptr);
     k3d = Korvo3DState{};
 }
 

@@ -2,7 +2,6 @@
 // opening modes and selecting buffers.
 #include "runtime/core/run/errors.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/engine3d/korvo3d_module.h"
 #include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/engine3d_hooks.h"
 #include "runtime/platform/graphics/graphics_state.h"
@@ -53,8 +52,6 @@ gxCanvas* bufferArg(int handle) {
 void releaseModeObjects() {
     closeEngine3D();
     if (!graphicsState.gfx) return;
-    // The 3D objects and the scene die with the mode.
-    korvo3d_close();
     freeAllImages();
     releaseConsoleCanvas();
 }
