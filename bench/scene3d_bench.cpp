@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hostlayer/d3d/fpu_guard.h"
+#include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/d3d/gl_context.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -105,7 +105,7 @@ class PlainSide {
 public:
     PlainSide(const std::vector<Vertex>& v, const std::vector<uint16_t>& idx)
         : vertices_(v), indices_(idx), pixels_(kWidth * kHeight) {
-        host::d3d::DefaultFpu fpu;
+        ::host::DefaultFpuControl fpu;
         gl_ = host::d3d::makeGlContextCurrent();
         if (!gl_) return;
         gl_->genFramebuffers(1, &fbo_);
@@ -130,7 +130,7 @@ public:
     }
     bool ok() const { return ok_; }
     void frame() {
-        host::d3d::DefaultFpu fpu;
+        ::host::DefaultFpuControl fpu;
         host::d3d::makeGlContextCurrent();
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glDisable(GL_SCISSOR_TEST);

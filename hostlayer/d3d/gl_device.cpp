@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hostlayer/d3d/fpu_guard.h"
+#include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/d3d/gl_context.h"
 #include "hostlayer/d3d/gl_pixels.h"
 #include "hostlayer/surface/surface.h"
@@ -128,7 +128,7 @@ public:
     }
 
     ~GlDeviceImpl() override {
-        DefaultFpu fpu;
+        host::DefaultFpuControl fpu;
         if (!makeGlContextCurrent()) return;
         if (fbo_) gl_->deleteFramebuffers(1, &fbo_);
         if (color_) gl_->deleteRenderbuffers(1, &color_);
@@ -142,7 +142,7 @@ public:
     DeviceCaps caps() const override { return caps_; }
 
     bool beginScene(uint32_t targetVersion) override {
-        DefaultFpu fpu;
+        host::DefaultFpuControl fpu;
         if (!makeGlContextCurrent()) return false;
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         if (!synced_ || targetVersion != syncedVersion_) uploadTarget();
@@ -151,7 +151,7 @@ public:
     }
 
     void endScene() override {
-        DefaultFpu fpu;
+        host::DefaultFpuControl fpu;
         if (!makeGlContextCurrent()) return;
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         // Rows packed as OpenGL packs them by default keep Mesa's fast copy.
@@ -219,7 +219,7 @@ public:
     }
 
     void clear(bool target, bool depth, uint32_t argb, float z) override {
-        DefaultFpu fpu;
+        host::DefaultFpuControl fpu;
         if (!makeGlContextCurrent()) return;
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         applyViewport();
@@ -241,7 +241,7 @@ public:
 
     void drawIndexed(const Vertex* vertices, int firstVertex, int vertexCount, const uint16_t* indices,
                      int indexCount) override {
-        DefaultFpu fpu;
+        host::DefaultFpuControl fpu;
         if (!makeGlContextCurrent()) return;
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         flush();
@@ -605,7 +605,7 @@ private:
 
 std::unique_ptr<Device> GlDevice::create(const std::shared_ptr<Surface>& target) {
     if (!target) return nullptr;
-    DefaultFpu fpu;
+    host::DefaultFpuControl fpu;
     const GlFunctions* gl = makeGlContextCurrent();
     if (!gl) return nullptr;
     GLint maxSide = 2048;
@@ -617,7 +617,7 @@ std::unique_ptr<Device> GlDevice::create(const std::shared_ptr<Surface>& target)
 }
 
 bool GlDevice::available() {
-    DefaultFpu fpu;
+    host::DefaultFpuControl fpu;
     return makeGlContextCurrent() != nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "hostlayer/base/fpu_guard.h"
+
 namespace host::gui {
 namespace {
 
@@ -35,20 +37,6 @@ std::string fromUtf8(const char* s) {
     g_free(converted);
     return result;
 }
-
-// The x87 control word that GTK expects, around every call into it.
-class DefaultFpu {
-public:
-    DefaultFpu() {
-        asm volatile("fnstcw %0" : "=m"(saved_));
-        const unsigned short standard = 0x037F;
-        asm volatile("fldcw %0" : : "m"(standard));
-    }
-    ~DefaultFpu() { asm volatile("fldcw %0" : : "m"(saved_)); }
-
-private:
-    unsigned short saved_;
-};
 
 bool displayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -236,7 +224,7 @@ void GtkStartDialogView::showMessage(const net::DialogMessage& message) {
 }  // namespace
 
 std::optional<int> runStartDialog(net::StartDialogBackend& backend, const std::function<void()>& betweenEvents) {
-    DefaultFpu fpu;
+    host::DefaultFpuControl fpu;
     if (!displayAvailable()) return std::nullopt;
     int result;
     {
