@@ -2,6 +2,9 @@
 // config selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/object/krobject.h"
@@ -97,12 +100,21 @@ std::vector<std::string> moduleNames() {
 TEST(LauncherModules, TableRegistersInOrderAndStartsMoveToTheHead) {
     registerModules();
     registerModules();  // once only
-    // Newest first: the table's order reversed.
-    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"KRString", "KRUserLibs"}));
+    // Newest first: the table's order reversed, so its first two entries
+    // come last, and none twice.
+    const std::vector<std::string> registered = moduleNames();
+    ASSERT_GE(registered.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(registered.end() - 2, registered.end()),
+              (std::vector<std::string>{"KRString", "KRUserLibs"}));
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size());
     startPlainModules();
     // Each start moved its module to the head: the last started leads, and
-    // stopping in list order stops it first.
-    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"KRUserLibs", "KRString"}));
+    // stopping in list order stops it first. Modules that starting made
+    // (filters a driver installs) are left out of the comparison.
+    std::vector<std::string> started;
+    for (const std::string& name : moduleNames())
+        if (std::find(registered.begin(), registered.end(), name) != registered.end()) started.push_back(name);
+    EXPECT_EQ(started, std::vector<std::string>(registered.rbegin(), registered.rend()));
     stopPlainModules();
     for (KRModule* m = firstModule(); m; m = m->next) EXPECT_EQ(m->state, KRModule::kStopped);
 }
