@@ -23,6 +23,7 @@ void system_link(SymbolAdder add) {
     registerEventCommands(add);
     registerTimerCommands(add);
     registerFontCommands(add);
+    registerTcpIpCommands(add);
 }
 
 void linkAll(SymbolAdder add) {

@@ -11,4 +11,5 @@ void registerModules() {
     timerDriverModule();
     k2dEventFilterModule();
     fontDriverModule();
+    tcpIpModule();
 }

@@ -13,3 +13,4 @@ KRModule& catchFilterModule();
 KRModule& timerDriverModule();
 KRModule& k2dEventFilterModule();
 KRModule& fontDriverModule();
+KRModule& tcpIpModule();
