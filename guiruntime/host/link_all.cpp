@@ -24,6 +24,7 @@ void system_link(SymbolAdder add) {
     registerTimerCommands(add);
     registerFontCommands(add);
     registerTcpIpCommands(add);
+    registerJoystickCommands(add);
 }
 
 void linkAll(SymbolAdder add) {

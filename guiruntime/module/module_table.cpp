@@ -12,4 +12,5 @@ void registerModules() {
     k2dEventFilterModule();
     fontDriverModule();
     tcpIpModule();
+    joystickModule();
 }

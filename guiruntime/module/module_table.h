@@ -14,3 +14,4 @@ KRModule& timerDriverModule();
 KRModule& k2dEventFilterModule();
 KRModule& fontDriverModule();
 KRModule& tcpIpModule();
+KRModule& joystickModule();

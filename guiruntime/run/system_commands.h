@@ -17,3 +17,4 @@ void registerCreateProcessCommand(SymbolAdder add);
 void registerFontCommands(SymbolAdder add);        // LoadFont to FontDescent
 void registerTimerCommands(SymbolAdder add);       // CreateTimer to TimerTicks
 void registerTcpIpCommands(SymbolAdder add);       // DottedIP to TCPTimeouts
+void registerJoystickCommands(SymbolAdder add);     // JoyType to FlushJoy
