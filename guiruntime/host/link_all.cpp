@@ -23,6 +23,8 @@ void system_link(SymbolAdder add) {
     registerEventCommands(add);
     registerTimerCommands(add);
     registerFontCommands(add);
+    registerTcpIpCommands(add);
+    registerJoystickCommands(add);
 }
 
 void linkAll(SymbolAdder add) {

@@ -11,4 +11,6 @@ void registerModules() {
     timerDriverModule();
     k2dEventFilterModule();
     fontDriverModule();
+    tcpIpModule();
+    joystickModule();
 }

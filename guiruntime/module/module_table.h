@@ -13,3 +13,5 @@ KRModule& catchFilterModule();
 KRModule& timerDriverModule();
 KRModule& k2dEventFilterModule();
 KRModule& fontDriverModule();
+KRModule& tcpIpModule();
+KRModule& joystickModule();

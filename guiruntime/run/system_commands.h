@@ -16,3 +16,5 @@ void registerClockCommands(SymbolAdder add);        // MilliSecs, Delay, Current
 void registerCreateProcessCommand(SymbolAdder add);
 void registerFontCommands(SymbolAdder add);        // LoadFont to FontDescent
 void registerTimerCommands(SymbolAdder add);       // CreateTimer to TimerTicks
+void registerTcpIpCommands(SymbolAdder add);       // DottedIP to TCPTimeouts
+void registerJoystickCommands(SymbolAdder add);     // JoyType to FlushJoy

@@ -183,6 +183,28 @@ void KR_CALL _fpausetimer(int timer);
 void KR_CALL _fresumetimer(int timer);
 int KR_CALL _ftimerticks(int timer);
 
+/* TCP and UDP */
+KRString* KR_CALL _fdottedip(int ip);
+int KR_CALL _fcounthostips(KRString* name);
+int KR_CALL _fhostip(int index);
+int KR_CALL _fcreateudpstream(int port);
+void KR_CALL _fcloseudpstream(int stream);
+void KR_CALL _fsendudpmsg(int stream, int ip, int port);
+int KR_CALL _frecvudpmsg(int stream);
+int KR_CALL _fudpstreamip(int stream);
+int KR_CALL _fudpstreamport(int stream);
+int KR_CALL _fudpmsgip(int stream);
+int KR_CALL _fudpmsgport(int stream);
+void KR_CALL _fudptimeouts(int recvTimeout);
+int KR_CALL _fopentcpstream(KRString* server, int serverPort, int localPort);
+void KR_CALL _fclosetcpstream(int stream);
+int KR_CALL _fcreatetcpserver(int port);
+void KR_CALL _fclosetcpserver(int server);
+int KR_CALL _faccepttcpstream(int server);
+int KR_CALL _ftcpstreamip(int stream);
+int KR_CALL _ftcpstreamport(int stream);
+void KR_CALL _ftcptimeouts(int readMillis, int acceptMillis);
+
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */
 #define R(result) __krStrTmp(result)

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "hostlayer/net/socket_channels.h"
 #include "runtime/core/stream/krstream.h"
 
 // Time-outs in milliseconds, set by UDPTimeouts and TCPTimeouts.
@@ -20,8 +21,7 @@ extern SocketTimeouts socketTimeouts;
 
 class krUDPStream final : public krStream {
 public:
-    explicit krUDPStream(int socket);
-    ~krUDPStream() override;
+    explicit krUDPStream(int socket) : channel_(socket) {}
 
     // The last datagram received is what reads see.
     int read(char* buf, int n) override;
@@ -37,23 +37,13 @@ public:
     // means this stream's own port.
     void send(uint32_t ip, int port);
 
-    uint32_t localIP() const { return localIP_; }
-    int localPort() const { return localPort_; }
-    uint32_t fromIP() const { return fromIP_; }
-    int fromPort() const { return fromPort_; }
+    uint32_t localIP() const { return channel_.localIP(); }
+    int localPort() const { return channel_.localPort(); }
+    uint32_t fromIP() const { return channel_.fromIP(); }
+    int fromPort() const { return channel_.fromPort(); }
 
 private:
-    int socket_;
-    std::vector<char> in_;
-    std::vector<char> out_;
-    uint32_t localIP_ = 0;
-    int localPort_ = 0;
-    uint32_t fromIP_ = 0;
-    int fromPort_ = 0;
-    uint32_t toIP_ = 0;
-    int toPort_ = 0;
-    size_t readPos_ = 0;
-    int error_ = 0;
+    host::net::UdpChannel channel_;
 };
 
 class krTCPServer;
@@ -68,20 +58,17 @@ public:
     int avail() override;
     int eof() override;
 
-    uint32_t remoteIP() const { return remoteIP_; }
-    int remotePort() const { return remotePort_; }
+    uint32_t remoteIP() const { return channel_.remoteIP(); }
+    int remotePort() const { return channel_.remotePort(); }
 
 private:
-    int socket_;
+    host::net::TcpChannel channel_;
     krTCPServer* server_;
-    int state_ = 0;  // 0 open, 1 closed by the peer, -1 failed
-    uint32_t remoteIP_ = 0;
-    int remotePort_ = 0;
 };
 
 class krTCPServer {
 public:
-    explicit krTCPServer(int socket) : socket_(socket) {}
+    explicit krTCPServer(int socket) : listener_(socket) {}
     ~krTCPServer();  // deletes the streams it accepted
 
     krTCPServer(const krTCPServer&) = delete;
@@ -94,7 +81,6 @@ public:
     void forget(krTCPStream* s) { accepted_.erase(s); }
 
 private:
-    int state_ = 0;
-    int socket_;
+    host::net::TcpListener listener_;
     std::set<krTCPStream*> accepted_;
 };

@@ -1,0 +1,93 @@
+// TCP and UDP of Launcher against a python3 peer on the loopback.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/launcher/launcher_program.h"
+
+extern char** environ;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The peer script runs in `dir`; the destructor stops it if it still runs.
+class PythonPeer {
+public:
+    PythonPeer(const std::string& script, const std::string& dir) {
+        const std::string path = std::string(KORVO_SOURCE_DIR) + "/tests/launcher/peers/" + script;
+        const std::string out = dir + "/peer_out.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(path.c_str()), nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~PythonPeer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    int wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string waitForFile(const std::string& path) {
+    for (int i = 0; i < 600; ++i) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!text.str().empty()) return text.str();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+TEST(LauncherSockets, EchoTimeoutGarbageAndAServerThatTakesItsStreamsAlong) {
+    const std::string dir = makeTempDir();
+    PythonPeer peer("tcp_peer.py", dir);
+    std::istringstream ports(waitForFile(dir + "/ports.txt"));
+    std::string peerPort, serverPort;
+    ports >> peerPort >> serverPort;
+    ASSERT_FALSE(serverPort.empty());
+
+    ProcessResult r = runLauncherProgram("launcher_sockets", {peerPort, serverPort});
+    EXPECT_EQ(r.err, "launcher_sockets: Invalid TCP Stream handle\n");
+    EXPECT_EQ(lines(r.out), (Lines{
+        "udp=1", "udp_from=127.0.0.1", "udp_same_port=1", "udp_avail=4", "udp_int=4242", "udp_eof=1",
+        "udp_none=0",
+        "tcp=1", "peer=127.0.0.1", "peer_port=1", "line=greet", "line=echo:hello",
+        "silent=[]", "waited_about_200=1", "silent_eof=-1",
+        "garbage_len=13", "mid_line=partial", "closed_eof=1", "after_close=[]",
+        "server=1", "client=127.0.0.1", "client_line=client",
+    }));
+    EXPECT_EQ(peer.wait(), 0);
+    EXPECT_EQ(waitForFile(dir + "/peer_out.txt"), "reply=bye\n");
+}
+
+TEST(LauncherSockets, HandleAndHostIndexChecksAlwaysRun) {
+    ProcessResult r = runLauncherProgram("launcher_sockets", {"h"});
+    EXPECT_EQ(r.err, "launcher_sockets: Host index out of range\n");
+    r = runLauncherProgram("launcher_sockets", {"u"});
+    EXPECT_EQ(r.err, "launcher_sockets: Invalid UDP Stream handle\n");
+}
+
+}  // namespace
