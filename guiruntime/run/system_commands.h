@@ -14,5 +14,6 @@ void registerBankCommands(SymbolAdder add);         // the bank commands and Cal
 void registerStreamFileCommands(SymbolAdder add);   // streams, files and directories
 void registerClockCommands(SymbolAdder add);        // MilliSecs, Delay, CurrentDate, CurrentTime
 void registerCreateProcessCommand(SymbolAdder add);
+void registerRequesterCommands(SymbolAdder add);   // Notify, Confirm, Proceed
 void registerFontCommands(SymbolAdder add);        // LoadFont to FontDescent
 void registerTimerCommands(SymbolAdder add);       // CreateTimer to TimerTicks

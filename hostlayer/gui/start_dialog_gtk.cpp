@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "hostlayer/base/fpu_guard.h"
+#include "hostlayer/gui/gtk_startup.h"
+
 namespace host::gui {
 namespace {
 
@@ -18,48 +21,6 @@ int dluX(int units) {
 
 int dluY(int units) {
     return units * 13 / 8;
-}
-
-// Program texts are Windows-1252; GTK speaks UTF-8.
-std::string toUtf8(const std::string& s) {
-    gchar* converted = g_convert(s.c_str(), static_cast<gssize>(s.size()), "UTF-8", "WINDOWS-1252", nullptr,
-                                 nullptr, nullptr);
-    std::string result = converted ? converted : "";
-    g_free(converted);
-    return result;
-}
-
-std::string fromUtf8(const char* s) {
-    gchar* converted = g_convert_with_fallback(s, -1, "WINDOWS-1252", "UTF-8", "?", nullptr, nullptr, nullptr);
-    std::string result = converted ? converted : "";
-    g_free(converted);
-    return result;
-}
-
-// The x87 control word that GTK expects, around every call into it.
-class DefaultFpu {
-public:
-    DefaultFpu() {
-        asm volatile("fnstcw %0" : "=m"(saved_));
-        const unsigned short standard = 0x037F;
-        asm volatile("fldcw %0" : : "m"(standard));
-    }
-    ~DefaultFpu() { asm volatile("fldcw %0" : : "m"(saved_)); }
-
-private:
-    unsigned short saved_;
-};
-
-bool displayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) return false;
-    static int initialised = -1;
-    if (initialised < 0) {
-        gtk_disable_setlocale();
-        initialised = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    }
-    return initialised == 1;
 }
 
 class GtkStartDialogView : public net::StartDialogView {
@@ -236,8 +197,8 @@ void GtkStartDialogView::showMessage(const net::DialogMessage& message) {
 }  // namespace
 
 std::optional<int> runStartDialog(net::StartDialogBackend& backend, const std::function<void()>& betweenEvents) {
-    DefaultFpu fpu;
-    if (!displayAvailable()) return std::nullopt;
+    DefaultFpuControl fpu;
+    if (!startGtk()) return std::nullopt;
     int result;
     {
         GtkStartDialogView view;

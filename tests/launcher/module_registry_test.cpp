@@ -98,11 +98,15 @@ TEST(LauncherModules, TableRegistersInOrderAndStartsMoveToTheHead) {
     registerModules();
     registerModules();  // once only
     // Newest first: the table's order reversed.
-    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"KRString", "KRUserLibs"}));
+    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"Win32FontDriver", "K2DEventFilter", "Win32TimerDriver",
+                                                        "Win32CatchFilter", "Win32EventDriver", "KRString",
+                                                        "KRUserLibs"}));
     startPlainModules();
     // Each start moved its module to the head: the last started leads, and
     // stopping in list order stops it first.
-    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"KRUserLibs", "KRString"}));
+    EXPECT_EQ(moduleNames(), (std::vector<std::string>{"KRUserLibs", "KRString", "Win32EventDriver",
+                                                        "Win32CatchFilter", "Win32TimerDriver", "KRQueFilter",
+                                                        "K2DEventFilter", "Win32FontDriver"}));
     stopPlainModules();
     for (KRModule* m = firstModule(); m; m = m->next) EXPECT_EQ(m->state, KRModule::kStopped);
 }

@@ -183,6 +183,11 @@ void KR_CALL _fpausetimer(int timer);
 void KR_CALL _fresumetimer(int timer);
 int KR_CALL _ftimerticks(int timer);
 
+/* Requesters */
+void KR_CALL _fnotify(KRString* text, int serious);
+int KR_CALL _fconfirm(KRString* text, int serious);
+int KR_CALL _fproceed(KRString* text, int serious);
+
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */
 #define R(result) __krStrTmp(result)
