@@ -4,6 +4,8 @@
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/message_box.h"
+#include "hostlayer/gui/choosers.h"
+#include "hostlayer/gui/file_requester.h"
 #include "runtime/core/run/command_thunk.h"
 
 namespace {
@@ -33,6 +35,37 @@ int proceedCommand(KRString* text, int serious) {
     return proceed(text->str(), serious != 0);
 }
 
+// The colour of the last confirmed colour requester.
+uint32_t requestedColour = 0xFFFFFFFF;
+
+int requestColorCommand(int red, int green, int blue) {
+    uint32_t rgb = (static_cast<uint32_t>(red & 255) << 16) | ((green & 255) << 8) | (blue & 255);
+    if (!host::gui::requestColor(rgb)) return 0;
+    requestedColour = rgb;
+    return 1;
+}
+
+int requestedRed() {
+    return (requestedColour >> 16) & 255;
+}
+
+int requestedGreen() {
+    return (requestedColour >> 8) & 255;
+}
+
+int requestedBlue() {
+    return requestedColour & 255;
+}
+
+KRString* requestDirCommand(KRString* prompt, KRString* path) {
+    return KRString::make(host::gui::requestDir(prompt->str(), path->str()).value_or(""));
+}
+
+KRString* requestFileCommand(KRString* prompt, KRString* extensions, int save, KRString* defaultName) {
+    const host::gui::FileRequest request{prompt->str(), extensions->str(), save != 0, defaultName->str()};
+    return KRString::make(host::gui::requestFile(request).value_or(""));
+}
+
 }  // namespace
 
 void notify(const std::string& text, bool serious) {
@@ -55,4 +88,13 @@ void registerRequesterCommands(SymbolAdder add) {
     registerCommand<notifyCommand>(add, "Notify$text%serious=0");
     registerCommand<confirmCommand>(add, "%Confirm$text%serious=0");
     registerCommand<proceedCommand>(add, "%Proceed$text%serious=0");
+}
+
+void registerGuiRequesterCommands(SymbolAdder add) {
+    registerCommand<requestColorCommand>(add, "%RequestColor%red=255%green=255%blue=255");
+    registerCommand<requestedRed>(add, "%RequestedRed");
+    registerCommand<requestedGreen>(add, "%RequestedGreen");
+    registerCommand<requestedBlue>(add, "%RequestedBlue");
+    registerCommand<requestDirCommand>(add, "$RequestDir$prompt=\"\"$path=\"\"");
+    registerCommand<requestFileCommand>(add, "$RequestFile$prompt=\"\"$exts=\"\"%save=0$defname=\"\"");
 }

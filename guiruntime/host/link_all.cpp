@@ -29,5 +29,6 @@ void system_link(SymbolAdder add) {
 void linkAll(SymbolAdder add) {
     language_link(add);
     system_link(add);
+    registerGuiRequesterCommands(add);
     registerK2DInputCommands(add);
 }

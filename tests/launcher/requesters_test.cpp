@@ -25,6 +25,7 @@ TEST(LauncherRequesters, NotifyConfirmProceedAnswerPerScript) {
     EXPECT_NE(r.out.find("proceed1=1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("proceed2=0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("proceed3=-1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("red=255\ncolor=0\ngreen=255\nblue=255\ndir=\nfile=\n"), std::string::npos) << r.out;
 
     const std::string boxes =
         "Requesters: Saved \x80 5\nRequesters: Go on?\nRequesters: Really?\n"

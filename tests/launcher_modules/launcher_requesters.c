@@ -10,4 +10,12 @@ void __MAIN(void) {
     printInt("proceed1=", _fproceed(T("Save?"), 0));
     printInt("proceed2=", _fproceed(T("Save?"), 0));
     printInt("proceed3=", _fproceed(T("Save?"), 0));
+
+    /* Without a display the choosers answer as cancelled. */
+    printInt("red=", _frequestedred());
+    printInt("color=", _frequestcolor(1, 2, 3));
+    printInt("green=", _frequestedgreen());
+    printInt("blue=", _frequestedblue());
+    printText("dir=", _frequestdir(T("Folder"), T("/tmp")));
+    printText("file=", _frequestfile(T("File"), T("png,bmp"), 1, T("")));
 }
