@@ -7,6 +7,7 @@
 
 #include "guiruntime/host/runtime_interface.h"
 #include "hostlayer/base/message_box.h"
+#include "hostlayer/gui/message_box_gtk.h"
 #include "runtime/core/host/command_line.h"
 #include "runtime/core/host/linker.h"
 #include "runtime/core/host/module_resource.h"
@@ -27,6 +28,8 @@ void launcherMain(int argc, char** argv) {
     // A child that goes away must not take the launcher with it: writes to a
     // closed pipe fail with EPIPE instead.
     signal(SIGPIPE, SIG_IGN);
+    // With a display, message boxes are dialogs; without one they go to stderr.
+    host::setMessageBoxPresenter(host::gui::showGtkMessageBox);
     Runtime* runtime = runtimeGetRuntime();
     runtime->startup(nullptr);
 

@@ -6,7 +6,7 @@
 #include "guiruntime/run/system_commands.h"
 
 // The system commands, group by group in their registration order; later
-// groups (requesters, events, timers, fonts, network, sound, joysticks) take
+// groups (events, timers, fonts, network, sound, joysticks) take
 // their places as they come.
 void system_link(SymbolAdder add) {
     registerProcessEnvCommands(add);
@@ -20,6 +20,7 @@ void system_link(SymbolAdder add) {
     registerStreamFileCommands(add);
     registerClockCommands(add);
     registerCreateProcessCommand(add);
+    registerRequesterCommands(add);
     registerEventCommands(add);
     registerTimerCommands(add);
     registerFontCommands(add);
@@ -30,5 +31,6 @@ void system_link(SymbolAdder add) {
 void linkAll(SymbolAdder add) {
     language_link(add);
     system_link(add);
+    registerGuiRequesterCommands(add);
     registerK2DInputCommands(add);
 }

@@ -14,6 +14,9 @@ void registerBankCommands(SymbolAdder add);         // the bank commands and Cal
 void registerStreamFileCommands(SymbolAdder add);   // streams, files and directories
 void registerClockCommands(SymbolAdder add);        // MilliSecs, Delay, CurrentDate, CurrentTime
 void registerCreateProcessCommand(SymbolAdder add);
+void registerRequesterCommands(SymbolAdder add);   // Notify, Confirm, Proceed
+// The colour, folder and file requesters, registered with the gadget commands.
+void registerGuiRequesterCommands(SymbolAdder add);
 void registerFontCommands(SymbolAdder add);        // LoadFont to FontDescent
 void registerTimerCommands(SymbolAdder add);       // CreateTimer to TimerTicks
 void registerTcpIpCommands(SymbolAdder add);       // DottedIP to TCPTimeouts

@@ -1,5 +1,6 @@
 #include "hostlayer/base/message_box.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,14 @@ void writeToStderr(const MessageBoxRequest& r) {
     line += '\n';
     // One write so that lines of several processes never interleave.
     ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    const char* log = std::getenv("KORVO_MESSAGE_BOX_LOG");
+    if (log && *log) {
+        const int fd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            n = ::write(fd, line.data(), line.size());
+            ::close(fd);
+        }
+    }
     (void)n;
 }
 
@@ -43,7 +52,10 @@ std::optional<MessageAnswer> scriptedAnswer() {
     for (std::string entry; std::getline(entries, entry, ',');) answers.push_back(entry);
     if (answers.empty()) return std::nullopt;
     const std::string& answer = answers[std::min(boxesAnswered++, answers.size() - 1)];
-    return answer == "cancel" ? MessageAnswer::Cancel : MessageAnswer::Ok;
+    if (answer == "cancel") return MessageAnswer::Cancel;
+    if (answer == "yes") return MessageAnswer::Yes;
+    if (answer == "no") return MessageAnswer::No;
+    return MessageAnswer::Ok;
 }
 
 }  // namespace

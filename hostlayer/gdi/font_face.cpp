@@ -1,5 +1,7 @@
 #include "hostlayer/gdi/font_face.h"
 
+#include "hostlayer/base/windows1252.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,19 +54,9 @@ std::string faceOfFile(const std::string& path) {
     return part.substr(0, part.find('.'));
 }
 
-// The characters that Windows-1252 puts at 128 to 159, where Latin-1 has
-// control codes; 0 where it has none either.
-constexpr uint16_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 // The code point of a character of the program's text, which is Windows-1252.
 FT_ULong codePoint(int c) {
-    c &= 255;
-    if (c >= 128 && c < 160 && kWindows1252High[c - 128]) return kWindows1252High[c - 128];
-    return static_cast<FT_ULong>(c);
+    return unicodeOfWindows1252(static_cast<unsigned char>(c));
 }
 
 class FreeTypeFace : public FontFace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hostlayer/base/fpu_guard.h"
+#include "hostlayer/gui/gtk_startup.h"
 
 namespace host::gui {
 namespace {
@@ -20,34 +21,6 @@ int dluX(int units) {
 
 int dluY(int units) {
     return units * 13 / 8;
-}
-
-// Program texts are Windows-1252; GTK speaks UTF-8.
-std::string toUtf8(const std::string& s) {
-    gchar* converted = g_convert(s.c_str(), static_cast<gssize>(s.size()), "UTF-8", "WINDOWS-1252", nullptr,
-                                 nullptr, nullptr);
-    std::string result = converted ? converted : "";
-    g_free(converted);
-    return result;
-}
-
-std::string fromUtf8(const char* s) {
-    gchar* converted = g_convert_with_fallback(s, -1, "WINDOWS-1252", "UTF-8", "?", nullptr, nullptr, nullptr);
-    std::string result = converted ? converted : "";
-    g_free(converted);
-    return result;
-}
-
-bool displayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) return false;
-    static int initialised = -1;
-    if (initialised < 0) {
-        gtk_disable_setlocale();
-        initialised = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    }
-    return initialised == 1;
 }
 
 class GtkStartDialogView : public net::StartDialogView {
@@ -225,7 +198,7 @@ void GtkStartDialogView::showMessage(const net::DialogMessage& message) {
 
 std::optional<int> runStartDialog(net::StartDialogBackend& backend, const std::function<void()>& betweenEvents) {
     host::DefaultFpuControl fpu;
-    if (!displayAvailable()) return std::nullopt;
+    if (!startGtk()) return std::nullopt;
     int result;
     {
         GtkStartDialogView view;

@@ -205,6 +205,17 @@ int KR_CALL _ftcpstreamip(int stream);
 int KR_CALL _ftcpstreamport(int stream);
 void KR_CALL _ftcptimeouts(int readMillis, int acceptMillis);
 
+/* Requesters */
+void KR_CALL _fnotify(KRString* text, int serious);
+int KR_CALL _fconfirm(KRString* text, int serious);
+int KR_CALL _fproceed(KRString* text, int serious);
+int KR_CALL _frequestcolor(int red, int green, int blue);
+int KR_CALL _frequestedred(void);
+int KR_CALL _frequestedgreen(void);
+int KR_CALL _frequestedblue(void);
+KRString* KR_CALL _frequestdir(KRString* prompt, KRString* path);
+KRString* KR_CALL _frequestfile(KRString* prompt, KRString* exts, int save, KRString* defname);
+
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */
 #define R(result) __krStrTmp(result)

@@ -1,0 +1,100 @@
+#include "guiruntime/gui/requesters.h"
+
+#include "guiruntime/run/run_step.h"
+#include "guiruntime/run/system_commands.h"
+#include "guiruntime/string/krstring.h"
+#include "hostlayer/base/message_box.h"
+#include "hostlayer/gui/choosers.h"
+#include "hostlayer/gui/file_requester.h"
+#include "runtime/core/run/command_thunk.h"
+
+namespace {
+
+host::MessageAnswer ask(const std::string& text, bool serious, host::MessageButtons buttons,
+                        host::MessageAnswer defaultAnswer) {
+    KRString* title = defaultAppTitle();
+    host::MessageBoxRequest request;
+    request.caption = title->str();
+    KRObject::release(title);
+    request.text = text;
+    request.buttons = buttons;
+    request.defaultAnswer = defaultAnswer;
+    request.warningIcon = serious;
+    return host::showMessageBox(request);
+}
+
+void notifyCommand(KRString* text, int serious) {
+    notify(text->str(), serious != 0);
+}
+
+int confirmCommand(KRString* text, int serious) {
+    return confirm(text->str(), serious != 0) ? 1 : 0;
+}
+
+int proceedCommand(KRString* text, int serious) {
+    return proceed(text->str(), serious != 0);
+}
+
+// The colour of the last confirmed colour requester.
+uint32_t requestedColour = 0xFFFFFFFF;
+
+int requestColorCommand(int red, int green, int blue) {
+    uint32_t rgb = (static_cast<uint32_t>(red & 255) << 16) | ((green & 255) << 8) | (blue & 255);
+    if (!host::gui::requestColor(rgb)) return 0;
+    requestedColour = rgb;
+    return 1;
+}
+
+int requestedRed() {
+    return (requestedColour >> 16) & 255;
+}
+
+int requestedGreen() {
+    return (requestedColour >> 8) & 255;
+}
+
+int requestedBlue() {
+    return requestedColour & 255;
+}
+
+KRString* requestDirCommand(KRString* prompt, KRString* path) {
+    return KRString::make(host::gui::requestDir(prompt->str(), path->str()).value_or(""));
+}
+
+KRString* requestFileCommand(KRString* prompt, KRString* extensions, int save, KRString* defaultName) {
+    const host::gui::FileRequest request{prompt->str(), extensions->str(), save != 0, defaultName->str()};
+    return KRString::make(host::gui::requestFile(request).value_or(""));
+}
+
+}  // namespace
+
+void notify(const std::string& text, bool serious) {
+    ask(text, serious, host::MessageButtons::Ok, host::MessageAnswer::Ok);
+}
+
+bool confirm(const std::string& text, bool serious) {
+    return ask(text, serious, host::MessageButtons::OkCancel, host::MessageAnswer::Ok) == host::MessageAnswer::Ok;
+}
+
+int proceed(const std::string& text, bool serious) {
+    switch (ask(text, serious, host::MessageButtons::YesNoCancel, host::MessageAnswer::Yes)) {
+        case host::MessageAnswer::Yes: return 1;
+        case host::MessageAnswer::No: return 0;
+        default: return -1;
+    }
+}
+
+void registerRequesterCommands(SymbolAdder add) {
+    registerCommand<notifyCommand>(add, "Notify$text%serious=0");
+    registerCommand<confirmCommand>(add, "%Confirm$text%serious=0");
+    registerCommand<proceedCommand>(add, "%Proceed$text%serious=0");
+}
+
+void registerGuiRequesterCommands(SymbolAdder add) {
+    registerCommand<requestColorCommand>(add, "%RequestColor%red=255%green=255%blue=255");
+    registerCommand<requestedRed>(add, "%RequestedRed");
+    registerCommand<requestedGreen>(add, "%RequestedGreen");
+    registerCommand<requestedBlue>(add, "%RequestedBlue");
+    registerCommand<requestDirCommand>(add, "$RequestDir$prompt=\"\"$path=\"\"");
+    registerCommand<requestFileCommand>(add, "$RequestFile$prompt=\"\"$exts=\"\"%save=0$defname=\"\"");
+}

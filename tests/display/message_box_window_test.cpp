@@ -1,0 +1,44 @@
+// Message boxes of a Launcher program as GTK dialogs on the test display,
+// answered by keys: Return takes the default button, Escape cancels.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "tests/support/process_runner.h"
+#include "tests/support/test_display.h"
+#include "tests/support/x11_windows.h"
+
+namespace {
+
+// Presses `key` in the window named `title` until the window is gone.
+void answer(X11Connection& x11, const std::string& display, const std::string& title, const char* key) {
+    const uint64_t window = x11.waitForWindowNamed(title, 120000);
+    ASSERT_NE(window, 0u) << "no dialog " << title;
+    ProcessOptions xdotool;
+    xdotool.env = {"DISPLAY=" + display};
+    const std::string id = std::to_string(window);
+    for (int attempt = 0; attempt < 10 && x11.waitForWindowNamed(title, 0) == window; ++attempt) {
+        runProcess({"/usr/bin/xdotool", "windowfocus", "--sync", id, "key", key}, xdotool);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+}  // namespace
+
+TEST(MessageBoxWindow, ReturnTakesTheDefaultAndEscapeCancels) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1"};
+    options.timeoutMs = 180000;
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_dialogs")}, options); });
+    answer(x11, display, "Proceed box", "Return");
+    answer(x11, display, "Confirm box", "Escape");
+    const ProcessResult result = run.get();
+    EXPECT_EQ(result.out, "proceed=1\nconfirm=0\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
