@@ -97,13 +97,7 @@ void udpTimeouts(int recvTimeout) {
 int openTCPStream(KRString* serverName, int serverPort, int localPort) {
     if (!started) return 0;
     const std::string name = serverName->str();
-    uint32_t ip = 0;
-    if (auto dotted = net::parseDotted(name)) {
-        ip = *dotted;
-    } else {
-        std::vector<uint32_t> found = net::lookupHost(name);
-        if (!found.empty()) ip = found.front();
-    }
+    const uint32_t ip = net::resolveHost(name);
     if (!ip) return 0;
     const int s = net::connectTcp(ip, serverPort, localPort);
     return s < 0 ? 0 : handleOf(new TCPStream(s, nullptr));

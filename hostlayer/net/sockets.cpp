@@ -69,6 +69,12 @@ std::optional<uint32_t> parseDotted(const std::string& text) {
     return ntohl(a.s_addr);
 }
 
+uint32_t resolveHost(const std::string& name) {
+    if (auto dotted = parseDotted(name)) return *dotted;
+    const std::vector<uint32_t> found = lookupHost(name);
+    return found.empty() ? 0 : found.front();
+}
+
 int connectTcp(uint32_t ip, int port, int localPort) {
     int s = localPort ? bound(SOCK_STREAM, INADDR_ANY, localPort) : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;

@@ -18,6 +18,9 @@ void ignoreBrokenPipe();
 std::vector<uint32_t> lookupHost(const std::string& name);
 // A dotted address ("127.0.0.1"); nullopt when the text is not one.
 std::optional<uint32_t> parseDotted(const std::string& text);
+// The address a name stands for: a dotted address as written, else the
+// first address the lookup gives; 0 when there is none.
+uint32_t resolveHost(const std::string& name);
 
 // Connected stream socket, bound first to `localPort` when it is not 0.
 int connectTcp(uint32_t ip, int port, int localPort);

@@ -118,13 +118,7 @@ void udpTimeouts(int recvTimeout) {
 
 int openTCPStream(krStr* serverName, int serverPort, int localPort) {
     const std::string name = krStr::take(serverName);
-    uint32_t ip = 0;
-    if (auto dotted = net::parseDotted(name)) {
-        ip = *dotted;
-    } else {
-        std::vector<uint32_t> found = net::lookupHost(name);
-        if (!found.empty()) ip = found.front();
-    }
+    const uint32_t ip = net::resolveHost(name);
     if (!ip) return 0;
     const int s = net::connectTcp(ip, serverPort, localPort);
     if (s < 0) return 0;

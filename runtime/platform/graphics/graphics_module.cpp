@@ -71,7 +71,6 @@ void openGraphicsModeOrFail(int width, int height, int depth, int driver, int fl
 bool graphics_create() {
     GraphicsState& g = graphicsState;
     g = GraphicsState{};
-    closeEngine3D();
     g.gfx = activeGxRuntime->openGraphics(kDefaultWidth, kDefaultHeight, 0, 0, kWindowFlags);
     if (!g.gfx) return false;
     resetDrawingState();
