@@ -5,6 +5,8 @@
 // of each and the ratio (scene / plain) as min, median and max over rounds.
 //
 //   scene3d_bench [frames per round, default 20] [rounds, default 5]
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -28,6 +30,7 @@ namespace {
 
 using host::d3d::Vertex;
 constexpr int kWidth = 640, kHeight = 480, kGrid = 71;  // 71 x 71 quads
+constexpr int kTolerance = 4;
 
 // A rippled sheet in front of the camera.
 void buildMesh(std::vector<Vertex>& vertices, std::vector<uint16_t>& indices) {
@@ -88,7 +91,7 @@ public:
         scene_->render(mesh_, 0, mesh_->getMaxVertices(), 0, triangles_);
         scene_->end();
     }
-    uint32_t probe() { return graphics_->getBackCanvas()->getPixel(kWidth / 2, kHeight / 2); }
+    gxCanvas& picture() { return *graphics_->getBackCanvas(); }
 
 private:
     int triangles_;
@@ -100,14 +103,16 @@ private:
     gxScene::RenderState rs_;
 };
 
-// The same frame in plain OpenGL 1.x.
+// The same frame in plain OpenGL 1.x, in a context of its own so that none of
+// the device's state reaches it. Like the scene it renders rows top first
+// (y turned over), so its read-back holds the same picture, checked below.
 class PlainSide {
 public:
     PlainSide(const std::vector<Vertex>& v, const std::vector<uint16_t>& idx)
         : vertices_(v), indices_(idx), pixels_(kWidth * kHeight) {
         ::host::DefaultFpuControl fpu;
         gl_ = host::d3d::makeGlContextCurrent();
-        if (!gl_) return;
+        if (!gl_ || !makeOwnContext()) return;
         gl_->genFramebuffers(1, &fbo_);
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         GLuint rb[2];
@@ -131,29 +136,31 @@ public:
     bool ok() const { return ok_; }
     void frame() {
         ::host::DefaultFpuControl fpu;
-        host::d3d::makeGlContextCurrent();
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        // The sheet's triangles run clockwise in OpenGL's view; turned over
+        // they run counter-clockwise, the default front.
         glEnable(GL_CULL_FACE);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
+        glScalef(1, -1, 1);  // row 0 at the top
         glFrustum(-0.75, 0.75, -0.5625, 0.5625, 1, 100);
         glScalef(1, 1, -1);  // left-handed, z forward
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
-        const GLfloat towards[4] = {-0.3f, 0.4f, -1, 0}, white[4] = {1, 1, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+        const GLfloat towards[4] = {-0.3f, 0.4f, -1, 0}, white[4] = {1, 1, 1, 1};
+        const GLfloat grey[4] = {127 / 255.0f, 127 / 255.0f, 127 / 255.0f, 1};
         glLightfv(GL_LIGHT0, GL_POSITION, towards);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, grey);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white);
         glEnable(GL_NORMALIZE);
-        gl_->activeTexture(GL_TEXTURE0);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture_);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -161,22 +168,51 @@ public:
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
         glVertexPointer(3, GL_FLOAT, stride, &vertices_[0].x);
         glNormalPointer(GL_FLOAT, stride, &vertices_[0].nx);
         glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
         glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels_.data());
     }
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
 
 private:
+    bool makeOwnContext() {
+        display_ = eglGetCurrentDisplay();
+        if (display_ == EGL_NO_DISPLAY) return false;
+        context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
+        return context_ != EGL_NO_CONTEXT && eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    }
+
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     std::vector<uint32_t> pixels_;
     const host::d3d::GlFunctions* gl_ = nullptr;
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
     GLuint fbo_ = 0, texture_ = 0;
     bool ok_ = false;
 };
+
+// The largest difference of any channel between the two pictures, and how
+// many pixels are not black: a side that draws nothing is no anchor.
+struct Comparison {
+    int maxDifference = 0;
+    int litPixels = 0;
+};
+
+Comparison compare(gxCanvas& canvas, const std::vector<uint32_t>& pixels) {
+    Comparison c;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t a = canvas.getPixel(x, y), b = pixels[y * kWidth + x];
+            if (b & 0xFFFFFF) ++c.litPixels;
+            for (int shift = 0; shift < 24; shift += 8)
+                c.maxDifference = std::max(c.maxDifference, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+        }
+    }
+    return c;
+}
 
 template <typename Side>
 double framesPerSecond(Side& side, int frames) {
@@ -203,7 +239,15 @@ int main(int argc, char** argv) {
     std::printf("%zu triangles at %d x %d\n", indices.size() / 3, kWidth, kHeight);
     framesPerSecond(scene, 3);
     framesPerSecond(plain, 3);
-    std::printf("centre pixel %08x\n", scene.probe());
+    // Both sides must draw the same picture (up to mipmap rounding), or the
+    // ratio means nothing.
+    const Comparison same = compare(scene.picture(), plain.pixels());
+    std::printf("pixels lit %d of %d, largest channel difference %d\n", same.litPixels, kWidth * kHeight,
+                same.maxDifference);
+    if (same.maxDifference > kTolerance || same.litPixels < kWidth * kHeight / 4) {
+        std::fprintf(stderr, "the two sides do not draw the same picture\n");
+        return 1;
+    }
     std::vector<double> ratios, ours, theirs;
     for (int r = 0; r < rounds; ++r) {
         const double a = framesPerSecond(scene, frames), b = framesPerSecond(plain, frames);

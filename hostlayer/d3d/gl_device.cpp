@@ -105,8 +105,6 @@ public:
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
         glFogi(GL_FOG_MODE, GL_LINEAR);
         glHint(GL_FOG_HINT, GL_NICEST);
         glEnable(GL_SCISSOR_TEST);
@@ -388,7 +386,13 @@ private:
         };
         material(GL_DIFFUSE, material_.diffuse);
         material(GL_AMBIENT, material_.ambient);
-        material(GL_SPECULAR, rs_[kSpecularEnable] ? material_.specular : Color4{0, 0, 0, 1});
+        // Specular highlights are added after texturing and seen from the
+        // camera's position; without them both settings would only cost
+        // time per vertex and per pixel for a black term.
+        const bool specular = rs_[kSpecularEnable] != 0;
+        material(GL_SPECULAR, specular ? material_.specular : Color4{0, 0, 0, 1});
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, specular ? GL_TRUE : GL_FALSE);
         material(GL_EMISSION, material_.emissive);
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material_.power, 0.0f, 128.0f));
         if (diffuseFromVertex) {

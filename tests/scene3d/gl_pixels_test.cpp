@@ -213,6 +213,27 @@ TEST_F(GlScene, PointLightFadesWithDistanceInWorldSpace) {
     EXPECT_EQ(pixel(32, 32), 0u);
 }
 
+TEST_F(GlScene, SpecularHighlightAddsAfterTheTexture) {
+    // A light shining along the view onto a quad that faces the camera: the
+    // highlight is at its brightest, while the black texture darkens all the
+    // rest. Without shininess nothing is left.
+    gxLight* sun = scene->createLight(1);
+    const float along[3] = {0, 0, 1};
+    sun->setDirection(along);
+    lights = {sun};
+    gxCanvas* black = solidTexture(0xFF000000);
+    for (float shininess : {0.5f, 0.0f}) {
+        begin(0x102030);
+        gxScene::RenderState rs;
+        rs.shininess = shininess;
+        rs.layers[0] = {black, nullptr, 2, 0};
+        scene->setRenderState(rs);
+        quad(31, 31, 33, 33, 50);
+        scene->end();
+        EXPECT_TRUE(near(pixel(32, 32), shininess > 0 ? 0x7F7F7F : 0)) << "shininess " << shininess;
+    }
+}
+
 TEST_F(GlScene, TwoDimensionalDrawingBeforeAndAfterARenderStays) {
     gxCanvas* back = graphics->getBackCanvas();
     back->setClsColor(0x0000FF);
