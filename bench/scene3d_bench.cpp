@@ -3,6 +3,7 @@
 // making the same draws on the same Mesa. Both read the frame back into
 // memory every frame. Rounds alternate the two; it prints frames per second
 // of each and the ratio (scene / plain) as min, median and max over rounds.
+// Two sides that do not draw the same picture are not timed at all.
 //
 //   scene3d_bench [frames per round, default 20] [rounds, default 5]
 #include <EGL/egl.h>
@@ -136,7 +137,7 @@ public:
     bool ok() const { return ok_; }
     void frame() {
         ::host::DefaultFpuControl fpu;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+        if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
         gl_->bindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_DEPTH_TEST);
