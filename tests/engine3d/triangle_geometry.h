@@ -70,6 +70,21 @@ inline TriangleList heightField(int cells, float size, float bump) {
     return list;
 }
 
+// The sweep over every triangle of a list, without a tree: what a tree over
+// the same list must answer.
+inline bool sweepEveryTriangle(const TriangleList& list, const geom::Ray& ray, float radius, CollisionHit& hit,
+                               const geom::Transform& t) {
+    bool improved = false;
+    for (const auto& tri : list.triangles) {
+        if (hit.sweepTriangle(ray, radius, t * list.vertices[tri.a], t * list.vertices[tri.b], t * list.vertices[tri.c])) {
+            hit.surface = tri.surface;
+            hit.triangle = tri.index;
+            improved = true;
+        }
+    }
+    return improved;
+}
+
 class TriangleListObject : public Object {
 public:
     explicit TriangleListObject(const TriangleList& list)

@@ -87,18 +87,6 @@ TEST(TriangleTree, CornersOutsideTheVerticesLeaveTheirTriangleOut) {
     EXPECT_TRUE(tree.collide({{0.5f, 1, 0.5f}, {0, -2, 0}}, 0.25f, hit, Transform()));
 }
 
-// The sweep over every triangle, without the tree.
-bool everyTriangle(const TriangleList& list, const Ray& ray, float radius, CollisionHit& hit, const Transform& t) {
-    bool improved = false;
-    for (const auto& tri : list.triangles) {
-        if (hit.sweepTriangle(ray, radius, t * list.vertices[tri.a], t * list.vertices[tri.b], t * list.vertices[tri.c])) {
-            hit.triangle = tri.index;
-            improved = true;
-        }
-    }
-    return improved;
-}
-
 TEST(TriangleTree, AnswersAsALoopOverItsTriangles) {
     const TriangleList shapes[] = {engine3d_test::uvSphere(12, 3), engine3d_test::heightField(24, 0.5f, 0.8f)};
     std::mt19937 rng(2024);
@@ -118,7 +106,7 @@ TEST(TriangleTree, AnswersAsALoopOverItsTriangles) {
             const float radius = i % 3 == 0 ? 0 : 0.05f + std::abs(unit(rng));
             CollisionHit fromTree, fromLoop;
             const bool treeHit = tree.collide(ray, radius, fromTree, placed);
-            ASSERT_EQ(treeHit, everyTriangle(shape, ray, radius, fromLoop, placed));
+            ASSERT_EQ(treeHit, engine3d_test::sweepEveryTriangle(shape, ray, radius, fromLoop, placed));
             if (!treeHit) continue;
             ++hits;
             EXPECT_EQ(fromTree.time, fromLoop.time);
