@@ -14,6 +14,7 @@ namespace {
 void resetResults() {
     for (float& v : k3d.projected) v = 0;
     for (float& v : k3d.tformed) v = 0;
+    k3d.picked = World::PickResult{};
 }
 
 void defaultLoaderMatrices() {
@@ -31,6 +32,7 @@ void korvo3d_open(gxGraphics* graphics) {
     if (!scene) runtimePanic("Unable to create 3D Scene");
     k3d.graphics = graphics;
     k3d.scene = scene;
+    k3d.world = new World;
     resetResults();
     defaultLoaderMatrices();
     k3d.listener = nullptr;
@@ -42,6 +44,8 @@ void korvo3d_close() {
     k3d.entities.clear();
     k3d.loaderMatrices.clear();
     k3d.listener = nullptr;
+    delete k3d.world;
+    k3d.world = nullptr;
     k3d.graphics->freeScene(k3d.scene);
     k3d.scene = nullptr;
     k3d.graphics = nullptr;
@@ -75,4 +79,7 @@ void korvo3d_link(SymbolAdder add) {
     linkEntityCommands(add);
     linkEntityTransformCommands(add);
     linkTFormCommands(add);
+    linkWorldUpdateCommands(add);
+    linkCollisionCommands(add);
+    linkPickCommands(add);
 }

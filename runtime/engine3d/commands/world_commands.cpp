@@ -1,6 +1,7 @@
 // The global 3D settings and world commands.
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/command_thunk.h"
+#include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/platform/graphics/gxscene.h"
@@ -37,6 +38,7 @@ int trisRendered() {
 }
 
 float stats3D(int type) {
+    if (type == 0) return static_cast<float>(TriangleTree::trianglesTested());
     return type >= 0 && type < 3 ? k3d.stats[type] : 0;
 }
 

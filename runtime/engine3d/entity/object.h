@@ -7,6 +7,7 @@
 #include "runtime/engine3d/entity/entity.h"
 
 struct CollisionRecord;
+struct CollisionHit;
 class gxSound;
 class gxChannel;
 
@@ -21,8 +22,12 @@ public:
     Entity* clone() override { return new Object(*this); }
     Object* getObject() override { return this; }
 
-    // Sweeps against the object's own geometry; plain objects have none.
-    virtual bool collide() { return false; }
+    // Sweeps a sphere along the world-space ray against the object's own
+    // geometry placed by `transform`, improving the hit (polygon collisions
+    // and picks). Plain objects have no geometry.
+    virtual bool collide(const geom::Ray& ray, float radius, CollisionHit& hit, const geom::Transform& transform) {
+        return false;
+    }
     virtual void capture();
     virtual void animate(float) {}
     // Refreshes the emitted sounds and prepares the render transform.

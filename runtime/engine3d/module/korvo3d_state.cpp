@@ -74,9 +74,13 @@ void insertEntity(Entity* entity) {
 }
 
 void freeEntity(Entity* entity) {
+    std::unordered_set<Entity*> gone;
     for (Entity* e = entity; e; e = e->nextInSubtree(entity)) {
         k3d.entities.erase(e);
+        gone.insert(e);
         if (e == k3d.listener) k3d.listener = nullptr;
     }
+    if (k3d.world) k3d.world->forgetEntities(gone);
+    if (gone.count(k3d.picked.entity)) k3d.picked.entity = nullptr;
     delete entity;
 }

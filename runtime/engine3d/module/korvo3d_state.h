@@ -11,6 +11,7 @@
 
 #include "runtime/core/host/command_table.h"
 #include "runtime/engine3d/geom/geom.h"
+#include "runtime/engine3d/world/world.h"
 
 class Entity;
 class Object;
@@ -23,6 +24,7 @@ class gxGraphics;
 struct Korvo3DState {
     gxGraphics* graphics = nullptr;
     gxScene* scene = nullptr;  // null while no 3D mode is open
+    World* world = nullptr;    // made and deleted with the scene
     std::unordered_set<Entity*> entities;
     std::map<std::string, geom::Transform> loaderMatrices;
     Listener* listener = nullptr;
@@ -30,6 +32,7 @@ struct Korvo3DState {
     float stats[3] = {0, 0, 0};
     float projected[3] = {0, 0, 0};
     float tformed[3] = {0, 0, 0};
+    World::PickResult picked;  // of the last pick command
 };
 
 extern Korvo3DState k3d;
@@ -51,7 +54,8 @@ void debugFail(const char* message);
 // entered in the live set, shown, enabled and reset.
 void insertEntity(Entity* entity);
 // Frees an entity with its subtree, dropping them from the live set (and the
-// listener when it is among them).
+// listener, the picked entity and the last update's collision records when
+// they name one of them).
 void freeEntity(Entity* entity);
 
 // The command files.
@@ -61,3 +65,6 @@ void linkLightCommands(SymbolAdder add);
 void linkEntityCommands(SymbolAdder add);
 void linkEntityTransformCommands(SymbolAdder add);
 void linkTFormCommands(SymbolAdder add);
+void linkWorldUpdateCommands(SymbolAdder add);
+void linkCollisionCommands(SymbolAdder add);
+void linkPickCommands(SymbolAdder add);
