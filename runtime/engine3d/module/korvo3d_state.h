@@ -19,11 +19,16 @@ class Light;
 class Listener;
 class gxScene;
 class gxGraphics;
+class Brush;
+class Texture;
 
 struct Korvo3DState {
     gxGraphics* graphics = nullptr;
     gxScene* scene = nullptr;  // null while no 3D mode is open
     std::unordered_set<Entity*> entities;
+    // Brush and texture handles the commands made; kept in every run.
+    std::unordered_set<Brush*> brushes;
+    std::unordered_set<Texture*> textures;
     std::map<std::string, geom::Transform> loaderMatrices;
     Listener* listener = nullptr;
     int trisRendered = 0;
@@ -44,6 +49,13 @@ bool parentArg(int handle, Entity*& parent);
 Object* objectArg(int handle);
 Camera* cameraArg(int handle);
 Light* lightArg(int handle);
+// A live brush or texture handle, else "Brush does not exist" or "Texture
+// does not exist" in debug runs and null.
+Brush* brushArg(int handle);
+Texture* textureArg(int handle);
+// Frees every brush or texture handle the commands made.
+void freeAllBrushes();
+void freeAllTextures();
 // Raises `message` in debug runs.
 void debugFail(const char* message);
 
@@ -61,3 +73,8 @@ void linkLightCommands(SymbolAdder add);
 void linkEntityCommands(SymbolAdder add);
 void linkEntityTransformCommands(SymbolAdder add);
 void linkTFormCommands(SymbolAdder add);
+void linkTextureCommands(SymbolAdder add);
+void linkBrushCommands(SymbolAdder add);
+void linkAppearanceCommands(SymbolAdder add);
+void linkMeshCommands(SymbolAdder add);
+void linkSurfaceCommands(SymbolAdder add);
