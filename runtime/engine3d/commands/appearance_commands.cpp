@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kByteToUnit = 0.003921569f;
-
 void paintEntity(int entity, int brush) {
     Model* m = modelArg(entity);
     if (!m) return;

@@ -13,8 +13,6 @@ using geom::Vector;
 
 namespace {
 
-constexpr float kByteToUnit = 0.003921569f;
-
 // The last step of every creating command.
 int enter(MeshModel* mesh, Entity* parent) {
     mesh->setParent(parent);

@@ -99,7 +99,7 @@ float vertexChannel(int surface, int index) {
 
 float vertexAlpha(int surface, int index) {
     const SurfaceVertex* v = readVertex(surface, index);
-    return v ? ((v->color >> 24) & 255) * 0.003921569f : 0;
+    return v ? ((v->color >> 24) & 255) * kByteToUnit : 0;
 }
 
 // The vertex and a valid texture coordinate set, or null.

@@ -43,20 +43,21 @@ Texture* textureArg(int handle) {
     return liveHandle(k3d.textures, handle, "Texture does not exist");
 }
 
-void freeAllBrushes() {
-    while (!k3d.brushes.empty()) {
-        Brush* b = *k3d.brushes.begin();
-        k3d.brushes.erase(k3d.brushes.begin());
-        delete b;
+template <typename T>
+static void freeAll(std::unordered_set<T*>& set) {
+    while (!set.empty()) {
+        T* p = *set.begin();
+        set.erase(set.begin());
+        delete p;
     }
 }
 
+void freeAllBrushes() {
+    freeAll(k3d.brushes);
+}
+
 void freeAllTextures() {
-    while (!k3d.textures.empty()) {
-        Texture* t = *k3d.textures.begin();
-        k3d.textures.erase(k3d.textures.begin());
-        delete t;
-    }
+    freeAll(k3d.textures);
 }
 
 Entity* entityArg(int handle) {

@@ -5,6 +5,9 @@ class MeshModel;
 class Surface;
 class Brush;
 
+// Colour bytes 0 to 255 to the scene's 0 to 1.
+constexpr float kByteToUnit = 0.003921569f;
+
 // A live entity that is a model, else "Entity is not a model" in debug runs.
 Model* modelArg(int handle);
 // A live entity that is a mesh, else "Entity is not a mesh" in debug runs.
