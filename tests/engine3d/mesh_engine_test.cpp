@@ -2,12 +2,16 @@
 // translucency, surface uploads, merging a mesh into itself, fading, and the
 // checks of the mesh, surface and appearance commands.
 #include <cstring>
+#include <filesystem>
 
 #include "runtime/engine3d/mesh/mesh_builder.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxmesh.h"
+#include "runtime/engine3d/texture/texture_store.h"
+#include "tests/engine3d/bmp_fixture.h"
+#include "tests/support/process_runner.h"
 #include "tests/engine3d/engine3d_program.h"
 
 using namespace engine3d_test;
@@ -187,6 +191,80 @@ TEST_F(Engine3DTest, SurfacesUploadTheirVerticesAsDeviceVertices) {
         device->unlock();
     });
     EXPECT_EQ(errorOf(d), "");
+}
+
+TEST_F(Engine3DTest, SkinnedVerticesFollowTheirBones) {
+    auto d = runProgram([] {
+        open3D();
+        MeshModel mesh;
+        Surface* s = mesh.createSurface(Brush());
+        SurfaceVertex plain = at(1), one = at(1), two = at(1);
+        one.bones[0] = 1;
+        one.weights[0] = 0.3f;
+        two.bones[0] = 1;
+        two.bones[1] = 2;
+        two.weights[0] = two.weights[1] = 0.5f;
+        two.normal = {0, 1, 0};
+        s->addVertex(plain);
+        s->addVertex(one);
+        s->addVertex(two);
+        std::vector<BoneMatrix> bones(3);
+        bones[1].transform.v = {0, 10, 0};
+        bones[2].transform.v = {0, 0, 20};
+        gxMesh* device = s->skin(k3d.graphics, bones);
+        ASSERT_NE(device, nullptr);
+        device->lock(false);
+        auto position = [&](int n) {
+            geom::Vector p;
+            std::memcpy(&p, device->lockedVertices() + 44 * n, sizeof p);
+            return p;
+        };
+        EXPECT_EQ(position(0), geom::Vector(1, 0, 0));
+        EXPECT_EQ(position(1), geom::Vector(1, 10, 0));  // one bone counts fully
+        EXPECT_EQ(position(2), geom::Vector(1, 5, 10));
+        device->unlock();
+        EXPECT_EQ(s->vertex(1).position, geom::Vector(1, 0, 0));  // the surface keeps its own
+    });
+    EXPECT_EQ(errorOf(d), "");
+}
+
+TEST_F(Engine3DTest, CubeStripsFiltersAndSharedLoads) {
+    static std::string dir;
+    dir = makeTempDir();
+    writeBmp(dir + "/sky.bmp", 96, 16, [](int x, int) { return static_cast<uint32_t>(40 * (x / 16)) << 16; });
+    writeBmp(dir + "/odd.bmp", 97, 16, [](int, int) { return 0xFFFFFFu; });
+    writeBmp(dir + "/wall_m.bmp", 8, 8, [](int x, int) { return x < 4 ? 0u : 0xFF0000u; });
+    auto d = runProgram([] {
+        open3D();
+        const int live = TextureStore::liveCount();
+        Texture sky(dir + "/sky.bmp", 128);
+        ASSERT_EQ(sky.frameCount(), 1);
+        gxCanvas* cube = sky.getCanvas(0);
+        for (int face = 0; face < 6; ++face) {
+            cube->setCubeFace(face);
+            cube->lock();
+            EXPECT_EQ((cube->getPixelFast(2, 2) >> 16) & 255, 40u * face) << face;
+            cube->unlock();
+        }
+        EXPECT_EQ(Texture(dir + "/odd.bmp", 128).frameCount(), 0);
+
+        // The default rule mipmaps everything; a rule for "_M" masks the wall.
+        Texture plain(dir + "/sky.bmp", 1);
+        EXPECT_TRUE(plain.getFlags() & gxCanvas::kMipmap);
+        TextureStore::addFilter("_M", 4);
+        Texture wall(dir + "/WALL_m.bmp", 1);
+        EXPECT_EQ(wall.getFlags() & 7, 7);
+        EXPECT_FALSE(wall.isAlpha());
+        TextureStore::clearFilters();
+        Texture bare(dir + "/sky.bmp", 1);
+        EXPECT_FALSE(bare.getFlags() & gxCanvas::kMipmap);
+        // One file with the same flags shares its frames, whatever the case of its name.
+        Texture again(dir + "/SKY.bmp", 1);
+        EXPECT_EQ(again.getCanvas(0), bare.getCanvas(0));
+        EXPECT_EQ(TextureStore::liveCount() - live, 4);
+    });
+    EXPECT_EQ(errorOf(d), "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Engine3DTest, AMeshAddedToItselfOrToACopySharingItsDataDoubles) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine3d/bmp_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -23,31 +24,9 @@ void copyImage(const std::string& name, const std::string& dest) {
     fs::copy_file(source, dest);
 }
 
-// A 24-bit BMP of 128 x 64 pixels in 32 x 32 cells numbered across, then
-// down; cell n is red 20 n.
+// 128 x 64 pixels in 32 x 32 cells numbered across, then down; cell n is red 20 n.
 void writeStrip(const std::string& path) {
-    const int w = 128, h = 64, row = w * 3;
-    std::vector<uint8_t> bytes(54 + row * h);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int n = 0; n < 4; ++n) bytes[at + n] = static_cast<uint8_t>(v >> (8 * n));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    for (int y = 0; y < h; ++y) {
-        const int top = h - 1 - y;  // rows are stored bottom-up
-        for (int x = 0; x < w; ++x) {
-            const int cell = (top / 32) * 4 + x / 32;
-            bytes[54 + y * row + x * 3 + 2] = static_cast<uint8_t>(20 * cell);
-        }
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    writeBmp(path, 128, 64, [](int x, int y) { return static_cast<uint32_t>(20 * ((y / 32) * 4 + x / 32)) << 16; });
 }
 
 // The program's report.txt; its lines end in CR LF.
