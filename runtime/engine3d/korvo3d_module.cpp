@@ -5,6 +5,7 @@
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/korvo3d_module.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/engine3d/texture/texture_store.h"
 #include "runtime/platform/graphics/engine3d_hooks.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -36,12 +37,20 @@ void korvo3d_open(gxGraphics* graphics) {
     resetResults();
     defaultLoaderMatrices();
     k3d.listener = nullptr;
+    TextureStore::setGraphics(graphics);
+    // Every texture loaded by name is mipmapped unless the program says otherwise.
+    TextureStore::clearFilters();
+    TextureStore::addFilter("", 9);
 }
 
 void korvo3d_close() {
     if (!k3d.scene) return;
     while (Entity* root = Entity::rootHead()) freeEntity(root);
     k3d.entities.clear();
+    freeAllBrushes();
+    freeAllTextures();
+    TextureStore::clearFilters();
+    TextureStore::setGraphics(nullptr);
     k3d.loaderMatrices.clear();
     k3d.listener = nullptr;
     delete k3d.world;
@@ -82,4 +91,9 @@ void korvo3d_link(SymbolAdder add) {
     linkWorldUpdateCommands(add);
     linkCollisionCommands(add);
     linkPickCommands(add);
+    linkTextureCommands(add);
+    linkBrushCommands(add);
+    linkAppearanceCommands(add);
+    linkMeshCommands(add);
+    linkSurfaceCommands(add);
 }

@@ -1,6 +1,7 @@
 // Camera commands, CameraProject and EntityInView.
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/camera.h"
+#include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
@@ -77,8 +78,15 @@ int entityInView(int entity, int camera) {
     Camera* c = cameraArg(camera);
     if (!c) return 0;
     const ViewFrustum& frustum = c->getFrustum();
-    // Meshes test their bounding boxes once they exist; every entity here
-    // is tested by its position.
+    // A mesh is in view when its bounding box is; an empty mesh never is.
+    Model* model = e->getModel();
+    if (MeshModel* mesh = model ? model->getMesh() : nullptr) {
+        const geom::Box& box = mesh->getBox();
+        if (box.b.x < box.a.x) return 0;
+        const geom::Transform toMesh = mesh->getWorldTransform().inverse() * c->getWorldTransform();
+        return ViewFrustum(frustum, toMesh).cull(box) ? 1 : 0;
+    }
+    // Any other entity is tested by its position.
     const Vector p = c->getWorldTransform().inverse() * e->getWorldPosition();
     return frustum.cull(&p, 1) ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/engine3d/texture/texture_store.h"
 #include "runtime/platform/graphics/gxscene.h"
 
 namespace {
@@ -42,9 +43,15 @@ float stats3D(int type) {
     return type >= 0 && type < 3 ? k3d.stats[type] : 0;
 }
 
-void clearWorld(int entities, int, int) {
-    if (!entities) return;
-    while (Entity* root = Entity::rootHead()) freeEntity(root);
+void clearWorld(int entities, int brushes, int textures) {
+    if (entities)
+        while (Entity* root = Entity::rootHead()) freeEntity(root);
+    if (brushes) freeAllBrushes();
+    if (textures) freeAllTextures();
+}
+
+int activeTextures() {
+    return TextureStore::liveCount();
 }
 
 }  // namespace
@@ -62,4 +69,5 @@ void linkWorldCommands(SymbolAdder add) {
     registerCommand<&trisRendered>(add, "%TrisRendered");
     registerCommand<&stats3D>(add, "#Stats3D%type");
     registerCommand<&clearWorld>(add, "ClearWorld%entities=1%brushes=1%textures=1");
+    registerCommand<&activeTextures>(add, "%ActiveTextures");
 }

@@ -1,6 +1,7 @@
 #include "runtime/engine3d/module/korvo3d_state.h"
 
 #include "runtime/core/run/errors.h"
+#include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/entity/light.h"
 #include "runtime/engine3d/entity/listener.h"
@@ -24,6 +25,39 @@ bool need3D() {
 static Entity* liveEntity(int handle) {
     Entity* e = reinterpret_cast<Entity*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
     return k3d.entities.count(e) ? e : nullptr;
+}
+
+template <typename T>
+static T* liveHandle(const std::unordered_set<T*>& set, int handle, const char* message) {
+    T* p = reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
+    if (set.count(p)) return p;
+    debugFail(message);
+    return nullptr;
+}
+
+Brush* brushArg(int handle) {
+    return liveHandle(k3d.brushes, handle, "Brush does not exist");
+}
+
+Texture* textureArg(int handle) {
+    return liveHandle(k3d.textures, handle, "Texture does not exist");
+}
+
+template <typename T>
+static void freeAll(std::unordered_set<T*>& set) {
+    while (!set.empty()) {
+        T* p = *set.begin();
+        set.erase(set.begin());
+        delete p;
+    }
+}
+
+void freeAllBrushes() {
+    freeAll(k3d.brushes);
+}
+
+void freeAllTextures() {
+    freeAll(k3d.textures);
 }
 
 Entity* entityArg(int handle) {

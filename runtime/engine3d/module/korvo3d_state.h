@@ -20,12 +20,17 @@ class Light;
 class Listener;
 class gxScene;
 class gxGraphics;
+class Brush;
+class Texture;
 
 struct Korvo3DState {
     gxGraphics* graphics = nullptr;
     gxScene* scene = nullptr;  // null while no 3D mode is open
     World* world = nullptr;    // made and deleted with the scene
     std::unordered_set<Entity*> entities;
+    // Brush and texture handles the commands made; kept in every run.
+    std::unordered_set<Brush*> brushes;
+    std::unordered_set<Texture*> textures;
     std::map<std::string, geom::Transform> loaderMatrices;
     Listener* listener = nullptr;
     int trisRendered = 0;
@@ -47,6 +52,13 @@ bool parentArg(int handle, Entity*& parent);
 Object* objectArg(int handle);
 Camera* cameraArg(int handle);
 Light* lightArg(int handle);
+// A live brush or texture handle, else "Brush does not exist" or "Texture
+// does not exist" in debug runs and null.
+Brush* brushArg(int handle);
+Texture* textureArg(int handle);
+// Frees every brush or texture handle the commands made.
+void freeAllBrushes();
+void freeAllTextures();
 // Raises `message` in debug runs.
 void debugFail(const char* message);
 
@@ -68,3 +80,8 @@ void linkTFormCommands(SymbolAdder add);
 void linkWorldUpdateCommands(SymbolAdder add);
 void linkCollisionCommands(SymbolAdder add);
 void linkPickCommands(SymbolAdder add);
+void linkTextureCommands(SymbolAdder add);
+void linkBrushCommands(SymbolAdder add);
+void linkAppearanceCommands(SymbolAdder add);
+void linkMeshCommands(SymbolAdder add);
+void linkSurfaceCommands(SymbolAdder add);

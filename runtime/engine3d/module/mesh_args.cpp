@@ -1,0 +1,34 @@
+#include "runtime/engine3d/module/mesh_args.h"
+
+#include <cstdint>
+
+#include "runtime/engine3d/mesh/mesh_model.h"
+#include "runtime/engine3d/module/korvo3d_state.h"
+
+Model* modelArg(int handle) {
+    Entity* e = entityArg(handle);
+    if (!e) return nullptr;
+    Model* m = e->getModel();
+    if (!m) debugFail("Entity is not a model");
+    return m;
+}
+
+MeshModel* meshArg(int handle) {
+    Entity* e = entityArg(handle);
+    if (!e) return nullptr;
+    Model* m = e->getModel();
+    MeshModel* mesh = m ? m->getMesh() : nullptr;
+    if (!mesh) debugFail("Entity is not a mesh");
+    return mesh;
+}
+
+Surface* surfaceArg(int handle) {
+    Surface* s = reinterpret_cast<Surface*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
+    return Surface::isLive(s) ? s : nullptr;
+}
+
+int brushHandleOf(const Brush& brush) {
+    Brush* b = new Brush(brush);
+    k3d.brushes.insert(b);
+    return toHandle(b);
+}
