@@ -67,7 +67,7 @@ TEST(LauncherAudio, VolumePanAndPitchTablesAndHandleChecks) {
     EXPECT_EQ(run.values, (std::map<std::string, int>{
         {"blip_ended", 0}, {"same_voice", 1}, {"new_id", 1}, {"stale_at", 196}, {"kept_playing", 1},
         {"bad_handle", 0}, {"wrong_class", 0}, {"string_alive", 11}, {"freed", 0}, {"free_slot", 0},
-        {"not_a_song", 0}, {"cd", -1},
+        {"not_a_song", 0}, {"cd", -1}, {"looped", 1}, {"still_looping", 1},
     }));
     const Capture& c = run.capture;
     auto seg = [](int first) { return blocks(first, first + 20); };

@@ -85,6 +85,17 @@ static void levels(void) {
     _fstopchannel(-1);
     _fpausechannel((int)0x80000000);
     printInt("cd=", _fplaycdtrack(1, 0));
+
+    /* The loop flag stays with the sample for its later plays. */
+    s = _floadsound(T("blip.wav"));
+    c = _fplaysound(s, 1);
+    wait_blocks(15);
+    printInt("looped=", playing(c));
+    _fstopchannel(c);
+    c = _fplaysound(s, 0);
+    wait_blocks(15);
+    printInt("still_looping=", playing(c));
+    _fstopchannel(c);
 }
 
 static void music(void) {
