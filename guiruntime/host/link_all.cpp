@@ -25,6 +25,8 @@ void system_link(SymbolAdder add) {
     registerTimerCommands(add);
     registerFontCommands(add);
     registerTcpIpCommands(add);
+    registerSoundCommands(add);
+    registerNetGameCommands(add);
     registerJoystickCommands(add);
 }
 

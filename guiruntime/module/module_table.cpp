@@ -12,5 +12,7 @@ void registerModules() {
     k2dEventFilterModule();
     fontDriverModule();
     tcpIpModule();
+    netGameModule();
     joystickModule();
+    audioDriverModule();
 }

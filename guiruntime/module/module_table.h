@@ -14,4 +14,6 @@ KRModule& timerDriverModule();
 KRModule& k2dEventFilterModule();
 KRModule& fontDriverModule();
 KRModule& tcpIpModule();
+KRModule& netGameModule();
 KRModule& joystickModule();
+KRModule& audioDriverModule();

@@ -33,13 +33,19 @@ void forEachLiveObject(void (*visit)(KRObject* object, void* context), void* con
 // The runtime error "Invalid %s handle" with the kind word; does not return.
 [[noreturn]] void invalidHandle(const char* kind);
 
+// The live object of class T (or derived) behind a handle; null otherwise.
+template <class T>
+T* liveHandle(int32_t handle) {
+    void* p = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
+    if (!p || !isLiveObject(p)) return nullptr;
+    return dynamic_cast<T*>(static_cast<KRObject*>(p));
+}
+
 // The handle check: the handle must be a live object whose class derives from
 // T; otherwise "Invalid <kind> handle".
 template <class T>
 T* castHandle(int32_t handle, const char* kind) {
-    void* p = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
-    if (!p || !isLiveObject(p)) invalidHandle(kind);
-    T* object = dynamic_cast<T*>(static_cast<KRObject*>(p));
+    T* object = liveHandle<T>(handle);
     if (!object) invalidHandle(kind);
     return object;
 }

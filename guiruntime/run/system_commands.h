@@ -20,4 +20,6 @@ void registerGuiRequesterCommands(SymbolAdder add);
 void registerFontCommands(SymbolAdder add);        // LoadFont to FontDescent
 void registerTimerCommands(SymbolAdder add);       // CreateTimer to TimerTicks
 void registerTcpIpCommands(SymbolAdder add);       // DottedIP to TCPTimeouts
+void registerSoundCommands(SymbolAdder add);       // LoadSound to ChannelPlaying
+void registerNetGameCommands(SymbolAdder add);     // StartNetGame to NetMsgData
 void registerJoystickCommands(SymbolAdder add);     // JoyType to FlushJoy

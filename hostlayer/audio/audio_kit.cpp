@@ -81,7 +81,7 @@ struct AudioKit::Impl {
 
     Voice* find(ChannelId id) {
         if (id < 0) return nullptr;
-        Voice& v = mixer.voices()[id & (kVoiceCount - 1)];
+        Voice& v = mixer.voices()[voiceIndex(id)];
         return v.active && v.generation == static_cast<uint32_t>(id) >> kIndexBits ? &v : nullptr;
     }
 
@@ -103,10 +103,11 @@ struct AudioKit::Impl {
         if (Voice* v = find(id)) v->active = false;
     }
 
-    ChannelId startSource(Stream& s) {
+    ChannelId startSource(Stream& s, bool paused = false) {
         stopVoice(s.channel);
         s.source.restart();
         Voice setup;
+        setup.paused = paused;
         setup.ring = &s.source;
         setup.frequency = std::clamp(s.source.rate, kMinFrequency, kMaxFrequency);
         setup.volume = s.volume;
@@ -353,9 +354,9 @@ Stream* AudioKit::openStream(std::unique_ptr<Decoder> decoder) {
     return stream;
 }
 
-ChannelId AudioKit::playStream(Stream* stream) {
+ChannelId AudioKit::playStream(Stream* stream, bool paused) {
     std::lock_guard<std::mutex> hold(impl_->lock);
-    return impl_->startSource(*stream);
+    return impl_->startSource(*stream, paused);
 }
 
 void AudioKit::stopStream(Stream* stream) {

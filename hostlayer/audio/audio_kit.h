@@ -66,7 +66,7 @@ public:
     // A stream over a decoder of the caller's (a headerless or media file,
     // a movie's sound track).
     Stream* openStream(std::unique_ptr<Decoder> decoder);
-    ChannelId playStream(Stream* stream);
+    ChannelId playStream(Stream* stream, bool paused = false);
     void stopStream(Stream* stream);
     void closeStream(Stream* stream);
 

@@ -24,6 +24,11 @@ struct Vec3 {
 using ChannelId = int32_t;
 constexpr ChannelId kNoChannel = -1;
 
+// The voice that an id names, whatever its generation.
+inline int voiceIndex(ChannelId id) {
+    return id & (kVoiceCount - 1);
+}
+
 // A sample's defaults, given to each voice that plays it.
 struct SampleDefaults {
     int frequency = kMixRate;  // Hz

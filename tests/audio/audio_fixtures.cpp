@@ -160,3 +160,23 @@ const std::string& fixtureDir() {
     }();
     return dir;
 }
+
+double spectralPeak(const std::vector<float>& s, size_t begin, size_t end, int rate) {
+    double best = 0, bestHz = 0;
+    for (int hz = 100; hz <= 2000; ++hz) {
+        // Goertzel's filter for one frequency.
+        const double k = 2 * std::cos(2 * M_PI * hz / rate);
+        double s1 = 0, s2 = 0;
+        for (size_t i = begin; i < end && i < s.size(); ++i) {
+            const double s0 = s[i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (power > best) {
+            best = power;
+            bestHz = hz;
+        }
+    }
+    return bestHz;
+}

@@ -42,6 +42,10 @@ constexpr int kBlock = 441;  // frames of one ChannelPlaying question
 double rms(const std::vector<float>& s, size_t begin, size_t end);
 // Frequency from the rising zero crossings in [begin, end).
 double frequency(const std::vector<float>& s, size_t begin, size_t end, int rate);
+// The frequency of the strongest partial between 100 Hz and 2 kHz in
+// [begin, end), to 1 Hz: the pitch of an instrument whose overtones make
+// extra zero crossings.
+double spectralPeak(const std::vector<float>& s, size_t begin, size_t end, int rate);
 inline double decibels(double ratio) {
     return 20 * std::log10(ratio);
 }

@@ -28,29 +28,6 @@ CaptureRun runWithCapture(const std::string& program) {
     return run;
 }
 
-// The frequency of the strongest partial between 100 Hz and 2 kHz in
-// [begin, end), to 1 Hz: the pitch of an instrument whose overtones make
-// extra zero crossings.
-double spectralPeak(const std::vector<float>& s, size_t begin, size_t end, int rate) {
-    double best = 0, bestHz = 0;
-    for (int hz = 100; hz <= 2000; ++hz) {
-        // Goertzel's filter for one frequency.
-        const double k = 2 * std::cos(2 * M_PI * hz / rate);
-        double s1 = 0, s2 = 0;
-        for (size_t i = begin; i < end && i < s.size(); ++i) {
-            const double s0 = s[i] + k * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
-        if (power > best) {
-            best = power;
-            bestHz = hz;
-        }
-    }
-    return bestHz;
-}
-
 // The first frame of the 10 ms block.
 size_t at(int block) {
     return static_cast<size_t>(block) * kBlock;

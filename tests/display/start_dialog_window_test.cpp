@@ -11,7 +11,18 @@
 #include "tests/support/test_display.h"
 #include "tests/support/x11_windows.h"
 
-TEST(StartDialogWindow, EscapeCancelsTheDialog) {
+namespace {
+
+// Both runtimes show the same dialog. Main's program then raises the error
+// of a game not started, which it writes to stderr.
+struct DialogProgram {
+    const char* module;
+    const char* error;
+};
+
+class StartDialogWindow : public testing::TestWithParam<DialogProgram> {};
+
+TEST_P(StartDialogWindow, EscapeCancelsTheDialog) {
     KORVO_REQUIRE_TEST_DISPLAY(display);
     X11Connection x11(display);
     ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
@@ -21,7 +32,7 @@ TEST(StartDialogWindow, EscapeCancelsTheDialog) {
     options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1"};
     options.workDir = dir;
     options.timeoutMs = 180000;
-    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("net_dialog")}, options); });
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath(GetParam().module)}, options); });
 
     const uint64_t window = x11.waitForWindowNamed("Start Multiplayer Game", 120000);
     ASSERT_NE(window, 0u) << "no start dialog";
@@ -38,5 +49,12 @@ TEST(StartDialogWindow, EscapeCancelsTheDialog) {
     }
     const ProcessResult result = run.get();
     EXPECT_EQ(readFile(dir + "/report.txt"), "dialog=0\r\n");
-    EXPECT_EQ(result.err, "Error!: Multiplayer game not started\n");
+    EXPECT_EQ(result.err, GetParam().error);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRuntimes, StartDialogWindow,
+                         testing::Values(DialogProgram{"net_dialog", "Error!: Multiplayer game not started\n"},
+                                         DialogProgram{"launcher_net_dialog", ""}),
+                         [](const auto& info) { return std::string(info.param.module); });
+
+}  // namespace

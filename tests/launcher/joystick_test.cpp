@@ -88,4 +88,32 @@ TEST(LauncherJoystick, AxesRotationsHatAndButtonsOfAVirtualPad) {
     joystickModule().stop();
 }
 
+TEST(LauncherJoystick, FlushJoyClearsCountsAndHeldButtons) {
+    host::JoystickSubsystem subsystem;
+    auto stick = VirtualJoystick::attach(host::Joystick::Kind::Gamepad, 2, 4, 0);
+    ASSERT_NE(stick, nullptr);
+    const int port = static_cast<int>(host::openAttachedJoysticks().size()) - 1;
+    ASSERT_TRUE(joystickModule().start());
+    auto down = buttonCommand("%JoyDown%button%port=0");
+    auto hit = buttonCommand("%JoyHit%button%port=0");
+    auto flushJoy = reinterpret_cast<void(__attribute__((stdcall)) *)()>(launcherCommand("FlushJoy"));
+    // Button 1 is held throughout; button 2 is pressed and let go, a hit
+    // that nobody reads.
+    stick->setButton(0, true);
+    stick->setButton(1, true);
+    settle();
+    EXPECT_EQ(down(2, port), 1);
+    stick->setButton(1, false);
+    settle();
+    EXPECT_EQ(down(2, port), 0);
+    EXPECT_EQ(hit(1, port), 1);
+    settle();
+    flushJoy();
+    settle();
+    EXPECT_EQ(hit(2, port), 0) << "the unread hit is gone";
+    EXPECT_EQ(hit(1, port), 1) << "a button held through the flush is a new press";
+    EXPECT_EQ(down(1, port), 1);
+    joystickModule().stop();
+}
+
 }  // namespace

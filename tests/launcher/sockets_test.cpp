@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -88,6 +90,20 @@ TEST(LauncherSockets, HandleAndHostIndexChecksAlwaysRun) {
     EXPECT_EQ(r.err, "launcher_sockets: Host index out of range\n");
     r = runLauncherProgram("launcher_sockets", {"u"});
     EXPECT_EQ(r.err, "launcher_sockets: Invalid UDP Stream handle\n");
+}
+
+TEST(LauncherSockets, StreamsWorkOnDescriptorsAbove1023) {
+    // The program inherits the raised limit and opens its files first.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_GE(limit.rlim_max, 2048u) << "the hard limit leaves no room above 1023";
+    limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, 2048);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/data.txt") << "data\n";
+    ProcessResult r = runLauncherProgram("launcher_sockets", {"d", dir + "/data.txt", std::to_string(freeLoopbackPort(SOCK_STREAM))});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lines(r.out), (Lines{"files=1100", "udp_back=1", "udp_int=1024", "tcp_line=high"}));
 }
 
 }  // namespace

@@ -205,6 +205,40 @@ int KR_CALL _ftcpstreamip(int stream);
 int KR_CALL _ftcpstreamport(int stream);
 void KR_CALL _ftcptimeouts(int readMillis, int acceptMillis);
 
+/* Sound */
+int KR_CALL _floadsound(KRString* file);
+void KR_CALL _ffreesound(int sound);
+void KR_CALL _floopsound(int sound);
+void KR_CALL _fsoundpitch(int sound, int pitch);
+void KR_CALL _fsoundvolume(int sound, float volume);
+void KR_CALL _fsoundpan(int sound, float pan);
+int KR_CALL _fplaysound(int sound, int flags);
+int KR_CALL _fplaymusic(KRString* file, int flags);
+int KR_CALL _fplaycdtrack(int track, int flags);
+void KR_CALL _fstopchannel(int channel);
+void KR_CALL _fpausechannel(int channel);
+void KR_CALL _fresumechannel(int channel);
+void KR_CALL _fchannelpitch(int channel, int pitch);
+void KR_CALL _fchannelvolume(int channel, float volume);
+void KR_CALL _fchannelpan(int channel, float pan);
+int KR_CALL _fchannelplaying(int channel);
+
+/* Net game */
+int KR_CALL _fstartnetgame(void);
+int KR_CALL _fhostnetgame(KRString* name);
+int KR_CALL _fjoinnetgame(KRString* name, KRString* address);
+void KR_CALL _fstopnetgame(void);
+int KR_CALL _fcreatenetplayer(KRString* name);
+void KR_CALL _fdeletenetplayer(int player);
+KRString* KR_CALL _fnetplayername(int player);
+int KR_CALL _fnetplayerlocal(int player);
+int KR_CALL _fsendnetmsg(int type, KRString* msg, int from, int to, int reliable);
+int KR_CALL _frecvnetmsg(void);
+int KR_CALL _fnetmsgtype(void);
+int KR_CALL _fnetmsgfrom(void);
+int KR_CALL _fnetmsgto(void);
+KRString* KR_CALL _fnetmsgdata(void);
+
 /* Requesters */
 void KR_CALL _fnotify(KRString* text, int serious);
 int KR_CALL _fconfirm(KRString* text, int serious);

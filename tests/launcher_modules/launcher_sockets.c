@@ -1,5 +1,6 @@
 /* TCP and UDP over the loopback. Arguments: the peer's port and a free port
- * for this program's server, or the letter of a handle check to fail. */
+ * for this program's server, the letter of a handle check to fail, or "d"
+ * for streams on high descriptors. */
 #include "korvo_launcher.h"
 
 static int toInt(KRString* s) {
@@ -16,6 +17,28 @@ void __MAIN(void) {
         _fcloseudpstream(0); /* does nothing */
         int server = _fcreatetcpserver(0);
         _fcloseudpstream(server);
+        return;
+    }
+    if (_fasc(mode) == 'd') {
+        /* Streams whose descriptors lie above 1023: the files opened first
+         * take the low ones. Arguments: a file to open many times and a
+         * free port for a server of this program's own. */
+        KRString* file = argument(1);
+        int port = toInt(argument(2)), i, files = 0, u, server, client, accepted;
+        for (i = 0; i < 1100; ++i) files += _freadfile(file) != 0;
+        printInt("files=", files);
+        u = _fcreateudpstream(0);
+        _fwriteint(u, 1024);
+        _fsendudpmsg(u, 0x7f000001, 0);
+        _fudptimeouts(2000);
+        printInt("udp_back=", _frecvudpmsg(u) == 0x7f000001);
+        printInt("udp_int=", _freadint(u));
+        _ftcptimeouts(2000, 2000);
+        server = _fcreatetcpserver(port);
+        client = _fopentcpstream(T("127.0.0.1"), port, 0);
+        accepted = _faccepttcpstream(server);
+        _fwriteline(client, T("high"));
+        printText("tcp_line=", R(_freadline(accepted)));
         return;
     }
     int peerPort = toInt(mode);

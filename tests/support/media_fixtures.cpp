@@ -123,12 +123,16 @@ void writeMediaFixtures(const std::string& dir) {
     write(dir + "/tone.raw", rawTone(1000, 1));
     write(dir + "/empty.raw", {});
 
-    const std::vector<uint8_t> song = midiFile(oneNote());
+    const std::vector<uint8_t> song = oneNoteMidiSong();
     write(dir + "/song.mid", song);
     std::vector<uint8_t> junkTrack = {0x00, 0xC0, 73};
     append(junkTrack, noise(200, 3));
     write(dir + "/junk.mid", midiFile(junkTrack));
     write(dir + "/cut.mid", head(song, song.size() - 10));
+}
+
+std::vector<uint8_t> oneNoteMidiSong() {
+    return midiFile(oneNote());
 }
 
 const std::string& mediaFixtureDir() {

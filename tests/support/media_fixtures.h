@@ -1,7 +1,9 @@
 #pragma once
 // Movie and music files for the tests, made in a folder by Debian's ffmpeg
 // and by hand, and the real MPEG files of a Debian package.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Writes into `dir`:
 //   four.avi    four 64 x 48 frames at 25 a second: red, green, blue, white
@@ -15,6 +17,9 @@
 // pixels wide), empty.wma, junk.wma, cut.wma, empty.raw, junk.mid (a
 // valid header, then noise), cut.mid (the note's track cut off).
 void writeMediaFixtures(const std::string& dir);
+
+// The bytes of song.mid.
+std::vector<uint8_t> oneNoteMidiSong();
 
 // One folder of these fixtures for the whole test process.
 const std::string& mediaFixtureDir();

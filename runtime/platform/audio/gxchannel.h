@@ -3,6 +3,7 @@
 // files, tracker music and the CD. Channel objects live until the audio
 // object dies; sound channels are reused for later sounds.
 #include "hostlayer/audio/audio_kit.h"
+#include "hostlayer/audio/levels.h"
 
 class gxChannel {
 public:
@@ -25,9 +26,8 @@ public:
     virtual void play() = 0;
 };
 
-// Volumes and pans as the kit takes them: truncated after clamping.
-int volumeToKit(float volume);
-int panToKit(float pan);
+using host::audio::panToKit;
+using host::audio::volumeToKit;
 
 class gxSoundChannel final : public gxChannel {
 public:
