@@ -13,5 +13,6 @@ KRModule& catchFilterModule();
 KRModule& timerDriverModule();
 KRModule& k2dEventFilterModule();
 KRModule& fontDriverModule();
+KRModule& guiDriverModule();
 KRModule& tcpIpModule();
 KRModule& joystickModule();
