@@ -1,6 +1,7 @@
 // A Launcher window with a few gadgets on the test display: each gadget draws
-// inside the rectangle it was given, and keys typed into the window reach
-// KeyDown, KeyHit and GetKey.
+// inside the rectangle it was given, keys typed into the window reach
+// KeyDown, KeyHit and GetKey, and a size the user gives the window reaches
+// the program and its children's layout.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,8 +106,10 @@ TEST(GadgetWindow, GadgetsDrawInTheirRectanglesAndTypedKeysReachTheProgram) {
     const ProcessResult clicked = runProcess(
         {"/usr/bin/xdotool", "mousemove", "--sync", "--window", id, "250", "150", "click", "1"}, xdotool);
     EXPECT_EQ(clicked.exitCode, 0) << clicked.err;
+    x11.resizeWindow(window, 400, 260);
 
     const ProcessResult result = run.get();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "held=1\nreleased=1\nhits=1\nkey=65\nkey=98\nkey=67\nkey=33\nclicked=1\n");
+    EXPECT_EQ(result.out, "held=1\nreleased=1\nhits=1\nkey=65\nkey=98\nkey=67\nkey=33\nclicked=1\n"
+              "client=400\nclient=260\nfield=230\n");
 }
