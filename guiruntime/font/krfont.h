@@ -26,6 +26,10 @@ class Win32Font final : public KRFont {
 public:
     // Null when no face at all can be opened.
     static Win32Font* open(const char* name, int32_t height, int32_t style);
+    // A face by name sized by `height` (GDI's rules), whose size is the point
+    // size of `pointHeight` pixels at 96 dots per inch: the default GUI font
+    // and requested fonts.
+    static Win32Font* openWithPointSize(const char* name, int32_t height, int32_t style, int32_t pointHeight);
     ~Win32Font() override;
 
     int32_t width() override { return face_->maxWidth(); }
@@ -35,6 +39,7 @@ public:
     KRString* name() override;
     int32_t size() override { return size_; }
     int32_t style() override { return style_; }
+    const host::FontFace& face() const { return *face_; }
 
 private:
     Win32Font(std::unique_ptr<host::FontFace> face, int32_t size, int32_t style);

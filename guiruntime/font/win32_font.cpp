@@ -18,6 +18,13 @@ Win32Font* Win32Font::open(const char* name, int32_t height, int32_t style) {
     return new Win32Font(std::move(face), height, style);
 }
 
+Win32Font* Win32Font::openWithPointSize(const char* name, int32_t height, int32_t style, int32_t pointHeight) {
+    auto face = host::FontFace::open(name, false, height, style);
+    if (!face) return nullptr;
+    const int32_t pixels = pointHeight < 0 ? -pointHeight : pointHeight;
+    return new Win32Font(std::move(face), (pixels * 72 + 48) / 96, style);
+}
+
 KRString* Win32Font::name() {
     return faceName_->retain();
 }

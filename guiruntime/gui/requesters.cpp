@@ -1,11 +1,11 @@
 #include "guiruntime/gui/requesters.h"
 
+#include "guiruntime/font/krfont.h"
+#include "guiruntime/gui/gui_driver.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/message_box.h"
-#include "hostlayer/gui/choosers.h"
-#include "hostlayer/gui/file_requester.h"
 #include "runtime/core/run/command_thunk.h"
 
 namespace {
@@ -24,15 +24,19 @@ host::MessageAnswer ask(const std::string& text, bool serious, host::MessageButt
 }
 
 void notifyCommand(KRString* text, int serious) {
-    notify(text->str(), serious != 0);
+    guiDriver()->notify(text->str(), serious != 0);
 }
 
 int confirmCommand(KRString* text, int serious) {
-    return confirm(text->str(), serious != 0) ? 1 : 0;
+    return guiDriver()->confirm(text->str(), serious != 0) ? 1 : 0;
 }
 
 int proceedCommand(KRString* text, int serious) {
-    return proceed(text->str(), serious != 0);
+    return guiDriver()->proceed(text->str(), serious != 0);
+}
+
+int requestFontCommand() {
+    return handleOf(guiDriver()->requestFont());
 }
 
 // The colour of the last confirmed colour requester.
@@ -40,7 +44,7 @@ uint32_t requestedColour = 0xFFFFFFFF;
 
 int requestColorCommand(int red, int green, int blue) {
     uint32_t rgb = (static_cast<uint32_t>(red & 255) << 16) | ((green & 255) << 8) | (blue & 255);
-    if (!host::gui::requestColor(rgb)) return 0;
+    if (!guiDriver()->requestColor(rgb)) return 0;
     requestedColour = rgb;
     return 1;
 }
@@ -57,13 +61,16 @@ int requestedBlue() {
     return requestedColour & 255;
 }
 
+KRString* orEmpty(KRString* text) {
+    return text ? text : KRString::empty();
+}
+
 KRString* requestDirCommand(KRString* prompt, KRString* path) {
-    return KRString::make(host::gui::requestDir(prompt->str(), path->str()).value_or(""));
+    return orEmpty(guiDriver()->requestDir(prompt, path));
 }
 
 KRString* requestFileCommand(KRString* prompt, KRString* extensions, int save, KRString* defaultName) {
-    const host::gui::FileRequest request{prompt->str(), extensions->str(), save != 0, defaultName->str()};
-    return KRString::make(host::gui::requestFile(request).value_or(""));
+    return orEmpty(guiDriver()->requestFile(prompt, extensions, save != 0, defaultName));
 }
 
 }  // namespace
@@ -91,6 +98,7 @@ void registerRequesterCommands(SymbolAdder add) {
 }
 
 void registerGuiRequesterCommands(SymbolAdder add) {
+    registerCommand<requestFontCommand>(add, "%RequestFont");
     registerCommand<requestColorCommand>(add, "%RequestColor%red=255%green=255%blue=255");
     registerCommand<requestedRed>(add, "%RequestedRed");
     registerCommand<requestedGreen>(add, "%RequestedGreen");

@@ -1,6 +1,7 @@
 #include "guiruntime/host/link_all.h"
 
 #include "guiruntime/event/event_commands.h"
+#include "guiruntime/gui/gadget_commands.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/run/system_commands.h"
@@ -34,5 +35,6 @@ void linkAll(SymbolAdder add) {
     language_link(add);
     system_link(add);
     registerGuiRequesterCommands(add);
+    registerGadgetCommands(add);
     registerK2DInputCommands(add);
 }

@@ -11,6 +11,7 @@ void registerModules() {
     timerDriverModule();
     k2dEventFilterModule();
     fontDriverModule();
+    guiDriverModule();
     tcpIpModule();
     netGameModule();
     joystickModule();

@@ -13,6 +13,7 @@ KRModule& catchFilterModule();
 KRModule& timerDriverModule();
 KRModule& k2dEventFilterModule();
 KRModule& fontDriverModule();
+KRModule& guiDriverModule();
 KRModule& tcpIpModule();
 KRModule& netGameModule();
 KRModule& joystickModule();

@@ -77,6 +77,7 @@ public:
     int height() const override { return height_; }
     int maxWidth() const override { return maxWidth_; }
     int ascent() const override { return ascent_; }
+    int emPixels() const override { return std::max<int>(1, face_->size->metrics.y_ppem); }
     std::string familyName() const override { return face_->family_name ? face_->family_name : ""; }
 
     void measure(int c, int* width, int* pre) override {

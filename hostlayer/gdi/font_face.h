@@ -25,6 +25,8 @@ public:
     virtual int maxWidth() const = 0;  // widest advance in pixels
     virtual int ascent() const = 0;    // pixels above the base line
     int descent() const { return height() - ascent(); }
+    // The nominal size, one em, in pixels: what text layout calls the size.
+    virtual int emPixels() const = 0;
     // The family name that the face itself carries.
     virtual std::string familyName() const = 0;
     int firstChar() const { return 32; }

@@ -1,11 +1,14 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/choosers.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/modal_dialog_gtk.h"
 
 namespace host::gui {
 namespace {
@@ -26,18 +29,40 @@ uint32_t fromRgba(const GdkRGBA& c) {
     return channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
 }
 
-int runDialog(GtkWidget* dialog) {
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    const int response = gtk_dialog_run(GTK_DIALOG(dialog));
-    return response;
-}
-
-void destroy(GtkWidget* dialog) {
-    gtk_widget_destroy(dialog);
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+std::optional<ChosenFont> fontOfDescription(const char* text) {
+    PangoFontDescription* description = pango_font_description_from_string(text);
+    ChosenFont font;
+    if (const char* family = pango_font_description_get_family(description)) font.family = family;
+    const int size = pango_font_description_get_size(description);
+    font.points = pango_font_description_get_size_is_absolute(description) ? size * 72 / (96 * PANGO_SCALE)
+                                                                            : size / PANGO_SCALE;
+    font.bold = pango_font_description_get_weight(description) >= PANGO_WEIGHT_BOLD;
+    font.italic = pango_font_description_get_style(description) != PANGO_STYLE_NORMAL;
+    pango_font_description_free(description);
+    if (font.family.empty() || font.points <= 0) return std::nullopt;
+    return font;
 }
 
 }  // namespace
+
+std::optional<ChosenFont> requestFont() {
+    DefaultFpuControl fpu;
+    if (const char* answer = std::getenv("KORVO_FONT_REQUEST_ANSWER")) {
+        if (std::strcmp(answer, "cancel") == 0) return std::nullopt;
+        return fontOfDescription(answer);
+    }
+    if (!startGtk()) return std::nullopt;
+    GtkWidget* dialog = gtk_font_chooser_dialog_new(nullptr, nullptr);
+    std::optional<ChosenFont> chosen;
+    if (runModalDialog(dialog) == GTK_RESPONSE_OK) {
+        if (gchar* text = gtk_font_chooser_get_font(GTK_FONT_CHOOSER(dialog))) {
+            chosen = fontOfDescription(text);
+            g_free(text);
+        }
+    }
+    destroyDialog(dialog);
+    return chosen;
+}
 
 bool requestColor(uint32_t& rgb) {
     DefaultFpuControl fpu;
@@ -52,7 +77,7 @@ bool requestColor(uint32_t& rgb) {
                                       palette.data());
     const GdkRGBA initial = toRgba(rgb);
     gtk_color_chooser_set_rgba(chooser, &initial);
-    const bool confirmed = runDialog(dialog) == GTK_RESPONSE_OK;
+    const bool confirmed = runModalDialog(dialog) == GTK_RESPONSE_OK;
     if (confirmed) {
         GdkRGBA chosen;
         gtk_color_chooser_get_rgba(chooser, &chosen);
@@ -62,7 +87,7 @@ bool requestColor(uint32_t& rgb) {
         colours.insert(colours.begin(), rgb);
         if (colours.size() > kCustomColours) colours.resize(kCustomColours);
     }
-    destroy(dialog);
+    destroyDialog(dialog);
     return confirmed;
 }
 
@@ -75,13 +100,13 @@ std::optional<std::string> requestDir(const std::string& prompt, const std::stri
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     if (!path.empty()) gtk_file_chooser_set_current_folder(chooser, path.c_str());
     std::optional<std::string> chosen;
-    if (runDialog(dialog) == GTK_RESPONSE_ACCEPT) {
+    if (runModalDialog(dialog) == GTK_RESPONSE_ACCEPT) {
         if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
             chosen = name;
             g_free(name);
         }
     }
-    destroy(dialog);
+    destroyDialog(dialog);
     return chosen;
 }
 

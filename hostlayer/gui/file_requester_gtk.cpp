@@ -5,6 +5,7 @@
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/file_requester.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/modal_dialog_gtk.h"
 
 namespace host::gui {
 namespace {
@@ -62,21 +63,19 @@ std::optional<std::string> requestFile(const FileRequest& request) {
                                                     GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open",
                                                     GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.save ? TRUE : FALSE);
     addFilters(chooser, request.extensions);
     setInitialName(chooser, initialFileName(request.defaultName, request.extensions), request.save);
 
     std::optional<std::string> chosen;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (runModalDialog(dialog) == GTK_RESPONSE_ACCEPT) {
         // File names are the bytes on disk, as every other path of the program.
         if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
             chosen = request.save ? withDefaultExtension(name, defaultExtension(request.extensions)) : name;
             g_free(name);
         }
     }
-    gtk_widget_destroy(dialog);
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    destroyDialog(dialog);
     return chosen;
 }
 

@@ -17,7 +17,7 @@ std::vector<GPollFD>& pollFds() {
 
 // Prepare, query and poll with at most `timeoutMs`, then check; the context
 // stays acquired for the caller. True when a source is ready to dispatch.
-bool pollStep(GMainContext* context, int timeoutMs) {
+bool pollStep(GMainContext* context, int timeoutMs, bool wakeForThreadMessages) {
     gint priority = 0;
     g_main_context_prepare(context, &priority);
     gint sourceTimeout = -1;
@@ -28,7 +28,7 @@ bool pollStep(GMainContext* context, int timeoutMs) {
         fds.resize(static_cast<size_t>(count));
     int timeout = timeoutMs;
     if (sourceTimeout >= 0 && (timeout < 0 || sourceTimeout < timeout)) timeout = sourceTimeout;
-    if (timeout != 0 && host::threadMessagePending()) timeout = 0;
+    if (timeout != 0 && wakeForThreadMessages && host::threadMessagePending()) timeout = 0;
     if (count > 0 || timeout != 0) g_main_context_get_poll_func(context)(fds.data(), static_cast<guint>(count), timeout);
     return g_main_context_check(context, priority, fds.data(), count);
 }
@@ -39,17 +39,17 @@ void attachThreadMessages() {
     host::setThreadMessageWaker([] { g_main_context_wakeup(nullptr); });
 }
 
-void waitMainContext(int timeoutMs) {
+void waitMainContext(int timeoutMs, bool wakeForThreadMessages) {
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context)) return;
-    pollStep(context, timeoutMs);
+    pollStep(context, timeoutMs, wakeForThreadMessages);
     g_main_context_release(context);
 }
 
 bool dispatchReadySources() {
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context)) return false;
-    const bool ready = pollStep(context, 0);
+    const bool ready = pollStep(context, 0, true);
     if (ready) g_main_context_dispatch(context);
     g_main_context_release(context);
     return ready;

@@ -4,6 +4,7 @@
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/modal_dialog_gtk.h"
 
 namespace host::gui {
 namespace {
@@ -22,7 +23,6 @@ std::optional<MessageAnswer> showGtkMessageBox(const MessageBoxRequest& request)
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
                                             toUtf8(request.text).c_str());
     gtk_window_set_title(GTK_WINDOW(box), toUtf8(request.caption).c_str());
-    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
 
     static constexpr Button kOk[] = {{"OK", MessageAnswer::Ok}};
     static constexpr Button kOkCancel[] = {{"OK", MessageAnswer::Ok}, {"Cancel", MessageAnswer::Cancel}};
@@ -37,9 +37,8 @@ std::optional<MessageAnswer> showGtkMessageBox(const MessageBoxRequest& request)
         if (buttons[i].answer == request.defaultAnswer) gtk_dialog_set_default_response(GTK_DIALOG(box), i);
     }
 
-    const int response = gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    const int response = runModalDialog(box);
+    destroyDialog(box);
     if (response >= 0 && response < count) return buttons[response].answer;
     // Closed without a button (Escape, the close box): Cancel where there is one.
     return count > 1 ? MessageAnswer::Cancel : MessageAnswer::Ok;

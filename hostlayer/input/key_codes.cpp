@@ -103,4 +103,22 @@ int mouseButtonFromWindowButton(int button) {
     }
 }
 
+int keyCodeFromXKeycode(int keycode) {
+    // Evdev numbers 1 to 88 are the set-1 codes themselves; the keys above
+    // are the extended keys of the cursor and control blocks.
+    struct Extended {
+        int evdev;
+        int code;
+    };
+    static constexpr Extended kExtended[] = {
+        {96, 0x9C},  {97, 0x9D},  {98, 0xB5},  {99, 0xB7},  {100, 0xB8}, {102, 0xC7}, {103, 0xC8},
+        {104, 0xC9}, {105, 0xCB}, {106, 0xCD}, {107, 0xCF}, {108, 0xD0}, {109, 0xD1}, {110, 0xD2},
+        {111, 0xD3}, {119, 0xC5}, {125, 0xDB}, {126, 0xDC}, {127, 0xDD}};
+    const int evdev = keycode - 8;
+    if (evdev >= 1 && evdev <= 88) return evdev;
+    for (const Extended& e : kExtended)
+        if (e.evdev == evdev) return e.code;
+    return 0;
+}
+
 }  // namespace host

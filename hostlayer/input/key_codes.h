@@ -10,6 +10,10 @@ namespace host {
 // keyboard usage numbers); 0 for keys that have none.
 int keyCodeFromScancode(int scancode);
 
+// The key number of an X key code (evdev numbering plus 8); 0 for keys that
+// have none.
+int keyCodeFromXKeycode(int keycode);
+
 // The mouse button number of a window-system button (1 left, 2 middle,
 // 3 right); 0 for the others.
 int mouseButtonFromWindowButton(int button);

@@ -107,14 +107,18 @@ TEST(LauncherModules, TableRegistersInOrderAndStartsMoveToTheHead) {
     EXPECT_EQ(std::vector<std::string>(registered.end() - 2, registered.end()),
               (std::vector<std::string>{"KRString", "KRUserLibs"}));
     EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size());
+    // Drivers of a subsystem start with their subsystem, not here.
+    std::vector<std::string> plain;
+    for (KRModule* m = firstModule(); m; m = m->next)
+        if (!m->subsystem) plain.push_back(m->name);
     startPlainModules();
     // Each start moved its module to the head: the last started leads, and
     // stopping in list order stops it first. Modules that starting made
     // (filters a driver installs) are left out of the comparison.
     std::vector<std::string> started;
     for (const std::string& name : moduleNames())
-        if (std::find(registered.begin(), registered.end(), name) != registered.end()) started.push_back(name);
-    EXPECT_EQ(started, std::vector<std::string>(registered.rbegin(), registered.rend()));
+        if (std::find(plain.begin(), plain.end(), name) != plain.end()) started.push_back(name);
+    EXPECT_EQ(started, std::vector<std::string>(plain.rbegin(), plain.rend()));
     stopPlainModules();
     for (KRModule* m = firstModule(); m; m = m->next) EXPECT_EQ(m->state, KRModule::kStopped);
 }

@@ -172,6 +172,8 @@ int KR_CALL _feventdata(void);
 int KR_CALL _feventsource(void);
 void KR_CALL _fflushevents(int kind, int source);
 int KR_CALL _fkeyhit(int key);
+int KR_CALL _fkeydown(int key);
+int KR_CALL _fgetkey(void);
 int KR_CALL _fmousehit(int button);
 
 /* Timers */
@@ -249,6 +251,39 @@ int KR_CALL _frequestedgreen(void);
 int KR_CALL _frequestedblue(void);
 KRString* KR_CALL _frequestdir(KRString* prompt, KRString* path);
 KRString* KR_CALL _frequestfile(KRString* prompt, KRString* exts, int save, KRString* defname);
+
+int KR_CALL _frequestfont(void);
+
+/* Fonts */
+int KR_CALL _floadfont(KRString* name, int height, int bold, int italic, int underline);
+KRString* KR_CALL _ffontname(int font);
+int KR_CALL _ffontsize(int font);
+int KR_CALL _ffontstyle(int font);
+
+/* Gadgets */
+int KR_CALL _fcreatewindow(KRString* text, int x, int y, int width, int height, int group, int style);
+int KR_CALL _fcreatelabel(KRString* text, int x, int y, int width, int height, int group, int style);
+int KR_CALL _fcreatebutton(KRString* text, int x, int y, int width, int height, int group, int style);
+int KR_CALL _fcreatetextfield(int x, int y, int width, int height, int group, int style);
+int KR_CALL _fdesktop(void);
+void KR_CALL _ffreegadget(int gadget);
+void KR_CALL _fsetgadgetshape(int gadget, int x, int y, int width, int height);
+void KR_CALL _fsetgadgettext(int gadget, KRString* text);
+void KR_CALL _fsetgadgetfont(int gadget, int font);
+void KR_CALL _fsetgadgetlayout(int gadget, int left, int right, int top, int bottom);
+void KR_CALL _factivategadget(int gadget);
+int KR_CALL _fgadgetx(int gadget);
+int KR_CALL _fgadgety(int gadget);
+int KR_CALL _fgadgetwidth(int gadget);
+int KR_CALL _fgadgetheight(int gadget);
+int KR_CALL _fgadgetfont(int gadget);
+KRString* KR_CALL _fgadgettext(int gadget);
+int KR_CALL _fgadgetgroup(int gadget);
+int KR_CALL _fclientwidth(int group);
+int KR_CALL _fclientheight(int group);
+void KR_CALL _fsetbuttonstate(int button, int state);
+int KR_CALL _fbuttonstate(int button);
+KRString* KR_CALL _ftextfieldtext(int field);
 
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */

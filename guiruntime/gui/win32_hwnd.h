@@ -1,0 +1,36 @@
+#pragma once
+// The binding of a native gadget to its runtime object: turns the keys and
+// pointer actions that the native side reports into records emitted in the
+// gadget's name, by the gadget's event mask.
+#include <cstdint>
+
+#include "hostlayer/gui/native_gadgets.h"
+
+class KREventSource;
+
+class Win32Hwnd {
+public:
+    enum Mask { kKeysAndButtons = 0x100, kMoves = 0x200 };
+
+    ~Win32Hwnd();
+
+    void setEventMask(int32_t mask, KREventSource* source);
+    // With both set, pointer positions are scaled from the client size to it.
+    void setLogicalSize(int32_t width, int32_t height);
+
+    // True when the key was taken (a hot key or a record).
+    bool keyInput(const host::gui::KeyInput& key);
+    // `clientWidth`, `clientHeight` scale positions to the logical size.
+    void pointerInput(const host::gui::PointerInput& pointer, int32_t clientWidth, int32_t clientHeight);
+
+    int32_t mouseX = 0, mouseY = 0;
+
+private:
+    int32_t eventMask_ = 0;
+    KREventSource* source_ = nullptr;
+    int32_t logicalWidth_ = 0, logicalHeight_ = 0;
+};
+
+// The character that a special key (cursor, function and editing keys) types,
+// by its key number; 0 for the others.
+int32_t specialKeyCharacter(int32_t keyCode);
