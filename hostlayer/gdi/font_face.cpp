@@ -48,6 +48,12 @@ bool matchFace(const std::string& family, int style, std::string* file, int* ind
     return ok;
 }
 
+// Makes a font file that was opened findable by its family name for the
+// rest of the run.
+void registerFontFile(const std::string& file) {
+    if (FcInit()) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+}
+
 std::string faceOfFile(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const std::string part = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -150,6 +156,7 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, i
         FT_Done_Face(face);
         return nullptr;
     }
+    if (isFile && file == name) registerFontFile(file);
     // A positive height is that of the whole cell, ascent plus descent; a
     // negative one that of the characters (the em), so the cell is taller.
     // No glyph sheet can be taller than the largest surface, so neither is a

@@ -16,7 +16,8 @@ class FontFace {
 public:
     enum Style { kBold = 1, kItalic = 2, kUnderline = 4 };
 
-    // `name` is a face name, or with `isFile` the path of a font file.
+    // `name` is a face name, or with `isFile` the path of a font file, which
+    // a later open finds by its family name.
     // Null when no face can be opened at all.
     static std::unique_ptr<FontFace> open(const std::string& name, bool isFile, int height, int style);
     virtual ~FontFace() = default;

@@ -33,6 +33,15 @@ bool pushKey(uint32_t windowId, int keyCode, bool down, bool repeat) {
     return push(e);
 }
 
+bool pushText(uint32_t windowId, const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    e.text.windowID = windowId;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return push(e);
+}
+
 bool pushMouseMove(uint32_t windowId, int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

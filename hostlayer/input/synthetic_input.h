@@ -10,6 +10,8 @@ namespace host::synthetic {
 // A key by its key number (key_codes.h); false when no window-system key has
 // that number or the queue refuses the event.
 bool pushKey(uint32_t windowId, int keyCode, bool down, bool repeat = false);
+// Text typed through the keyboard layout, in UTF-8 (at most 31 bytes).
+bool pushText(uint32_t windowId, const char* utf8);
 // A move to a position in client pixels.
 bool pushMouseMove(uint32_t windowId, int x, int y);
 // Button 1 left, 2 right, 3 middle.

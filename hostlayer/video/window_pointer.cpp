@@ -12,4 +12,8 @@ void showPointer(bool visible) {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+bool setRelativePointer(bool on) {
+    return SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0;
+}
+
 }  // namespace host

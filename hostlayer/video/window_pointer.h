@@ -12,4 +12,9 @@ void warpPointer(uint32_t windowId, int x, int y);
 // rest of the desktop it stays as it is.
 void showPointer(bool visible);
 
+// Relative pointer mode: the pointer is hidden and held in the focused
+// window, and its motion keeps arriving past the screen's edges. False when
+// the window system cannot give it.
+bool setRelativePointer(bool on);
+
 }  // namespace host

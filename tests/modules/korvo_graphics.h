@@ -49,6 +49,9 @@ int KR_CALL _fwindowed3d(void);
 int KR_CALL _ftotalvidmem(void);
 int KR_CALL _favailvidmem(void);
 int KR_CALL _fscanline(void);
+int KR_CALL _floadfont(krStr* fontname, int height, int bold, int italic, int underline);
+void KR_CALL _fsetfont(int font);
+int KR_CALL _fstringwidth(krStr* string);
 
 /* Appends a label and a number in hexadecimal to a text. */
 static krStr* addHex(krStr* s, const char* label, unsigned v) {

@@ -147,3 +147,21 @@ TEST(GraphicsCommands, LoadBufferAndSaveBuffer) {
 }
 
 }  // namespace
+
+// A font file that a program loads is found later by its family name. The
+// program sees only the Liberation faces, so the family name alone first
+// gets a substitute.
+TEST(GraphicsCommands, LoadedFontFileIsFoundByItsFamilyName) {
+    const std::string dir = makeTempDir();
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", dir + "/copied-face.ttf");
+    const std::string config = dir + "/fonts.conf";
+    const std::string text =
+        "<fontconfig><dir>/usr/share/fonts/truetype/liberation</dir><cachedir>" + dir + "/cache</cachedir></fontconfig>";
+    ASSERT_TRUE(host::writeWholeFile(config, std::vector<uint8_t>(text.begin(), text.end())));
+    ProcessOptions options;
+    options.env = {"FONTCONFIG_FILE=" + config, "KORVO_FONT_FAMILY=DejaVu Sans Mono",
+                   "KORVO_FONT_FILE=" + dir + "/copied-face.ttf"};
+    ProcessResult r = runProcess({modulePath("gfx_font_family")}, options);
+    EXPECT_EQ(r.err, "Error!: file=1 before=0 after=1\n");
+    EXPECT_EQ(r.exitCode, 0);
+}

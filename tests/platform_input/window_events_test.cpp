@@ -43,6 +43,43 @@ TEST(WindowEvents, KeyRepeatsAreNotPresses) {
     EXPECT_TRUE(ran);
 }
 
+// The window system types through the desktop's keyboard layout: the text
+// that follows a press is the press's character, whatever the key types on
+// a US layout. Here a German layout: z where US has y, Shift+2 a double
+// quote, a-umlaut where US has an apostrophe, AltGr+E the euro sign.
+TEST(WindowEvents, TextTypedThroughTheLayoutIsThePresssCharacter) {
+    ran = false;
+    run([] {
+        constexpr int kY = 0x15, k2 = 0x03, kApostrophe = 0x28, kE = 0x12, kLeftShift = 0x2A, kRightAlt = 0xB8;
+        const auto typeWithText = [](int key, const char* text) {
+            keyEvent(key, true);
+            ASSERT_TRUE(host::synthetic::pushText(windowId(), text));
+            keyEvent(key, false);
+        };
+        typeWithText(kY, "z");
+        keyEvent(kLeftShift, true);
+        typeWithText(k2, "\"");
+        keyEvent(kLeftShift, false);
+        typeWithText(kApostrophe, "\xC3\xA4");
+        keyEvent(kRightAlt, true);
+        typeWithText(kE, "\xE2\x82\xAC");
+        keyEvent(kRightAlt, false);
+        // A held key's repeats type again, but only its press is queued.
+        keyEvent(kY, true);
+        ASSERT_TRUE(host::synthetic::pushText(windowId(), "z"));
+        keyEvent(kY, true, true);
+        ASSERT_TRUE(host::synthetic::pushText(windowId(), "Z"));
+        keyEvent(kY, false);
+        // Text without a press of its own changes nothing.
+        ASSERT_TRUE(host::synthetic::pushText(windowId(), "q"));
+        // Shift and AltGr are presses that type nothing.
+        for (int expected : {int{'z'}, 0, int{'"'}, 0xE4, 0, 0x80, int{'z'}}) EXPECT_EQ(getKey(), expected);
+        EXPECT_EQ(getKey(), 0);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST(WindowEvents, WheelNotchesAddUpInMouseZ) {
     ran = false;
     run([] {

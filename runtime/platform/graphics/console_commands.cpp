@@ -176,12 +176,14 @@ public:
         int modifiers = 0;
         if (const int key = keyboard->getKey(&modifiers)) {
             lastKey_ = key;
+            lastChar_ = input->toAscii(key, modifiers);
             repeatAt_ = now + kRepeatDelayMs;
-            return input->toAscii(key, modifiers);
+            return lastChar_;
         }
+        // A held key repeats the character its press typed.
         if (lastKey_ && keyboard->keyDown(lastKey_) && static_cast<int32_t>(now - repeatAt_) >= 0) {
             repeatAt_ = now + kRepeatMs;
-            return input->toAscii(lastKey_);
+            return lastChar_;
         }
         if (lastKey_ && !keyboard->keyDown(lastKey_)) lastKey_ = 0;
         return 0;
@@ -189,6 +191,7 @@ public:
 
 private:
     int lastKey_ = 0;
+    int lastChar_ = 0;
     uint32_t repeatAt_ = 0;
 };
 

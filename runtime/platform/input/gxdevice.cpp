@@ -69,6 +69,17 @@ int gxDevice::getKey(int* modifiers) {
     return entry & 0xFFFF;
 }
 
+int gxDevice::lastQueuedModifiers() const {
+    if (get_ == put_) return -1;
+    return queue_[(put_ - 1) % kQueueSize] >> 16;
+}
+
+void gxDevice::setLastQueuedModifiers(int modifiers) {
+    if (get_ == put_) return;
+    int& entry = queue_[(put_ - 1) % kQueueSize];
+    entry = (entry & 0xFFFF) | (modifiers & 0x7FFF) << 16;
+}
+
 float gxDevice::getAxisState(int axis) {
     update();
     return this->axis(axis);

@@ -35,6 +35,10 @@ public:
     int getKey();
     // The same, with the modifiers queued with the press.
     int getKey(int* modifiers);
+    // The modifiers queued with the last press not read yet; -1 when every
+    // press was read.
+    int lastQueuedModifiers() const;
+    void setLastQueuedModifiers(int modifiers);
     float getAxisState(int axis);
 
     void setAxis(int axis, float value);

@@ -68,10 +68,30 @@ int gxInput::getJoystickType(int index) const {
     return joysticks_[index]->type();
 }
 
-void gxInput::wmKeyDown(int key) {
+void gxInput::wmKeyDown(int key, KeyLayout layout) {
     // The character a press types depends on the modifiers held as it
     // happens, not when a program gets round to reading it.
-    keyboard_->downEvent(key, heldModifiers());
+    const int modifiers = heldModifiers();
+    if (!layout.textFollows) {
+        // A window system that may type text without saying so still has
+        // the last word on the character.
+        keyboard_->downEvent(key, modifiers | kAwaitingText);
+        return;
+    }
+    // The window system types only printable characters; control characters
+    // come from the key, Control with a letter from the layout's letter.
+    int typed = 0;
+    if ((modifiers & kControl) && !(modifiers & kAlt) && layout.letter)
+        typed = layout.letter - 'a' + 1;
+    else if (const int c = toAscii(key, modifiers); c < 32 || c == 127)
+        typed = c;
+    keyboard_->downEvent(key, modifiers | kAwaitingText | kTyped | typed << kTypedShift);
+}
+
+void gxInput::wmKeyText(int character) {
+    const int queued = keyboard_->lastQueuedModifiers();
+    if (queued < 0 || !(queued & kAwaitingText)) return;
+    keyboard_->setLastQueuedModifiers((queued & 7) | kTyped | (character & 0xFF) << kTypedShift);
 }
 
 void gxInput::wmKeyUp(int key) {
@@ -138,6 +158,7 @@ int gxInput::toAscii(int key) {
 int gxInput::toAscii(int key, int modifiers) {
     if (!gxDevice::validKey(key)) return 0;
     if (int c = cursorKeyCharacter(key)) return c;
+    if (modifiers & kTyped) return modifiers >> kTypedShift & 0xFF;
     // Of the other extended keys only keypad Enter and divide type; without
     // the extended flag the media and system keys would share the codes of
     // letters (Mute with D, Volume Up with B).

@@ -30,8 +30,19 @@ public:
     // 0 outside 0 .. numJoysticks()-1.
     int getJoystickType(int index) const;
 
+    // How the window system types the characters of a press.
+    struct KeyLayout {
+        // Printable characters arrive through wmKeyText right after the press.
+        bool textFollows = false;
+        // The lower-case letter that the key carries in the desktop's layout, or 0.
+        int letter = 0;
+    };
+
     // Window messages.
-    void wmKeyDown(int key);
+    void wmKeyDown(int key, KeyLayout layout);
+    void wmKeyDown(int key) { wmKeyDown(key, KeyLayout{}); }
+    // The character (Windows-1252) that the last press typed.
+    void wmKeyText(int character);
     void wmKeyUp(int key);
     void wmMouseDown(int button);
     void wmMouseUp(int button);
@@ -48,7 +59,9 @@ public:
     // The character of a key on a US layout with the modifiers held now;
     // the cursor block gives 1 to 6 and 28 to 31; 0 for no character.
     int toAscii(int key);
-    // The same with the modifiers that a keyboard press was queued with.
+    // The character that a keyboard press typed, from what was queued with it:
+    // the layout's character when the window system typed one, else the
+    // character on a US layout with the modifiers held at the press.
     int toAscii(int key, int modifiers);
     // Modifier bits of the keys held now: kShift, kControl, kAlt.
     enum Modifier { kShift = 1, kControl = 2, kAlt = 4 };
@@ -58,6 +71,11 @@ public:
     void idle();
 
 private:
+    // Further bits queued with a press: its character is known (kTyped, the
+    // character in the bits from kTypedShift on), and the layout's text for
+    // it has not arrived yet (kAwaitingText).
+    enum PressBits { kAwaitingText = 8, kTyped = 16, kTypedShift = 5 };
+
     void openJoysticks(std::vector<std::unique_ptr<host::Joystick>> joysticks);
 
     gxRuntime* runtime_;

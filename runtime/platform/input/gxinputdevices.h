@@ -1,8 +1,9 @@
 #pragma once
 // The keyboard and the mouse. Their state comes from the runtime window's
-// messages (gxInput's wm entry points): while a device is not acquired,
-// bringing it up to date means letting the runtime pump its messages. No
-// direct device path exists on this platform, so acquiring always fails.
+// messages (gxInput's wm entry points), so bringing a device up to date means
+// letting the runtime pump its messages. Acquiring the keyboard changes
+// nothing; acquiring the mouse turns on the window system's relative pointer
+// mode, whose motion the runtime adds to the mouse's position.
 #include "runtime/platform/input/gxdevice.h"
 
 class gxInput;
@@ -12,7 +13,6 @@ public:
     explicit gxDirectInputDevice(gxInput* input) : input_(input) {}
 
     bool acquired() const { return acquired_; }
-    // False: there is no device to take over from the window.
     bool acquire();
     void unacquire() { acquired_ = false; }
 
@@ -30,5 +30,9 @@ public:
 class gxMouse final : public gxDirectInputDevice {
 public:
     using gxDirectInputDevice::gxDirectInputDevice;
+    ~gxMouse() override { unacquire(); }
+    // False when the window system has no relative pointer mode.
+    bool acquire();
+    void unacquire();
     void update() override;
 };

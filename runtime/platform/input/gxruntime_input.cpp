@@ -80,7 +80,7 @@ void gxRuntime::handleInput(const host::InputEvent& event) {
     if (useDirectInput_ && view.fullScreen) {
         // A failed acquire switches to the window's events from the next one on.
         useDirectInput_ = input_->acquire() ? 1 : 0;
-        return;
+        if (!useDirectInput_) return;
     }
-    feedWindowInput(*input_, event, view);
+    feedWindowInput(*input_, event, view, useDirectInput_ != 0);
 }

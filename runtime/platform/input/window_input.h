@@ -15,4 +15,7 @@ struct WindowInputView {
     bool fullScreen = false;   // the window covers the screen in a display mode of its own
 };
 
-void feedWindowInput(gxInput& input, const host::InputEvent& event, const WindowInputView& view);
+// With `relative`, the motion of a mouse move is added to the mouse's
+// position, which stays inside the graphics.
+void feedWindowInput(gxInput& input, const host::InputEvent& event, const WindowInputView& view,
+                     bool relative = false);
