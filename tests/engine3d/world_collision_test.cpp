@@ -373,11 +373,12 @@ TEST_F(Engine3DTest, CollisionsNeverNameAFreedEntityAndIndicesAreChecked) {
     EXPECT_EQ(errorOf(d), "Collision index out of range");
 }
 
-TEST_F(Engine3DTest, DegenerateFacesNeverSendAMoverToNaN) {
+TEST_F(Engine3DTest, DegenerateFacesAndRadiiNeverSendAMoverToNaN) {
     auto d = runProgram([] {
         open3D();
         // The sphere's rings meet at its poles in zero-area triangles.
         geometry(engine3d_test::uvSphere(8, 3), 2);
+        geometry(floorAt(), 2);
         for (int response : {1, 2, 3}) {
             SCOPED_TRACE(response);
             command<void>("ClearCollisions")();
@@ -391,6 +392,15 @@ TEST_F(Engine3DTest, DegenerateFacesNeverSendAMoverToNaN) {
             EXPECT_NEAR(at.z, 0, 1e-3f);
             command<void, int>("FreeEntity%entity")(ball);
         }
+        // An ellipsoid without width stops as a point would.
+        const int needle = mover(1, {10, 6, 0});
+        radius(needle, 0, 2);
+        translate(needle, 0, -8, 0);
+        updateWorld();
+        const Vector at = where(needle);
+        EXPECT_EQ(at.x, 10);
+        EXPECT_NEAR(at.y, 0, 2e-3f);
+        EXPECT_EQ(at.z, 0);
     });
     EXPECT_EQ(errorOf(d), "");
 }
@@ -437,19 +447,34 @@ TEST_F(Engine3DTest, HiddenObjectsDoNotCollideAndShowingResetsThem) {
         open3D();
         const int wall = geometry(wallFacingMinusX(5), 2);
         collisions(1, 2, 2, 1);
-        command<void, int>("HideEntity%entity")(wall);
         const int ball = mover(1, {0, 0, 0});
         translate(ball, 10, 0, 0);
         updateWorld();
-        EXPECT_EQ(where(ball).x, 10);
-        // Hidden, the ball is not swept; shown, it sweeps from where it is.
+        EXPECT_EQ(countCollisions(ball), 1);
+        // Hidden, neither has the collisions of an update it took no part in.
+        command<void, int>("HideEntity%entity")(wall);
         command<void, int>("HideEntity%entity")(ball);
-        command<void, int>("ShowEntity%entity")(wall);
-        position(ball, 0, 0, 0);
-        command<void, int>("ShowEntity%entity")(ball);
-        translate(ball, 3, 0, 0);
         updateWorld();
-        EXPECT_EQ(where(ball).x, 3);
+        EXPECT_EQ(countCollisions(ball), 0);
+        EXPECT_EQ(countCollisions(wall), 0);
+        command<void, int>("ShowEntity%entity")(ball);
+        position(ball, 0, 0, 0);
+        translate(ball, 10, 0, 0);
+        updateWorld();
+        EXPECT_EQ(where(ball).x, 10);
+        // Back in front of the wall (passing it from behind hits nothing).
+        position(ball, 0, 0, 0);
+        updateWorld();
+        EXPECT_EQ(where(ball).x, 0);
+        // Moved while hidden, it does not sweep from where it was hidden:
+        // showing resets it.
+        command<void, int>("ShowEntity%entity")(wall);
+        command<void, int>("HideEntity%entity")(ball);
+        position(ball, 10, 0, 0);
+        command<void, int>("ShowEntity%entity")(ball);
+        translate(ball, 1, 0, 0);
+        updateWorld();
+        EXPECT_EQ(where(ball).x, 11);
         EXPECT_EQ(countCollisions(ball), 0);
     });
     EXPECT_EQ(errorOf(d), "");

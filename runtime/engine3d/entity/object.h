@@ -52,6 +52,7 @@ public:
     int getOrder() const { return order_; }
     const std::vector<CollisionRecord*>& getCollisions() const { return collisions_; }
     void addCollision(CollisionRecord* record) { collisions_.push_back(record); }
+    void clearCollisions() { collisions_.clear(); }
     const geom::Vector& getVelocity() const { return velocity_; }
     const geom::Transform& getPreviousWorldTransform() const { return previousWorld_; }
     bool isCaptured() const { return captured_; }

@@ -50,7 +50,8 @@ void World::collide(Object* object) {
     const float radius = radii.x;
     float squash = 1, unsquash = 1;
     Transform squashing;
-    if (radii.x != radii.y) {
+    // A zero or negative radius has no shape to squash into a sphere.
+    if (radii.x != radii.y && radii.x > 0 && radii.y > 0) {
         squash = radii.x / radii.y;
         unsquash = 1 / squash;
         src.y *= squash;

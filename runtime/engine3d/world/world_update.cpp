@@ -34,6 +34,11 @@ void World::gatherEnabled() {
 
 void World::update(float elapsed) {
     TriangleTree::resetTrianglesTested();
+    // The last update's records go back to the pool, so no object may keep
+    // them, hidden ones (which this update skips) included.
+    for (Entity* root = Entity::rootHead(); root; root = root->nextSibling())
+        for (Entity* e = root; e; e = e->nextInSubtree(root))
+            if (Object* o = e->getObject()) o->clearCollisions();
     records_.recycleAll();
     gatherEnabled();
     // Type 0 objects are never targets.
