@@ -25,6 +25,14 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow(T* p,
         const __m128i wide =
             sizeof(T) == 4 ? _mm_set1_epi32(static_cast<int>(value)) : _mm_set1_epi16(static_cast<short>(value));
         constexpr int kPerStore = 16 / sizeof(T);
+        // Four stores a turn: under emulation the loop's own instructions
+        // cost as much as the stores.
+        for (; i + 4 * kPerStore <= n; i += 4 * kPerStore) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), wide);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + kPerStore), wide);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 2 * kPerStore), wide);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 3 * kPerStore), wide);
+        }
         for (; i + kPerStore <= n; i += kPerStore) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), wide);
     }
     for (; i < n; ++i) p[i] = value;
@@ -33,8 +41,16 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow(T* p,
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRow(uint8_t* d, const uint8_t* s,
                                                                                  size_t bytes) {
     size_t i = 0;
-    for (; i + 16 <= bytes; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    const auto copy16 = [&](size_t at) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+    };
+    for (; i + 64 <= bytes; i += 64) {
+        copy16(i);
+        copy16(i + 16);
+        copy16(i + 32);
+        copy16(i + 48);
+    }
+    for (; i + 16 <= bytes; i += 16) copy16(i);
     for (; i + 4 <= bytes; i += 4) {
         uint32_t v;
         std::memcpy(&v, s + i, 4);
