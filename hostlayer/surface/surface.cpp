@@ -148,8 +148,9 @@ bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::opt
         const size_t bytes = static_cast<size_t>(dst.w) * dbpp;
         const bool upwards = &src == this && dst.y > sr.y;
         if (&src != this && bytes <= kShortRowBytes) {
-            for (int y = 0; y < dst.h; ++y)
-                copyShortRow(row(dst.y + y) + dst.x * dbpp, src.row(sr.y + y) + sr.x * sbpp, bytes);
+            uint8_t* d = row(dst.y) + dst.x * dbpp;
+            const uint8_t* s = src.row(sr.y) + sr.x * sbpp;
+            for (int y = 0; y < dst.h; ++y, d += pitch_, s += src.pitch_) copyShortRow(d, s, bytes);
             return true;
         }
         for (int i = 0; i < dst.h; ++i) {
