@@ -2,8 +2,9 @@
 // the window system library's own surface blits, on the same sprites at the
 // same places, in alternating rounds in one process: masked 32 x 32 sprites
 // (DrawImage) against its colour-keyed blit, and unmasked ones of 16, 32 and
-// 64 pixels (DrawBlock) against its plain blit. Prints min, median and max
-// of the ratio of sprites per second (ours / theirs).
+// 64 pixels (DrawBlock) against its plain blit; then our unmasked 16 x 16
+// and 32 x 32 sprites against our masked ones of the same size. Prints min,
+// median and max of the ratio of sprites per second (ours / theirs).
 //
 //   sprite_blit_bench [rounds, default 7] [seconds per round and side, default 0.3]
 //
@@ -131,6 +132,26 @@ int main(int argc, char** argv) {
                       c.side, c.side);
         bench::print(what, spread, 1.0);
         sdl.freeSurface(ref);
+        gfx.freeCanvas(sprite);
+    }
+    // Drawing a sprite whole never costs more than drawing it masked.
+    for (int side : {16, 32}) {
+        const std::vector<Rect> places = placesFor(side);
+        gxCanvas* sprite = gfx.createCanvas(side, side, 0);
+        sprite->setMask(0xFF00FF);
+        drawSprite(side, [&](int x, int y, int w, int h, uint32_t colour) {
+            sprite->setColor(colour);
+            sprite->rect(x, y, w, h, true);
+        });
+        const auto drawn = [&](bool solid) {
+            return spritesPerSecond(seconds, places,
+                                    [&](const Rect& r) { dest->blit(r.x, r.y, sprite, 0, 0, side, side, solid); });
+        };
+        const bench::RatioSpread spread =
+            bench::alternate(rounds, [&] { return drawn(true); }, [&] { return drawn(false); });
+        char what[64];
+        std::snprintf(what, sizeof what, "unmasked %d x %d sprites vs masked ones:", side, side);
+        bench::print(what, spread, 1.0);
         gfx.freeCanvas(sprite);
     }
     sdl.freeSurface(target);

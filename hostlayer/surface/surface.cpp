@@ -25,22 +25,42 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow(T* p,
         const __m128i wide =
             sizeof(T) == 4 ? _mm_set1_epi32(static_cast<int>(value)) : _mm_set1_epi16(static_cast<short>(value));
         constexpr int kPerStore = 16 / sizeof(T);
+        // Four stores a turn: under emulation the loop's own instructions
+        // cost as much as the stores.
+        for (; i + 4 * kPerStore <= n; i += 4 * kPerStore) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), wide);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + kPerStore), wide);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 2 * kPerStore), wide);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 3 * kPerStore), wide);
+        }
         for (; i + kPerStore <= n; i += kPerStore) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), wide);
     }
     for (; i < n; ++i) p[i] = value;
 }
 
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRow(uint8_t* d, const uint8_t* s,
-                                                                                 size_t bytes) {
-    size_t i = 0;
-    for (; i + 16 <= bytes; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    for (; i + 4 <= bytes; i += 4) {
-        uint32_t v;
-        std::memcpy(&v, s + i, 4);
-        std::memcpy(d + i, &v, 4);
+// Rows of `bytes` each, `h` of them, with no library call per row.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows(uint8_t* d, int dpitch,
+                                                                                  const uint8_t* s, int spitch,
+                                                                                  size_t bytes, int h) {
+    const auto copy16 = [](uint8_t* to, const uint8_t* from) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    };
+    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
+        size_t i = 0;
+        for (; i + 64 <= bytes; i += 64) {
+            copy16(d + i, s + i);
+            copy16(d + i + 16, s + i + 16);
+            copy16(d + i + 32, s + i + 32);
+            copy16(d + i + 48, s + i + 48);
+        }
+        for (; i + 16 <= bytes; i += 16) copy16(d + i, s + i);
+        for (; i + 4 <= bytes; i += 4) {
+            uint32_t v;
+            std::memcpy(&v, s + i, 4);
+            std::memcpy(d + i, &v, 4);
+        }
+        for (; i < bytes; ++i) d[i] = s[i];
     }
-    for (; i < bytes; ++i) d[i] = s[i];
 }
 
 bool inside(const Rect& r, const Surface& s) {
@@ -132,8 +152,7 @@ bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::opt
         const size_t bytes = static_cast<size_t>(dst.w) * dbpp;
         const bool upwards = &src == this && dst.y > sr.y;
         if (&src != this && bytes <= kShortRowBytes) {
-            for (int y = 0; y < dst.h; ++y)
-                copyShortRow(row(dst.y + y) + dst.x * dbpp, src.row(sr.y + y) + sr.x * sbpp, bytes);
+            copyShortRows(row(dst.y) + dst.x * dbpp, pitch_, src.row(sr.y) + sr.x * sbpp, src.pitch_, bytes, dst.h);
             return true;
         }
         for (int i = 0; i < dst.h; ++i) {

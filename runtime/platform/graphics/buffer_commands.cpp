@@ -1,4 +1,6 @@
 // Buffers: selection, loading and saving, locks and pixel access.
+#include <cstring>
+
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
@@ -97,12 +99,8 @@ void writePixelFast(int x, int y, int argb, int buffer) {
     if (gxCanvas* c = fastBuffer(buffer)) c->setPixelFast(x, y, static_cast<uint32_t>(argb));
 }
 
-// WritePixelFast's entry, the one command a program calls per pixel: the
-// current buffer is written straight away, without the stack realignment
-// and the error boundary of the other entries. Neither is needed: the path
-// uses no aligned stack data and cannot raise an error, and any other
-// buffer goes through the ordinary entry.
-__attribute__((stdcall)) void writePixelFastEntry(int x, int y, int argb, int buffer) {
+// WritePixelFast to any buffer but the fast pixels (below).
+__attribute__((stdcall, noinline)) void writePixelFastSlow(int x, int y, int argb, int buffer) {
     if (buffer) {
         // Called, never inlined, so that it keeps its own stack realignment.
         auto ordinary = &kr_detail::CommandThunk<writePixelFast>::call;
@@ -110,7 +108,27 @@ __attribute__((stdcall)) void writePixelFastEntry(int x, int y, int argb, int bu
         ordinary(x, y, argb, buffer);
         return;
     }
-    if (gxCanvas* c = g.buffer) c->setPixelFast(x, y, static_cast<uint32_t>(argb));
+    if (gxCanvas* c = g.buffer) {
+        c->setPixelFast(x, y, static_cast<uint32_t>(argb));
+        c->offerFastPixels();
+    }
+}
+
+// WritePixelFast's entry, the one command a program calls per pixel: the
+// current buffer is written straight away, without the stack realignment
+// and the error boundary of the other entries. Neither is needed: the path
+// uses no aligned stack data and cannot raise an error, and any other
+// buffer goes through the ordinary entry. Once a write went through the
+// locked current buffer, the next ones store into its fast pixels without
+// asking the canvas.
+__attribute__((stdcall)) void writePixelFastEntry(int x, int y, int argb, int buffer) {
+    const gxFastPixels& fast = gxFastPixels::current;
+    if (!buffer && static_cast<unsigned>(x) < fast.width && static_cast<unsigned>(y) < fast.height) {
+        const uint32_t pixel = static_cast<uint32_t>(argb) & fast.storeMask;
+        std::memcpy(fast.pixels + y * fast.pitch + x * 4, &pixel, 4);
+        return;
+    }
+    writePixelFastSlow(x, y, argb, buffer);
 }
 
 void copyPixel(int sx, int sy, int srcBuffer, int dx, int dy, int destBuffer) {

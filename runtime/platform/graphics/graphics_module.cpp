@@ -32,6 +32,7 @@ void selectBuffer(gxCanvas* canvas) {
         return;
     }
     g.buffer = canvas;
+    gxFastPixels::clear();
     resetConsoleCursor();
     canvas->setOrigin(0, 0);
     canvas->setViewport(0, 0, canvas->getWidth(), canvas->getHeight());
@@ -60,6 +61,7 @@ void openGraphicsModeOrFail(int width, int height, int depth, int driver, int fl
     GraphicsState& g = graphicsState;
     releaseModeObjects();
     g.buffer = nullptr;
+    gxFastPixels::clear();
     activeGxRuntime->closeGraphics(g.gfx);
     g.gfx = activeGxRuntime->openGraphics(width, height, depth, driver, flags);
     if (!activeGxRuntime->idle()) runtimeEndQuietly();

@@ -95,7 +95,10 @@ gxCanvas::gxCanvas(gxGraphics* graphics, std::shared_ptr<host::Surface> surface,
     if (flags_ & kTexture) buildMipmaps(*surface_);
 }
 
+gxFastPixels gxFastPixels::current;
+
 gxCanvas::~gxCanvas() {
+    gxFastPixels::clear();
     if (lockCount_) surface_->unlock();
     releaseZBuffer();
 }
@@ -395,7 +398,15 @@ void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
     writtenWhileLocked_ = true;
 }
 
+void gxCanvas::offerFastPixels() {
+    if (!lockCount_ || !format_.storeMask || format_.pitch != 4) return;
+    writtenWhileLocked_ = true;
+    gxFastPixels::current = {lockPixels_, static_cast<unsigned>(bounds_.right), static_cast<unsigned>(bounds_.bottom),
+                             lockPitch_, format_.storeMask};
+}
+
 bool gxCanvas::lock() {
+    gxFastPixels::clear();
     if (lockCount_++ == 0) {
         const host::LockedPixels locked = surface_->lock();
         if (!locked.pixels) {
@@ -411,6 +422,7 @@ bool gxCanvas::lock() {
 }
 
 void gxCanvas::unlock() {
+    gxFastPixels::clear();
     if (!lockCount_) return;
     if (lockCount_ == 1) {
         if (writtenWhileLocked_) {

@@ -22,6 +22,20 @@ struct gxRect {
     bool operator==(const gxRect&) const = default;
 };
 
+// The locked 32-bit pixels of one canvas, for the quickest pixel writes
+// (WritePixelFast to the current buffer). Empty (width 0) unless a canvas
+// offered them; every lock, unlock and deleted canvas empties it, so the
+// pointer is never one that a later lock may have moved.
+struct gxFastPixels {
+    uint8_t* pixels = nullptr;
+    unsigned width = 0, height = 0;
+    int pitch = 0;
+    uint32_t storeMask = 0;
+
+    static gxFastPixels current;
+    static void clear() { current = gxFastPixels{}; }
+};
+
 class gxCanvas {
 public:
     // Canvas flags: how the device makes a canvas's surface.
@@ -104,6 +118,9 @@ public:
         }
         writtenWhileLocked_ = true;
     }
+    // Makes this canvas's pixels the fast ones while it stays locked, when
+    // they are 32 bits each; counts as a write while locked.
+    void offerFastPixels();
     uint32_t getPixelFast(int x, int y) const;
     void copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy);
 
