@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "guiruntime/font/krfont.h"
+#include "guiruntime/gui/gadget_items.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 
@@ -118,4 +119,17 @@ void KRGroup::removeChild(KRGadget* child) {
     auto it = std::find(children.begin(), children.end(), child);
     if (it == children.end()) raiseError("Error removing gadget from group");
     children.erase(it);
+}
+
+KRWindow::KRWindow(KRGroup* g, int32_t s) : KRGroup(g, s) {
+    KRString* empty = KRString::empty();
+    menu = new KRMenu(empty, -1, nullptr);
+    KRObject::release(empty);
+}
+
+void KRWindow::free() {
+    KRMenu* tree = menu;
+    menu = nullptr;
+    KRObject::release(tree);
+    KRGroup::free();
 }

@@ -9,6 +9,7 @@
 
 class KRFont;
 class KRGroup;
+class KRMenu;
 class KRString;
 
 class KRGadget : public KREventSource {
@@ -78,8 +79,13 @@ public:
 
 class KRWindow : public KRGroup {
 public:
-    using KRGroup::KRGroup;
+    // With a root menu of empty text and id -1.
+    KRWindow(KRGroup* group, int32_t style);
+    // Releases the menu tree, then as a group.
+    void free() override;
     void layout() override {}  // windows stay where the user put them
+
+    KRMenu* menu;
     bool minimised = false;
     bool maximised = false;
 };

@@ -18,7 +18,7 @@ KRGuiDriver* currentDriver = nullptr;
 
 // A dialog's wait lets the pump run, so other windows' records are queued.
 void waitInPump() {
-    if (KREventDriver* events = eventDriver()) events->wait(-1);
+    eventDriver()->wait(-1);
 }
 
 KRString* stringOrNull(const std::optional<std::string>& text) {
@@ -36,7 +36,8 @@ public:
         if (defaultFont_) addResource(defaultFont_);
         desktop_ = new Win32Desktop;
         addResource(desktop_);
-        host::gui::setModalWaiter(waitInPump);
+        // Without an event driver (it starts first) dialogs step the GUI themselves.
+        host::gui::setModalWaiter(eventDriver() ? waitInPump : nullptr);
         setGuiDriver(this);
         return true;
     }

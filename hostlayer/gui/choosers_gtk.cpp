@@ -52,7 +52,7 @@ std::optional<ChosenFont> requestFont() {
         return fontOfDescription(answer);
     }
     if (!startGtk()) return std::nullopt;
-    GtkWidget* dialog = gtk_font_chooser_dialog_new(nullptr, nullptr);
+    GtkWidget* dialog = gtk_font_chooser_dialog_new("Font", nullptr);
     std::optional<ChosenFont> chosen;
     if (runModalDialog(dialog) == GTK_RESPONSE_OK) {
         if (gchar* text = gtk_font_chooser_get_font(GTK_FONT_CHOOSER(dialog))) {

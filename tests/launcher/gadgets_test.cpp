@@ -2,6 +2,9 @@
 // their children, and a program's gadgets without a display.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "guiruntime/gui/gadget_items.h"
 #include "guiruntime/gui/krgadget.h"
 #include "guiruntime/string/krstring.h"
 #include "tests/launcher/launcher_program.h"
@@ -97,6 +100,59 @@ TEST(LauncherGadgets, AGroupReleasesItsChildrenUnlessHeldElsewhere) {
     EXPECT_EQ(runtimeErrorOf([&] { KRObject::release(holder); }), "Error removing child gadget");
     EXPECT_EQ(runtimeErrorOf([&] { holder->removeChild(new TestGadget(nullptr, 0)); }),
               "Error removing gadget from group");
+}
+
+TEST(LauncherGadgets, ItemListsKeepTheirSelectionAndCheckEveryIndex) {
+    KRString::makeShared();
+    const int32_t before = liveObjectCount();
+    auto* items = new KRItemArray;
+    for (const char* t : {"a", "b", "c"}) {
+        KRString* text = new KRString(t);
+        items->add(text);
+        KRObject::release(text);
+    }
+    items->select(2);
+    items->remove(0);  // before the selected one: the stored index stays
+    EXPECT_EQ(items->selected(), 2);
+    EXPECT_EQ(items->count(), 2);
+    KRString* last = items->text(1);
+    EXPECT_EQ(last->str(), "c");
+    KRObject::release(last);
+    items->insert(2, last);  // at the count: appended
+    EXPECT_EQ(items->count(), 3);
+    const std::function<void()> outOfRange[] = {
+        [&] { items->insert(4, last); }, [&] { items->modify(3, last); }, [&] { items->remove(-1); },
+        [&] { items->select(3); },       [&] { KRObject::release(items->text(3)); },
+    };
+    for (const auto& call : outOfRange) EXPECT_EQ(runtimeErrorOf(call), "Gadget item list index out of range");
+    items->select(-7);
+    EXPECT_EQ(items->selected(), -1);
+    items->select(1);
+    items->clear();
+    EXPECT_EQ(items->count(), 0);
+    EXPECT_EQ(items->selected(), -1);
+    KRObject::release(items);
+    EXPECT_EQ(liveObjectCount(), before);
+}
+
+TEST(LauncherGadgets, MenusDieWithTheirParentUnlessHeldElsewhere) {
+    KRString::makeShared();
+    const int32_t before = liveObjectCount();
+    KRString* empty = KRString::empty();
+    auto* root = new KRMenu(empty, -1, nullptr);
+    auto* file = new KRMenu(empty, 1, root);
+    new KRMenu(empty, 2, file);
+    auto* edit = new KRMenu(empty, 3, root);
+    EXPECT_EQ(root->firstChild, file);
+    EXPECT_EQ(file->nextSibling, edit);
+    KRObject::release(root);
+    EXPECT_EQ(liveObjectCount(), before);
+
+    auto* holder = new KRMenu(empty, -1, nullptr);
+    auto* held = new KRMenu(empty, 1, holder);
+    held->refCount++;
+    EXPECT_EQ(runtimeErrorOf([&] { KRObject::release(holder); }), "Unable to release menu child");
+    KRObject::release(empty);
 }
 
 TEST(LauncherGadgets, ProgramGadgetsWithoutADisplay) {
