@@ -48,3 +48,16 @@ function(korvo_module name source)
     DEPENDS stamp ${M_RUNTIME} ${kbm} VERBATIM)
   add_custom_target(module_${name} ALL DEPENDS ${exe})
 endfunction()
+
+# korvo_lazy_library(TARGET TAG LIBRARY): TARGET calls the shared LIBRARY
+# through imports bound on first use (hostlayer/base/lazy_import.h) instead of
+# linking it, so that programs start without loading it. The imports file
+# names the library as KORVO_SONAME_<TAG>, its soname read here.
+function(korvo_lazy_library target tag library)
+  execute_process(COMMAND objdump -p ${library} OUTPUT_VARIABLE header RESULT_VARIABLE failed)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${header}")
+  if(failed OR NOT found)
+    message(FATAL_ERROR "no soname in ${library}")
+  endif()
+  target_compile_definitions(${target} PRIVATE KORVO_SONAME_${tag}="${CMAKE_MATCH_1}")
+endfunction()

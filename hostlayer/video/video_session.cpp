@@ -50,7 +50,10 @@ bool startVideo(bool desktop) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (!isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     } else {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        // Windows in memory only. SDL's "dummy" driver would also open every
+        // input device through udev, which costs start-up time and reads
+        // the machine's own keyboard.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
     // Window surfaces are presented by the window system itself, without a
     // hidden GLX context: it would keep the 3D device's EGL context from
