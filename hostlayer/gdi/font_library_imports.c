@@ -4,6 +4,7 @@
 #include "hostlayer/base/lazy_import.h"
 
 KORVO_LAZY_LIBRARY(fontconfig, KORVO_SONAME_fontconfig)
+KORVO_LAZY_IMPORT(fontconfig, FcConfigAppFontAddFile)
 KORVO_LAZY_IMPORT(fontconfig, FcConfigSubstitute)
 KORVO_LAZY_IMPORT(fontconfig, FcDefaultSubstitute)
 KORVO_LAZY_IMPORT(fontconfig, FcFontMatch)
