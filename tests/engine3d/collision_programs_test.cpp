@@ -56,4 +56,25 @@ TEST(CollisionPrograms, PicksFindTheNearestSurfaceAlongTheirRays) {
               }));
 }
 
+TEST(CollisionPrograms, MeshesAreMetAtTheirTrianglesAsTheyAreNow) {
+    EXPECT_EQ(runReport("engine3d_mesh_colliders"),
+              lines({
+                  // The box wall's answers, with the triangle of the cube's -x
+                  // face that holds the contact; after ScaleMesh the face has
+                  // moved from x = 5 to 4.5.
+                  "wall at=3999,0,5000 count=1 contact=5000,0,2000 normal=-1000,0,0 time=400 surface=1 "
+                  "triangle=7 wall_saw=1 scaled_at=3499,0,5000 time=350",
+                  // Met at its lowest vertex, (0, 8, 0).
+                  "sphere_stop count=1 normal=0,-1000,0 time=583 at=0,7499,0",
+                  "cube picked=1 at=500,250,9000 normal=0,0,-1000 time=450 surface=1 triangle=0 other_half=1 "
+                  "triangle=1",
+                  "cube_radius picked=1 at=500,250,9000 normal=0,0,-1000 time=425 surface=1 triangle=0",
+                  "cube_turned picked=1 at=300,0,8886 normal=707,0,-707 time=444 surface=1 triangle=1",
+                  "sphere picked=1 surface=1 on_triangle=1 within=1",
+                  "others entity_pick=1 time=450 camera_pick=1 z=9000 visible=0 not_obscurer=1",
+                  // Crossing, apart, an edge dipping in, nested, turned in place.
+                  "intersect 1/1,0/0,1/1,0/0,1/1",
+              }));
+}
+
 }  // namespace

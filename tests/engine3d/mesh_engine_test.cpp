@@ -53,6 +53,36 @@ TEST(MeshBuilder, KeepsTheFourHeaviestBonesAndNormalisesThem) {
     EXPECT_EQ(s.vertex(3).weights[0], 0.0f);  // a sum of 0 is left alone
 }
 
+TEST(MeshCollider, SpansTheSurfacesIsSharedByCopiesAndFollowsTheGeometry) {
+    MeshModel mesh;
+    Surface* first = mesh.createSurface(Brush());
+    Surface* second = mesh.createSurface(Brush());
+    for (int n = 0; n < 3; ++n) {
+        first->addVertex(at(static_cast<float>(n)));
+        second->addVertex(at(static_cast<float>(10 + n)));
+    }
+    first->addTriangle(0, 1, 2);
+    first->addTriangle(3, 4, 5);  // past its surface: must not reach into the second
+    second->addTriangle(2, 1, 0);
+
+    const TriangleTree& tree = mesh.getCollider();
+    ASSERT_EQ(tree.triangles().size(), 2u);
+    const TriangleTree::Triangle& a = tree.triangles()[0];
+    const TriangleTree::Triangle& b = tree.triangles()[1];
+    EXPECT_EQ(std::vector<int>({a.a, a.b, a.c, a.index}), std::vector<int>({0, 1, 2, 0}));
+    EXPECT_EQ(a.surface, first);
+    EXPECT_EQ(std::vector<int>({b.a, b.b, b.c, b.index}), std::vector<int>({5, 4, 3, 0}));
+    EXPECT_EQ(b.surface, second);
+    EXPECT_EQ(tree.vertices()[5].x, 12.0f);
+
+    MeshModel copy(mesh);
+    EXPECT_EQ(&copy.getCollider(), &tree);
+    EXPECT_EQ(&mesh.getCollider(), &tree);  // nothing changed: not rebuilt
+    second->setPosition(2, {20, 0, 0});
+    EXPECT_EQ(copy.getCollider().vertices()[5].x, 20.0f);
+    EXPECT_EQ(&mesh.getCollider(), &copy.getCollider());
+}
+
 TEST(MeshBuilder, CopiesOnlyUsedVerticesIntoOneSurfacePerBrushInFirstUseOrder) {
     MeshModel mesh;
     Brush red, blue, alsoRed;

@@ -5,14 +5,6 @@
  * Writes one line per scenario to the file named by the command line. */
 #include "korvo_collide3d.h"
 
-static int ball(float r, float x, float y, float z) {
-    int e = _fcreatepivot(0);
-    _fpositionentity(e, x, y, z, 1);
-    _fentitytype(e, 1, 0);
-    _fentityradius(e, r, 0);
-    return e;
-}
-
 static void wallSlide(void) {
     krStr* s = S("slide");
     int wall = boxEntity(5, -50, -50, 1, 100, 100, 2);

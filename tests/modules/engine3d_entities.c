@@ -16,10 +16,6 @@ void KR_CALL _fcameraproject(int camera, float x, float y, float z);
 float KR_CALL _fprojectedx(void);
 float KR_CALL _fprojectedy(void);
 
-static int milli(float v) {
-    return (int)(v * 1000.0f + (v < 0 ? -0.5f : 0.5f));
-}
-
 void __MAIN(void) {
     krStr* s = S("moved");
     _fgraphics3d(160, 120, 32, 2);

@@ -44,6 +44,7 @@ float KR_CALL _fcollisionny(int entity, int index);
 float KR_CALL _fcollisionnz(int entity, int index);
 float KR_CALL _fcollisiontime(int entity, int index);
 int KR_CALL _fcollisiontriangle(int entity, int index);
+int KR_CALL _fcollisionsurface(int entity, int index);
 
 int KR_CALL _flinepick(float x, float y, float z, float dx, float dy, float dz, float radius);
 int KR_CALL _fentitypick(int entity, float range);
@@ -58,6 +59,7 @@ float KR_CALL _fpickednz(void);
 float KR_CALL _fpickedtime(void);
 int KR_CALL _fpickedentity(void);
 int KR_CALL _fpickedtriangle(void);
+int KR_CALL _fpickedsurface(void);
 
 /* The report: a file named by the command line, one line per scenario. */
 static int reportFile;
@@ -72,10 +74,6 @@ static void report(krStr* line) {
 
 static void closeReport(void) {
     _fclosefile(reportFile);
-}
-
-static int milli(float v) {
-    return (int)(v * 1000.0f + (v < 0 ? -0.5f : 0.5f));
 }
 
 /* " label=x,y,z" in thousandths. */
@@ -94,6 +92,15 @@ static int boxEntity(float x, float y, float z, float w, float h, float d, int t
     int e = _fcreatepivot(0);
     _fentitybox(e, x, y, z, w, h, d);
     _fentitytype(e, type, 0);
+    return e;
+}
+
+/* A sphere of collision type 1 and radius r at (x, y, z). */
+static int ball(float r, float x, float y, float z) {
+    int e = _fcreatepivot(0);
+    _fpositionentity(e, x, y, z, 1);
+    _fentitytype(e, 1, 0);
+    _fentityradius(e, r, 0);
     return e;
 }
 

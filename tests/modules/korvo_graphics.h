@@ -69,4 +69,9 @@ static krStr* addInt(krStr* s, const char* label, int v) {
     return __krStrConcat(__krStrConcat(s, S(label)), __krStrFromInt(v));
 }
 
+/* A float as a whole number of thousandths, rounded half away from zero. */
+static int milli(float v) {
+    return (int)(v * 1000.0f + (v < 0 ? -0.5f : 0.5f));
+}
+
 #endif

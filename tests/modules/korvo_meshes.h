@@ -23,6 +23,7 @@ void KR_CALL _flightmesh(int mesh, float r, float g, float b, float range, float
 float KR_CALL _fmeshwidth(int mesh);
 float KR_CALL _fmeshheight(int mesh);
 float KR_CALL _fmeshdepth(int mesh);
+int KR_CALL _fmeshesintersect(int mesh_a, int mesh_b);
 int KR_CALL _fcountsurfaces(int mesh);
 int KR_CALL _fgetsurface(int mesh, int index);
 int KR_CALL _ffindsurface(int mesh, int brush);
@@ -81,11 +82,6 @@ void KR_CALL _fentitycolor(int entity, float r, float g, float b);
 int KR_CALL _fcreatecamera(int parent);
 void KR_CALL _fpositionentity(int entity, float x, float y, float z, int global);
 int KR_CALL _fentityinview(int entity, int camera);
-
-/* A float as a whole number of thousandths. */
-static int milli(float v) {
-    return (int)(v * 1000.0f + (v < 0 ? -0.5f : 0.5f));
-}
 
 static krStr* addMilli(krStr* s, const char* label, float v) {
     return addInt(s, label, milli(v));

@@ -147,6 +147,13 @@ float meshExtent(int mesh) {
     return box.b.*Axis - box.a.*Axis;
 }
 
+int meshesIntersect(int meshA, int meshB) {
+    MeshModel* a = meshArg(meshA);
+    if (!a) return 0;
+    MeshModel* b = meshArg(meshB);
+    return b && a->intersects(*b) ? 1 : 0;
+}
+
 int countSurfaces(int mesh) {
     MeshModel* m = meshArg(mesh);
     return m ? static_cast<int>(m->getSurfaces().size()) : 0;
@@ -199,6 +206,7 @@ void linkMeshCommands(SymbolAdder add) {
     registerCommand<&meshExtent<&Vector::x>>(add, "#MeshWidth%mesh");
     registerCommand<&meshExtent<&Vector::y>>(add, "#MeshHeight%mesh");
     registerCommand<&meshExtent<&Vector::z>>(add, "#MeshDepth%mesh");
+    registerCommand<&meshesIntersect>(add, "%MeshesIntersect%mesh_a%mesh_b");
     registerCommand<&countSurfaces>(add, "%CountSurfaces%mesh");
     registerCommand<&getSurface>(add, "%GetSurface%mesh%surface_index");
     registerCommand<&findSurface>(add, "%FindSurface%mesh%brush");

@@ -1,8 +1,10 @@
 #pragma once
 // The geometry that copies of a mesh share: its surfaces, the counters that
 // say when they changed, and the caches stamped with those counters.
+#include <memory>
 #include <vector>
 
+#include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/geom/geom.h"
 
 class Surface;
@@ -14,6 +16,8 @@ struct MeshData {
     geom::Box bounds;
     int boundsStamp = -1;
     int normalsStamp = -1;
+    std::unique_ptr<TriangleTree> collider;  // of all surfaces' triangles
+    int colliderStamp = -1;
     std::vector<Surface*> surfaces;  // owned
     std::vector<geom::Transform> boneBinds;
 

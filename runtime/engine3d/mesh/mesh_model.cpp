@@ -1,5 +1,6 @@
 #include "runtime/engine3d/mesh/mesh_model.h"
 
+#include <unordered_map>
 #include <utility>
 
 MeshData::~MeshData() {
@@ -107,17 +108,56 @@ const geom::Box& MeshModel::getBox() {
     return d.bounds;
 }
 
-void MeshModel::listTriangles(const geom::Transform& t, std::vector<MeshTriangle>& out) const {
+template <class Visit>
+void MeshModel::forEachWholeTriangle(Visit visit) const {
     for (Surface* s : data_->surfaces) {
         const int n = s->triangleCount();
-        for (int i = 0; i < n; ++i) {
-            const SurfaceTriangle& tri = s->triangle(i);
-            if (!s->isWhole(tri)) continue;
-            MeshTriangle m{{}, s, i};
-            for (int c = 0; c < 3; ++c) m.corners[c] = t * s->vertex(tri.v[c]).position;
-            out.push_back(m);
-        }
+        for (int i = 0; i < n; ++i)
+            if (s->isWhole(s->triangle(i))) visit(s, i, s->triangle(i));
     }
+}
+
+void MeshModel::listTriangles(const geom::Transform& t, std::vector<MeshTriangle>& out) const {
+    forEachWholeTriangle([&](Surface* s, int i, const SurfaceTriangle& tri) {
+        MeshTriangle m{{}, s, i};
+        for (int c = 0; c < 3; ++c) m.corners[c] = t * s->vertex(tri.v[c]).position;
+        out.push_back(m);
+    });
+}
+
+const TriangleTree& MeshModel::getCollider() {
+    MeshData& d = *data_;
+    if (!d.collider || d.colliderStamp != d.geometryCounter) {
+        // One vertex list for all surfaces, each triangle's corners offset
+        // by the vertices of the surfaces before its own. Only whole
+        // triangles go in: in the joined list a corner past its surface's
+        // vertices would reach into the next surface's.
+        std::vector<geom::Vector> vertices;
+        std::unordered_map<const Surface*, int> base;
+        for (Surface* s : d.surfaces) {
+            base[s] = static_cast<int>(vertices.size());
+            for (const SurfaceVertex& v : s->vertices()) vertices.push_back(v.position);
+        }
+        std::vector<TriangleTree::Triangle> triangles;
+        forEachWholeTriangle([&](Surface* s, int i, const SurfaceTriangle& t) {
+            const int b = base[s];
+            triangles.push_back({s, b + t.v[0], b + t.v[1], b + t.v[2], static_cast<uint16_t>(i)});
+        });
+        d.collider = std::make_unique<TriangleTree>(std::move(vertices), std::move(triangles));
+        d.colliderStamp = d.geometryCounter;
+    }
+    return *d.collider;
+}
+
+bool MeshModel::collide(const geom::Ray& ray, float radius, CollisionHit& hit, const geom::Transform& transform) {
+    return getCollider().collide(ray, radius, hit, transform);
+}
+
+bool MeshModel::intersects(MeshModel& other) {
+    const geom::Transform inverseOther = other.getWorldTransform().inverse();
+    const geom::Transform intoOther = inverseOther * getWorldTransform();
+    const TriangleTree& theirs = other.getCollider();
+    return getCollider().intersects(theirs, intoOther);
 }
 
 const std::vector<Brush>& MeshModel::surfaceBrushes() {

@@ -46,6 +46,14 @@ public:
     // Every triangle whose corners exist, through t (the local space with the
     // identity), surface after surface.
     void listTriangles(const geom::Transform& t, std::vector<MeshTriangle>& out) const;
+    // The collision tree of every whole triangle, rebuilt after the geometry
+    // changed; its triangles name their surface and index in it.
+    const TriangleTree& getCollider();
+    // The sphere sweep against the triangles placed by `transform`.
+    bool collide(const geom::Ray& ray, float radius, CollisionHit& hit, const geom::Transform& transform) override;
+    // Whether a triangle of this mesh crosses one of the other's, each where
+    // its world transform puts it.
+    bool intersects(MeshModel& other);
     // Per surface, its brush combined with the model's render brush.
     const std::vector<Brush>& surfaceBrushes();
 
@@ -58,6 +66,10 @@ public:
     void light(const geom::Vector& position, const geom::Vector& rgb, float range);
 
 private:
+    // visit(surface, index, triangle) for each triangle whose corners exist.
+    template <class Visit>
+    void forEachWholeTriangle(Visit visit) const;
+
     MeshData* data_;
     int brushStamp_;
     Brush queueBrush_;
