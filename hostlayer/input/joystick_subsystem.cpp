@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "hostlayer/base/session_bus.h"
+
 namespace host {
 
 JoystickSubsystem::JoystickSubsystem() {
@@ -11,7 +13,10 @@ JoystickSubsystem::JoystickSubsystem() {
     // Controllers are read whether or not our window has the focus (it is
     // hidden until a graphics mode opens); otherwise SDL drops their input.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    {
+        UnreachableSessionBusScope busScope;
+        ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    }
     // Controllers are polled when the program reads them, not through events.
     if (ok_) SDL_JoystickEventState(SDL_IGNORE);
 }

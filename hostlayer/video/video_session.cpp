@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hostlayer/base/message_box.h"
+#include "hostlayer/base/session_bus.h"
 #include "hostlayer/video/desktop_message_box.h"
 #include "hostlayer/video/video_state.h"
 
@@ -36,7 +37,10 @@ bool startEvents() {
     static const bool started = [] {
         // Ctrl+C and SIGTERM keep their usual effect on the process.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+        {
+            UnreachableSessionBusScope busScope;
+            if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+        }
         video_state::requestEventType = SDL_RegisterEvents(1);
         return video_state::requestEventType != static_cast<uint32_t>(-1);
     }();
