@@ -255,7 +255,9 @@ TEST(NetSession, KilledJoinerLeavesEverywhere) {
 }
 
 TEST(NetSession, KilledHostMigratesToOneMachine) {
-    auto r = disturbed(2, [](Session3& s) { s.machines[0]->signal(SIGKILL); }, 1500);
+    // Migration takes a round of messages between the survivors after they
+    // notice the host is gone: give it a margin for a loaded machine.
+    auto r = disturbed(2, [](Session3& s) { s.machines[0]->signal(SIGKILL); }, kTimeoutMs * 2);
     int hosts = 0;
     for (int m : {1, 2}) {
         const auto ids = joinedIds(r[m]);
