@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/model/model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -230,6 +231,33 @@ TEST_F(WorldRenderTest, TweeningDrawsBetweenTheCapturedAndCurrentPlaces) {
             EXPECT_NEAR(w.m[3][0], s.x, 1e-4) << s.tween;
             EXPECT_NEAR(w.m[3][1], s.y, 1e-4) << s.tween;
             EXPECT_NEAR(w.m[3][2], s.z, 1e-4) << s.tween;
+        }
+    });
+    EXPECT_EQ(errorOf(d), "");
+}
+
+TEST_F(WorldRenderTest, SkinnedMeshesAreCarriedByTheirBonesAndDrawnInWorldSpace) {
+    auto d = runProgram([] {
+        open3D();
+        viewport(camera(), 0, 0, 160, 120);
+        const int m = marker(3, 0, 0, 0);
+        MeshModel* mesh = object<MeshModel>(m);
+        // Bound where it stands, at the origin; then moved and turned.
+        mesh->data().boneBinds = {geom::Transform()};
+        mesh->setWorldSpace(true);
+        position(m, 1, 2, 10);
+        command<void, int, float, float, float, int>("RotateEntity%entity#pitch#yaw#roll%global=0")(m, 0, 0, 90, 0);
+        renderWorld();
+        ASSERT_EQ(draws().size(), 1u);
+        EXPECT_EQ(recorder->transform(host::d3d::kWorld), host::d3d::Matrix::identity());
+        const std::vector<host::d3d::Vertex>& v = recorder->drawnVertices();
+        ASSERT_EQ(v.size(), 3u);
+        // Vertex 1 at (0.5, 0, 0) rolled a quarter turn lifts to (0, 0.5, 0).
+        const float expected[3][3] = {{1, 2, 10}, {1, 2.5f, 10}, {0.5f, 2, 10}};
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_NEAR(v[n].x, expected[n][0], 1e-5) << n;
+            EXPECT_NEAR(v[n].y, expected[n][1], 1e-5) << n;
+            EXPECT_NEAR(v[n].z, expected[n][2], 1e-5) << n;
         }
     });
     EXPECT_EQ(errorOf(d), "");
