@@ -77,8 +77,10 @@ void RecordingDevice::clear(bool target, bool depth, uint32_t argb, float z) {
     log(format("clear %d %d %08x %g", target ? 1 : 0, depth ? 1 : 0, argb, static_cast<double>(z)));
 }
 
-void RecordingDevice::drawIndexed(const Vertex*, int firstVertex, int vertexCount, const uint16_t*, int indexCount) {
+void RecordingDevice::drawIndexed(const Vertex* vertices, int firstVertex, int vertexCount, const uint16_t*,
+                                  int indexCount) {
     log(format("draw %d %d %d", firstVertex, vertexCount, indexCount));
+    drawnVertices_.assign(vertices + firstVertex, vertices + firstVertex + vertexCount);
 }
 
 }  // namespace host::d3d

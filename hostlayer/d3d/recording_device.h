@@ -23,6 +23,8 @@ public:
     const Matrix& transform(TransformKind kind) const;
     const Material& material() const { return material_; }
     const Light& light(int index) const { return lights_[index]; }
+    // The vertex range of the latest draw.
+    const std::vector<Vertex>& drawnVertices() const { return drawnVertices_; }
 
     DeviceCaps caps() const override { return caps_; }
     bool beginScene(uint32_t targetVersion) override;
@@ -48,6 +50,7 @@ private:
     Matrix transforms_[kTexture0 + kMaxStages];
     Material material_;
     Light lights_[kMaxStages];
+    std::vector<Vertex> drawnVertices_;
 };
 
 }  // namespace host::d3d

@@ -1,5 +1,8 @@
 #include "runtime/engine3d/model/model.h"
 
+#include "runtime/engine3d/model/render_item.h"
+#include "runtime/platform/graphics/gxscene.h"
+
 Model::Model(Entity* parent) : Object(parent) {}
 
 Model::Model(const Model& other)
@@ -10,6 +13,11 @@ Model::Model(const Model& other)
       autoFade_(other.autoFade_),
       fadeNear_(other.fadeNear_),
       fadeFar_(other.fadeFar_) {}
+
+Model::~Model() {
+    for (auto& queue : queues_)
+        for (RenderItem* item : queue) RenderItem::give(item);
+}
 
 void Model::setBrush(const Brush& brush) {
     brush_ = brush;
@@ -85,4 +93,33 @@ bool Model::prepareRender(const geom::Vector& eye) {
         brushChanged_ = false;
     }
     return true;
+}
+
+void Model::enqueue(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount) {
+    enqueueWithBrush(mesh, firstVertex, vertexCount, firstTriangle, triangleCount, renderBrush_);
+}
+
+void Model::enqueueWithBrush(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
+                             const Brush& brush) {
+    if (!mesh) return;  // a device mesh that could not be made draws nothing
+    RenderItem* item = RenderItem::take();
+    item->mesh = mesh;
+    item->firstVertex = firstVertex;
+    item->vertexCount = vertexCount;
+    item->firstTriangle = firstTriangle;
+    item->triangleCount = triangleCount;
+    item->brush = brush;
+    item->queue = brush.getBlend() != 0 ? 1 : 0;
+    queues_[item->queue].push_back(item);
+}
+
+void Model::renderQueue(gxScene* scene, int queue) {
+    std::vector<RenderItem*>& items = queues_[queue];
+    while (!items.empty()) {
+        RenderItem* item = items.back();
+        scene->setRenderState(item->brush.getRenderState());
+        scene->render(item->mesh, item->firstVertex, item->vertexCount, item->firstTriangle, item->triangleCount);
+        RenderItem::give(item);
+        items.pop_back();
+    }
 }
