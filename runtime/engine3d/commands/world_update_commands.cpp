@@ -1,6 +1,7 @@
-// The collision rules and the world update.
+// The collision rules, the world update and the frame's render.
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/platform/graphics/gxscene.h"
 
 namespace {
 
@@ -16,10 +17,23 @@ void updateWorld(float elapsed) {
     if (need3D()) k3d.world->update(elapsed);
 }
 
+void captureWorld() {
+    if (need3D()) k3d.world->capture();
+}
+
+void renderWorld(float tween) {
+    if (!need3D()) return;
+    const int before = k3d.scene->getTrianglesDrawn();
+    k3d.world->render(k3d.scene, k3d.graphics, tween);
+    k3d.trisRendered = k3d.scene->getTrianglesDrawn() - before;
+}
+
 }  // namespace
 
 void linkWorldUpdateCommands(SymbolAdder add) {
     registerCommand<&clearCollisions>(add, "ClearCollisions");
     registerCommand<&collisions>(add, "Collisions%source_type%destination_type%method%response");
     registerCommand<&updateWorld>(add, "UpdateWorld#elapsed_time=1");
+    registerCommand<&captureWorld>(add, "CaptureWorld");
+    registerCommand<&renderWorld>(add, "RenderWorld#tween=1");
 }

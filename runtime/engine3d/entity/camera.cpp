@@ -62,6 +62,8 @@ float Camera::getFrustumHeight() {
 
 bool Camera::beginRenderFrame(gxScene* scene) {
     if (projMode_ == 0) return false;
+    // An empty viewport or no zoom leaves no view volume to draw.
+    if (viewport_.width <= 0 || viewport_.height <= 0 || zoom_ == 0) return false;
     getFrustum();
     scene->setViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     scene->clear(clsColor_, 1, 1, clsColorFlag_, clsDepthFlag_);

@@ -35,7 +35,8 @@ public:
     const Viewport& getViewport() const { return viewport_; }
     const ViewFrustum& getFrustum();
 
-    // Sets up the scene for this camera's frame; false when it is not drawn.
+    // Sets up the scene for this camera's frame; false when it is not drawn
+    // (projection mode 0, an empty viewport or a zero zoom).
     bool beginRenderFrame(gxScene* scene);
 
     // A world point on the viewport: x, y and z (the near distance); false,

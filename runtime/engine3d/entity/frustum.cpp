@@ -27,6 +27,14 @@ void ViewFrustum::buildPlanes() {
     planes_[kRight] = Plane(p[8], p[2], p[1]);
     planes_[kNear] = Plane(p[0], p[2], p[1]);
     planes_[kFar] = Plane(p[4], p[5], p[7]);
+    // A reflection (a mirror pass, a negative scale) reverses the corners'
+    // winding and with it every normal: the volume's centre shows which way
+    // is in.
+    Vector centre;
+    for (int n = 0; n < 8; ++n) centre += p[n];
+    centre = centre * 0.125f;
+    for (Plane& plane : planes_)
+        if (plane.distance(centre) < 0) plane = Plane(-plane.n, -plane.d);
 }
 
 bool ViewFrustum::cull(const Vector* points, int count) const {

@@ -26,6 +26,9 @@ public:
     Entity* clone() override { return new MeshModel(*this); }
     MeshModel* getMesh() override { return this; }
     void setRenderBrush(const Brush& brush) override;
+    // Queues every surface when the bounds meet the view, skinned surfaces
+    // carried into world space by their bones first.
+    void render(const RenderContext& context) override;
 
     MeshData& data() { return *data_; }
     Surface* createSurface(const Brush& brush);
@@ -65,7 +68,14 @@ public:
     // Adds a light's colour to every vertex colour (mesh space).
     void light(const geom::Vector& position, const geom::Vector& rgb, float range);
 
+    // Skinned: the mesh follows bones in world space.
+    bool isSkinned() const { return !data_->boneBinds.empty(); }
+
 private:
+    // The objects whose render transforms move the bones, entry 0 the mesh
+    // itself; the others come with an animator.
+    void boneObjects(std::vector<Object*>& out);
+
     // visit(surface, index, triangle) for each triangle whose corners exist.
     template <class Visit>
     void forEachWholeTriangle(Visit visit) const;

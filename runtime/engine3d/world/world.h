@@ -3,12 +3,21 @@
 // the per-frame update that moves, sweeps and answers collisions, and the
 // picks and line-of-sight tests that share its sweeps.
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "runtime/engine3d/collision/collision_record.h"
 
 class Entity;
 class Object;
+class Camera;
+class Mirror;
+class Listener;
+class Model;
+class gxScene;
+class gxGraphics;
+class gxLight;
+struct RenderContext;
 
 struct CollisionRule {
     enum Method { kSphere = 1, kPolygon = 2, kBox = 3 };
@@ -50,15 +59,37 @@ public:
     // No enabled obscurer with a pick mode lies between the two positions.
     bool checkVisible(Entity* source, Entity* destination);
 
+    // The state tweening starts from, of every visible object.
+    void capture();
+    // Draws every visible model through every camera (mirror passes first),
+    // opaque before translucent; tween 1 interpolates nothing.
+    void render(gxScene* scene, gxGraphics* graphics, float tween);
+
     // Freed entities: the records of the last update stop naming them.
     void forgetEntities(const std::unordered_set<Entity*>& gone) { records_.forget(gone); }
 
 private:
     void gatherEnabled();
     void collide(Object* object);
+    void renderCamera(Camera* camera, Mirror* mirror);
+    void renderModel(Model* model, const RenderContext& context);
+    void flushAlpha();
 
     std::vector<CollisionRule> rules_[kTypes];
     std::vector<Object*> objects_[kTypes];  // targets by type, during an update
     std::vector<Object*> enabled_;
     CollisionRecordPool records_;
+
+    // Render lists, rebuilt by every render; the pointers live for one call.
+    std::vector<Object*> gathered_;
+    std::vector<gxLight*> lights_;
+    std::vector<std::pair<int, Camera*>> cameras_;  // max-heap by order
+    std::vector<Mirror*> mirrors_;
+    std::vector<Listener*> listeners_;
+    std::vector<Model*> ordered_;    // order not 0, highest first
+    std::vector<Model*> unordered_;  // order 0, gathered order
+    std::vector<std::pair<float, Model*>> alpha_;  // max-heap by distance
+    gxScene* scene_ = nullptr;
+    gxGraphics* graphics_ = nullptr;
+    geom::Vector eye_;  // of the current pass
 };
