@@ -96,4 +96,6 @@ void korvo3d_link(SymbolAdder add) {
     linkAppearanceCommands(add);
     linkMeshCommands(add);
     linkSurfaceCommands(add);
+    linkSpriteCommands(add);
+    linkPlaneCommands(add);
 }

@@ -77,4 +77,16 @@ TEST(CollisionPrograms, MeshesAreMetAtTheirTrianglesAsTheyAreNow) {
               }));
 }
 
+TEST(CollisionPrograms, PlanesStopWhatComesFromAboveTheirOwnSide) {
+    EXPECT_EQ(runReport("engine3d_planes"),
+              lines({
+                  "fall at=0,1001,0 count=1 normal=0,1000,0 time=400",
+                  "rise at=0,5000,0 count=0",
+                  "upside_down at=0,999,0 count=1 normal=0,-1000,0 time=400",
+                  "pick picked=1 at=3000,0,4000 normal=0,1000,0 time=500 from_below=0",
+                  // Brought into range while the debug flag is clear.
+                  "segments made=1",
+              }));
+}
+
 }  // namespace

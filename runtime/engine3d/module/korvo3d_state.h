@@ -85,3 +85,5 @@ void linkBrushCommands(SymbolAdder add);
 void linkAppearanceCommands(SymbolAdder add);
 void linkMeshCommands(SymbolAdder add);
 void linkSurfaceCommands(SymbolAdder add);
+void linkSpriteCommands(SymbolAdder add);
+void linkPlaneCommands(SymbolAdder add);
