@@ -1,7 +1,7 @@
 #pragma once
-// The runtime window: it exists from the start of a run, hidden and of zero
-// size, and carries the application's title. Its close requests reach the
-// program through the event pump.
+// The runtime window: made hidden and of zero size when a run first needs
+// it (graphics, the window handle), and carries the application's title.
+// Its close requests reach the program through the event pump.
 #include <cstdint>
 #include <memory>
 #include <string>

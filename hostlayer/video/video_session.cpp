@@ -47,7 +47,7 @@ bool startEvents() {
     return started;
 }
 
-bool startVideo(bool desktop) {
+bool startVideoDriver(bool desktop) {
     if (desktop) {
         // With only an X display, trying the other desktop drivers would just
         // print their complaints.
@@ -75,20 +75,38 @@ bool isDesktopDriver(const char* name) {
 
 std::unique_ptr<VideoSession> VideoSession::open() {
     if (!startEvents()) return nullptr;
-    bool started = hasDisplay() && startVideo(true);
-    if (!started && !startVideo(false)) return nullptr;
-    const bool desktop = isDesktopDriver(SDL_GetCurrentVideoDriver());
     // Whatever is still queued belongs to an earlier run.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     video_state::sessionOpen = true;
-    if (desktop) previousPresenter = setMessageBoxPresenter(showDesktopMessageBox);
-    return std::unique_ptr<VideoSession>(new VideoSession(desktop));
+    std::unique_ptr<VideoSession> session(new VideoSession);
+    if (hasDisplay()) {
+        // A message box starts the display connection, as a window would.
+        VideoSession* self = session.get();
+        previousPresenter = setMessageBoxPresenter([self](const MessageBoxRequest& request) {
+            return self->onDesktop() ? showDesktopMessageBox(request) : std::nullopt;
+        });
+        session->presenterSet_ = true;
+    }
+    return session;
+}
+
+bool VideoSession::startVideo() {
+    if (videoStarted_) return true;
+    const bool started = hasDisplay() && startVideoDriver(true);
+    if (!started && !startVideoDriver(false)) return false;
+    videoStarted_ = true;
+    onDesktop_ = isDesktopDriver(SDL_GetCurrentVideoDriver());
+    return true;
+}
+
+bool VideoSession::onDesktop() {
+    return startVideo() && onDesktop_;
 }
 
 VideoSession::~VideoSession() {
-    if (onDesktop_) setMessageBoxPresenter(std::move(previousPresenter));
+    if (presenterSet_) setMessageBoxPresenter(std::move(previousPresenter));
     video_state::sessionOpen = false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace host

@@ -1,26 +1,36 @@
 #pragma once
 // The video layer of one platform runtime: SDL's video and event system, on
 // the desktop when there is one and on SDL's dummy driver otherwise. While a
-// session on the desktop is open, message boxes appear as desktop dialogs.
+// session with a display is open, message boxes appear as desktop dialogs.
 #include <memory>
 
 namespace host {
 
+// The event queue starts with the session, so that program requests travel
+// from the start; the video driver (the display connection) starts on first
+// need, since connecting to a display costs more than the rest of start-up.
 class VideoSession {
 public:
-    // Null when neither the desktop nor the dummy driver can start.
+    // Null when SDL's event queue cannot start.
     static std::unique_ptr<VideoSession> open();
     ~VideoSession();
 
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
 
-    // True when windows and dialogs appear on a real display.
-    bool onDesktop() const { return onDesktop_; }
+    // Starts the desktop driver when there is a display, else SDL's driver
+    // in memory; false when neither starts. Does nothing once started.
+    bool startVideo();
+
+    // True when windows and dialogs appear on a real display (the video
+    // driver is started to know).
+    bool onDesktop();
 
 private:
-    explicit VideoSession(bool onDesktop) : onDesktop_(onDesktop) {}
-    bool onDesktop_;
+    VideoSession() = default;
+    bool videoStarted_ = false;
+    bool onDesktop_ = false;
+    bool presenterSet_ = false;
 };
 
 }  // namespace host

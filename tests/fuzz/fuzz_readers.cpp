@@ -6,6 +6,7 @@
 //
 //   fuzz_readers --seconds N --work DIR --modules DIR [--only READER] [--seed S]
 //   fuzz_readers --replay FILE --only READER --modules DIR
+//   fuzz_readers --list     (the readers' names, one a line)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -210,6 +211,10 @@ extern "C" void* realloc(void* p, size_t n) {
 #endif
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const FuzzReader& reader : fuzzReaders("")) std::printf("%s\n", reader.name);
+        return 0;
+    }
     const Options options = parse(argc, argv);
     installHandlers();
     std::vector<FuzzReader> readers = fuzzReaders(options.modules);

@@ -115,11 +115,7 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
          {".png", ".jpg", ".jpeg", ".bmp", ".gif", ".ico", ".tga", ".tif", ".tiff", ".ppm", ".pnm", ".xpm", ".xbm"},
          readImage},
         {"sounds", {tecnoballz + "/sounds", "/usr/share/sounds/freedesktop"}, {".wav", ".oga", ".ogg"}, readSound},
-        // Under the address sanitizer and user-mode emulation, a few hundred
-        // damaged modules in one process end in a fault inside the
-        // sanitizer's own release of a large block that the tracker library
-        // frees: a bounded count per process until that is understood.
-        {"music", {tecnoballz + "/musics"}, {".mod"}, readMusic, 100},
+        {"music", {tecnoballz + "/musics"}, {".mod"}, readMusic},
         {"fonts", {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"}, {".ttf"}, readFont},
         {"streams", {tecnoballz + "/sounds", "/usr/share/doc/gdk-pixbuf-tests"}, {".wav", "copyright"}, readStream},
         // Every module linked holds its code block for good: a bounded count.

@@ -1,6 +1,7 @@
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "hostlayer/base/clock.h"
 #include "hostlayer/base/message_box.h"
@@ -12,14 +13,8 @@ gxRuntime* theRuntime = nullptr;
 }
 
 gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger,
-                     std::unique_ptr<host::VideoSession> video, std::unique_ptr<host::RuntimeWindow> window)
-    : video_(std::move(video)),
-      window_(std::move(window)),
-      hinstance_(hinstance),
-      cmdLine_(cmdLine),
-      debugger_(debugger) {
-    enumerateDrivers();
-}
+                     std::unique_ptr<host::VideoSession> video)
+    : video_(std::move(video)), hinstance_(hinstance), cmdLine_(cmdLine), debugger_(debugger) {}
 
 gxRuntime::~gxRuntime() {
     closeGraphics(graphics_);
@@ -31,10 +26,28 @@ gxRuntime* gxRuntime::openRuntime(void* hinstance, const std::string& cmdLine, K
     if (theRuntime) return nullptr;
     auto video = host::VideoSession::open();
     if (!video) return nullptr;
-    auto window = host::RuntimeWindow::create();
-    if (!window) return nullptr;
-    theRuntime = new gxRuntime(hinstance, cmdLine, debugger, std::move(video), std::move(window));
+    theRuntime = new gxRuntime(hinstance, cmdLine, debugger, std::move(video));
     return theRuntime;
+}
+
+bool gxRuntime::startWindow() const {
+    if (window_) return true;
+    if (!video_->startVideo()) return false;
+    window_ = host::RuntimeWindow::create();
+    if (!window_) return false;
+    if (!title_.empty()) window_->setTitle(title_);
+    enumerateDrivers();
+    return true;
+}
+
+host::RuntimeWindow& gxRuntime::window() {
+    if (!startWindow()) throw std::runtime_error("no window can be made");
+    return *window_;
+}
+
+const std::vector<gxGfxDriver>& gxRuntime::drivers() const {
+    startWindow();
+    return drivers_;
 }
 
 void gxRuntime::closeRuntime(gxRuntime* rt) {
@@ -73,13 +86,13 @@ void gxRuntime::dispatch(const host::PumpEvent& event) {
         handleRequest(event.request);
         break;
     case host::PumpEvent::Kind::CloseWindow:
-        if (event.windowId == window_->id()) handleClose();
+        if (window_ && event.windowId == window_->id()) handleClose();
         break;
     case host::PumpEvent::Kind::Input:
-        if (event.windowId == window_->id()) handleInput(event.input);
+        if (window_ && event.windowId == window_->id()) handleInput(event.input);
         break;
     case host::PumpEvent::Kind::Window:
-        if (event.windowId == window_->id()) handleWindowChange(event);
+        if (window_ && event.windowId == window_->id()) handleWindowChange(event);
         break;
     case host::PumpEvent::Kind::Other:
         break;
@@ -183,7 +196,7 @@ void gxRuntime::debugInfo(const char* message) {
 void gxRuntime::setTitle(const std::string& title, const std::string& closePrompt) {
     title_ = title;
     closePrompt_ = closePrompt;
-    window_->setTitle(title);
+    if (window_) window_->setTitle(title);
 }
 
 gxTimer* gxRuntime::createTimer(int hertz) {

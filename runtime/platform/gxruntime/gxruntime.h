@@ -135,11 +135,17 @@ public:
 
     bool isSuspended() const { return suspended_; }
     bool isRunning() const { return running_; }
-    host::RuntimeWindow& window() { return *window_; }
+    // The runtime window, made (with the display connection) on first use.
+    host::RuntimeWindow& window();
 
 private:
     gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger,
-              std::unique_ptr<host::VideoSession> video, std::unique_ptr<host::RuntimeWindow> window);
+              std::unique_ptr<host::VideoSession> video);
+
+    // Starts the video driver and makes the window and the driver list, on
+    // the first graphics use; false when no window can be made.
+    bool startWindow() const;
+    const std::vector<gxGfxDriver>& drivers() const;
 
     void dispatch(const host::PumpEvent& event);
     void handleRequest(host::ProgramRequest request);
@@ -164,10 +170,11 @@ private:
     void backupGraphics();
     void restoreGraphics();
     // Drivers (gxruntime_drivers.cpp).
-    void enumerateDrivers();
+    void enumerateDrivers() const;
 
     std::unique_ptr<host::VideoSession> video_;
-    std::unique_ptr<host::RuntimeWindow> window_;
+    // Made by startWindow(), which const queries of the graphics modes call.
+    mutable std::unique_ptr<host::RuntimeWindow> window_;
     void* hinstance_;
     std::string cmdLine_;
     std::string title_;
@@ -184,7 +191,7 @@ private:
     DllCallCache dllCalls_;
 
     // Graphics mode state.
-    std::vector<gxGfxDriver> drivers_;
+    mutable std::vector<gxGfxDriver> drivers_;
     const gxGfxDriver* curDriver_ = nullptr;
     gxGraphics* graphics_ = nullptr;
     int graphicsMode_ = 0;

@@ -32,7 +32,7 @@ bool offers3D(const gxGfxDriver& driver) {
 
 }  // namespace
 
-void gxRuntime::enumerateDrivers() {
+void gxRuntime::enumerateDrivers() const {
     drivers_.clear();
     const host::DesktopSize desktop = host::desktopSize();
     gxGfxDriver driver;
@@ -53,20 +53,20 @@ void gxRuntime::enumerateDrivers() {
 }
 
 int gxRuntime::numGraphicsDrivers() {
-    return static_cast<int>(drivers_.size());
+    return static_cast<int>(drivers().size());
 }
 
 void gxRuntime::graphicsDriverInfo(int driver, std::string* name, int* is3D) const {
-    *name = drivers_[driver].name;
-    *is3D = offers3D(drivers_[driver]) ? 1 : 0;
+    *name = drivers()[driver].name;
+    *is3D = offers3D(drivers()[driver]) ? 1 : 0;
 }
 
 int gxRuntime::numGraphicsModes(int driver) const {
-    return static_cast<int>(drivers_[driver].modes.size());
+    return static_cast<int>(drivers()[driver].modes.size());
 }
 
 void gxRuntime::graphicsModeInfo(int driver, int mode, int* width, int* height, int* depth, int* is3D) const {
-    const gxGfxDriver& d = drivers_[driver];
+    const gxGfxDriver& d = drivers()[driver];
     const gxGfxMode& m = d.modes[mode];
     *width = m.width;
     *height = m.height;
@@ -75,7 +75,7 @@ void gxRuntime::graphicsModeInfo(int driver, int mode, int* width, int* height, 
 }
 
 void gxRuntime::windowed3D(int* is3D) const {
-    *is3D = !drivers_.empty() && offers3D(drivers_[0]) && renders3D(host::desktopSize().depth) ? 1 : 0;
+    *is3D = !drivers().empty() && offers3D(drivers()[0]) && renders3D(host::desktopSize().depth) ? 1 : 0;
 }
 
 bool gxRuntime::setDisplayMode(int, int, int depth, bool is3D, int* chosenDepth) const {

@@ -40,7 +40,7 @@ bool layoutForDepth(int depth, host::PixelLayout* layout) {
 }  // namespace
 
 gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver, int flags) {
-    if (graphics_ || !usableSize(width, height)) return nullptr;
+    if (graphics_ || !usableSize(width, height) || !startWindow()) return nullptr;
     const bool windowed = flags & 1;
     const bool scaled = flags & 2;
     if (!windowed && (driver < 0 || driver >= static_cast<int>(drivers_.size()))) return nullptr;

@@ -31,7 +31,7 @@ std::string gxRuntime::systemProperty(const std::string& name) const {
         return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
     }
     if (key == "apphwnd") {
-        const uint64_t handle = window_->nativeHandle();
+        const uint64_t handle = startWindow() ? window_->nativeHandle() : 0;
         return handle ? std::to_string(handle) : std::string();
     }
     if (key == "apphinstance") return std::to_string(reinterpret_cast<uintptr_t>(hinstance_));
