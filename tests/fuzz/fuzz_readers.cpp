@@ -251,6 +251,13 @@ int main(int argc, char** argv) {
             writeFile(input, seedBytes.back());
             runOne(reader, input, seedBytes.back());
             ++inputs;
+            if (seedBytes.back().size() > reader.prefixesUpTo) continue;
+            for (size_t length = 0; length < seedBytes.back().size(); ++length) {
+                const std::vector<uint8_t> prefix(seedBytes.back().begin(), seedBytes.back().begin() + length);
+                writeFile(input, prefix);
+                runOne(reader, input, prefix);
+                ++inputs;
+            }
         }
         Mutator mutator(options.seed);
         while (std::chrono::steady_clock::now() - start < share && (!reader.maxInputs || inputs < reader.maxInputs)) {
