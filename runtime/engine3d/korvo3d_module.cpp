@@ -96,4 +96,5 @@ void korvo3d_link(SymbolAdder add) {
     linkAppearanceCommands(add);
     linkMeshCommands(add);
     linkSurfaceCommands(add);
+    linkAnimationCommands(add);
 }

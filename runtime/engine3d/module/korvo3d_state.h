@@ -85,3 +85,4 @@ void linkBrushCommands(SymbolAdder add);
 void linkAppearanceCommands(SymbolAdder add);
 void linkMeshCommands(SymbolAdder add);
 void linkSurfaceCommands(SymbolAdder add);
+void linkAnimationCommands(SymbolAdder add);
