@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/object.h"
+#include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "tests/engine3d/bmp_fixture.h"
@@ -250,6 +253,81 @@ TEST_F(XReaderTest, TheThreeFormsOfOneCubeLoadAlike) {
     });
     EXPECT_EQ(errorOf(d), "");
     folder() = makeTempDir();
+}
+
+// Whether two unit quaternions turn alike (q and -q do).
+void expectSameTurn(const geom::Quat& a, const geom::Quat& b) {
+    EXPECT_NEAR(std::fabs(a.normalized().dot(b.normalized())), 1, 1e-5)
+        << a.w << "," << a.v.x << "," << a.v.y << "," << a.v.z << " vs " << b.w << "," << b.v.x << "," << b.v.y
+        << "," << b.v.z;
+}
+
+TEST_F(XReaderTest, AnimatedFramesFollowTheirKeys) {
+    const std::string dir = "/usr/share/assimp/models/X/";
+    ASSERT_TRUE(fs::exists(dir + "anim_test.x")) << "scripts/setup installs assimp-testmodels";
+    folder() = dir;
+    auto d = runProgram([] {
+        open3D();
+        const int root = loadAnimMesh("anim_test.x");
+        ASSERT_NE(root, 0);
+        EXPECT_EQ((command<int, int>("%AnimLength%entity")(root)), 24);
+        const int joint = command<int, int, krStr*>("%FindChild%entity$name")(root, krStr::make("joint2"));
+        ASSERT_NE(joint, 0);
+        Object* frame = object<Object>(joint);
+        // The file's keys for joint2 at frames 4 and 5.
+        const geom::Quat key4(-0.993043f, 0, 0, -0.117751f), key5(-0.989919f, 0, 0, -0.141636f);
+        auto setTime = command<void, int, float, int>("SetAnimTime%entity#time%anim_seq=0");
+        setTime(root, 5, 0);
+        expectSameTurn(frame->getLocalRotation(), key5);
+        EXPECT_NEAR(frame->getLocalPosition().distance(geom::Vector(3.043184f, 0, 0)), 0, 1e-5);
+        setTime(root, 4.5f, 0);
+        expectSameTurn(frame->getLocalRotation(), geom::slerp(key4.normalized(), key5.normalized(), 0.5f));
+        // Played from its start by the world update.
+        command<void, int, int, float, int, float>("Animate%entity%mode=1#speed=1%sequence=0#transition=0")(
+            root, 1, 1, 0, 0);
+        command<void, float>("UpdateWorld#elapsed_time=1")(1);
+        EXPECT_NEAR((command<float, int>("#AnimTime%entity")(root)), 1, 1e-5);
+        expectSameTurn(frame->getLocalRotation(), geom::Quat(-0.999483f, 0, 0, 0.032145f));
+    });
+    EXPECT_EQ(errorOf(d), "");
+    folder() = makeTempDir();
+}
+
+TEST_F(XReaderTest, StaticLoadsSkipAnimationAndAnimationOnlyLoadsSkipGeometry) {
+    writeModel("moving.x",
+               "Frame Arm { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
+               "  Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; } }\n"
+               "AnimationSet { Animation { { Arm } { Nowhere }\n"
+               "  AnimationKey { 2; 2; 0;3;0,0,0;;, 10;3;5,0,0;;; }\n"
+               "  AnimationKey { 4; 1; 0;16;1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;; }\n"
+               "  AnimationKey { 0; 1; 0;4;0.8660254,0,0,0.5;;; } } }\n");
+    auto d = runProgram([] {
+        open3D();
+        MeshModel* full = loadModel(folder() + "/moving.x", 0);
+        ASSERT_NE(full, nullptr);
+        ASSERT_NE(full->getAnimator(), nullptr);
+        full->getAnimator()->setAnimTime(5, 0);
+        EXPECT_NEAR(full->firstChild()->getLocalPosition().x, 2.5f, 1e-5);
+        EXPECT_EQ(static_cast<MeshModel*>(full->firstChild())->getSurfaces().size(), 1u);
+        expectSameTurn(full->firstChild()->getLocalRotation(), geom::Quat(0.8660254f, 0, 0, 0.5f));
+        delete full;
+        // A mirroring conversion turns the other way.
+        loaderMatrix("x", {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        full = loadModel(folder() + "/moving.x", 0);
+        full->getAnimator()->setAnimTime(5, 0);
+        expectSameTurn(full->firstChild()->getLocalRotation(), geom::Quat(0.8660254f, 0, 0, -0.5f));
+        EXPECT_NEAR(full->firstChild()->getLocalPosition().x, -2.5f, 1e-5);
+        delete full;
+        loaderMatrix("x", {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        MeshModel* still = loadModel(folder() + "/moving.x", 1);
+        EXPECT_EQ(still->getAnimator(), nullptr);
+        delete still;
+        MeshModel* keysOnly = loadModel(folder() + "/moving.x", 2);
+        ASSERT_NE(keysOnly->getAnimator(), nullptr);
+        EXPECT_TRUE(static_cast<MeshModel*>(keysOnly->firstChild())->getSurfaces().empty());
+        delete keysOnly;
+    });
+    EXPECT_EQ(errorOf(d), "");
 }
 
 }  // namespace

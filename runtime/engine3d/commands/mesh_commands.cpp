@@ -4,6 +4,7 @@
 
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/lang/krstr.h"
+#include "runtime/engine3d/anim/animator.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_collapse.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
@@ -60,7 +61,9 @@ int loadAnimMesh(krStr* file, int parentHandle) {
     Entity* parent;
     if (!creating(parentHandle, parent)) return 0;
     MeshModel* root = loadModel(name, 0);
-    return root ? enter(root, parent) : 0;
+    if (!root) return 0;
+    if (Animator* animator = root->getAnimator()) animator->animate(Animator::kLoop, 0, 0, 0);
+    return enter(root, parent);
 }
 
 int createCube(int parentHandle) {

@@ -6,6 +6,7 @@
 
 #include "hostlayer/base/byte_reader.h"
 #include "hostlayer/xfile/xfile.h"
+#include "runtime/engine3d/anim/animator.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_builder.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
@@ -240,6 +241,76 @@ MeshModel* readFrame(const DataObject& o) {
     return entity;
 }
 
+// Key types of AnimationKey data.
+enum KeyType { kRotationKeys = 0, kScaleKeys = 1, kPositionKeys = 2 };
+
+geom::Quat convertRotation(const geom::Quat& read) {
+    if (!x.active) return read;
+    if (std::fabs(read.w) >= 1 - 1e-6f) return geom::Quat();
+    const geom::Quat q = read.normalized();
+    float angle = std::acos(std::fmin(1.0f, std::fmax(-1.0f, q.w)));
+    if (x.flip) angle = -angle;
+    const Vector axis = (x.conversion.m * q.v).normalizedOr(Vector(0, 0, 1));
+    return geom::Quat(std::cos(angle), axis * std::sin(angle));
+}
+
+void readAnimation(const DataObject& o, MeshModel* target) {
+    AnimKeySet keys = target->getAnimKeys();
+    ValueReader r(o);
+    uint32_t type, count;
+    if (!r.readUInt(type) || !r.readUInt(count) || !countFits(count, 2, r.remaining())) return;
+    for (uint32_t n = 0; n < count; ++n) {
+        uint32_t time, values;
+        if (!r.readUInt(time) || !r.readUInt(values) || !countFits(values, 1, r.remaining())) break;
+        // Frames past the int range are not kept.
+        if (time > 0x7FFFFFFFu) {
+            r.skip(values);
+            continue;
+        }
+        const int frame = static_cast<int>(time);
+        float v[4] = {0, 0, 0, 0};
+        const bool known = (type == kRotationKeys && values == 4) || (type == kScaleKeys && values == 3) ||
+                           (type == kPositionKeys && values == 3);
+        if (!known) {
+            r.skip(values);
+            continue;
+        }
+        for (uint32_t k = 0; k < values; ++k) r.readFloat(v[k]);
+        if (!r.ok()) break;
+        if (frame > x.animationLength) x.animationLength = frame;
+        if (type == kRotationKeys) {
+            keys.setRotationKey(frame, convertRotation(geom::Quat(v[0], v[1], v[2], v[3])));
+        } else if (type == kScaleKeys) {
+            Vector scale(v[0], v[1], v[2]);
+            if (x.active) scale = x.conversion.m * scale;
+            keys.setScaleKey(frame, Vector(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)));
+        } else {
+            keys.setPositionKey(frame, convertPoint(Vector(v[0], v[1], v[2])));
+        }
+    }
+    target->setAnimKeys(keys);
+}
+
+// Each Animation names its frame by a reference; its keys go to that
+// frame's entity.
+void readAnimationSet(const DataObject& set) {
+    for (const host::xfile::Child& child : set.children) {
+        const DataObject* animation = child.object.get();
+        if (!animation || animation->type != "Animation") continue;
+        MeshModel* target = nullptr;
+        for (const host::xfile::Child& part : animation->children) {
+            if (!part.object) {
+                const DataObject* frame = x.file->resolve(part.reference);
+                if (!frame || frame->type != "Frame") continue;
+                auto found = x.frames.find(frame->name.substr(0, kMaxFrameName));
+                if (found != x.frames.end()) target = found->second;
+            } else if (part.object->type == "AnimationKey" && target) {
+                readAnimation(*part.object, target);
+            }
+        }
+    }
+}
+
 MeshModel* parseFile(const std::string& path) {
     std::unique_ptr<host::xfile::File> file = host::xfile::load(path);
     if (!file) return nullptr;
@@ -251,9 +322,12 @@ MeshModel* parseFile(const std::string& path) {
             if (!x.animationOnly) readMesh(*object, root);
         } else if (object->type == "Frame") {
             readFrame(*object)->setParent(root);
+        } else if (object->type == "AnimationSet") {
+            if (!x.staticOnly) readAnimationSet(*object);
         }
     }
     x.file = nullptr;
+    if (!x.staticOnly) root->setAnimator(new Animator(root, x.animationLength));
     return root;
 }
 
