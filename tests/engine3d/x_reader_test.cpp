@@ -69,16 +69,26 @@ void expectCorners(int handle, const Triangles& want) {
     }
 }
 
+// Models load from assimp-testmodels' .x folder, which must hold `file`.
+::testing::AssertionResult loadFromTestModels(const std::string& file) {
+    folder() = "/usr/share/assimp/models/X";
+    if (fs::exists(folder() + "/" + file)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << file << " is missing: scripts/setup installs assimp-testmodels";
+}
+
 class XReaderTest : public Engine3DTest {
 protected:
     void SetUp() override {
         Engine3DTest::SetUp();
-        folder() = makeTempDir();
+        temporary_ = folder() = makeTempDir();
     }
     void TearDown() override {
-        fs::remove_all(folder());
+        fs::remove_all(temporary_);
         Engine3DTest::TearDown();
     }
+
+private:
+    std::string temporary_;  // the folder of this test's own files
 };
 
 // A pentagon fan: one face of five indices.
@@ -220,9 +230,7 @@ TEST_F(XReaderTest, HierarchyNamesAndReferences) {
 }
 
 TEST_F(XReaderTest, TheThreeFormsOfOneCubeLoadAlike) {
-    const std::string dir = "/usr/share/assimp/models/X/";
-    ASSERT_TRUE(fs::exists(dir + "test_cube_compressed.x")) << "scripts/setup installs assimp-testmodels";
-    folder() = dir;
+    ASSERT_TRUE(loadFromTestModels("test_cube_compressed.x"));
     auto d = runProgram([] {
         open3D();
         const MeshModel* text = object<MeshModel>(loadMesh("test_cube_text.x"));
@@ -252,7 +260,6 @@ TEST_F(XReaderTest, TheThreeFormsOfOneCubeLoadAlike) {
         }
     });
     EXPECT_EQ(errorOf(d), "");
-    folder() = makeTempDir();
 }
 
 // Whether two unit quaternions turn alike (q and -q do).
@@ -263,9 +270,7 @@ void expectSameTurn(const geom::Quat& a, const geom::Quat& b) {
 }
 
 TEST_F(XReaderTest, AnimatedFramesFollowTheirKeys) {
-    const std::string dir = "/usr/share/assimp/models/X/";
-    ASSERT_TRUE(fs::exists(dir + "anim_test.x")) << "scripts/setup installs assimp-testmodels";
-    folder() = dir;
+    ASSERT_TRUE(loadFromTestModels("anim_test.x"));
     auto d = runProgram([] {
         open3D();
         const int root = loadAnimMesh("anim_test.x");
@@ -290,7 +295,6 @@ TEST_F(XReaderTest, AnimatedFramesFollowTheirKeys) {
         expectSameTurn(frame->getLocalRotation(), geom::Quat(-0.999483f, 0, 0, 0.032145f));
     });
     EXPECT_EQ(errorOf(d), "");
-    folder() = makeTempDir();
 }
 
 TEST_F(XReaderTest, StaticLoadsSkipAnimationAndAnimationOnlyLoadsSkipGeometry) {
