@@ -98,4 +98,5 @@ void korvo3d_link(SymbolAdder add) {
     linkSurfaceCommands(add);
     linkSpriteCommands(add);
     linkPlaneCommands(add);
+    linkAnimationCommands(add);
 }

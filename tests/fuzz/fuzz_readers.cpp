@@ -250,15 +250,27 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::vector<uint8_t>> seedBytes;
         int inputs = 0;
+        std::chrono::steady_clock::duration cutsTime{};
         for (const std::string& seed : seeds) {
             seedBytes.push_back(readFile(seed));
             const std::string input = options.work + "/" + reader.name + "-input" + extensionOf(seed);
             writeFile(input, seedBytes.back());
             runOne(reader, input, seedBytes.back());
             ++inputs;
+            if (seedBytes.back().size() > reader.prefixesUpTo) continue;
+            // The cuts come on top of the reader's share of the time.
+            const auto cutsStart = std::chrono::steady_clock::now();
+            for (size_t length = 0; length < seedBytes.back().size(); ++length) {
+                const std::vector<uint8_t> prefix(seedBytes.back().begin(), seedBytes.back().begin() + length);
+                writeFile(input, prefix);
+                runOne(reader, input, prefix);
+                ++inputs;
+            }
+            cutsTime += std::chrono::steady_clock::now() - cutsStart;
         }
         Mutator mutator(options.seed);
-        while (std::chrono::steady_clock::now() - start < share && (!reader.maxInputs || inputs < reader.maxInputs)) {
+        while (std::chrono::steady_clock::now() - start < share + cutsTime &&
+               (!reader.maxInputs || inputs < reader.maxInputs)) {
             const uint32_t pick = mutator.below(static_cast<uint32_t>(seeds.size()));
             const std::vector<uint8_t> bytes = mutator.mutate(seedBytes[pick]);
             const std::string input = options.work + "/" + reader.name + "-input" + extensionOf(seeds[pick]);

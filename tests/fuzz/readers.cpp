@@ -9,6 +9,8 @@
 #include "runtime/core/host/linker.h"
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/stream/krstream.h"
+#include "runtime/engine3d/loader/mesh_loader.h"
+#include "runtime/engine3d/mesh/mesh_model.h"
 #include "tests/support/registered_commands.h"
 
 namespace {
@@ -104,6 +106,12 @@ void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
     linkModule(bytes, symbols);
 }
 
+// A model file through the reader its extension picks, with animation; the
+// hierarchy it answers is freed again.
+void readModel(const std::string& path, const std::vector<uint8_t>&) {
+    delete loadModel(path, 0);
+}
+
 }  // namespace
 
 std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
@@ -120,5 +128,6 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
         {"streams", {tecnoballz + "/sounds", "/usr/share/doc/gdk-pixbuf-tests"}, {".wav", "copyright"}, readStream},
         // Every module linked holds its code block for good: a bounded count.
         {"modules", {moduleFolder}, {".kbm"}, linkOnly, 3000},
+        {"models", {"/usr/share/assimp/models/X"}, {".x"}, readModel, 0, 3000},
     };
 }

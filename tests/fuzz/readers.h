@@ -15,6 +15,8 @@ struct FuzzReader {
     void (*read)(const std::string& path, const std::vector<uint8_t>& bytes);
     // Most inputs in one run; 0 for no limit.
     int maxInputs = 0;
+    // Seeds of at most this many bytes are also read cut at every length.
+    size_t prefixesUpTo = 0;
 };
 
 // Every reader; program modules are seeded from `moduleFolder`.

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "runtime/core/run/command_thunk.h"
+#include "runtime/core/lang/krstr.h"
+#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/loader/mesh_loader.h"
+#include "runtime/engine3d/mesh/mesh_collapse.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
@@ -34,6 +38,32 @@ bool segmentsInRange(int segments, int minimum) {
 int createMesh(int parentHandle) {
     Entity* parent;
     return creating(parentHandle, parent) ? enter(new MeshModel, parent) : 0;
+}
+
+// One mesh in the loaded root's world space, without hierarchy or animation.
+int loadMesh(krStr* file, int parentHandle) {
+    const std::string name = krStr::take(file);
+    Entity* parent;
+    if (!creating(parentHandle, parent)) return 0;
+    MeshModel* root = loadModel(name, MeshLoader::kStaticOnly);
+    if (!root) return 0;
+    MeshModel* mesh = new MeshModel;
+    while (Entity* child = root->firstChild()) collapseMesh(*mesh, child);
+    root->transform(root->getWorldTransform());
+    mesh->add(*root);
+    delete root;
+    return enter(mesh, parent);
+}
+
+// The loaded hierarchy itself, with its animation.
+int loadAnimMesh(krStr* file, int parentHandle) {
+    const std::string name = krStr::take(file);
+    Entity* parent;
+    if (!creating(parentHandle, parent)) return 0;
+    MeshModel* root = loadModel(name, 0);
+    if (!root) return 0;
+    if (Animator* animator = root->getAnimator()) animator->animate(Animator::kLoop, 0, 0, 0);
+    return enter(root, parent);
 }
 
 int createCube(int parentHandle) {
@@ -189,6 +219,8 @@ int createSurface(int mesh, int brush) {
 
 void linkMeshCommands(SymbolAdder add) {
     registerCommand<&createMesh>(add, "%CreateMesh%parent=0");
+    registerCommand<&loadMesh>(add, "%LoadMesh$file%parent=0");
+    registerCommand<&loadAnimMesh>(add, "%LoadAnimMesh$file%parent=0");
     registerCommand<&createCube>(add, "%CreateCube%parent=0");
     registerCommand<&createSphere>(add, "%CreateSphere%segments=8%parent=0");
     registerCommand<&createCylinder>(add, "%CreateCylinder%segments=8%solid=1%parent=0");

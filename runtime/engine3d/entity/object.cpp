@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/engine3d/anim/animator.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
 
@@ -24,6 +25,12 @@ Object::Object(const Object& other)
 }
 
 Object::~Object() {
+    delete animator_;
+    animator_ = nullptr;
+    // An animator above this object stops writing to it. Ancestors that are
+    // themselves being destroyed no longer answer getObject.
+    for (Entity* e = getParent(); e; e = e->getParent())
+        if (Object* o = e->getObject(); o && o->animator_) o->animator_->forget(this);
     // Sounds go on playing where the object was.
     velocity_ = Vector();
     const Vector& p = getWorldPosition();
@@ -58,9 +65,25 @@ Object* Object::copyTree() {
             made->setParent(parent->copy_);
         }
     }
+    // Animators resolve their objects through the copies just recorded.
+    auto copyOf = [](Object* o) { return o->copy_; };
+    for (Entity* src = this; src; src = src->nextInSubtree(this)) {
+        Object* o = src->getObject();
+        if (o && o->animator_ && o->copy_) o->copy_->setAnimator(new Animator(*o->animator_, copyOf));
+    }
     for (Entity* src = this; src; src = src->nextInSubtree(this))
         if (Object* o = src->getObject()) o->copy_ = nullptr;
     return root;
+}
+
+void Object::setAnimator(Animator* animator) {
+    if (animator == animator_) return;
+    delete animator_;
+    animator_ = animator;
+}
+
+void Object::animate(float elapsed) {
+    if (animator_) animator_->update(elapsed);
 }
 
 void Object::reset() {

@@ -1,21 +1,24 @@
 #pragma once
 // The concrete base of every entity a program can create: collision
 // settings, the collisions of the last update, velocity, the state captured
-// for tweening and the tweened render transform, and the 3D sounds it emits.
+// for tweening and the tweened render transform, the 3D sounds it emits,
+// and its animation keys and animator.
 #include <vector>
 
+#include "runtime/engine3d/anim/anim_keys.h"
 #include "runtime/engine3d/entity/entity.h"
 
 struct CollisionRecord;
 struct CollisionHit;
 class gxSound;
 class gxChannel;
+class Animator;
 
 class Object : public Entity {
 public:
     explicit Object(Entity* parent = nullptr);
     // Copies the collision settings and order; no collisions, channels,
-    // captured state or velocity.
+    // captured state, velocity, keys or animator.
     Object(const Object& other);
     ~Object() override;
 
@@ -29,13 +32,23 @@ public:
         return false;
     }
     virtual void capture();
-    virtual void animate(float) {}
+    // Advances the animator, if any.
+    virtual void animate(float elapsed);
     // Refreshes the emitted sounds and prepares the render transform.
     virtual bool beginRender(float tween);
     virtual void endRender() {}
 
-    // Clones this object and its subtree; children keep their local transforms.
+    // Clones this object and its subtree; children keep their local
+    // transforms, and copies of animated objects play copies of their
+    // animators over the copied objects.
     Object* copyTree();
+
+    // Animation.
+    const AnimKeySet& getAnimKeys() const { return keys_; }
+    void setAnimKeys(const AnimKeySet& keys) { keys_ = keys; }
+    Animator* getAnimator() const { return animator_; }
+    // Deletes the current animator and takes `animator`.
+    void setAnimator(Animator* animator);
 
     // Collision settings.
     void setCollisionType(int type) { collisionType_ = type; }
@@ -97,4 +110,6 @@ private:
     geom::Transform tweenedLocal_;
     geom::Transform render_;
     bool renderValid_ = false;
+    AnimKeySet keys_;
+    Animator* animator_ = nullptr;
 };

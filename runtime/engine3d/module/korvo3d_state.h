@@ -87,3 +87,4 @@ void linkMeshCommands(SymbolAdder add);
 void linkSurfaceCommands(SymbolAdder add);
 void linkSpriteCommands(SymbolAdder add);
 void linkPlaneCommands(SymbolAdder add);
+void linkAnimationCommands(SymbolAdder add);

@@ -1,0 +1,51 @@
+// Dispatch of model files to their readers.
+#include "runtime/core/lang/krstr.h"
+#include "runtime/core/util/conversions.h"
+#include "runtime/engine3d/loader/mesh_loader.h"
+#include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/engine3d/texture/texture_store.h"
+
+namespace {
+
+struct LoaderEntry {
+    const char* extension;
+    MeshLoader* (*reader)();
+};
+
+const LoaderEntry kLoaders[] = {
+    {"x", &meshLoaderX},
+    {"3ds", &meshLoader3DS},
+    {"k3d", &meshLoaderK3D},
+};
+
+MeshLoader* readerFor(const std::string& extension) {
+    for (const LoaderEntry& entry : kLoaders) {
+        if (extension == entry.extension) return entry.reader();
+    }
+    return nullptr;
+}
+
+// Clears the texture search path however the load ends.
+struct TexturePathScope {
+    explicit TexturePathScope(const std::string& path) { TextureStore::setTexturePath(path); }
+    ~TexturePathScope() { TextureStore::setTexturePath(std::string()); }
+};
+
+}  // namespace
+
+MeshModel* loadModel(krStr* file, int hint) {
+    return loadModel(krStr::take(file), hint);
+}
+
+MeshModel* loadModel(const std::string& file, int hint) {
+    const std::string name = toLower(file);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return nullptr;
+    const std::string extension = name.substr(dot + 1);
+    MeshLoader* reader = readerFor(extension);
+    if (!reader) return nullptr;
+    // An extension without a loader matrix gets the identity.
+    const geom::Transform conversion = k3d.loaderMatrices.emplace(extension, geom::Transform()).first->second;
+    TexturePathScope texturePath(pathPart(name));
+    return reader->load(name, conversion, hint);
+}
