@@ -9,24 +9,6 @@
 
 namespace {
 
-KRGadget* castGadget(int handle) {
-    return castHandle<KRGadget>(handle, "Gadget");
-}
-
-KRGroup* castGroup(int handle) {
-    return castHandle<KRGroup>(handle, "Group Gadget");
-}
-
-// Shape, text, shown, and the layout basis taken last.
-template <class T>
-int finishCreation(T* gadget, int x, int y, int width, int height, KRString* text) {
-    gadget->setShape(x, y, width, height);
-    if (text) gadget->setText(text);
-    gadget->setVisible(true);
-    gadget->captureLayoutBasis();
-    return handleOf(gadget);
-}
-
 int createLabel(KRString* text, int x, int y, int width, int height, int group, int style) {
     KRGroup* g = castGroup(group);
     return finishCreation(guiDriver()->createLabel(g, style), x, y, width, height, text);

@@ -11,6 +11,9 @@ class KRDesktop;
 class KRFont;
 class KRGroup;
 class KRLabel;
+class KRPanel;
+class KRSplitter;
+class KRTabber;
 class KRString;
 class KRTextField;
 class KRWindow;
@@ -22,6 +25,9 @@ public:
     virtual KRButton* createButton(KRGroup* group, int32_t style) = 0;
     virtual KRTextField* createTextField(KRGroup* group, int32_t style) = 0;
     virtual KRWindow* createWindow(KRGroup* group, int32_t style) = 0;
+    virtual KRTabber* createTabber(KRGroup* group, int32_t style) = 0;
+    virtual KRPanel* createPanel(KRGroup* group, int32_t style) = 0;
+    virtual KRSplitter* createSplitter(KRGroup* group, int32_t style) = 0;
     virtual KRDesktop* desktop() = 0;
 
     virtual void notify(const std::string& text, bool serious) = 0;

@@ -127,6 +127,16 @@ KRWindow::KRWindow(KRGroup* g, int32_t s) : KRGroup(g, s) {
     KRObject::release(empty);
 }
 
+KRWindow* KRWindow::active = nullptr;
+
+KRWindow::~KRWindow() {
+    if (active == this) active = nullptr;
+}
+
+void KRWindow::setMinSize(int32_t width, int32_t height) {
+    minWidth = width, minHeight = height;
+}
+
 void KRWindow::free() {
     KRMenu* tree = menu;
     menu = nullptr;

@@ -5,6 +5,7 @@
 #include "guiruntime/gui/gui_driver.h"
 #include "guiruntime/gui/requesters.h"
 #include "guiruntime/gui/win32_gadgets.h"
+#include "guiruntime/gui/win32_groups.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
@@ -58,6 +59,11 @@ public:
         auto* window = made(new Win32Window(group, style));
         if (!group) addResource(window);
         return window;
+    }
+    KRTabber* createTabber(KRGroup* group, int32_t style) override { return made(new Win32Tabber(group, style)); }
+    KRPanel* createPanel(KRGroup* group, int32_t style) override { return made(new Win32Panel(group, style)); }
+    KRSplitter* createSplitter(KRGroup* group, int32_t style) override {
+        return made(new Win32Splitter(group, style));
     }
     KRDesktop* desktop() override { return desktop_; }
 

@@ -285,6 +285,47 @@ void KR_CALL _fsetbuttonstate(int button, int state);
 int KR_CALL _fbuttonstate(int button);
 KRString* KR_CALL _ftextfieldtext(int field);
 
+/* Windows, tab groups, panels, menus and gadget items */
+int KR_CALL _fcreatetabber(int x, int y, int width, int height, int group, int style);
+int KR_CALL _fcreatepanel(int x, int y, int width, int height, int group, int style);
+void KR_CALL _fshowgadget(int gadget);
+void KR_CALL _fhidegadget(int gadget);
+void KR_CALL _fenablegadget(int gadget);
+void KR_CALL _fdisablegadget(int gadget);
+int KR_CALL _factivewindow(void);
+void KR_CALL _factivatewindow(int window);
+void KR_CALL _fupdatewindowmenu(int window);
+int KR_CALL _fsetstatustext(int window, KRString* text);
+void KR_CALL _fsetminwindowsize(int window, int width, int height);
+void KR_CALL _fminimizewindow(int window);
+void KR_CALL _fmaximizewindow(int window);
+void KR_CALL _frestorewindow(int window);
+int KR_CALL _fwindowminimized(int window);
+int KR_CALL _fwindowmaximized(int window);
+int KR_CALL _fwindowmenu(int window);
+int KR_CALL _fcreatemenu(KRString* text, int id, int parent);
+void KR_CALL _fsetmenutext(int menu, KRString* text);
+void KR_CALL _fcheckmenu(int menu);
+void KR_CALL _funcheckmenu(int menu);
+void KR_CALL _fenablemenu(int menu);
+void KR_CALL _fdisablemenu(int menu);
+KRString* KR_CALL _fmenutext(int menu);
+int KR_CALL _fmenuchecked(int menu);
+int KR_CALL _fmenuenabled(int menu);
+void KR_CALL _fcleargadgetitems(int gadget);
+void KR_CALL _faddgadgetitem(int gadget, KRString* item, int select, int icon);
+void KR_CALL _finsertgadgetitem(int gadget, int index, KRString* item, int icon);
+void KR_CALL _fmodifygadgetitem(int gadget, int index, KRString* item, int icon);
+void KR_CALL _fremovegadgetitem(int gadget, int index);
+void KR_CALL _fselectgadgetitem(int gadget, int index);
+KRString* KR_CALL _fgadgetitemtext(int gadget, int index);
+int KR_CALL _fcountgadgetitems(int gadget);
+int KR_CALL _fselectedgadgetitem(int gadget);
+int KR_CALL _feventx(void);
+int KR_CALL _feventy(void);
+void KR_CALL _fsetpanelimage(int panel, KRString* file);
+void KR_CALL _fsetpanelcolor(int panel, int red, int green, int blue);
+
 #define T(text) __krStrFromCStr(text)
 /* A command's string result, pushed as compiled code pushes it. */
 #define R(result) __krStrTmp(result)
