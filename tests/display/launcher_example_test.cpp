@@ -17,8 +17,8 @@ namespace {
 // examples/launcher_banner.ppm, a 32 x 16 tile.
 uint32_t bannerColour(int x, int y) {
     x %= 32, y %= 16;
-    if ((x + y) % 16 < 2) return 0xE6B43C;
-    return static_cast<uint32_t>((20 + y * 6) << 16 | (40 + y * 4) << 8 | (120 + y * 6));
+    if ((x + y) % 16 < 2) return 0xFAD278;
+    return static_cast<uint32_t>((150 + y * 4) << 16 | (180 + y * 3) << 8 | 230);
 }
 
 // The banner's right part, clear of its label; the client area starts below
