@@ -36,5 +36,6 @@ void linkAll(SymbolAdder add) {
     system_link(add);
     registerGuiRequesterCommands(add);
     registerGadgetCommands(add);
+    registerControlCommands(add);
     registerK2DInputCommands(add);
 }

@@ -7,16 +7,11 @@
 #include "hostlayer/base/windows1252.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/native_gadgets.h"
+#include "hostlayer/gui/native_parent_gtk.h"
 #include "hostlayer/gui/placer_gtk.h"
 #include "hostlayer/input/key_codes.h"
 
 namespace host::gui {
-
-class NativeParent {
-public:
-    explicit NativeParent(GtkWidget* placer) : placer(placer) {}
-    GtkWidget* placer;
-};
 
 namespace {
 
