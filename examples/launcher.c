@@ -1,15 +1,18 @@
 /* The launcher example: a game launcher's window with a menu, a banner
  * tiled from a picture, a tab group of display settings and notes, and a
- * Start button that runs the 2D demo through ExecFile.
+ * Start button that runs the 2D demo through ExecFile. The display page has
+ * a combo box of modes and check boxes, the notes page a text area, the news
+ * page an HTML view of a local page.
  *
  * Run from the source folder (scripts/demo --launcher does): the banner is
- * examples/launcher_banner.ppm and the game is build/modules/demo2d, unless
+ * examples/launcher_banner.ppm, the news examples/launcher_news.html, and
+ * the game build/modules/demo2d, unless
  * KORVO_LAUNCH_GAME names another. Each start is reported on standard output. */
 #include "../tests/launcher_modules/korvo_launcher.h"
 
 enum { MENU_START = 1, MENU_EXIT = 2, MENU_ABOUT = 3 };
 
-static int window, tabber, start, quit, fullScreen, vsync, pages[2];
+static int window, tabber, start, quit, fullScreen, vsync, news, pages[3];
 
 static KRString* gameCommand(void) {
     KRString* game = R(_fgetenv(T("KORVO_LAUNCH_GAME")));
@@ -36,25 +39,52 @@ static void buildMenu(void) {
 }
 
 static void buildPages(void) {
-    int notes;
+    int modes, notes, cw, ch, i;
     tabber = _fcreatetabber(10, 100, 400, 290, window, 0);
     _faddgadgetitem(tabber, T("Display"), 1, -1);
     _faddgadgetitem(tabber, T("Notes"), 0, -1);
-    pages[0] = _fcreatepanel(0, 0, _fclientwidth(tabber), _fclientheight(tabber), tabber, 0);
-    pages[1] = _fcreatepanel(0, 0, _fclientwidth(tabber), _fclientheight(tabber), tabber, 0);
-    _fsetgadgetlayout(pages[0], 1, 1, 1, 1);
-    _fsetgadgetlayout(pages[1], 1, 1, 1, 1);
-    _fhidegadget(pages[1]);
+    _faddgadgetitem(tabber, T("News"), 0, -1);
+    cw = _fclientwidth(tabber);
+    ch = _fclientheight(tabber);
+    for (i = 0; i < 3; ++i) {
+        pages[i] = _fcreatepanel(0, 0, cw, ch, tabber, 0);
+        _fsetgadgetlayout(pages[i], 1, 1, 1, 1);
+        if (i) _fhidegadget(pages[i]);
+    }
 
-    _fcreatelabel(T("Display mode: 640 x 480, 32 bits"), 10, 10, 300, 20, pages[0], 0);
-    fullScreen = _fcreatebutton(T("Full screen"), 10, 40, 200, 24, pages[0], 2);
-    vsync = _fcreatebutton(T("Vertical sync"), 10, 70, 200, 24, pages[0], 2);
+    _fcreatelabel(T("Display mode"), 10, 12, 100, 20, pages[0], 0);
+    modes = _fcreatecombobox(120, 8, 200, 28, pages[0], 0);
+    _faddgadgetitem(modes, T("640 x 480, 32 bits"), 1, -1);
+    _faddgadgetitem(modes, T("800 x 600, 32 bits"), 0, -1);
+    _faddgadgetitem(modes, T("1024 x 768, 32 bits"), 0, -1);
+    fullScreen = _fcreatebutton(T("Full screen"), 10, 50, 200, 24, pages[0], 2);
+    vsync = _fcreatebutton(T("Vertical sync"), 10, 80, 200, 24, pages[0], 2);
     _fsetbuttonstate(vsync, 1);
 
-    notes = _fcreatelabel(T("Two balls cross the screen; when they touch, the frame turns red.\n\n"
-                            "Press Escape or close the game's window to come back here."),
-                          10, 10, 360, 120, pages[1], 0);
-    _fsetgadgetlayout(notes, 1, 1, 1, 0);
+    notes = _fcreatetextarea(6, 6, cw - 12, ch - 12, pages[1], 0);
+    _fsetgadgetlayout(notes, 1, 1, 1, 1);
+    _fsettextareatext(notes,
+                      T("Two balls cross the screen; when they touch, the frame turns red.\r\n\r\n"
+                        "Press Escape or close the game's window to come back here.\r\n"),
+                      0, -1, 1);
+
+    news = _fcreatehtmlview(0, 0, cw, ch, pages[2], 0);
+    _fsetgadgetlayout(news, 1, 1, 1, 1);
+}
+
+/* The news page loads when its tab is first shown. */
+static void showPage(int page) {
+    int i;
+    static int newsLoaded;
+    for (i = 0; i < 3; ++i) {
+        if (i == page) _fshowgadget(pages[i]);
+        else _fhidegadget(pages[i]);
+    }
+    if (page == 2 && !newsLoaded) {
+        newsLoaded = 1;
+        _fhtmlviewgo(news, __krStrConcat(__krStrConcat(T("file://"), R(_fcurrentdir())),
+                                         T("examples/launcher_news.html")));
+    }
 }
 
 void __MAIN(void) {
@@ -93,11 +123,7 @@ void __MAIN(void) {
             }
             if (source == tabber) {
                 /* The tab group tells which page to show. */
-                int page = _feventdata();
-                if (page == 0 || page == 1) {
-                    _fshowgadget(pages[page]);
-                    _fhidegadget(pages[1 - page]);
-                }
+                showPage(_feventdata());
             }
         }
     }

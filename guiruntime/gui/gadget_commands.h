@@ -6,26 +6,14 @@
 #include "runtime/core/host/command_table.h"
 
 void registerGadgetCommands(SymbolAdder add);
-// Windows, tab groups and panels; menus; the items of tab groups, combo
-// boxes and list boxes.
+// Windows, tab groups and panels; menus.
 void registerWindowCommands(SymbolAdder add);
 void registerMenuCommands(SymbolAdder add);
-void registerItemCommands(SymbolAdder add);
+// The controls' own commands, registered after the gadget commands.
+void registerControlCommands(SymbolAdder add);
 
-inline KRGadget* castGadget(int handle) {
-    return castHandle<KRGadget>(handle, "Gadget");
-}
-
-inline KRGroup* castGroup(int handle) {
-    return castHandle<KRGroup>(handle, "Group Gadget");
-}
-
-// Shape, text, shown, and the layout basis taken last.
-template <class T>
-int finishCreation(T* gadget, int x, int y, int width, int height, KRString* text) {
-    gadget->setShape(x, y, width, height);
-    if (text) gadget->setText(text);
-    gadget->setVisible(true);
-    gadget->captureLayoutBasis();
-    return handleOf(gadget);
-}
+KRGadget* castGadget(int handle);
+KRGroup* castGroup(int handle);
+// Gives a new gadget its shape and text (when not null), shows it and takes
+// its layout basis; its handle.
+int finishCreation(KRGadget* gadget, int x, int y, int width, int height, KRString* text);

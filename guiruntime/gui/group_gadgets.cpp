@@ -1,39 +1,6 @@
 #include "guiruntime/gui/group_gadgets.h"
 
-#include "guiruntime/gui/gadget_items.h"
 #include "guiruntime/gui/gui_driver.h"
-
-// ---- Items ----
-
-KRItemGadget::KRItemGadget() : items(new KRItemArray) {}
-
-KRItemGadget::~KRItemGadget() {
-    KRObject::release(items);
-}
-
-void KRItemGadget::clearItems() {
-    items->clear();
-}
-
-void KRItemGadget::addItem(KRString* text, int32_t) {
-    items->add(text);
-}
-
-void KRItemGadget::insertItem(int32_t index, KRString* text, int32_t) {
-    items->insert(index, text);
-}
-
-void KRItemGadget::modifyItem(int32_t index, KRString* text, int32_t) {
-    items->modify(index, text);
-}
-
-void KRItemGadget::removeItem(int32_t index) {
-    items->remove(index);
-}
-
-void KRItemGadget::selectItem(int32_t index) {
-    items->select(index);
-}
 
 // ---- Splitter ----
 

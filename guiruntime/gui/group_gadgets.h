@@ -1,30 +1,11 @@
 #pragma once
-// The group gadgets besides windows: tab groups, panels and splitters, and
-// the item operations that tab groups share with combo and list boxes.
+// The group gadgets besides windows: tab groups (whose items work as those
+// of combo and list boxes), panels and splitters.
 #include <cstdint>
 #include <vector>
 
+#include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/gui/krgadget.h"
-
-class KRItemArray;
-
-// A gadget with a list of item texts and one selected item. The base versions
-// act on the item array; platform classes act on their control first.
-class KRItemGadget {
-public:
-    virtual void clearItems();
-    virtual void addItem(KRString* text, int32_t icon);
-    virtual void insertItem(int32_t index, KRString* text, int32_t icon);
-    virtual void modifyItem(int32_t index, KRString* text, int32_t icon);
-    virtual void removeItem(int32_t index);
-    virtual void selectItem(int32_t index);
-
-    KRItemArray* items;  // made with the gadget, released with it
-
-protected:
-    KRItemGadget();
-    virtual ~KRItemGadget();
-};
 
 class KRTabber : public KRGroup, public KRItemGadget {
 public:

@@ -1,43 +1,45 @@
-// The item commands of tab groups, combo boxes and list boxes.
-#include "guiruntime/gui/gadget_commands.h"
-#include "guiruntime/gui/gadget_items.h"
-#include "guiruntime/gui/group_gadgets.h"
+// The item commands of gadgets that show a list of items (combo boxes and
+// list boxes): the gadget's item operations and its item array.
+#include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/run/run_step.h"
+#include "guiruntime/string/krstring.h"
 #include "runtime/core/run/command_thunk.h"
+
+void registerItemCommands(SymbolAdder add);
 
 namespace {
 
-// "Invalid Gadget type" for gadgets without items.
+// "Invalid Gadget type" for a gadget without items; does not return.
 KRItemGadget* castItems(int handle) {
-    auto* gadget = dynamic_cast<KRItemGadget*>(castGadget(handle));
-    if (!gadget) raiseError("Invalid Gadget type");
-    return gadget;
+    auto* items = dynamic_cast<KRItemGadget*>(castHandle<KRGadget>(handle, "Gadget"));
+    if (!items) raiseError("Invalid Gadget type");
+    return items;
 }
 
 void clearGadgetItems(int gadget) {
-    castItems(gadget)->clearItems();
+    castItems(gadget)->clear();
 }
 
 void addGadgetItem(int gadget, KRString* item, int select, int icon) {
     KRItemGadget* g = castItems(gadget);
-    g->addItem(item, icon);
-    if (select) g->selectItem(g->items->count() - 1);
+    g->add(item, icon);
+    if (select) g->select(g->items->count() - 1);
 }
 
 void insertGadgetItem(int gadget, int index, KRString* item, int icon) {
-    castItems(gadget)->insertItem(index, item, icon);
+    castItems(gadget)->insert(index, item, icon);
 }
 
 void modifyGadgetItem(int gadget, int index, KRString* item, int icon) {
-    castItems(gadget)->modifyItem(index, item, icon);
+    castItems(gadget)->modify(index, item, icon);
 }
 
 void removeGadgetItem(int gadget, int index) {
-    castItems(gadget)->removeItem(index);
+    castItems(gadget)->remove(index);
 }
 
 void selectGadgetItem(int gadget, int index) {
-    castItems(gadget)->selectItem(index);
+    castItems(gadget)->select(index);
 }
 
 KRString* gadgetItemText(int gadget, int index) {

@@ -4,6 +4,7 @@
 
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gadget_items.h"
+#include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 
@@ -17,8 +18,15 @@ KRGadget::~KRGadget() {
         auto& list = group->children;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
+    KRObject::release(iconStrip);
     KRObject::release(text);
     KRObject::release(font);
+}
+
+void KRGadget::setIconStrip(KRIconStrip* strip) {
+    if (strip) strip->refCount++;
+    KRObject::release(iconStrip);
+    iconStrip = strip;
 }
 
 void KRGadget::setFont(KRFont* f) {

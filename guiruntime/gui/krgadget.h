@@ -9,6 +9,7 @@
 
 class KRFont;
 class KRGroup;
+class KRIconStrip;
 class KRMenu;
 class KRString;
 
@@ -25,6 +26,7 @@ public:
     virtual void setVisible(bool on);
     virtual void setEnabled(bool on);
     virtual void activate() {}
+    virtual void setIconStrip(KRIconStrip* strip);  // retained
     // Follows the group's client size by the edge modes.
     virtual void layout();
 
@@ -39,6 +41,7 @@ public:
     bool enabled = true;
     KRFont* font = nullptr;
     KRString* text;
+    KRIconStrip* iconStrip = nullptr;
 
     struct Rect {
         int32_t x = 0, y = 0, width = 0, height = 0;

@@ -32,41 +32,41 @@ void Win32Tabber::syncSelection() {
     items->select(items->count() ? native_->selected() : -1);
 }
 
-void Win32Tabber::clearItems() {
+void Win32Tabber::clear() {
     native_->clear();
-    KRTabber::clearItems();
+    KRTabber::clear();
 }
 
-void Win32Tabber::addItem(KRString* text, int32_t icon) {
-    insertItem(items->count(), text, icon);
+void Win32Tabber::add(KRString* text, int32_t icon) {
+    insert(items->count(), text, icon);
 }
 
-void Win32Tabber::insertItem(int32_t index, KRString* text, int32_t icon) {
-    KRTabber::insertItem(index, text, icon);
+void Win32Tabber::insert(int32_t index, KRString* text, int32_t icon) {
+    KRTabber::insert(index, text, icon);
     native_->insert(index, text->str());
     syncSelection();
 }
 
-void Win32Tabber::modifyItem(int32_t index, KRString* text, int32_t icon) {
-    KRTabber::modifyItem(index, text, icon);
+void Win32Tabber::modify(int32_t index, KRString* text, int32_t icon) {
+    KRTabber::modify(index, text, icon);
     native_->modify(index, text->str());
 }
 
-void Win32Tabber::removeItem(int32_t index) {
+void Win32Tabber::remove(int32_t index) {
     if (items->count() == 1 && index == 0) {
-        clearItems();
+        clear();
         return;
     }
     const bool wasSelected = index == items->selected();
-    KRTabber::removeItem(index);
+    KRTabber::remove(index);
     native_->remove(index);
     // The tab that moves into the removed one's place, or the new last one.
-    if (wasSelected) selectItem(std::min(index, items->count() - 1));
+    if (wasSelected) select(std::min(index, items->count() - 1));
     else syncSelection();
 }
 
-void Win32Tabber::selectItem(int32_t index) {
-    KRTabber::selectItem(index);
+void Win32Tabber::select(int32_t index) {
+    KRTabber::select(index);
     if (index >= 0) native_->select(index);
 }
 

@@ -12,12 +12,12 @@ public:
     host::gui::NativeParent* nativeClient() override { return native_->client(); }
 
     // Each checks its index through the item list before the tabs change.
-    void clearItems() override;
-    void addItem(KRString* text, int32_t icon) override;
-    void insertItem(int32_t index, KRString* text, int32_t icon) override;
-    void modifyItem(int32_t index, KRString* text, int32_t icon) override;
-    void removeItem(int32_t index) override;
-    void selectItem(int32_t index) override;
+    void clear() override;
+    void add(KRString* text, int32_t icon) override;
+    void insert(int32_t index, KRString* text, int32_t icon) override;
+    void modify(int32_t index, KRString* text, int32_t icon) override;
+    void remove(int32_t index) override;
+    void select(int32_t index) override;
 
 private:
     void syncSelection();

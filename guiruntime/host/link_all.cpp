@@ -38,6 +38,6 @@ void linkAll(SymbolAdder add) {
     registerGadgetCommands(add);
     registerWindowCommands(add);
     registerMenuCommands(add);
-    registerItemCommands(add);
+    registerControlCommands(add);
     registerK2DInputCommands(add);
 }

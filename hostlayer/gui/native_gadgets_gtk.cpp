@@ -7,6 +7,7 @@
 #include "hostlayer/base/windows1252.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/native_gadgets.h"
+#include "hostlayer/gui/native_parent_gtk.h"
 #include "hostlayer/gui/placer_gtk.h"
 #include "hostlayer/gui/pointer_gtk.h"
 #include "hostlayer/input/key_codes.h"

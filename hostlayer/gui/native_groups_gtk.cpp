@@ -3,6 +3,7 @@
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/native_groups.h"
+#include "hostlayer/gui/native_parent_gtk.h"
 #include "hostlayer/gui/placer_gtk.h"
 #include "hostlayer/gui/pointer_gtk.h"
 

@@ -11,12 +11,4 @@ void placerAdd(GtkWidget* placer, GtkWidget* child);
 // `rect` is in the placer's own coordinates.
 void placerMove(GtkWidget* placer, GtkWidget* child, const GdkRectangle& rect);
 
-// The client area of a native group: the placer of its children (null
-// without a display).
-class NativeParent {
-public:
-    explicit NativeParent(GtkWidget* placer) : placer(placer) {}
-    GtkWidget* placer;
-};
-
 }  // namespace host::gui
