@@ -193,20 +193,23 @@ namespace {
 
 constexpr int kTabStripWithoutDisplay = 24;
 
-// The height of the tab row with its frame, from a notebook of one tab.
+// The height of the tab row with its frame, from a notebook of one tab in a
+// window of its own (outside a window the theme gives it no size).
 int tabStripHeight() {
     static int height = -1;
     if (height >= 0) return height;
     if (!startGtk()) return kTabStripWithoutDisplay;
     DefaultFpuControl fpu;
-    GtkWidget* probe = g_object_ref_sink(gtk_notebook_new());
+    GtkWidget* window = gtk_offscreen_window_new();
+    GtkWidget* probe = gtk_notebook_new();
     GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_show(page);
     gtk_notebook_append_page(GTK_NOTEBOOK(probe), page, gtk_label_new("Tab"));
+    gtk_container_add(GTK_CONTAINER(window), probe);
+    gtk_widget_show(probe);
     gint minimum = 0, natural = 0;
     gtk_widget_get_preferred_height(probe, &minimum, &natural);
-    gtk_widget_destroy(probe);
-    g_object_unref(probe);
+    gtk_widget_destroy(window);
     height = natural > 0 ? natural : kTabStripWithoutDisplay;
     return height;
 }
