@@ -3,11 +3,19 @@
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gadget_commands.h"
 #include "guiruntime/gui/gui_driver.h"
+#include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/gui/krgadget.h"
 #include "guiruntime/string/krstring.h"
 #include "runtime/core/run/command_thunk.h"
 
-namespace {
+// Shape, text, shown, and the layout basis taken last.
+int finishCreation(KRGadget* gadget, int x, int y, int width, int height, KRString* text) {
+    gadget->setShape(x, y, width, height);
+    if (text) gadget->setText(text);
+    gadget->setVisible(true);
+    gadget->captureLayoutBasis();
+    return handleOf(gadget);
+}
 
 KRGadget* castGadget(int handle) {
     return castHandle<KRGadget>(handle, "Gadget");
@@ -17,15 +25,7 @@ KRGroup* castGroup(int handle) {
     return castHandle<KRGroup>(handle, "Group Gadget");
 }
 
-// Shape, text, shown, and the layout basis taken last.
-template <class T>
-int finishCreation(T* gadget, int x, int y, int width, int height, KRString* text) {
-    gadget->setShape(x, y, width, height);
-    if (text) gadget->setText(text);
-    gadget->setVisible(true);
-    gadget->captureLayoutBasis();
-    return handleOf(gadget);
-}
+namespace {
 
 int createLabel(KRString* text, int x, int y, int width, int height, int group, int style) {
     KRGroup* g = castGroup(group);
@@ -132,14 +132,19 @@ int clientHeight(int group) {
     return castGroup(group)->clientHeight;
 }
 
-// Gadgets without a state leave it alone and answer 0.
+// One routine for buttons and sliders; other gadgets leave it alone and
+// answer 0.
 void setButtonState(int gadget, int state) {
-    if (auto* button = dynamic_cast<KRButton*>(castGadget(gadget))) button->setState(state);
+    KRGadget* g = castGadget(gadget);
+    if (auto* button = dynamic_cast<KRButton*>(g)) button->setState(state);
+    else if (auto* slider = dynamic_cast<KRSlider*>(g)) slider->setValue(state);
 }
 
 int buttonState(int gadget) {
-    auto* button = dynamic_cast<KRButton*>(castGadget(gadget));
-    return button ? button->state() : 0;
+    KRGadget* g = castGadget(gadget);
+    if (auto* button = dynamic_cast<KRButton*>(g)) return button->state();
+    if (auto* slider = dynamic_cast<KRSlider*>(g)) return slider->value();
+    return 0;
 }
 
 KRString* textFieldText(int gadget) {
@@ -175,5 +180,7 @@ void registerGadgetCommands(SymbolAdder add) {
     registerCommand<clientHeight>(add, "%ClientHeight%group");
     registerCommand<setButtonState>(add, "SetButtonState%button%state");
     registerCommand<buttonState>(add, "%ButtonState%button");
+    registerCommand<setButtonState>(add, "SetSliderValue%slider%value");
+    registerCommand<buttonState>(add, "%SliderValue%slider");
     registerCommand<textFieldText>(add, "$TextFieldText%textfield");
 }

@@ -7,10 +7,22 @@
 #include "guiruntime/module/krmodule.h"
 
 class KRButton;
+class KRComboBox;
+class KRHtmlView;
+class KRIconStrip;
+class KRToolBar;
+class KRListBox;
+class KRProgBar;
+class KRSlider;
+class KRTextArea;
+class KRTreeView;
 class KRDesktop;
 class KRFont;
 class KRGroup;
 class KRLabel;
+class KRPanel;
+class KRSplitter;
+class KRTabber;
 class KRString;
 class KRTextField;
 class KRWindow;
@@ -22,6 +34,19 @@ public:
     virtual KRButton* createButton(KRGroup* group, int32_t style) = 0;
     virtual KRTextField* createTextField(KRGroup* group, int32_t style) = 0;
     virtual KRWindow* createWindow(KRGroup* group, int32_t style) = 0;
+    virtual KRTabber* createTabber(KRGroup* group, int32_t style) = 0;
+    virtual KRPanel* createPanel(KRGroup* group, int32_t style) = 0;
+    virtual KRSplitter* createSplitter(KRGroup* group, int32_t style) = 0;
+    virtual KRSlider* createSlider(KRGroup* group, int32_t style) = 0;
+    virtual KRProgBar* createProgBar(KRGroup* group, int32_t style) = 0;
+    virtual KRComboBox* createComboBox(KRGroup* group, int32_t style) = 0;
+    virtual KRListBox* createListBox(KRGroup* group, int32_t style) = 0;
+    virtual KRTreeView* createTreeView(KRGroup* group, int32_t style) = 0;
+    virtual KRTextArea* createTextArea(KRGroup* group, int32_t style) = 0;
+    virtual KRHtmlView* createHtmlView(KRGroup* group, int32_t style) = 0;
+    virtual KRToolBar* createToolBar(KRGroup* group, int32_t style) = 0;
+    // The strip of a picture file; null when the file does not load.
+    virtual KRIconStrip* loadIconStrip(const std::string& file) = 0;
     virtual KRDesktop* desktop() = 0;
 
     virtual void notify(const std::string& text, bool serious) = 0;

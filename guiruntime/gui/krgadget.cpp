@@ -4,6 +4,7 @@
 
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gadget_items.h"
+#include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 
@@ -17,8 +18,15 @@ KRGadget::~KRGadget() {
         auto& list = group->children;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
+    KRObject::release(iconStrip);
     KRObject::release(text);
     KRObject::release(font);
+}
+
+void KRGadget::setIconStrip(KRIconStrip* strip) {
+    if (strip) strip->refCount++;
+    KRObject::release(iconStrip);
+    iconStrip = strip;
 }
 
 void KRGadget::setFont(KRFont* f) {
@@ -125,6 +133,16 @@ KRWindow::KRWindow(KRGroup* g, int32_t s) : KRGroup(g, s) {
     KRString* empty = KRString::empty();
     menu = new KRMenu(empty, -1, nullptr);
     KRObject::release(empty);
+}
+
+KRWindow* KRWindow::active = nullptr;
+
+KRWindow::~KRWindow() {
+    if (active == this) active = nullptr;
+}
+
+void KRWindow::setMinSize(int32_t width, int32_t height) {
+    minWidth = width, minHeight = height;
 }
 
 void KRWindow::free() {

@@ -9,6 +9,7 @@
 
 class KRFont;
 class KRGroup;
+class KRIconStrip;
 class KRMenu;
 class KRString;
 
@@ -25,6 +26,7 @@ public:
     virtual void setVisible(bool on);
     virtual void setEnabled(bool on);
     virtual void activate() {}
+    virtual void setIconStrip(KRIconStrip* strip);  // retained
     // Follows the group's client size by the edge modes.
     virtual void layout();
 
@@ -39,6 +41,7 @@ public:
     bool enabled = true;
     KRFont* font = nullptr;
     KRString* text;
+    KRIconStrip* iconStrip = nullptr;
 
     struct Rect {
         int32_t x = 0, y = 0, width = 0, height = 0;
@@ -81,13 +84,29 @@ class KRWindow : public KRGroup {
 public:
     // With a root menu of empty text and id -1.
     KRWindow(KRGroup* group, int32_t style);
+    // No longer the active window.
+    ~KRWindow() override;
     // Releases the menu tree, then as a group.
     void free() override;
     void layout() override {}  // windows stay where the user put them
 
+    // The base versions keep the state only; platform classes act first.
+    virtual void updateMenu() {}
+    virtual void activateWindow() { active = this; }
+    virtual void setMinSize(int32_t width, int32_t height);
+    // What the status bar took: 0 without one.
+    virtual int32_t setStatusText(KRString*) { return 0; }
+    virtual void minimize() { minimised = true, maximised = false; }
+    virtual void maximize() { minimised = false, maximised = true; }
+    virtual void restore() { minimised = false, maximised = false; }
+
+    // The window last activated; null when none or after it was freed.
+    static KRWindow* active;
+
     KRMenu* menu;
     bool minimised = false;
     bool maximised = false;
+    int32_t minWidth = 0, minHeight = 0;
 };
 
 class KRLabel : public KRGadget {

@@ -78,7 +78,11 @@ Win32Window::Win32Window(KRGroup* group, int32_t style)
         emit(kev::kWindowSize, 0, nw, nh, 0);
     };
     w.onClose = [this] { emit(kev::kWindowClose, 0, 0, 0, 0); };
-    w.onActivated = [this] { emit(kev::kWindowActivate, 0, 0, 0, 0); };
+    w.onActivated = [this] {
+        active = this;
+        emit(kev::kWindowActivate, 0, 0, 0, 0);
+    };
+    connectMenuAndState();
     w.onKey = [this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); };
     w.onPointer = [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, clientWidth, clientHeight); };
 }

@@ -76,7 +76,18 @@ public:
     void clientRect(int32_t* x, int32_t* y, int32_t* width, int32_t* height) override;
     host::gui::NativeParent* nativeClient() override { return native_->client(); }
 
+    void updateMenu() override;
+    void activateWindow() override;
+    void setMinSize(int32_t width, int32_t height) override;
+    int32_t setStatusText(KRString* text) override;
+    void minimize() override;
+    void maximize() override;
+    void restore() override;
+
 private:
+    // The menu records and the states that the window system reports.
+    void connectMenuAndState();
+
     Win32Hwnd hwnd_;
 };
 

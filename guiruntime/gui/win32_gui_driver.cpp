@@ -4,13 +4,19 @@
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gui_driver.h"
 #include "guiruntime/gui/requesters.h"
+#include "guiruntime/gui/win32_controls.h"
 #include "guiruntime/gui/win32_gadgets.h"
+#include "guiruntime/gui/win32_groups.h"
+#include "guiruntime/gui/win32_html_view.h"
+#include "guiruntime/gui/win32_tool_bar.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
+#include "hostlayer/base/path_resolver.h"
 #include "hostlayer/gui/choosers.h"
 #include "hostlayer/gui/file_requester.h"
 #include "hostlayer/gui/modal_wait.h"
+#include "hostlayer/image/image_file.h"
 
 namespace {
 
@@ -58,6 +64,32 @@ public:
         auto* window = made(new Win32Window(group, style));
         if (!group) addResource(window);
         return window;
+    }
+    KRTabber* createTabber(KRGroup* group, int32_t style) override { return made(new Win32Tabber(group, style)); }
+    KRPanel* createPanel(KRGroup* group, int32_t style) override { return made(new Win32Panel(group, style)); }
+    KRSplitter* createSplitter(KRGroup* group, int32_t style) override {
+        return made(new Win32Splitter(group, style));
+    }
+    KRSlider* createSlider(KRGroup* group, int32_t style) override { return made(new Win32Slider(group, style)); }
+    KRProgBar* createProgBar(KRGroup* group, int32_t style) override { return made(new Win32ProgBar(group, style)); }
+    KRComboBox* createComboBox(KRGroup* group, int32_t style) override {
+        return made(new Win32ComboBox(group, style));
+    }
+    KRListBox* createListBox(KRGroup* group, int32_t style) override { return made(new Win32ListBox(group, style)); }
+    KRTreeView* createTreeView(KRGroup* group, int32_t style) override {
+        return made(new Win32TreeView(group, style));
+    }
+    KRTextArea* createTextArea(KRGroup* group, int32_t style) override {
+        return made(new Win32TextArea(group, style));
+    }
+    KRHtmlView* createHtmlView(KRGroup* group, int32_t style) override {
+        return made(new Win32HtmlView(group, style));
+    }
+    KRToolBar* createToolBar(KRGroup* group, int32_t style) override { return made(new Win32ToolBar(group, style)); }
+    KRIconStrip* loadIconStrip(const std::string& file) override {
+        const std::unique_ptr<host::ImageFile> image = host::ImageFile::load(host::resolvePath(file));
+        if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
+        return new Win32IconStrip(*image);
     }
     KRDesktop* desktop() override { return desktop_; }
 

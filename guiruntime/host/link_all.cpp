@@ -36,5 +36,8 @@ void linkAll(SymbolAdder add) {
     system_link(add);
     registerGuiRequesterCommands(add);
     registerGadgetCommands(add);
+    registerWindowCommands(add);
+    registerMenuCommands(add);
+    registerControlCommands(add);
     registerK2DInputCommands(add);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct _GtkWidget;
 
@@ -71,6 +72,10 @@ struct WindowStyle {
     bool statusBar = false;
 };
 
+// One entry of a menu bar: a pop-up when it has children, a separator when
+// its text is empty, else an item with its id.
+struct MenuEntry;
+
 class NativeWindow final : public NativeGadget {
 public:
     static std::unique_ptr<NativeWindow> create(const WindowStyle& style);
@@ -85,6 +90,17 @@ public:
     void focus() override;
     void setStatusText(const std::string& text);
     NativeParent* client() { return client_.get(); }
+    // Replaces the menu bar's entries (windows without a bar keep none).
+    void setMenu(const std::vector<MenuEntry>& entries);
+    void minimize();
+    void maximize();
+    void restore();
+    void setMinSize(int width, int height);
+
+    // An item of the menu bar chosen, by its id.
+    std::function<void(int id)> onMenu;
+    // The window system iconified, maximised or restored the window.
+    std::function<void(bool minimised, bool maximised)> onState;
 
     // Moves and sizes that the user (or the window system) made; never
     // called for what `place` asked.

@@ -7,16 +7,12 @@
 #include "hostlayer/base/windows1252.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/native_gadgets.h"
+#include "hostlayer/gui/native_parent_gtk.h"
 #include "hostlayer/gui/placer_gtk.h"
+#include "hostlayer/gui/pointer_gtk.h"
 #include "hostlayer/input/key_codes.h"
 
 namespace host::gui {
-
-class NativeParent {
-public:
-    explicit NativeParent(GtkWidget* placer) : placer(placer) {}
-    GtkWidget* placer;
-};
 
 namespace {
 
@@ -46,21 +42,6 @@ KeyInput keyInputOf(const GdkEventKey* event) {
     if ((event->state & GDK_CONTROL_MASK) && ((unicode | 0x20) >= 'a' && (unicode | 0x20) <= 'z'))
         key.character = static_cast<int>(unicode & 0x1F);
     return key;
-}
-
-int buttonOf(guint button) {
-    switch (button) {
-        case 1: return 1;
-        case 2: return 3;
-        case 3: return 2;
-        default: return 0;
-    }
-}
-
-bool buttonsHeldBesides(guint state, guint button) {
-    guint mask = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
-    if (button >= 1 && button <= 3) mask &= ~(GDK_BUTTON1_MASK << (button - 1));
-    return (state & mask) != 0;
 }
 
 std::string cssFont(const FontSpec& font) {
@@ -167,6 +148,14 @@ struct WindowSignals {
         if (auto onClose = w->onClose) onClose();
         return TRUE;  // the program decides
     }
+    static gboolean state(GtkWidget*, GdkEventWindowState* event, NativeWindow* w) {
+        const GdkWindowState changed = event->changed_mask;
+        if (!(changed & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED))) return FALSE;
+        const bool minimised = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+        const bool maximised = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+        if (auto onState = w->onState) onState(minimised, maximised);
+        return FALSE;
+    }
     static gboolean focusIn(GtkWidget*, GdkEventFocus*, NativeWindow* w) {
         if (auto onActivated = w->onActivated) onActivated();
         return FALSE;
@@ -175,8 +164,10 @@ struct WindowSignals {
         const KeyInput key = keyInputOf(event);
         // A control with the focus takes its keys.
         if (gtk_window_get_focus(GTK_WINDOW(widget))) return FALSE;
+        // Keys with Alt go on to the menu bar's mnemonics as well.
+        const bool toMenuBar = w->menuBar_ && (event->state & GDK_MOD1_MASK);
         auto onKey = w->onKey;
-        return onKey && onKey(key) ? TRUE : FALSE;
+        return onKey && onKey(key) && !toMenuBar ? TRUE : FALSE;
     }
     static PointerInput at(NativeWindow* w, double x, double y) {
         int cx, cy, cw, ch;
@@ -275,6 +266,7 @@ void NativeWindow::connectSignals() {
     g_signal_connect(widget_, "configure-event", G_CALLBACK(WindowSignals::configure), this);
     g_signal_connect(widget_, "delete-event", G_CALLBACK(WindowSignals::deleteEvent), this);
     g_signal_connect(widget_, "focus-in-event", G_CALLBACK(WindowSignals::focusIn), this);
+    g_signal_connect(widget_, "window-state-event", G_CALLBACK(WindowSignals::state), this);
     g_signal_connect(widget_, "key-press-event", G_CALLBACK(WindowSignals::key), this);
     g_signal_connect(widget_, "key-release-event", G_CALLBACK(WindowSignals::key), this);
     g_signal_connect(widget_, "button-press-event", G_CALLBACK(WindowSignals::button), this);

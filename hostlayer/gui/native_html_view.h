@@ -1,0 +1,39 @@
+#pragma once
+// A web view (WebKitGTK, bound on first use like GTK). Without a display it
+// shows nothing and loads nothing. Script dialogs are answered at once (as
+// cancelled), never with a loop of their own.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hostlayer/gui/native_gadgets.h"
+
+namespace host::gui {
+
+class NativeHtmlView final : public NativeGadget {
+public:
+    static std::unique_ptr<NativeHtmlView> create(NativeParent* parent, bool contextMenu);
+    ~NativeHtmlView() override;
+    void setText(const std::string&) override {}
+
+    void go(const std::string& url);  // Windows-1252
+    void runScript(const std::string& script);
+    // False when there is no page to go to.
+    bool back();
+    bool forward();
+    // From the request on, before the web process reports it.
+    bool loading() const;
+
+    // A navigation about to start: true cancels it; then `onCancelled`.
+    std::function<bool(const std::string& url)> shouldCancel;
+    std::function<void(const std::string& url)> onCancelled;
+    // A page finished loading.
+    std::function<void(const std::string& url)> onLoaded;
+
+private:
+    using NativeGadget::NativeGadget;
+    bool requested_ = false;  // a load asked for and not finished
+    friend struct HtmlViewSignals;
+};
+
+}  // namespace host::gui

@@ -1,0 +1,106 @@
+// The HTML view over WebKitGTK's 4.0 interface.
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+
+#include "hostlayer/base/fpu_guard.h"
+#include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/native_html_view.h"
+#include "hostlayer/gui/native_parent_gtk.h"
+
+namespace host::gui {
+
+struct HtmlViewSignals {
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 NativeHtmlView* view) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const std::string url = fromUtf8(uri);
+        auto shouldCancel = view->shouldCancel;
+        if (!shouldCancel || !shouldCancel(url)) return FALSE;
+        webkit_policy_decision_ignore(decision);
+        if (auto onCancelled = view->onCancelled) onCancelled(url);
+        return TRUE;
+    }
+    static void loadChanged(WebKitWebView* web, WebKitLoadEvent event, NativeHtmlView* view) {
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        view->requested_ = false;
+        const std::string url = fromUtf8(webkit_web_view_get_uri(web));
+        if (auto onLoaded = view->onLoaded) onLoaded(url);
+    }
+    // Answered as cancelled, without a dialog and its loop.
+    static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog*, NativeHtmlView*) { return TRUE; }
+    static gboolean noContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                  NativeHtmlView*) {
+        return TRUE;
+    }
+};
+
+std::unique_ptr<NativeHtmlView> NativeHtmlView::create(NativeParent* parent, bool contextMenu) {
+    GtkWidget* web = nullptr;
+    if (parent && parent->placer) {
+        DefaultFpuControl fpu;
+        // Pages appear sooner without the shared-buffer renderer, which has
+        // no GPU to share with here.
+        setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+        web = webkit_web_view_new();
+    }
+    auto made = std::unique_ptr<NativeHtmlView>(new NativeHtmlView(web, parent));
+    if (web) {
+        g_signal_connect(web, "decide-policy", G_CALLBACK(HtmlViewSignals::decidePolicy), made.get());
+        g_signal_connect(web, "load-changed", G_CALLBACK(HtmlViewSignals::loadChanged), made.get());
+        g_signal_connect(web, "script-dialog", G_CALLBACK(HtmlViewSignals::scriptDialog), made.get());
+        if (!contextMenu)
+            g_signal_connect(web, "context-menu", G_CALLBACK(HtmlViewSignals::noContextMenu), made.get());
+    }
+    return made;
+}
+
+NativeHtmlView::~NativeHtmlView() {
+    if (!widget_) return;
+    DefaultFpuControl fpu;
+    webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(widget_));
+}
+
+void NativeHtmlView::go(const std::string& url) {
+    if (!widget_) return;
+    DefaultFpuControl fpu;
+    requested_ = true;
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget_), toUtf8(url).c_str());
+}
+
+void NativeHtmlView::runScript(const std::string& script) {
+    if (!widget_) return;
+    DefaultFpuControl fpu;
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget_), toUtf8(script).c_str(), -1, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+bool NativeHtmlView::back() {
+    if (!widget_) return false;
+    DefaultFpuControl fpu;
+    WebKitWebView* web = WEBKIT_WEB_VIEW(widget_);
+    if (!webkit_web_view_can_go_back(web)) return false;
+    requested_ = true;
+    webkit_web_view_go_back(web);
+    return true;
+}
+
+bool NativeHtmlView::forward() {
+    if (!widget_) return false;
+    DefaultFpuControl fpu;
+    WebKitWebView* web = WEBKIT_WEB_VIEW(widget_);
+    if (!webkit_web_view_can_go_forward(web)) return false;
+    requested_ = true;
+    webkit_web_view_go_forward(web);
+    return true;
+}
+
+bool NativeHtmlView::loading() const {
+    if (!widget_) return false;
+    return requested_ || webkit_web_view_is_loading(WEBKIT_WEB_VIEW(widget_));
+}
+
+}  // namespace host::gui

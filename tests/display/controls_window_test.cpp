@@ -1,0 +1,157 @@
+// Controls on the test display: a check box shows its state, and clicks,
+// the wheel and typing give the gadget-action records of each control with
+// its data (a tool bar's buttons their index), while disabled and hidden
+// gadgets give none. Text typed and
+// pasted into a text area, some of it outside Windows-1252, reads back with
+// CR LF line breaks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tests/support/process_runner.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_display.h"
+#include "tests/support/x11_windows.h"
+
+namespace {
+
+// Pixels that differ between the two check boxes' rows (the box and the
+// first letters of their labels).
+int checkBoxDifference(const Shot& shot) {
+    int differing = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 10; x < 40; ++x)
+            if (shot.at(x, 10 + y) != shot.at(x, 40 + y)) ++differing;
+    return differing;
+}
+
+// Five 16 x 16 icons in a row, each one colour: red, green, blue, yellow,
+// magenta, as a 24-bit BMP.
+void writeIconStrip(const std::string& path) {
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
+    const int width = 80, height = 16, rowBytes = width * 3;
+    std::string bmp = "BM";
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i)); };
+    auto put16 = [&](uint16_t v) { bmp += static_cast<char>(v), bmp += static_cast<char>(v >> 8); };
+    put32(54 + rowBytes * height), put32(0), put32(54);
+    put32(40), put32(width), put32(height), put16(1), put16(24), put32(0), put32(rowBytes * height);
+    put32(2835), put32(2835), put32(0), put32(0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = colours[x / 16];
+            bmp += static_cast<char>(c), bmp += static_cast<char>(c >> 8), bmp += static_cast<char>(c >> 16);
+        }
+    std::ofstream(path, std::ios::binary) << bmp;
+}
+
+// The centre of the pixels of one colour; false when there are none.
+bool centreOf(const Shot& shot, uint32_t colour, int* x, int* y) {
+    long sx = 0, sy = 0, n = 0;
+    for (int py = 0; py < shot.height; ++py)
+        for (int px = 0; px < shot.width; ++px)
+            if (shot.at(px, py) == colour) sx += px, sy += py, ++n;
+    if (n == 0) return false;
+    *x = static_cast<int>(sx / n), *y = static_cast<int>(sy / n);
+    return true;
+}
+
+std::string withoutAreaRecords(const std::string& out, int* changes) {
+    std::istringstream in(out);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "area=1") ++*changes;
+        if (line.rfind("area=", 0) != 0) kept += line + "\n";
+    }
+    return kept;
+}
+
+}  // namespace
+
+TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+
+    const std::string title = "Korvo controls " + std::to_string(::getpid());
+    const std::string icons = "/tmp/korvo_icons_" + std::to_string(::getpid()) + ".bmp";
+    writeIconStrip(icons);
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=" + title, "KORVO_TEST_ICONS=" + icons};
+    options.timeoutMs = 180000;
+    auto run =
+        std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_controls_window")}, options); });
+
+    const uint64_t window = x11.waitForWindowNamed(title, 120000);
+    ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
+    // The window paints once the program waits.
+    Shot shot;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        shot = screenshot(display, window);
+        if (shot.width == 420 && shot.height == 300 && checkBoxDifference(shot) > 40) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ASSERT_EQ(shot.width, 420);
+    EXPECT_GT(checkBoxDifference(shot), 40) << "the checked box looks like the unchecked one";
+
+    ProcessOptions xdotool;
+    xdotool.env = {"DISPLAY=" + display};
+    const std::string id = std::to_string(window);
+    auto act = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        const ProcessResult r = runProcess(args, xdotool);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    };
+    auto clickAt = [&](int x, int y, const char* button) {
+        act({"mousemove", "--sync", "--window", id, std::to_string(x), std::to_string(y), "click", button,
+             "sleep", "0.3"});
+    };
+    act({"windowfocus", "--sync", id});
+    clickAt(20, 22, "1");     // the check box
+    clickAt(200, 90, "1");    // the slider's trough, right of its thumb
+    clickAt(100, 125, "5");   // the wheel down over the combo box
+    clickAt(300, 20, "1");    // the list box's first item
+    clickAt(300, 110, "1");   // the tree view's first node
+    clickAt(265, 215, "1");   // the disabled button
+    clickAt(265, 250, "1");   // where the hidden slider is
+    clickAt(100, 190, "1");   // into the text area
+    act({"type", "--delay", "60", "ab"});
+    act({"key", "--delay", "60", "Return"});
+    act({"type", "--delay", "60", "\xCE\xA9\xE2\x82\xAC"});  // an omega, then a euro sign
+    act({"key", "--delay", "100", "ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v", "sleep", "1"});
+
+    // The tool bar's third button; its first is disabled.
+    const uint64_t tools = x11.waitForWindowNamed(title + " tools", 60000);
+    ASSERT_NE(tools, 0u);
+    int blueX = 0, blueY = 0, greenX = 0, greenY = 0;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        const Shot bar = screenshot(display, tools);
+        if (centreOf(bar, 0x0000FF, &blueX, &blueY) && centreOf(bar, 0x00FF00, &greenX, &greenY)) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ASSERT_GT(blueX, greenX) << "the tool bar's icons never showed";
+    const std::string toolsId = std::to_string(tools);
+    for (int x : {blueX, greenX - (blueX - greenX)})
+        act({"mousemove", "--sync", "--window", toolsId, std::to_string(x), std::to_string(blueY), "click", "1",
+             "sleep", "0.3"});
+    clickAt(365, 215, "1");   // Done
+
+    const ProcessResult result = run.get();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    int changes = 0;
+    EXPECT_EQ(withoutAreaRecords(result.out, &changes),
+              "check=1\nslider=10\ncombo=1\nlist=0\ntree=0\nselected alpha=1\ntool=2\ndone=0\n"
+              "text=ab\\r\\n?\x80" "ab\\r\\n?\x80\nlen=12\nstate=1\nslider value=10\ncombo selected=1\n"
+              "tools width=1\n");
+    // Two letters, the line break, two characters and the paste.
+    EXPECT_GE(changes, 6) << result.out;
+    std::remove(icons.c_str());
+}

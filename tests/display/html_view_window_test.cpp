@@ -1,0 +1,73 @@
+// The HTML view on the test display: a local page loads with its completion
+// record, a click on its link is cancelled and reported with the link's URL
+// (the program decides navigation), and Go, Back and Forward each complete.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "tests/support/process_runner.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_display.h"
+#include "tests/support/x11_windows.h"
+
+namespace {
+
+// The link is a red block at the page's top left.
+bool linkShown(const Shot& shot) {
+    return shot.width >= 200 && shot.height >= 100 && shot.at(100, 50) == 0xFF0000;
+}
+
+}  // namespace
+
+TEST(HtmlViewWindow, PagesLoadAndTheProgramDecidesNavigation) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+
+    char folder[] = "/tmp/korvo_html_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    std::ofstream(dir + "/one.html") << "<html><body style=\"margin:0\"><a href=\"two.html\" style=\"display:block;"
+                                        "width:200px;height:100px;background:#f00\"></a></body></html>";
+    std::ofstream(dir + "/two.html") << "<html><body style=\"background:#0f0\">two</body></html>";
+    const std::string one = "file://" + dir + "/one.html", two = "file://" + dir + "/two.html";
+
+    const std::string title = "Korvo web " + std::to_string(::getpid());
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=" + title, "KORVO_TEST_PAGE=" + one};
+    options.timeoutMs = 300000;
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_html_view")}, options); });
+
+    const uint64_t window = x11.waitForWindowNamed(title, 120000);
+    ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
+    // The page reaches the screen a while after it reports loaded.
+    Shot shot;
+    for (int attempt = 0; attempt < 120 && !linkShown(shot); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        shot = screenshot(display, window);
+    }
+    EXPECT_TRUE(linkShown(shot)) << "the page's link never showed";
+    ProcessOptions xdotool;
+    xdotool.env = {"DISPLAY=" + display};
+    const ProcessResult clicked = runProcess({"/usr/bin/xdotool", "mousemove", "--sync", "--window",
+                                              std::to_string(window), "100", "50", "click", "1"},
+                                             xdotool);
+    EXPECT_EQ(clicked.exitCode, 0) << clicked.err;
+
+    const ProcessResult result = run.get();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "blank=0\ncurrent=about:blank\nstatus=1\npage=0\ncurrent=" + one +
+                              "\nstatus=0\nlink=1\nevent=" + two + "\ncurrent=" + one + "\ngo=0\ncurrent=" + two +
+                              "\nback=0\ncurrent=" + one + "\nforward=0\ncurrent=" + two + "\n");
+    std::remove((dir + "/one.html").c_str());
+    std::remove((dir + "/two.html").c_str());
+    rmdir(folder);
+}
