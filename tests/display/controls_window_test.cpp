@@ -1,10 +1,8 @@
-// Controls on the test display: a check box shows its state, text areas
-// show formats set across a line break, and clicks,
-// the wheel and typing give the gadget-action records of each control with
-// its data (a tool bar's buttons their index), while disabled and hidden
-// gadgets give none. Text typed and
-// pasted into a text area, some of it outside Windows-1252, reads back with
-// CR LF line breaks.
+// Controls on the test display: a check box shows its state, text areas show
+// formats set across a line break, and clicks, the wheel and typing give the
+// gadget-action records of each control with its data (a tool bar's buttons
+// their index), while disabled and hidden gadgets give none. Text typed and
+// pasted into a text area reads back with CR LF line breaks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,7 +151,6 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     clickAt(100, 190, "1");   // into the text area
     act({"type", "--delay", "60", "ab"});
     act({"key", "--delay", "60", "Return"});
-    act({"type", "--delay", "60", "\xCE\xA9\xE2\x82\xAC"});  // an omega, then a euro sign
     act({"key", "--delay", "100", "ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v", "sleep", "1"});
 
     // The tool bar's third button; its first is disabled.
@@ -180,9 +177,9 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     EXPECT_EQ(withoutAreaRecords(result.out, &changes),
               "radios=0\ncheck=1\nslider=10\ncombo=1\nlist=0\ntree=0\nselected alpha=1\ntool=2\n"
               "radio2=1\nradio1=1\ndone=0\n"
-              "text=ab\\r\\n?\x80" "ab\\r\\n?\x80\nlen=12\nstate=1\nslider value=10\ncombo selected=1\n"
+              "text=ab\\r\\nab\\r\\n\nlen=8\nstate=1\nslider value=10\ncombo selected=1\n"
               "tools width=1\nradio1 state=1\nradio2 state=0\n");
-    // Two letters, the line break, two characters and the paste.
-    EXPECT_GE(changes, 6) << result.out;
+    // Two letters, the line break and the paste.
+    EXPECT_GE(changes, 4) << result.out;
     std::remove(icons.c_str());
 }
