@@ -110,6 +110,14 @@ Win32Label::Win32Label(KRGroup* group, int32_t style)
 Win32Button::Win32Button(KRGroup* group, int32_t style)
     : Win32Control(group, style, host::gui::NativeButton::create(nativeClientOf(group), buttonKindOf(style))) {
     native_->onClicked = [this] { emit(kev::kGadgetAction, state(), 0, 0, 0); };
+    if (Win32Button* previous = previousRadio()) native_->joinRadioGroup(previous->native_.get());
+    else native_->joinRadioGroup(nullptr);
+}
+
+Win32Button* Win32Button::previousRadio() {
+    if (!group || group->children.size() < 2) return nullptr;
+    auto* previous = dynamic_cast<Win32Button*>(group->children[group->children.size() - 2]);
+    return previous && previous->native_->isRadio() ? previous : nullptr;
 }
 
 int32_t Win32Button::state() {

@@ -101,6 +101,10 @@ public:
     Win32Button(KRGroup* group, int32_t style);
     int32_t state() override;
     void setState(int32_t state) override;
+
+private:
+    // The radio button made just before this one in its group, or null.
+    Win32Button* previousRadio();
 };
 
 class Win32TextField final : public Win32Control<KRTextField, host::gui::NativeTextField> {

@@ -1,6 +1,6 @@
 /* The GTK, GDK pixbuf, GLib, GObject and Pango functions that sliders,
- * progress bars, combo and list boxes, tree views, text areas, icon strips
- * and tool bars call, bound on first use (hostlayer/base/lazy_import.h). */
+ * radio groups, progress bars, combo and list boxes, tree views, text areas,
+ * icon strips and tool bars call, bound on first use (hostlayer/base/lazy_import.h). */
 #include "hostlayer/base/lazy_import.h"
 
 KORVO_LAZY_LIBRARY(controls_glib, KORVO_SONAME_glib)
@@ -27,6 +27,9 @@ KORVO_LAZY_IMPORT(controls_gtk, gtk_list_store_remove)
 KORVO_LAZY_IMPORT(controls_gtk, gtk_progress_bar_get_type)
 KORVO_LAZY_IMPORT(controls_gtk, gtk_progress_bar_new)
 KORVO_LAZY_IMPORT(controls_gtk, gtk_progress_bar_set_fraction)
+KORVO_LAZY_IMPORT(controls_gtk, gtk_radio_button_get_type)
+KORVO_LAZY_IMPORT(controls_gtk, gtk_radio_button_join_group)
+KORVO_LAZY_IMPORT(controls_gtk, gtk_radio_button_new)
 KORVO_LAZY_IMPORT(controls_gtk, gtk_range_get_adjustment)
 KORVO_LAZY_IMPORT(controls_gtk, gtk_range_get_type)
 KORVO_LAZY_IMPORT(controls_gtk, gtk_range_get_value)

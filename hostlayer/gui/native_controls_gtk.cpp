@@ -197,9 +197,6 @@ std::unique_ptr<NativeListBox> NativeListBox::create(NativeParent* parent) {
     GtkWidget* view = nullptr;
     if (hasPlacer(parent)) {
         DefaultFpuControl fpu;
-        frame = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(frame), GTK_SHADOW_IN);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(frame), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
         GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
         view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
         g_object_unref(store);
@@ -207,8 +204,7 @@ std::unique_ptr<NativeListBox> NativeListBox::create(NativeParent* parent) {
         gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(),
                                                     "text", 0, nullptr);
         gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
-        gtk_container_add(GTK_CONTAINER(frame), view);
-        gtk_widget_show(view);
+        frame = newScrolledFrame(view, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     }
     auto made = std::unique_ptr<NativeListBox>(new NativeListBox(frame, view, parent));
     if (view) {

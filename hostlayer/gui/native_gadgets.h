@@ -145,14 +145,22 @@ public:
     // Push buttons are never checked.
     bool checked() const;
     void setChecked(bool on);
+    // A radio button joins the group of the radio button made just before it
+    // (null: starts a group), so that checking one unchecks the others; each
+    // starts unchecked.
+    void joinRadioGroup(NativeButton* previous);
+    bool isRadio() const { return kind_ == Radio; }
 
     std::function<void()> onClicked;
 
 private:
     NativeButton(_GtkWidget* widget, NativeParent* parent, Kind kind)
         : NativeGadget(widget, parent), kind_(kind) {}
+    void uncheckRadio();
     Kind kind_;
     bool checked_ = false;  // without a display
+    // A group's hidden member, checked while no other is.
+    std::shared_ptr<_GtkWidget> radioAnchor_;
 };
 
 class NativeTextField final : public NativeGadget {

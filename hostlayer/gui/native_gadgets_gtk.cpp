@@ -347,6 +347,8 @@ void NativeLabel::setText(const std::string& text) {
 namespace {
 
 void buttonClicked(GtkButton*, NativeButton* button) {
+    // A radio button unchecked by its group's other member was not clicked.
+    if (button->isRadio() && !button->checked()) return;
     if (auto onClicked = button->onClicked) onClicked();
 }
 
@@ -393,6 +395,7 @@ bool NativeButton::checked() const {
 void NativeButton::setChecked(bool on) {
     checked_ = on;
     if (!widget_ || kind_ == Push) return;
+    if (!on && kind_ == Radio) return uncheckRadio();
     DefaultFpuControl fpu;
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget_), on);
 }

@@ -121,14 +121,9 @@ std::unique_ptr<NativeTextArea> NativeTextArea::create(NativeParent* parent, boo
     GtkWidget* view = nullptr;
     if (parent && parent->placer) {
         DefaultFpuControl fpu;
-        frame = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(frame), GTK_SHADOW_IN);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(frame), wrap ? GTK_POLICY_NEVER : GTK_POLICY_AUTOMATIC,
-                                       GTK_POLICY_ALWAYS);
         view = gtk_text_view_new();
         gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), wrap ? GTK_WRAP_WORD : GTK_WRAP_NONE);
-        gtk_container_add(GTK_CONTAINER(frame), view);
-        gtk_widget_show(view);
+        frame = newScrolledFrame(view, wrap ? GTK_POLICY_NEVER : GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
     }
     return std::unique_ptr<NativeTextArea>(new NativeTextArea(frame, view, parent));
 }

@@ -56,16 +56,12 @@ std::unique_ptr<NativeTreeView> NativeTreeView::create(NativeParent* parent) {
     GtkWidget* view = nullptr;
     if (parent && parent->placer) {
         DefaultFpuControl fpu;
-        frame = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(frame), GTK_SHADOW_IN);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(frame), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
         view = gtk_tree_view_new();
         gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
         gtk_tree_view_set_enable_tree_lines(GTK_TREE_VIEW(view), TRUE);
         gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(),
                                                     "text", kText, nullptr);
-        gtk_container_add(GTK_CONTAINER(frame), view);
-        gtk_widget_show(view);
+        frame = newScrolledFrame(view, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     }
     return std::unique_ptr<NativeTreeView>(new NativeTreeView(frame, view, parent));
 }

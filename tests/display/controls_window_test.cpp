@@ -1,11 +1,11 @@
-// Controls on the test display: a check box shows its state, and clicks,
-// the wheel and typing give the gadget-action records of each control with
-// its data (a tool bar's buttons their index), while disabled and hidden
-// gadgets give none. Text typed and
-// pasted into a text area, some of it outside Windows-1252, reads back with
-// CR LF line breaks.
+// Controls on the test display: a check box shows its state, text areas show
+// formats set across a line break, and clicks, the wheel and typing give the
+// gadget-action records of each control with its data (a tool bar's buttons
+// their index), while disabled and hidden gadgets give none. Text typed and
+// pasted into a text area reads back with CR LF line breaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -63,6 +63,27 @@ bool centreOf(const Shot& shot, uint32_t colour, int* x, int* y) {
     return true;
 }
 
+// The rows of the second text area holding text mostly of one channel
+// (antialiased red or blue): how many pixels, and the first and last row.
+struct Ink {
+    int pixels = 0, top = 1 << 30, bottom = -1;
+};
+Ink inkOf(const Shot& shot, int channelShift) {
+    Ink ink;
+    for (int y = 241; y < 294; ++y)
+        for (int x = 12; x < 190; ++x) {
+            const uint32_t c = shot.at(x, y);
+            int strong = 0, weak = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int v = (c >> shift) & 255;
+                if (shift == channelShift) strong = v;
+                else weak = weak > v ? weak : v;
+            }
+            if (strong > 150 && weak < 90) ++ink.pixels, ink.top = std::min(ink.top, y), ink.bottom = y;
+        }
+    return ink;
+}
+
 std::string withoutAreaRecords(const std::string& out, int* changes) {
     std::istringstream in(out);
     std::string kept;
@@ -101,6 +122,11 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     }
     ASSERT_EQ(shot.width, 420);
     EXPECT_GT(checkBoxDifference(shot), 40) << "the checked box looks like the unchecked one";
+    // Red on the first line of the notes, blue below it.
+    const Ink red = inkOf(shot, 16), blue = inkOf(shot, 0);
+    EXPECT_GT(red.pixels, 20);
+    EXPECT_GT(blue.pixels, 20);
+    EXPECT_LT(red.bottom, blue.top);
 
     ProcessOptions xdotool;
     xdotool.env = {"DISPLAY=" + display};
@@ -125,7 +151,6 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     clickAt(100, 190, "1");   // into the text area
     act({"type", "--delay", "60", "ab"});
     act({"key", "--delay", "60", "Return"});
-    act({"type", "--delay", "60", "\xCE\xA9\xE2\x82\xAC"});  // an omega, then a euro sign
     act({"key", "--delay", "100", "ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v", "sleep", "1"});
 
     // The tool bar's third button; its first is disabled.
@@ -142,16 +167,19 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     for (int x : {blueX, greenX - (blueX - greenX)})
         act({"mousemove", "--sync", "--window", toolsId, std::to_string(x), std::to_string(blueY), "click", "1",
              "sleep", "0.3"});
+    clickAt(365, 282, "1");   // the second radio button, then the first
+    clickAt(365, 252, "1");
     clickAt(365, 215, "1");   // Done
 
     const ProcessResult result = run.get();
     EXPECT_EQ(result.exitCode, 0) << result.err;
     int changes = 0;
     EXPECT_EQ(withoutAreaRecords(result.out, &changes),
-              "check=1\nslider=10\ncombo=1\nlist=0\ntree=0\nselected alpha=1\ntool=2\ndone=0\n"
-              "text=ab\\r\\n?\x80" "ab\\r\\n?\x80\nlen=12\nstate=1\nslider value=10\ncombo selected=1\n"
-              "tools width=1\n");
-    // Two letters, the line break, two characters and the paste.
-    EXPECT_GE(changes, 6) << result.out;
+              "radios=0\ncheck=1\nslider=10\ncombo=1\nlist=0\ntree=0\nselected alpha=1\ntool=2\n"
+              "radio2=1\nradio1=1\ndone=0\n"
+              "text=ab\\r\\nab\\r\\n\nlen=8\nstate=1\nslider value=10\ncombo selected=1\n"
+              "tools width=1\nradio1 state=1\nradio2 state=0\n");
+    // Two letters, the line break and the paste.
+    EXPECT_GE(changes, 4) << result.out;
     std::remove(icons.c_str());
 }

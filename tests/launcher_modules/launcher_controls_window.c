@@ -4,9 +4,11 @@
  * a hidden slider must give nothing. */
 #include "korvo_launcher.h"
 
-static int check, checked, slider, combo, list, tree, alpha, area, off, hidden, done, tools;
+static int radio1, radio2, check, checked, slider, combo, list, tree, alpha, area, off, hidden, done, tools;
 
 static const char* nameOf(int source) {
+    if (source == radio1) return "radio1=";
+    if (source == radio2) return "radio2=";
     if (source == check) return "check=";
     if (source == checked) return "checked=";
     if (source == slider) return "slider=";
@@ -46,6 +48,16 @@ void __MAIN(void) {
     _fsetsliderrange(hidden, 10, 100);
     _fhidegadget(hidden);
     done = _fcreatebutton(T("Done"), 320, 200, 90, 30, window, 1);
+    /* Two radio buttons of one group, both unchecked at first. */
+    radio1 = _fcreatebutton(T("One"), 320, 240, 90, 24, window, 3);
+    radio2 = _fcreatebutton(T("Two"), 320, 270, 90, 24, window, 3);
+    printInt("radios=", _fbuttonstate(radio1) + _fbuttonstate(radio2));
+    /* Formats across a line break: the first line and its break bold red,
+     * the second line blue. */
+    int notes = _fcreatetextarea(10, 240, 200, 55, window, 0);
+    _fsettextareatext(notes, T("Red red\r\nBlue blue"), 0, -1, 1);
+    _fformattextareatext(notes, 255, 0, 0, 1, 0, 9, 1);
+    _fformattextareatext(notes, 0, 0, 255, 0, 1, 1, 2);
 
     /* A tool bar of five icons across the top of a second window. */
     int second = _fcreatewindow(__krStrConcat(title, T(" tools")), 500, 30, 240, 80, 0, 1);
@@ -75,4 +87,6 @@ void __MAIN(void) {
     printInt("slider value=", _fslidervalue(slider));
     printInt("combo selected=", _fselectedgadgetitem(combo));
     printInt("tools width=", _fgadgetwidth(tools) == _fclientwidth(second));
+    printInt("radio1 state=", _fbuttonstate(radio1));
+    printInt("radio2 state=", _fbuttonstate(radio2));
 }
