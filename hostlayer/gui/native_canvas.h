@@ -1,0 +1,30 @@
+#pragma once
+// A child gadget that shows a picture: the canvas. A presented picture
+// reaches the window at once, stretched to the gadget's size.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "hostlayer/gui/native_gadgets.h"
+
+namespace host::gui {
+
+class NativeCanvas final : public NativeGadget {
+public:
+    static std::unique_ptr<NativeCanvas> create(NativeParent* parent);
+    void setText(const std::string&) override {}
+    void place(int x, int y, int width, int height) override;
+    // 32-bit 0x00RRGGBB rows; nothing while the gadget is hidden or its
+    // window minimised.
+    void present(const uint32_t* pixels, int width, int height, int pitch);
+
+    std::function<void(const PointerInput&)> onPointer;
+
+private:
+    using NativeGadget::NativeGadget;
+    friend struct CanvasSignals;
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> backing_;
+};
+
+}  // namespace host::gui
