@@ -3,11 +3,12 @@
 // reaches the window at once, stretched to the gadget's size.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "hostlayer/gui/native_gadgets.h"
 
 namespace host::gui {
+
+struct BackingPicture;
 
 class NativeCanvas final : public NativeGadget {
 public:
@@ -21,10 +22,12 @@ public:
     std::function<void(const PointerInput&)> onPointer;
 
 private:
-    using NativeGadget::NativeGadget;
+    NativeCanvas(_GtkWidget* widget, NativeParent* parent);
     friend struct CanvasSignals;
-    int width_ = 0, height_ = 0;
-    std::vector<uint32_t> backing_;
+    std::unique_ptr<BackingPicture> picture_;
+
+public:
+    ~NativeCanvas() override;
 };
 
 }  // namespace host::gui

@@ -5,28 +5,52 @@
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/picture_gtk.h"
 #include "hostlayer/gui/screen_window.h"
 
 namespace host::gui {
 
+void BackingPicture::take(const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch) {
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>(int64_t{y} * rowsHeight / height);
+        const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) +
+                                                            static_cast<intptr_t>(sy) * pitch);
+        uint32_t* out = &pixels[static_cast<size_t>(y) * width];
+        if (rowsWidth == width) {
+            std::memcpy(out, row, static_cast<size_t>(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) out[x] = row[int64_t{x} * rowsWidth / width];
+    }
+}
+
+void BackingPicture::paint(cairo_t* cr) const {
+    if (pixels.empty()) return;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_RGB24, width, height,
+        width * 4);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
+}
+
+void BackingPicture::show(GdkWindow* window) const {
+    cairo_t* cr = gdk_cairo_create(window);
+    paint(cr);
+    cairo_destroy(cr);
+    gdk_display_sync(gdk_display_get_default());
+}
+
 struct ScreenWindow::Native {
     GtkWidget* window = nullptr;
     GtkWidget* area = nullptr;
-    int width = 0, height = 0;  // the client area
-    std::vector<uint32_t> backing;  // width x height, as shown
+    BackingPicture picture;  // the client area, as shown
     int pointerX = 0, pointerY = 0;
 
-    void paint(cairo_t* cr) {
-        if (backing.empty()) return;
-        cairo_surface_t* image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(backing.data()), CAIRO_FORMAT_RGB24, width, height, width * 4);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_surface_destroy(image);
-    }
     static gboolean draw(GtkWidget*, cairo_t* cr, Native* n) {
-        n->paint(cr);
+        n->picture.paint(cr);
         return TRUE;
     }
     static gboolean motion(GtkWidget*, GdkEventMotion* event, Native* n) {
@@ -57,8 +81,8 @@ std::unique_ptr<ScreenWindow> ScreenWindow::create(bool fullScreen, int x, int y
         x = y = 0;
         if (!screenSize(&width, &height)) width = height = 0;
     }
-    n.width = width > 0 ? width : 0;
-    n.height = height > 0 ? height : 0;
+    n.picture.width = width > 0 ? width : 0;
+    n.picture.height = height > 0 ? height : 0;
     if (!startGtk()) return w;
     DefaultFpuControl fpu;
     n.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -66,7 +90,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::create(bool fullScreen, int x, int y
     gtk_window_set_resizable(GTK_WINDOW(n.window), FALSE);
     if (fullScreen) gtk_window_set_decorated(GTK_WINDOW(n.window), FALSE);
     n.area = gtk_drawing_area_new();
-    gtk_widget_set_size_request(n.area, n.width, n.height);
+    gtk_widget_set_size_request(n.area, n.picture.width, n.picture.height);
     gtk_widget_add_events(n.area, GDK_POINTER_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(n.window), n.area);
     g_signal_connect(n.area, "draw", G_CALLBACK(Native::draw), &n);
@@ -94,26 +118,10 @@ void ScreenWindow::setTitle(const std::string& text) {
 
 void ScreenWindow::present(const uint32_t* pixels, int width, int height, int pitch) {
     Native& n = *native_;
-    if (!n.window || n.width <= 0 || n.height <= 0 || width <= 0 || height <= 0) return;
-    n.backing.resize(static_cast<size_t>(n.width) * n.height);
-    for (int y = 0; y < n.height; ++y) {
-        const int sy = static_cast<int>(int64_t{y} * height / n.height);
-        const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                            static_cast<intptr_t>(sy) * pitch);
-        uint32_t* out = &n.backing[static_cast<size_t>(y) * n.width];
-        if (width == n.width) {
-            std::memcpy(out, row, static_cast<size_t>(width) * 4);
-            continue;
-        }
-        for (int x = 0; x < n.width; ++x) out[x] = row[int64_t{x} * width / n.width];
-    }
+    if (!n.window || n.picture.width <= 0 || n.picture.height <= 0 || width <= 0 || height <= 0) return;
+    n.picture.take(pixels, width, height, pitch);
     DefaultFpuControl fpu;
-    GdkWindow* target = gtk_widget_get_window(n.area);
-    if (!target) return;
-    cairo_t* cr = gdk_cairo_create(target);
-    n.paint(cr);
-    cairo_destroy(cr);
-    gdk_display_sync(gdk_display_get_default());
+    if (GdkWindow* target = gtk_widget_get_window(n.area)) n.picture.show(target);
 }
 
 bool ScreenWindow::clientOrigin(int* x, int* y) const {
@@ -126,8 +134,8 @@ bool ScreenWindow::clientOrigin(int* x, int* y) const {
 }
 
 void ScreenWindow::clientSize(int* width, int* height) const {
-    *width = native_->width;
-    *height = native_->height;
+    *width = native_->picture.width;
+    *height = native_->picture.height;
 }
 
 void ScreenWindow::pointer(int* x, int* y) const {

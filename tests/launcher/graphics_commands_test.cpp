@@ -61,7 +61,7 @@ TEST(LauncherGraphics, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
         {"scaled_corner", std::to_string(0x00FF00)}, {"missing_file", "0"},
         {"copied_inside", "1"}, {"copied_first", "0"}, {"full_format", "1"},
         {"held_lock_reads", std::to_string(0xFFFFFF)}, {"content_after_loss", "0"},
-        {"new_surface_works", std::to_string(0x00FC00)}, {"buffer_after_end", "0"},
+        {"new_surface_works", std::to_string(0x00FC00)}, {"buffer_after_end", "0"}, {"desktop_format_after_end", "4"},
         {"buffer_after_driver", "0"}, {"freed_image_width", "0"},
         {"after_restart", std::to_string(0x123456)},
     };

@@ -114,6 +114,10 @@ int KR_CALL _fimagescollide(int image1, int x1, int y1, int frame1, int image2, 
 int KR_CALL _fimagerectoverlap(int image, int x, int y, int rx, int ry, int rw, int rh);
 int KR_CALL _fimagerectcollide(int image, int x, int y, int frame, int rx, int ry, int rw, int rh);
 
+/* Event positions */
+int KR_CALL _feventx(void);
+int KR_CALL _feventy(void);
+
 /* Canvases */
 int KR_CALL _fcreatecanvas(int x, int y, int width, int height, int group, int style);
 int KR_CALL _fcanvasbuffer(int canvas);

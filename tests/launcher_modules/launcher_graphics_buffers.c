@@ -83,6 +83,7 @@ void __MAIN(void) {
     printInt("new_surface_works=", _freadpixel(1, 1, videoBuffer) & 0xFFFFFF);
     _fendgraphics();
     printInt("buffer_after_end=", _fgraphicsbuffer());
+    printInt("desktop_format_after_end=", _fgraphicsformat());
 
     /* VWait 3 takes three ticks of the 60 Hz clock. */
     _fvwait(0);
