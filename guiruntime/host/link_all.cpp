@@ -2,6 +2,7 @@
 
 #include "guiruntime/event/event_commands.h"
 #include "guiruntime/gui/gadget_commands.h"
+#include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/run/system_commands.h"
@@ -40,4 +41,5 @@ void linkAll(SymbolAdder add) {
     registerMenuCommands(add);
     registerControlCommands(add);
     registerK2DInputCommands(add);
+    k2d_link(add);
 }

@@ -16,4 +16,5 @@ void registerModules() {
     netGameModule();
     joystickModule();
     audioDriverModule();
+    graphicsModules();
 }

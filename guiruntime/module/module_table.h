@@ -18,3 +18,5 @@ KRModule& tcpIpModule();
 KRModule& netGameModule();
 KRModule& joystickModule();
 KRModule& audioDriverModule();
+// The DirectDraw graphics configuration and the K2D graphics module.
+void graphicsModules();

@@ -1,0 +1,75 @@
+#include "guiruntime/graphics/driver2d.h"
+
+#include <algorithm>
+
+#include "guiruntime/font/krfont.h"
+#include "guiruntime/graphics/krgraphics.h"
+
+namespace {
+
+KRGrDriver2D* currentDriver = nullptr;
+
+int32_t clampTo32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+ClipRect rectOf(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return {x, y, clampTo32(int64_t{x} + w), clampTo32(int64_t{y} + h)};
+}
+
+bool ClipRect::intersectRect(ClipRect& r) const {
+    ClipRect unused = r;
+    return clipRectPair(r, unused);
+}
+
+bool ClipRect::clipRectPair(ClipRect& r, ClipRect& s) const {
+    if (r.empty() || r.x0 >= x1 || r.x1 <= x0 || r.y0 >= y1 || r.y1 <= y0) return false;
+    auto moveEdge = [](int32_t& edge, int32_t& follower, int32_t to) {
+        follower = clampTo32(int64_t{follower} + (int64_t{to} - edge));
+        edge = to;
+    };
+    if (r.x0 < x0) moveEdge(r.x0, s.x0, x0);
+    if (r.y0 < y0) moveEdge(r.y0, s.y0, y0);
+    if (r.x1 > x1) moveEdge(r.x1, s.x1, x1);
+    if (r.y1 > y1) moveEdge(r.y1, s.y1, y1);
+    return true;
+}
+
+KRGrContext::KRGrContext(KRGraphics* g) : graphics(g) {
+    ++graphics->refCount;
+}
+
+KRGrContext::~KRGrContext() {
+    KRObject::release(graphics);
+}
+
+void KRGrDriver2D::setContextBase(KRGrContext* context) {
+    if (context) ++context->refCount;
+    KRObject::release(context_);
+    context_ = context;
+    graphics_ = context ? context->graphics : nullptr;
+}
+
+void KRGrDriver2D::textSize(KRFont* font, const std::string& text, int32_t* w, int32_t* h) {
+    *w = 0;
+    *h = 0;
+    auto* f = dynamic_cast<Win32Font*>(font);
+    if (!f) return;
+    host::FontFace& face = const_cast<host::FontFace&>(f->face());
+    for (unsigned char c : text) {
+        int width = 0, pre = 0;
+        face.measure(c, &width, &pre);
+        *w += width;
+    }
+    *h = face.height();
+}
+
+void set2DDriver(KRGrDriver2D* driver) {
+    currentDriver = driver;
+}
+
+KRGrDriver2D* current2DDriver() {
+    return currentDriver;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The one 2D drawing interface: points, lines, rectangles, ovals, blits and
+// text into the graphics of the current context. The subsystem "GrDriver2D"
+// chooses the implementation.
+#include <cstdint>
+#include <string>
+
+#include "guiruntime/module/krmodule.h"
+#include "guiruntime/object/krresource.h"
+
+class KRFont;
+class KRGraphics;
+
+// x1 and y1 are exclusive.
+struct ClipRect {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+
+    // Clamps r into this rectangle; false when r is empty or lies outside.
+    bool intersectRect(ClipRect& r) const;
+    // The same for r, moving each edge of s by as much as r's moved.
+    bool clipRectPair(ClipRect& r, ClipRect& s) const;
+};
+
+// A rectangle from a position and a size, in 64 bits so that no edge wraps.
+ClipRect rectOf(int32_t x, int32_t y, int32_t w, int32_t h);
+
+class KRGrContext : public KRResource {
+public:
+    explicit KRGrContext(KRGraphics* graphics);  // retained
+    ~KRGrContext() override;
+    KRGraphics* graphics;
+};
+
+class KRGrDriver2D : public KRModule {
+public:
+    virtual void setContext(KRGrContext* context) = 0;
+    virtual KRGrContext* createContext(KRGraphics* graphics) = 0;
+    virtual void setFont(KRFont* font) = 0;
+    virtual void setColor(uint32_t argb) = 0;
+    virtual void setViewport(const ClipRect& r) = 0;
+    virtual KRFont* font() = 0;
+    virtual uint32_t color() = 0;
+    virtual ClipRect viewport() = 0;
+    virtual void plot(int32_t x, int32_t y) = 0;
+    virtual void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+    virtual void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) = 0;
+    virtual void oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) = 0;
+    virtual void blit(int32_t x, int32_t y, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,
+                      int32_t flags) = 0;
+    virtual void text(int32_t x, int32_t y, const std::string& text) = 0;
+    // Flags bit 0: a system-memory graphics with a video copy; bit 1 video memory.
+    virtual KRGraphics* createGraphics(int32_t w, int32_t h, int32_t unused, int32_t flags) = 0;
+
+    // The text's width and height in the font.
+    static void textSize(KRFont* font, const std::string& text, int32_t* w, int32_t* h);
+
+protected:
+    // Retains the new context, releases the old one, caches its graphics.
+    void setContextBase(KRGrContext* context);
+    KRGrContext* context_ = nullptr;
+    KRGraphics* graphics_ = nullptr;
+};
+
+void set2DDriver(KRGrDriver2D* driver);
+KRGrDriver2D* current2DDriver();
+
+KRModule& win32DDGrDriver2DModule();

@@ -1,0 +1,14 @@
+#include "guiruntime/graphics/driver2d.h"
+#include "guiruntime/graphics/k2d_buffer.h"
+#include "guiruntime/graphics/krcanvas.h"
+#include "guiruntime/graphics/screens.h"
+#include "guiruntime/graphics/win32dd_graphics.h"
+#include "guiruntime/module/module_table.h"
+
+void graphicsModules() {
+    win32DDModule();
+    win32DDScreenDriverModule();
+    win32DDGrDriver2DModule();
+    win32DDCanvasDriverModule();
+    k2dGraphicsModule();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Screens: what Graphics opens, shown on a display mode of its own or in a
+// window, with flipping, a pointer and gamma ramps; and the screen driver
+// that makes them and answers the mode list and the vertical blank.
+#include <cstdint>
+
+#include "guiruntime/event/event_source.h"
+#include "guiruntime/module/krmodule.h"
+
+class KRGraphics;
+class KRString;
+
+class KRScreen : public KREventSource {
+public:
+    ~KRScreen() override;
+    virtual KRGraphics* graphics() = 0;
+    virtual void flip(bool vwait) = 0;
+    virtual void setPointer(int32_t shape) = 0;
+    virtual void moveMouse(int32_t x, int32_t y) = 0;
+    virtual int32_t mouseX() = 0;
+    virtual int32_t mouseY() = 0;
+    virtual void activate();
+    virtual void setTitle(KRString*) {}
+    virtual void setGamma(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    virtual void getGamma(int32_t r, int32_t g, int32_t b, int32_t* outR, int32_t* outG, int32_t* outB) {
+        *outR = r, *outG = g, *outB = b;
+    }
+    virtual void updateGamma(bool) {}
+
+    int32_t lastMouseX = 0, lastMouseY = 0;
+};
+
+class KRScreenDriver : public KRModule {
+public:
+    virtual int32_t scanLine() = 0;
+    virtual int32_t availVidMem() = 0;
+    virtual int32_t totalVidMem() = 0;
+    virtual void vwait(int32_t frames) = 0;
+    virtual int32_t modeCount() = 0;
+    virtual void modeInfo(int32_t index, int32_t* w, int32_t* h, int32_t* format) = 0;
+    virtual KRScreen* createScreen(int32_t w, int32_t h, int32_t format, int32_t flags) = 0;
+    virtual KRScreen* desktopScreen() = 0;
+};
+
+// Screen flags: windowed; a flipping chain; present by copying.
+enum ScreenFlags { kScreenWindowed = 4, kScreenDoubleBuffered = 8, kScreenCopyPresent = 0x20 };
+
+void setScreenDriver(KRScreenDriver* driver);
+KRScreenDriver* screenDriver();
+KRScreen* currentScreen();
+KRScreen* desktopScreen();
+int32_t gfxModeCount();
+void gfxModeInfo(int32_t index, int32_t* w, int32_t* h, int32_t* format);
+KRScreen* openScreen(KRString* title, int32_t w, int32_t h, int32_t format, int32_t flags);
+KRScreen* castScreen(KRObject* object, const char* word);
+
+KRModule& win32DDScreenDriverModule();

@@ -1,0 +1,111 @@
+// The K2D graphics and image commands run by test programs without a
+// display: what each drawing sets, buffers and modes, and images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/launcher/launcher_program.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+// "name=value" lines by name; a repeated name keeps every value in order.
+std::map<std::string, std::vector<std::string>> results(const std::string& out) {
+    std::map<std::string, std::vector<std::string>> byName;
+    for (const std::string& line : lines(out)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) byName[line.substr(0, eq)].push_back(line.substr(eq + 1));
+    }
+    return byName;
+}
+
+ProcessOptions headless() {
+    ProcessOptions options;
+    options.env = {"DISPLAY="};
+    return options;
+}
+
+TEST(LauncherGraphics, DrawingSetsThePixelsOfItsTable) {
+    ProcessResult r = runLauncherProgram("launcher_graphics_draw", {}, headless());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto got = results(r.out);
+    const std::map<std::string, std::string> expected = {
+        {"format", "4"},         {"solid", "20"},         {"solid_inside", "20"},
+        {"outline", "14"},       {"zero_width", "0"},     {"one_wide_outline", "6"},
+        {"rect_clipped", "25"},  {"point_line", "1"},     {"shallow_line", "10"},
+        {"shallow_end", "1"},    {"steep_line", "13"},    {"cut_line", "50"},
+        {"cut_line_inside", "50"}, {"outside_line", "0"}, {"diagonal_cut", "40"},
+        {"tiny_oval", "1"},      {"tiny_oval_at_origin", "1"}, {"oval_asymmetric", "0"},
+        {"oval_some", "1"},      {"outline_oval_asymmetric", "0"}, {"outline_oval_some", "1"},
+        {"text_outside_viewport", "0"}, {"text_inside", "1"},
+        {"blit_column0", std::to_string(100 << 16)}, {"blit_column9", std::to_string(190 << 16)},
+        {"blit_column10", "0"},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(got[name], std::vector<std::string>{value}) << name;
+}
+
+TEST(LauncherGraphics, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
+    const std::string dir = makeTempDir();
+    ProcessResult r = runLauncherProgram("launcher_graphics_buffers", {dir}, headless());
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto got = results(r.out);
+    const std::map<std::string, std::string> expected = {
+        {"drivers", "3"}, {"driver3", "DirectDraw"}, {"any_mode", "1"}, {"mode_640x480x16", "1"},
+        {"first_mode_depth", "16"}, {"desktop_gamma", "77"}, {"width", "120"}, {"depth", "32"},
+        {"back_is_current", "1"}, {"color_red", "255"}, {"outside_read", std::to_string(int32_t(0xFF010203))},
+        {"viewport_cleared", std::to_string(0x010203)}, {"viewport_kept", "0"},
+        {"still_locked_pitch", "480"}, {"saved", "1"}, {"file_size", "78"}, {"loaded", "1"},
+        {"scaled_corner", std::to_string(0x00FF00)}, {"missing_file", "0"},
+        {"copied_inside", "1"}, {"copied_first", "0"}, {"full_format", "1"},
+        {"held_lock_reads", std::to_string(0xFFFFFF)}, {"content_after_loss", "0"},
+        {"new_surface_works", std::to_string(0x00FC00)}, {"buffer_after_end", "0"}, {"desktop_format_after_end", "4"},
+        {"buffer_after_driver", "0"}, {"freed_image_width", "0"},
+        {"after_restart", std::to_string(0x123456)},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(got[name], std::vector<std::string>{value}) << name;
+    ASSERT_EQ(got["vwait_ms"].size(), 1u);
+    const int ms = std::stoi(got["vwait_ms"][0]);
+    EXPECT_GE(ms, 33);
+    EXPECT_LE(ms, 150);
+}
+
+TEST(LauncherGraphics, IllegalArgumentsAreRuntimeErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mode", "Illegal graphics mode index"},
+        {"driver", "Illegal graphics driver index"},
+        {"flags", "Illegal Graphics flags"},
+        {"unlocked", "Buffer is not locked"},
+    };
+    for (const auto& [which, message] : cases) {
+        ProcessResult r = runLauncherProgram("launcher_graphics_buffers", {"/tmp", which}, headless());
+        EXPECT_EQ(r.err, std::string("launcher_graphics_buffers: ") + message + "\n") << which;
+        EXPECT_EQ(r.out, "") << which;
+    }
+}
+
+TEST(LauncherGraphics, ImagesLoadCellsTransformDrawTileAndCollide) {
+    const std::string dir = makeTempDir();
+    ProcessResult r = runLauncherProgram("launcher_graphics_images", {dir}, headless());
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto got = results(r.out);
+    // Cells 2, 3, 4 and 5 of a sheet coloured 30 apart.
+    EXPECT_EQ(got["cell_red"], (std::vector<std::string>{"60", "90", "120", "150"}));
+    const std::map<std::string, std::string> expected = {
+        {"sheet_saved", "1"}, {"not_enough_frames", "0"}, {"negative_first", "0"}, {"overflowing_count", "0"},
+        {"scaled_width", "20"}, {"scaled_height", "20"}, {"scaled_handle_x", "10"}, {"scaled_handle_y", "10"},
+        {"image_corner", "255"}, {"image_centre", std::to_string(0xFFFFFF)}, {"block_corner", "0"},
+        {"tile_at_minus19", "180"}, {"tile_bottom_right", "160"}, {"tile_at_minus20", "0"},
+        {"touching_overlap", "0"}, {"rect_collide", "1"}, {"rect_miss", "0"},
+        {"freed_width", "0"}, {"bad_frame_buffer", "0"}, {"done", "1"},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(got[name], std::vector<std::string>{value}) << name;
+    EXPECT_EQ(got["collide_hit"], std::vector<std::string>(4, "1"));
+    EXPECT_EQ(got["collide_miss"], std::vector<std::string>(4, "0"));
+    EXPECT_EQ(got["collide_swapped"], std::vector<std::string>(4, "1"));
+}
+
+}  // namespace
