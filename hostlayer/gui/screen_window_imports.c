@@ -4,11 +4,9 @@
 
 KORVO_LAZY_LIBRARY(cairo, KORVO_SONAME_cairo)
 KORVO_LAZY_IMPORT(cairo, cairo_destroy)
-KORVO_LAZY_IMPORT(cairo, cairo_image_surface_create_for_data)
 KORVO_LAZY_IMPORT(cairo, cairo_paint)
 KORVO_LAZY_IMPORT(cairo, cairo_set_operator)
 KORVO_LAZY_IMPORT(cairo, cairo_set_source_surface)
-KORVO_LAZY_IMPORT(cairo, cairo_surface_destroy)
 
 KORVO_LAZY_LIBRARY(gdk, KORVO_SONAME_gdk)
 KORVO_LAZY_IMPORT(gdk, gdk_cairo_create)
@@ -20,11 +18,9 @@ KORVO_LAZY_IMPORT(gdk, gdk_screen_get_height)
 KORVO_LAZY_IMPORT(gdk, gdk_screen_get_width)
 KORVO_LAZY_IMPORT(gdk, gdk_seat_get_pointer)
 KORVO_LAZY_IMPORT(gdk, gdk_window_get_origin)
-KORVO_LAZY_IMPORT(gdk, gdk_window_set_cursor)
 
 KORVO_LAZY_LIBRARY(gtk, KORVO_SONAME_gtk)
 KORVO_LAZY_IMPORT(gtk, gtk_drawing_area_new)
-KORVO_LAZY_IMPORT(gtk, gtk_widget_get_window)
 KORVO_LAZY_IMPORT(gtk, gtk_widget_get_toplevel)
 KORVO_LAZY_IMPORT(gtk, gtk_widget_is_drawable)
 KORVO_LAZY_IMPORT(gdk, gdk_window_get_state)

@@ -1,5 +1,7 @@
 #include "tests/fuzz/readers.h"
 
+#include <stdlib.h>
+
 #include <cstring>
 #include <memory>
 
@@ -9,8 +11,10 @@
 #include "runtime/core/host/linker.h"
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/stream/krstream.h"
+#include "runtime/engine3d/anim/animator.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
+#include "tests/support/k3d_writer.h"
 #include "tests/support/registered_commands.h"
 
 namespace {
@@ -101,6 +105,30 @@ void readStream(const std::string&, const std::vector<uint8_t>& bytes) {
     }
 }
 
+// Every load hint, then a little play of what loaded.
+void readModel(const std::string& path, const std::vector<uint8_t>&) {
+    for (int hint : {0, MeshLoader::kStaticOnly, MeshLoader::kAnimationOnly}) {
+        MeshModel* root = loadModel(path, hint);
+        if (!root) continue;
+        if (Animator* animator = root->getAnimator()) {
+            animator->animate(Animator::kPingPong, 1.5f, 0, 0);
+            for (int step = 0; step < 4; ++step) animator->update(3.25f);
+        }
+        root->getBox();
+        delete root;
+    }
+}
+
+// K3D files come from no package: a seed written here.
+std::string k3dSeedFolder() {
+    char pattern[] = "/tmp/korvo-k3d-seed-XXXXXX";
+    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+    K3DWriter w;
+    writeSkinnedK3D(w);
+    w.save(folder + "/skinned.k3d");
+    return folder;
+}
+
 void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
     static const SymbolMap symbols = collectRuntimeSymbols();
     linkModule(bytes, symbols);
@@ -108,9 +136,6 @@ void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
 
 // A model file through the reader its extension picks, with animation; the
 // hierarchy it answers is freed again.
-void readModel(const std::string& path, const std::vector<uint8_t>&) {
-    delete loadModel(path, 0);
-}
 
 }  // namespace
 
@@ -128,6 +153,12 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
         {"streams", {tecnoballz + "/sounds", "/usr/share/doc/gdk-pixbuf-tests"}, {".wav", "copyright"}, readStream},
         // Every module linked holds its code block for good: a bounded count.
         {"modules", {moduleFolder}, {".kbm"}, linkOnly, 3000},
-        {"models", {"/usr/share/assimp/models/X"}, {".x"}, readModel, 0, 3000},
+        {"models",
+         {"/usr/share/assimp/models/X", "/usr/share/assimp/models/3DS", "/usr/share/games/gl-117/models",
+          k3dSeedFolder()},
+         {".x", ".3ds", ".k3d"},
+         readModel,
+         0,
+         3000},
     };
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "runtime/engine3d/entity/object.h"
 
@@ -21,25 +22,49 @@ float wrapTime(float time, float length) {
     return t;
 }
 
+// The live animators, so that an animated object going away leaves none
+// of them pointing at it.
+std::unordered_set<Animator*>& liveAnimators() {
+    static std::unordered_set<Animator*> live;
+    return live;
+}
+
 }  // namespace
 
 Animator::Animator(Object* root, int frames) {
     for (Entity* e = root; e; e = e->nextInSubtree(root))
         if (Object* o = e->getObject()) objects_.push_back(o);
-    tracks_.resize(objects_.size());
+    enlist();
     takeKeysAsSeq(frames);
 }
 
 Animator::Animator(const std::vector<Object*>& objects, int frames) : objects_(objects) {
-    tracks_.resize(objects_.size());
+    enlist();
     takeKeysAsSeq(frames);
 }
 
 Animator::Animator(const Animator& other, const std::function<Object*(Object*)>& copyOf)
     : lengths_(other.lengths_) {
     for (Object* o : other.objects_) objects_.push_back(o ? copyOf(o) : nullptr);
-    tracks_.resize(other.tracks_.size());
+    enlist();
     for (size_t i = 0; i < tracks_.size(); ++i) tracks_[i].keys = other.tracks_[i].keys;
+}
+
+Animator::~Animator() {
+    liveAnimators().erase(this);
+}
+
+void Animator::enlist() {
+    tracks_.resize(objects_.size());
+    for (Object* o : objects_)
+        if (o) o->markAnimated();
+    liveAnimators().insert(this);
+}
+
+void Animator::forgetEverywhere(const Object* object) {
+    for (Animator* a : liveAnimators())
+        for (Object*& o : a->objects_)
+            if (o == object) o = nullptr;
 }
 
 void Animator::takeKeysAsSeq(int length) {
@@ -156,11 +181,6 @@ void Animator::update(float elapsed) {
             break;
     }
     setFrame();
-}
-
-void Animator::forget(const Object* object) {
-    for (Object*& o : objects_)
-        if (o == object) o = nullptr;
 }
 
 void Animator::setFrame() {

@@ -25,6 +25,7 @@ public:
     Animator(const Animator& other, const std::function<Object*(Object*)>& copyOf);
     Animator(const Animator&) = delete;
     Animator& operator=(const Animator&) = delete;
+    ~Animator();
 
     // Appends a sequence made of each object's key set (which becomes empty).
     void addSeq(int length);
@@ -38,8 +39,8 @@ public:
     void animate(int mode, float speed, int seq, float transition);
     // Advances play by the elapsed time of a world update.
     void update(float elapsed);
-    // Stops animating an object that is going away.
-    void forget(const Object* object);
+    // Every animator stops animating an object that is going away.
+    static void forgetEverywhere(const Object* object);
 
     int seqCount() const { return static_cast<int>(lengths_.size()); }
     int getSeq() const { return seq_; }
@@ -57,6 +58,7 @@ private:
         geom::Quat startRotation, endRotation;
     };
 
+    void enlist();
     void takeKeysAsSeq(int length);
     void setFrame();
     void captureTransition();

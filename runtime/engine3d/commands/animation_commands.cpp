@@ -1,8 +1,11 @@
 // Keyframe animation of objects: sequences, play, times and keys.
+#include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/engine3d/anim/animator.h"
 #include "runtime/engine3d/entity/object.h"
+#include "runtime/engine3d/loader/mesh_loader.h"
+#include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 
 namespace {
@@ -24,6 +27,22 @@ Animator* requireAnimator(int entity, const char* message) {
     Animator* animator = animatorOf(entity, object);
     if (object && !animator) runtimePanic(message);
     return animator;
+}
+
+// Appends the sequences of a model file to the entity's animator, matched
+// by entity names.
+int loadAnimSeq(int entity, krStr* file) {
+    Object* o;
+    Animator* a = animatorOf(entity, o);
+    if (!a) {
+        krStr::free(file);
+        return o ? -1 : 0;
+    }
+    if (MeshModel* loaded = loadModel(file, MeshLoader::kAnimationOnly)) {
+        if (const Animator* other = loaded->getAnimator()) a->loadSeq(*other);
+        delete loaded;
+    }
+    return a->seqCount() - 1;
 }
 
 void setAnimTime(int entity, float time, int seq) {
@@ -92,6 +111,7 @@ int animating(int entity) {
 }  // namespace
 
 void linkAnimationCommands(SymbolAdder add) {
+    registerCommand<&loadAnimSeq>(add, "%LoadAnimSeq%entity$file");
     registerCommand<&setAnimTime>(add, "SetAnimTime%entity#time%anim_seq=0");
     registerCommand<&animate>(add, "Animate%entity%mode=1#speed=1%sequence=0#transition=0");
     registerCommand<&setAnimKey>(add, "SetAnimKey%entity%frame%pos_key=1%rot_key=1%scale_key=1");

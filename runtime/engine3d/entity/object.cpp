@@ -26,11 +26,7 @@ Object::Object(const Object& other)
 
 Object::~Object() {
     delete animator_;
-    animator_ = nullptr;
-    // An animator above this object stops writing to it. Ancestors that are
-    // themselves being destroyed no longer answer getObject.
-    for (Entity* e = getParent(); e; e = e->getParent())
-        if (Object* o = e->getObject(); o && o->animator_) o->animator_->forget(this);
+    if (animated_) Animator::forgetEverywhere(this);
     // Sounds go on playing where the object was.
     velocity_ = Vector();
     const Vector& p = getWorldPosition();

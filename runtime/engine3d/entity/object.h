@@ -49,6 +49,8 @@ public:
     Animator* getAnimator() const { return animator_; }
     // Deletes the current animator and takes `animator`.
     void setAnimator(Animator* animator);
+    // Called by an animator that lists this object.
+    void markAnimated() { animated_ = true; }
 
     // Collision settings.
     void setCollisionType(int type) { collisionType_ = type; }
@@ -112,4 +114,5 @@ private:
     bool renderValid_ = false;
     AnimKeySet keys_;
     Animator* animator_ = nullptr;
+    bool animated_ = false;  // listed by an animator at some time
 };

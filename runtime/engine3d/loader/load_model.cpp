@@ -1,4 +1,6 @@
 // Dispatch of model files to their readers.
+#include <cmath>
+
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/util/conversions.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
@@ -32,6 +34,16 @@ struct TexturePathScope {
 };
 
 }  // namespace
+
+bool nearlyEqual(const geom::Vector& a, const geom::Vector& b) {
+    return std::fabs(a.x - b.x) <= 1e-6f && std::fabs(a.y - b.y) <= 1e-6f && std::fabs(a.z - b.z) <= 1e-6f;
+}
+
+bool isConversionActive(const geom::Transform& conversion) {
+    const geom::Matrix identity;
+    return !(nearlyEqual(conversion.m.i, identity.i) && nearlyEqual(conversion.m.j, identity.j) &&
+             nearlyEqual(conversion.m.k, identity.k) && nearlyEqual(conversion.v, geom::Vector()));
+}
 
 MeshModel* loadModel(krStr* file, int hint) {
     return loadModel(krStr::take(file), hint);

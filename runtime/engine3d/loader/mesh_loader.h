@@ -22,6 +22,11 @@ public:
     virtual MeshModel* load(const std::string& file, const geom::Transform& conversion, int hint) = 0;
 };
 
+// Whether two vectors agree within 1e-6 in every component.
+bool nearlyEqual(const geom::Vector& a, const geom::Vector& b);
+// A reader applies its conversion unless it is the identity within 1e-6.
+bool isConversionActive(const geom::Transform& conversion);
+
 // The readers, one instance each for the life of the process; null while a
 // format has no reader.
 MeshLoader* meshLoaderX();

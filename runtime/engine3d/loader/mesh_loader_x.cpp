@@ -36,15 +36,6 @@ struct XLoad {
 };
 XLoad x;
 
-bool near(const Vector& a, const Vector& b) {
-    return std::fabs(a.x - b.x) <= 1e-6f && std::fabs(a.y - b.y) <= 1e-6f && std::fabs(a.z - b.z) <= 1e-6f;
-}
-
-bool isIdentity(const Transform& t) {
-    const Matrix identity;
-    return near(t.m.i, identity.i) && near(t.m.j, identity.j) && near(t.m.k, identity.k) && near(t.v, Vector());
-}
-
 Vector convertPoint(const Vector& p) {
     return x.active ? x.conversion * p : p;
 }
@@ -335,7 +326,7 @@ class MeshLoaderXImpl final : public MeshLoader {
 public:
     MeshModel* load(const std::string& file, const Transform& conversion, int hint) override {
         x.conversion = conversion;
-        x.active = !isIdentity(conversion);
+        x.active = isConversionActive(conversion);
         x.flip = x.active && conversion.m.k.dot(conversion.m.i.cross(conversion.m.j)) < 0;
         x.staticOnly = (hint & kStaticOnly) != 0;
         x.animationOnly = (hint & kAnimationOnly) != 0;

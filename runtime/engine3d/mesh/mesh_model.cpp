@@ -1,7 +1,10 @@
 #include "runtime/engine3d/mesh/mesh_model.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
+
+#include "runtime/engine3d/anim/animator.h"
 
 MeshData::~MeshData() {
     for (Surface* s : surfaces) delete s;
@@ -17,6 +20,32 @@ MeshModel::MeshModel(const MeshModel& other)
 
 MeshModel::~MeshModel() {
     if (--data_->references == 0) delete data_;
+}
+
+void MeshModel::bindBones() {
+    const Animator* animator = getAnimator();
+    if (!animator) return;
+    const std::vector<Object*>& objects = animator->getObjects();
+    data_->boneBinds.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        data_->boneBinds[i] = objects[i] ? objects[i]->getWorldTransform().inverse() : geom::Transform();
+    setWorldSpace(true);
+}
+
+void MeshModel::boneMatrices(std::vector<BoneMatrix>& out) {
+    out.clear();
+    const Animator* animator = getAnimator();
+    if (!animator || data_->boneBinds.empty()) return;
+    const std::vector<Object*>& objects = animator->getObjects();
+    // Only pairs that both exist count; the vertices of a freed bone follow
+    // the mesh itself.
+    const size_t n = std::min(objects.size(), data_->boneBinds.size());
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const geom::Transform& place = objects[i] ? objects[i]->getRenderTransform() : getRenderTransform();
+        const geom::Transform t = objects[i] ? place * data_->boneBinds[i] : place * data_->boneBinds[0];
+        out[i] = {t, t.m.cofactor()};
+    }
 }
 
 void MeshModel::setRenderBrush(const Brush& brush) {

@@ -57,6 +57,15 @@ public:
     // Whether a triangle of this mesh crosses one of the other's, each where
     // its world transform puts it.
     bool intersects(MeshModel& other);
+    // Makes the mesh skinned against the objects of its animator (entry 0 is
+    // the mesh itself), bound where they are now; the mesh is then drawn in
+    // world space. Without an animator nothing changes.
+    void bindBones();
+    bool isSkinned() const { return !data_->boneBinds.empty(); }
+    // Per animated object, its render transform times its bind, with the
+    // matrix that carries normals; empty when the mesh is not skinned.
+    void boneMatrices(std::vector<BoneMatrix>& out);
+
     // Per surface, its brush combined with the model's render brush.
     const std::vector<Brush>& surfaceBrushes();
 

@@ -178,6 +178,30 @@ gxMesh* Surface::getMesh(gxGraphics* graphics) {
     return mesh_;
 }
 
+SurfaceVertex skinVertex(const SurfaceVertex& vertex, const std::vector<BoneMatrix>& bones) {
+    SurfaceVertex v = vertex;
+    const int boneCount = static_cast<int>(bones.size());
+    if (boneCount == 0) return v;
+    const geom::Vector p = v.position, normal = v.normal;
+    if (v.bones[0] == 255 || v.bones[0] >= boneCount) {
+        v.position = bones[0].transform * p;
+        v.normal = bones[0].normal * normal;
+    } else if (v.bones[1] == 255) {
+        v.position = bones[v.bones[0]].transform * p;
+        v.normal = bones[v.bones[0]].normal * normal;
+    } else {
+        geom::Vector sp, sn;
+        for (int b = 0; b < 4 && v.bones[b] != 255; ++b) {
+            if (v.bones[b] >= boneCount) continue;
+            sp += (bones[v.bones[b]].transform * p) * v.weights[b];
+            sn += (bones[v.bones[b]].normal * normal) * v.weights[b];
+        }
+        v.position = sp;
+        v.normal = sn.normalizedOr(geom::Vector());
+    }
+    return v;
+}
+
 gxMesh* Surface::skin(gxGraphics* graphics, const std::vector<BoneMatrix>& bones) {
     const int nv = vertexCount(), nt = triangleCount();
     if (!graphics || bones.empty()) return nullptr;
@@ -185,28 +209,10 @@ gxMesh* Surface::skin(gxGraphics* graphics, const std::vector<BoneMatrix>& bones
         if (!remakeMesh(graphics, nv, nt)) return nullptr;
     }
     if (!mesh_) return nullptr;
-    const int boneCount = static_cast<int>(bones.size());
     mesh_->lock(true);
     uint8_t* out = mesh_->lockedVertices();
     for (int n = 0; n < nv; ++n) {
-        SurfaceVertex v = vertices_[n];
-        const geom::Vector p = v.position, normal = v.normal;
-        if (v.bones[0] == 255 || v.bones[0] >= boneCount) {
-            v.position = bones[0].transform * p;
-            v.normal = bones[0].normal * normal;
-        } else if (v.bones[1] == 255) {
-            v.position = bones[v.bones[0]].transform * p;
-            v.normal = bones[v.bones[0]].normal * normal;
-        } else {
-            geom::Vector sp, sn;
-            for (int b = 0; b < 4 && v.bones[b] != 255; ++b) {
-                if (v.bones[b] >= boneCount) continue;
-                sp += (bones[v.bones[b]].transform * p) * v.weights[b];
-                sn += (bones[v.bones[b]].normal * normal) * v.weights[b];
-            }
-            v.position = sp;
-            v.normal = sn.normalizedOr(geom::Vector());
-        }
+        const SurfaceVertex v = skinVertex(vertices_[n], bones);
         std::memcpy(out + n * gxMesh::kVertexBytes, &v, gxMesh::kVertexBytes);
     }
     uint16_t* indices = mesh_->indices();

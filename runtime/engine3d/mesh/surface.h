@@ -35,6 +35,10 @@ struct BoneMatrix {
     geom::Matrix normal;
 };
 
+// The vertex carried by its bones (entry 0, the mesh itself, for a vertex
+// without a bone or with a bone number outside the list).
+SurfaceVertex skinVertex(const SurfaceVertex& v, const std::vector<BoneMatrix>& bones);
+
 class Surface {
 public:
     static constexpr int kMaxVertices = 65536;
