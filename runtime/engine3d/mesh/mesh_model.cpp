@@ -34,16 +34,17 @@ void MeshModel::bindBones() {
 
 void MeshModel::boneMatrices(std::vector<BoneMatrix>& out) {
     out.clear();
+    const std::vector<geom::Transform>& binds = data_->boneBinds;
+    if (binds.empty()) return;
+    // Without an animator the mesh itself is the only bone.
     const Animator* animator = getAnimator();
-    if (!animator || data_->boneBinds.empty()) return;
-    const std::vector<Object*>& objects = animator->getObjects();
-    // Only pairs that both exist count; the vertices of a freed bone follow
-    // the mesh itself.
-    const size_t n = std::min(objects.size(), data_->boneBinds.size());
+    const size_t n = animator ? std::min(animator->getObjects().size(), binds.size()) : 1;
     out.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const geom::Transform& place = objects[i] ? objects[i]->getRenderTransform() : getRenderTransform();
-        const geom::Transform t = objects[i] ? place * data_->boneBinds[i] : place * data_->boneBinds[0];
+        Object* bone = animator ? animator->getObjects()[i] : this;
+        // Only pairs that both exist count; the vertices of a freed bone
+        // follow the mesh itself.
+        const geom::Transform t = bone ? bone->getRenderTransform() * binds[i] : getRenderTransform() * binds[0];
         out[i] = {t, t.m.cofactor()};
     }
 }

@@ -77,14 +77,7 @@ public:
     // Adds a light's colour to every vertex colour (mesh space).
     void light(const geom::Vector& position, const geom::Vector& rgb, float range);
 
-    // Skinned: the mesh follows bones in world space.
-    bool isSkinned() const { return !data_->boneBinds.empty(); }
-
 private:
-    // The objects whose render transforms move the bones, entry 0 the mesh
-    // itself; the others come with an animator.
-    void boneObjects(std::vector<Object*>& out);
-
     // visit(surface, index, triangle) for each triangle whose corners exist.
     template <class Visit>
     void forEachWholeTriangle(Visit visit) const;

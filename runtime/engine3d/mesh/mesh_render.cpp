@@ -8,14 +8,8 @@ namespace {
 
 // Shared scratch: the engine renders on one thread.
 std::vector<BoneMatrix> boneScratch;
-std::vector<Object*> boneObjectScratch;
 
 }  // namespace
-
-void MeshModel::boneObjects(std::vector<Object*>& out) {
-    out.clear();
-    out.push_back(this);
-}
 
 void MeshModel::render(const RenderContext& context) {
     const geom::Box& box = getBox();
@@ -34,14 +28,7 @@ void MeshModel::render(const RenderContext& context) {
         }
         return;
     }
-    boneObjects(boneObjectScratch);
-    const std::vector<geom::Transform>& binds = data().boneBinds;
-    const size_t count = std::min(boneObjectScratch.size(), binds.size());
-    boneScratch.resize(count);
-    for (size_t n = 0; n < count; ++n) {
-        const geom::Transform t = boneObjectScratch[n]->getRenderTransform() * binds[n];
-        boneScratch[n] = {t, t.m.cofactor()};
-    }
+    boneMatrices(boneScratch);
     for (size_t n = 0; n < surfaces.size(); ++n) {
         Surface* s = surfaces[n];
         if (gxMesh* mesh = s->skin(context.graphics, boneScratch))
