@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/model_reading.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -20,46 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string kModels = "/usr/share/assimp/models/";
 
-struct Reading {
-    bool loaded = false;
-    int vertices = -1, triangles = -1;
-    bool trianglesOnly = false;
-    double size[3] = {0, 0, 0};
-};
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// What "assimp info" reports: counts after its default processing and the
-// bounding box of the whole scene.
-Reading assimpReading(const std::string& path) {
-    Reading r;
-    const std::string out = commandOutput("assimp info '" + path + "' 2>&1");
-    std::istringstream lines(out);
-    std::string line;
-    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
-    while (std::getline(lines, line)) {
-        if (line.rfind("Vertices:", 0) == 0) r.vertices = std::stoi(line.substr(9));
-        if (line.rfind("Faces:", 0) == 0) r.triangles = std::stoi(line.substr(6));
-        if (line.rfind("Primitive Types:", 0) == 0) r.trianglesOnly = line.find("triangles") != std::string::npos &&
-                                                                     line.find("lines") == std::string::npos &&
-                                                                     line.find("points") == std::string::npos;
-        if (line.rfind("Minimum point", 0) == 0) std::sscanf(line.c_str(), "Minimum point (%lf %lf %lf)", &low[0], &low[1], &low[2]);
-        if (line.rfind("Maximum point", 0) == 0) {
-            std::sscanf(line.c_str(), "Maximum point (%lf %lf %lf)", &high[0], &high[1], &high[2]);
-            r.loaded = true;
-        }
-    }
-    for (int a = 0; a < 3; ++a) r.size[a] = high[a] - low[a];
-    return r;
-}
+using Reading = ModelReading;
 
 // One report line of the engine3d_models program.
 Reading ourReading(const std::string& line) {
@@ -72,18 +34,6 @@ Reading ourReading(const std::string& line) {
     return r;
 }
 
-std::vector<std::string> filesWithExtension(const std::string& dir, const std::string& extension) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string ext = entry.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == extension) out.push_back(entry.path().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// Runs the program over the files; one reading per file.
 std::vector<Reading> loadWithProgram(const std::vector<std::string>& files) {
     const std::string dir = makeTempDir();
     {

@@ -18,6 +18,7 @@
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/texture/texture_store.h"
 #include "tests/engine3d/engine3d_program.h"
+#include "tests/support/model_reading.h"
 
 using namespace engine3d_test;
 
@@ -28,52 +29,7 @@ namespace fs = std::filesystem;
 const std::string kAssimpModels = "/usr/share/assimp/models/";
 const std::string kGl117 = "/usr/share/games/gl-117/";
 
-struct Reading {
-    bool loaded = false;
-    int triangles = -1;
-    double size[3] = {0, 0, 0};
-};
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// "assimp info -r": the file as read, without post-processing (which would
-// fold instanced meshes and drop degenerate triangles).
-Reading assimpReading(const std::string& path) {
-    Reading r;
-    std::istringstream lines(commandOutput("assimp info '" + path + "' -r 2>&1"));
-    std::string line;
-    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
-    while (std::getline(lines, line)) {
-        if (line.rfind("Faces:", 0) == 0) r.triangles = std::stoi(line.substr(6));
-        if (line.rfind("Minimum point", 0) == 0)
-            std::sscanf(line.c_str(), "Minimum point (%lf %lf %lf)", &low[0], &low[1], &low[2]);
-        if (line.rfind("Maximum point", 0) == 0) {
-            std::sscanf(line.c_str(), "Maximum point (%lf %lf %lf)", &high[0], &high[1], &high[2]);
-            r.loaded = true;
-        }
-    }
-    for (int a = 0; a < 3; ++a) r.size[a] = high[a] - low[a];
-    return r;
-}
-
-std::vector<std::string> threeDsFiles(const std::string& dir) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string ext = entry.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".3ds") out.push_back(entry.path().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using Reading = ModelReading;
 
 int loadMesh(const std::string& file) {
     return command<int, krStr*, int>("%LoadMesh$file%parent=0")(krStr::make(file), 0);
@@ -104,9 +60,9 @@ TEST_F(Engine3DTest, EveryThreeDsFileLoadsLikeTheIndependentReader) {
     ASSERT_TRUE(fs::exists(kAssimpModels + "3DS")) << "scripts/setup installs assimp-testmodels";
     ASSERT_TRUE(fs::exists(kGl117 + "models")) << "scripts/setup installs gl-117-data";
     ASSERT_EQ(std::system("assimp version >/dev/null 2>&1"), 0) << "scripts/setup installs assimp-utils";
-    files = threeDsFiles(kAssimpModels + "3DS");
+    files = filesWithExtension(kAssimpModels + "3DS", ".3ds");
     ASSERT_EQ(files.size(), 9u);
-    const std::vector<std::string> gl117 = threeDsFiles(kGl117 + "models");
+    const std::vector<std::string> gl117 = filesWithExtension(kGl117 + "models", ".3ds");
     ASSERT_EQ(gl117.size(), 55u);
     files.insert(files.end(), gl117.begin(), gl117.end());
     const size_t valid = files.size();
@@ -126,7 +82,7 @@ TEST_F(Engine3DTest, EveryThreeDsFileLoadsLikeTheIndependentReader) {
         "gl-16.3ds", "gl-21b.3ds", "house1.3ds"};
     for (size_t n = 0; n < valid; ++n) {
         SCOPED_TRACE(files[n]);
-        const Reading theirs = assimpReading(files[n]);
+        const Reading theirs = assimpReading(files[n], true);
         ASSERT_TRUE(theirs.loaded);
         ASSERT_TRUE(ours[n].loaded);
         EXPECT_EQ(ours[n].triangles, theirs.triangles);
@@ -139,7 +95,7 @@ TEST_F(Engine3DTest, EveryThreeDsFileLoadsLikeTheIndependentReader) {
 
 TEST_F(Engine3DTest, Gl117ModelsFindTheirUpperCaseTextures) {
     ASSERT_TRUE(fs::exists(kGl117 + "textures")) << "scripts/setup installs gl-117-data";
-    files = threeDsFiles(kGl117 + "models");
+    files = filesWithExtension(kGl117 + "models", ".3ds");
     ASSERT_EQ(files.size(), 55u);
     // Texture files by lower-case name; the models name them in upper case
     // (and a few name files the package does not have).
