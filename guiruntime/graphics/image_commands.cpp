@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "guiruntime/graphics/collision_mask.h"
+#include "runtime/core/util/collision_mask.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/graphics/krgraphics.h"

@@ -154,24 +154,20 @@ public:
             return;
         }
         const int32_t middle = static_cast<int32_t>(std::floor(cy));
+        // Each row's outline reaches across to where the previous row's
+        // ended, walking from the top and bottom towards the middle.
         int32_t prevL = static_cast<int32_t>(cx), prevR = prevL;
-        for (int32_t yy = r.y0 > box.y0 ? r.y0 - 1 : r.y0; yy <= middle; ++yy) {
+        const auto outlineRow = [&](int32_t yy) {
             int32_t xl, xr;
             span(yy, &xl, &xr);
             const int32_t leftEnd = std::max(prevL, xl + 1), rightStart = std::min(prevR, xr - 1);
             rect(xl, yy, leftEnd - xl, 1, true);
             rect(rightStart, yy, xr - rightStart, 1, true);
             prevL = xl, prevR = xr;
-        }
+        };
+        for (int32_t yy = r.y0 > box.y0 ? r.y0 - 1 : r.y0; yy <= middle; ++yy) outlineRow(yy);
         prevL = prevR = static_cast<int32_t>(cx);
-        for (int32_t yy = r.y1 < box.y1 ? r.y1 : r.y1 - 1; yy > middle; --yy) {
-            int32_t xl, xr;
-            span(yy, &xl, &xr);
-            const int32_t leftEnd = std::max(prevL, xl + 1), rightStart = std::min(prevR, xr - 1);
-            rect(xl, yy, leftEnd - xl, 1, true);
-            rect(rightStart, yy, xr - rightStart, 1, true);
-            prevL = xl, prevR = xr;
-        }
+        for (int32_t yy = r.y1 < box.y1 ? r.y1 : r.y1 - 1; yy > middle; --yy) outlineRow(yy);
     }
 
     void blit(int32_t x, int32_t y, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,

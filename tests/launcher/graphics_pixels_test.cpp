@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "guiruntime/graphics/collision_mask.h"
+#include "runtime/core/util/collision_mask.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/krgraphics.h"
 

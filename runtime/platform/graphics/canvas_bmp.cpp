@@ -3,23 +3,10 @@
 #include <vector>
 
 #include "hostlayer/base/path_resolver.h"
+#include "hostlayer/image/bmp_header.h"
 
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
-
-namespace {
-
-void put16(std::vector<char>& out, uint32_t v) {
-    out.push_back(static_cast<char>(v));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::vector<char>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-}  // namespace
 
 bool saveCanvasBmp(gxCanvas* canvas, const std::string& file) {
     std::ofstream out(host::resolvePath(file), std::ios::binary | std::ios::trunc);
@@ -27,19 +14,8 @@ bool saveCanvasBmp(gxCanvas* canvas, const std::string& file) {
     const int width = canvas->getWidth(), height = canvas->getHeight();
     const uint32_t rowSize = static_cast<uint32_t>((width + 1) * 3) & ~3u;
 
-    std::vector<char> header;
-    put16(header, 0x4D42);
-    put32(header, height * rowSize + 54);
-    put16(header, 0);
-    put16(header, 0);
-    put32(header, 54);
-    put32(header, 40);
-    put32(header, width);
-    put32(header, height);
-    put16(header, 1);
-    put16(header, 24);
-    for (int i = 0; i < 6; ++i) put32(header, 0);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    const auto header = host::bmpHeader24(width, height, rowSize);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
 
     if (!canvas->lock()) return false;
     const gxPixelFormat& format = canvas->getFormat();

@@ -168,7 +168,7 @@ void gxCanvas::setCubeFace(int face) {
 
 void gxCanvas::damage(const gxRect& r) {
     ++modifyCount_;
-    if (!collisionMask_.empty()) updateBitMask(r);
+    if (!collisionMask_.bits.empty()) updateBitMask(r);
 }
 
 void gxCanvas::fill(const gxRect& r, uint32_t pixel) {
@@ -430,7 +430,7 @@ void gxCanvas::unlock() {
             ++modifyCount_;
         }
         // Direct writes during the lock leave the collision mask behind.
-        if (!collisionMask_.empty() && modifyCount_ != lockModify_) {
+        if (!collisionMask_.bits.empty() && modifyCount_ != lockModify_) {
             lockModify_ = modifyCount_;
             updateBitMask(bounds_);
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostlayer/surface/surface.h"
+#include "runtime/core/util/collision_mask.h"
 #include "runtime/platform/graphics/gxpixelformat.h"
 
 class gxGraphics;
@@ -157,8 +158,6 @@ private:
     void fill(const gxRect& r, uint32_t pixel);
     void plotLocked(int x, int y, uint32_t argb);
     void buildBitMask();
-    // The mask word `word` of mask row `row`, or null outside the mask.
-    const uint32_t* maskRow(int row, int word) const;
 
     int flags_;
     int cubeMode_ = 1;
@@ -183,8 +182,7 @@ private:
     uint32_t colorSurf_ = 0;
     uint32_t colorArgb_ = 0;
     uint32_t clsSurf_ = 0;
-    // Collision mask: maskPitch_ words per row, leftmost pixel in the top bit.
-    std::vector<uint32_t> collisionMask_;
-    int maskPitch_ = 0;
+    // Built on the first pixel-exact test, then kept up to date.
+    CollisionMask collisionMask_;
     bool hasZBuffer_ = false;
 };

@@ -1,4 +1,4 @@
-#include "guiruntime/graphics/collision_mask.h"
+#include "runtime/core/util/collision_mask.h"
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@ struct CollisionMask {
     int32_t width = 0, height = 0, words = 0;  // words per row
     std::vector<uint32_t> bits;
 
+    CollisionMask() = default;  // not built: no bits
     CollisionMask(int32_t w, int32_t h);
     const uint32_t* row(int32_t y) const { return bits.data() + static_cast<size_t>(y) * words; }
     void set(int32_t x, int32_t y) { bits[static_cast<size_t>(y) * words + x / 32] |= 0x80000000u >> (x % 32); }
