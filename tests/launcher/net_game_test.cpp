@@ -25,9 +25,9 @@ Side runSide(const std::string& program, int role, const std::string& address, c
     EXPECT_TRUE(host::writeWholeFile(dir + "/params.txt", std::vector<uint8_t>(params.begin(), params.end())));
     ProcessOptions options;
     options.workDir = dir;
-    options.timeoutMs = 150000;
+    options.timeoutMs = 240000;
     options.env = {"KORVO_NET_ADDRESS=" + address, "KORVO_NET_PORT=" + std::to_string(port),
-                   "KORVO_NET_TIMEOUT_MS=4000"};
+                   "KORVO_NET_TIMEOUT_MS=8000"};
     Side side;
     side.result = runProcess({modulePath(program)}, options);
     // WriteLine ends lines with CR LF.
@@ -52,8 +52,8 @@ TEST(LauncherNetGame, LauncherAndMainPlayTogetherEitherHosting) {
         auto host = std::async(std::launch::async, runSide, hostProgram, 0, hostAddress, hostAddress, port);
         Side join = runSide(joinProgram, 1, base + "2", hostAddress, port);
         Side hosted = host.get();
-        EXPECT_EQ(hosted.report, hostReport);
-        EXPECT_EQ(join.report, joinReport);
+        EXPECT_EQ(hosted.report, hostReport) << "exit " << hosted.result.exitCode << ": " << hosted.result.err;
+        EXPECT_EQ(join.report, joinReport) << "exit " << join.result.exitCode << ": " << join.result.err;
         for (const Side* side : {&hosted, &join})
             EXPECT_NE(side->result.err.find("Multiplayer game not started"), std::string::npos) << side->result.err;
     }

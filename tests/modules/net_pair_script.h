@@ -19,11 +19,12 @@ static void pair_say_int(const char* label, int value) {
     pair_say(label, __krStrFromInt(value));
 }
 
-/* Reads for up to about 30 s until a message of `type` is the current one;
- * other types on the way are reported. */
+/* Reads for up to 45 s until a message of `type` is the current one; other
+ * types on the way are reported. The limit is in time, not turns, so that a
+ * machine starved by a busy host still waits as long. */
 static int pair_await(int type) {
-    int i;
-    for (i = 0; i < 3000; ++i) {
+    int begun = _fmillisecs();
+    while (_fmillisecs() - begun < 45000) {
         while (_frecvnetmsg()) {
             if (_fnetmsgtype() == type) return 1;
             pair_say_int("other_type", _fnetmsgtype());
@@ -37,7 +38,7 @@ static void pair_run(void) {
     int f = _freadfile(STR("params.txt"));
     int role = __krStrToInt(_freadline(f));
     NSTR* host = _freadline(f);
-    int me, other, i, start = 0;
+    int me, other, begun, start = 0;
     _fclosefile(f);
     pair_report = _fwritefile(STR("report.txt"));
 
@@ -45,7 +46,8 @@ static void pair_run(void) {
         start = _fhostnetgame(STR("Pair"));
     } else {
         /* The host may not be up yet: each search takes about a second. */
-        for (i = 0; i < 30 && !start; ++i) start = _fjoinnetgame(STR("Pair"), __krStrLoad(&host));
+        begun = _fmillisecs();
+        while (!start && _fmillisecs() - begun < 45000) start = _fjoinnetgame(STR("Pair"), __krStrLoad(&host));
     }
     pair_say_int("start", start);
     me = _fcreatenetplayer(role == 0 ? STR("hoster") : STR("joiner"));
