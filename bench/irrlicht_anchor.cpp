@@ -1,7 +1,8 @@
 #include "bench/irrlicht_anchor.h"
 
-#include <EGL/egl.h>
-#include <GL/glx.h>
+// The window-system headers before Irrlicht's, as they were always taken.
+#include "bench/irrlicht_context.h"
+
 #include <irrlicht/irrlicht.h>
 
 #include <cmath>
@@ -9,22 +10,8 @@
 #include "hostlayer/base/fpu_guard.h"
 
 using namespace irr;
-
-namespace {
-
-// A thread holds a current context of one window-system interface at a
-// time: the engine's device works through EGL, Irrlicht through GLX, so
-// each side lets go of its context before the other takes its own.
-void releaseEglContext() {
-    if (eglGetCurrentContext() != EGL_NO_CONTEXT)
-        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-}
-
-void releaseGlxContext() {
-    if (Display* display = glXGetCurrentDisplay()) glXMakeCurrent(display, None, nullptr);
-}
-
-}  // namespace
+using bench::releaseEglContext;
+using bench::releaseGlxContext;
 
 struct IrrlichtAnchor::State {
     Driver driver;

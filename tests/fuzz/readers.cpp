@@ -12,9 +12,14 @@
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/stream/krstream.h"
 #include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/bsp/bsp_level.h"
+#include "runtime/engine3d/collision/triangle_tree.h"
+#include "runtime/engine3d/entity/frustum.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
+#include "tests/support/bsp_writer.h"
 #include "tests/support/k3d_writer.h"
+#include "tests/support/openarena_maps.h"
 #include "tests/support/registered_commands.h"
 
 namespace {
@@ -129,6 +134,33 @@ std::string k3dSeedFolder() {
     return folder;
 }
 
+// A level built without a device, then walked from a few places as a draw
+// would walk it, and swept against.
+void readLevel(const std::string&, const std::vector<uint8_t>& bytes) {
+    BspLevel level(bytes, 0.25f, nullptr);
+    if (!level.isLoaded()) return;
+    const ViewFrustum frustum(1, 1000, 1, 1);
+    for (const geom::Vector& eye : {geom::Vector(0, 0, 0), geom::Vector(10, 50, 300), geom::Vector(-700, -20, 90)}) {
+        const geom::Transform placed(geom::Matrix(), eye);
+        level.render(nullptr, eye, ViewFrustum(frustum, placed), geom::Transform());
+    }
+    CollisionHit hit;
+    level.collider()->collide({{0, 500, 0}, {3, -1000, 7}}, 8, hit, geom::Transform());
+}
+
+// Level seeds: the small level written here, with and without its
+// lightmap, and the smallest OpenArena map.
+std::string levelSeedFolder() {
+    const std::string folder = extractOpenArenaMaps("oa_ctf2.bsp");
+    if (folder.empty()) return "/nonexistent-level-seeds";
+    BspWriter w = tinyLevel();
+    w.save(folder + "/tiny_lit.bsp");
+    w.lightmaps.clear();
+    w.faces[0].lightmap = -1;
+    w.save(folder + "/tiny.bsp");
+    return folder;
+}
+
 void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
     static const SymbolMap symbols = collectRuntimeSymbols();
     linkModule(bytes, symbols);
@@ -160,5 +192,6 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
          readModel,
          0,
          3000},
+        {"levels", {levelSeedFolder()}, {".bsp"}, readLevel, 0, 2048},
     };
 }
