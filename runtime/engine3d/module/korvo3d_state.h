@@ -88,3 +88,4 @@ void linkSurfaceCommands(SymbolAdder add);
 void linkSpriteCommands(SymbolAdder add);
 void linkPlaneCommands(SymbolAdder add);
 void linkAnimationCommands(SymbolAdder add);
+void linkMd2Commands(SymbolAdder add);
