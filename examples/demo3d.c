@@ -1,6 +1,9 @@
 /* The 3D demo: a lit, textured scene of primitives on a translucent floor
  * that a mirror reflects, seen by a camera circling it, while balls roll
- * and bounce off the blocks and walls through the world's collisions.
+ * and bounce off the blocks and walls through the world's collisions and
+ * an animated MD2 figure runs round the scene (the faerie of Debian's
+ * assimp-testmodels package, which the setup installs; without it the
+ * scene has no figure).
  *
  * With a display (DISPLAY or WAYLAND_DISPLAY set) it runs in a window until
  * Escape is pressed or the window is closed. Without one it draws a fixed
@@ -16,6 +19,9 @@
 #define BALLS 6
 #define BALL_TYPE 1
 #define SOLID_TYPE 2
+#define FIGURE_FOLDER "/usr/share/assimp/models/MD2/"
+#define FIGURE_RUN_FIRST 40 /* the file's "run" frames */
+#define FIGURE_RUN_LAST 46
 
 static int isEmpty(krStr* s) {
     return __krStrCompare(s, S("")) == 0;
@@ -111,6 +117,26 @@ static void buildScene(int balls[BALLS]) {
     }
 }
 
+/* The MD2 figure, in its skin, running its frames in a loop; 0 when the
+ * model is not there. */
+static int loadFigure(void) {
+    int figure = _floadmd2(S(FIGURE_FOLDER "faerie.md2"), 0), skin;
+    if (!figure) return 0;
+    skin = _floadtexture(S(FIGURE_FOLDER "faerie2.bmp"), 1);
+    if (skin) _fentitytexture(figure, skin, 0, 0);
+    _fscaleentity(figure, 0.04f, 0.04f, 0.04f, 0);
+    _fanimatemd2(figure, 1, 0.3f, FIGURE_RUN_FIRST, FIGURE_RUN_LAST, 0);
+    return figure;
+}
+
+/* The figure runs round a circle, facing the way it runs. */
+static void placeFigure(int figure, int frame) {
+    float a = frame * 2.0f;
+    if (!figure) return;
+    _fpositionentity(figure, sinDeg(a) * 8, 1.0f, -cosDeg(a) * 8, 0);
+    _frotateentity(figure, 0, a - 90, 0, 0);
+}
+
 /* Balls roll forward; a ball that hit something turns away. */
 static void moveBalls(int balls[BALLS]) {
     int n;
@@ -131,7 +157,7 @@ static void placeCamera(int camera, int frame) {
 
 void __MAIN(void) {
     int headless = isEmpty(_fgetenv(S("DISPLAY"))) && isEmpty(_fgetenv(S("WAYLAND_DISPLAY")));
-    int balls[BALLS], camera, frame, out;
+    int balls[BALLS], camera, figure, frame, out;
     krStr* path = 0;
 
     _fapptitle(S("Korvo Basic 3D demo"), S(""));
@@ -140,8 +166,10 @@ void __MAIN(void) {
     _fcameraclscolor(camera, 30, 40, 70);
     _fcamerarange(camera, 0.5f, 100);
     buildScene(balls);
+    figure = loadFigure();
 
     for (frame = 0; !headless || frame < HEADLESS_FRAMES; ++frame) {
+        placeFigure(figure, frame);
         moveBalls(balls);
         placeCamera(camera, frame);
         _frenderworld(1);

@@ -4,6 +4,7 @@
 
 #include "korvo_core.h"
 #include "korvo_input.h"
+#include "korvo_md2.h"
 #include "korvo_render3d.h"
 
 krStr* KR_CALL _fcurrentdir(void);

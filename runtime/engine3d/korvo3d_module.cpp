@@ -100,4 +100,5 @@ void korvo3d_link(SymbolAdder add) {
     linkPlaneCommands(add);
     linkAnimationCommands(add);
     linkBspCommands(add);
+    linkMd2Commands(add);
 }

@@ -2,13 +2,16 @@
 // gl-117-data) against the assimp command-line tool's raw reading of them:
 // every file loads with the same triangles and bounding box, gl-117's
 // upper-case texture names find their files, and animated files play their
-// keys.
+// keys, which the tests decode from the file themselves.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -169,6 +172,180 @@ TEST_F(Engine3DTest, AnimatedThreeDsFilesPlayTheirKeys) {
         setAnimTime(root, float(length) / 2, 1);
         EXPECT_NEAR(std::fabs(cube->getLocalRotation().dot(middle)), 1, 1e-5);
         EXPECT_EQ(animLength(root), length);
+    });
+    EXPECT_EQ(errorOf(d), "");
+}
+
+// The keyframer tracks of one node, decoded from the file's chunks here,
+// apart from the reader, and turned into engine axes as the default loader
+// matrix does (y and z exchanged, which mirrors: rotation angles change
+// sign). Rotation keys turn relative to the key before them.
+struct FileTracks {
+    std::vector<std::pair<int, geom::Vector>> positions;
+    std::vector<std::pair<int, geom::Quat>> rotations;
+};
+
+uint16_t u16At(const std::vector<uint8_t>& b, size_t at) {
+    return at + 2 <= b.size() ? static_cast<uint16_t>(b[at] | b[at + 1] << 8) : 0;
+}
+uint32_t u32At(const std::vector<uint8_t>& b, size_t at) {
+    return at + 4 <= b.size() ? u16At(b, at) | static_cast<uint32_t>(u16At(b, at + 2)) << 16 : 0;
+}
+float f32At(const std::vector<uint8_t>& b, size_t at) {
+    const uint32_t bits = u32At(b, at);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// The quaternion product of the engine's geometry, in doubles.
+struct QuatD {
+    double w, x, y, z;
+    QuatD operator*(const QuatD& b) const {
+        // (w, v)(w', v') = (ww' - v.v', w v' + w' v + v' x v)
+        return {w * b.w - (x * b.x + y * b.y + z * b.z), w * b.x + b.w * x + (b.y * z - b.z * y),
+                w * b.y + b.w * y + (b.z * x - b.x * z), w * b.z + b.w * z + (b.x * y - b.y * x)};
+    }
+    QuatD normalized() const {
+        const double l = std::sqrt(w * w + x * x + y * y + z * z);
+        return {w / l, x / l, y / l, z / l};
+    }
+};
+
+// Walks [begin, end) chunk by chunk, calling `visit`(id, data start, data end).
+template <class Visit>
+void eachChunk(const std::vector<uint8_t>& b, size_t begin, size_t end, Visit visit) {
+    while (begin + 6 <= end) {
+        const uint32_t length = u32At(b, begin + 2);
+        if (length < 6 || begin + length > end) return;
+        visit(u16At(b, begin), begin + 6, begin + length);
+        begin += length;
+    }
+}
+
+FileTracks decodeTracks(const std::string& file, const std::string& node) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FileTracks out;
+    auto keys = [&](size_t at, auto onKey) {
+        const int count = u16At(b, at + 10);
+        at += 14;
+        for (int k = 0; k < count; ++k) {
+            const int frame = static_cast<int>(u32At(b, at));
+            const uint16_t spline = u16At(b, at + 4);
+            at += 6;
+            for (int bit = 1; bit <= 0x10; bit <<= 1) at += spline & bit ? 4 : 0;
+            at = onKey(frame, at);
+        }
+    };
+    auto readNode = [&](size_t begin, size_t end) {
+        std::string name;
+        FileTracks tracks;
+        eachChunk(b, begin, end, [&](uint16_t id, size_t at, size_t) {
+            if (id == 0xB010) name = reinterpret_cast<const char*>(&b[at]);
+            if (id == 0xB020)
+                keys(at, [&](int frame, size_t v) {
+                    tracks.positions.push_back({frame, geom::Vector(f32At(b, v), f32At(b, v + 8), f32At(b, v + 4))});
+                    return v + 12;
+                });
+            if (id == 0xB021) {
+                QuatD turned{1, 0, 0, 0};
+                keys(at, [&](int frame, size_t v) {
+                    const double angle = -f32At(b, v);
+                    const double ax = f32At(b, v + 4), ay = f32At(b, v + 12), az = f32At(b, v + 8);
+                    const double length = std::sqrt(ax * ax + ay * ay + az * az);
+                    if (length > 1e-6) {
+                        const double s = std::sin(angle / 2) / length;
+                        turned = (QuatD{std::cos(angle / 2), ax * s, ay * s, az * s} * turned).normalized();
+                    }
+                    tracks.rotations.push_back(
+                        {frame, geom::Quat(float(turned.w), float(turned.x), float(turned.y), float(turned.z))});
+                    return v + 16;
+                });
+            }
+        });
+        if (name == node) out = tracks;
+    };
+    eachChunk(b, 0, b.size(), [&](uint16_t id, size_t begin, size_t end) {
+        if (id != 0x4D4D) return;
+        eachChunk(b, begin, end, [&](uint16_t id, size_t begin, size_t end) {
+            if (id != 0xB000) return;
+            eachChunk(b, begin, end, [&](uint16_t id, size_t begin, size_t end) {
+                if (id == 0xB002) readNode(begin, end);
+            });
+        });
+    });
+    return out;
+}
+
+// The keys' values at `time`: the neighbours' linear blend, slerp for
+// rotations, the end keys' values outside them.
+template <class T, class Blend>
+T valueAt(const std::vector<std::pair<int, T>>& keys, float time, Blend blend) {
+    if (time <= keys.front().first) return keys.front().second;
+    if (time >= keys.back().first) return keys.back().second;
+    size_t after = 1;
+    while (keys[after].first <= time) ++after;
+    const auto& [f0, v0] = keys[after - 1];
+    const auto& [f1, v1] = keys[after];
+    return blend(v0, v1, (time - f0) / (f1 - f0));
+}
+
+geom::Quat rotationAt(const FileTracks& t, float time) {
+    return valueAt(t.rotations, time, [](geom::Quat a, geom::Quat b, float m) {
+        double d = a.dot(b);
+        if (d < 0) b = -b, d = -d;
+        double wa = 1 - m, wb = m;
+        if (d < 1 - 1e-6) {
+            const double angle = std::acos(d);
+            wa = std::sin((1 - m) * angle) / std::sin(angle);
+            wb = std::sin(m * angle) / std::sin(angle);
+        }
+        return a * float(wa) + b * float(wb);
+    });
+}
+
+geom::Vector positionAt(const FileTracks& t, float time) {
+    return valueAt(t.positions, time, [](geom::Vector a, geom::Vector b, float m) { return a + (b - a) * m; });
+}
+
+void expectTurn(const geom::Quat& got, const geom::Quat& want, float time) {
+    const float sign = got.dot(want) < 0 ? -1 : 1;
+    EXPECT_NEAR(got.w, want.w * sign, 2e-4) << "at " << time;
+    EXPECT_NEAR(got.v.distance(want.v * sign), 0, 2e-4) << "at " << time;
+}
+
+// RotatingCube.3DS turns its cube by 181 rotation keys about changing axes
+// (one of 6.23 radians, nearly a whole turn the other way): the positions
+// and rotations shown at times between keys, at keys and past the last one,
+// whether set or played, are the file's keys interpolated.
+TEST_F(Engine3DTest, AnimatedThreeDsPosesAreTheFileKeysInterpolated) {
+    static const std::string file = kAssimpModels + "3DS/RotatingCube.3DS";
+    ASSERT_TRUE(fs::exists(file)) << "scripts/setup installs assimp-testmodels";
+    static const FileTracks tracks = decodeTracks(file, "Box01");
+    ASSERT_EQ(tracks.rotations.size(), 182u);
+    ASSERT_EQ(tracks.positions.size(), 1u);
+    auto d = runProgram([] {
+        open3D();
+        const int root = command<int, krStr*, int>("%LoadAnimMesh$file%parent=0")(krStr::make(file), 0);
+        ASSERT_NE(root, 0);
+        Object* cube = object<Entity>(root)->firstChild()->getObject();
+        ASSERT_NE(cube, nullptr);
+        auto setAnimTime = command<void, int, float, int>("SetAnimTime%entity#time%anim_seq=0");
+        for (float time : {0.0f, 0.5f, 30.25f, 60.5f, 119.75f, 120.5f, 145.5f, 146.5f, 180.9f, 181.0f, 250.0f}) {
+            setAnimTime(root, time, 0);
+            expectTurn(cube->getLocalRotation(), rotationAt(tracks, time), time);
+            EXPECT_NEAR(cube->getLocalPosition().distance(positionAt(tracks, time)), 0, 1e-4) << "at " << time;
+        }
+        // Played by the world update from the start, in steps.
+        command<void, int, int, float, int, float>("Animate%entity%mode=1#speed=1%sequence=0#transition=0")(
+            root, 1, 1, 0, 0);
+        auto updateWorld = command<void, float>("UpdateWorld#elapsed_time=1");
+        updateWorld(60);
+        updateWorld(0.5f);
+        expectTurn(cube->getLocalRotation(), rotationAt(tracks, 60.5f), 60.5f);
+        updateWorld(86);
+        expectTurn(cube->getLocalRotation(), rotationAt(tracks, 146.5f), 146.5f);
     });
     EXPECT_EQ(errorOf(d), "");
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "hostlayer/audio/decoder.h"
+#include "hostlayer/d3d/device_types.h"
 #include "hostlayer/gdi/font_face.h"
 #include "hostlayer/image/image_file.h"
 #include "runtime/core/host/linker.h"
@@ -16,10 +17,13 @@
 #include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/frustum.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
+#include "runtime/engine3d/md2/md2_data.h"
+#include "runtime/engine3d/md2/md2_model.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "tests/support/bsp_writer.h"
 #include "tests/support/k3d_writer.h"
 #include "tests/support/openarena_maps.h"
+#include "tests/support/md2_file.h"
 #include "tests/support/registered_commands.h"
 
 namespace {
@@ -161,6 +165,36 @@ std::string levelSeedFolder() {
     return folder;
 }
 
+// An MD2 model played through its modes, with every pose written out.
+void readMd2(const std::string&, const std::vector<uint8_t>& bytes) {
+    Md2Model model(new Md2Data(bytes.data(), bytes.size(), nullptr));
+    if (!model.isLoaded()) return;
+    std::vector<host::d3d::Vertex> pose(static_cast<size_t>(model.data().vertexCount));
+    const float speeds[] = {1.5f, -7.25f, 1e30f, 0};
+    for (int mode = 1; mode <= 3; ++mode) {
+        model.startAnim(mode, speeds[mode], -3, 9999, mode == 2 ? 2.0f : 0.0f);
+        for (int step = 0; step < 3; ++step) {
+            model.animate(3.25f);
+            model.writePose(pose.data());
+        }
+    }
+}
+
+// MD2 files beside the package's: a small one written here, whose every
+// prefix is read.
+std::string md2SeedFolder() {
+    char pattern[] = "/tmp/korvo-md2-seed-XXXXXX";
+    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+    Md2File f;
+    f.st = {{0, 0}, {32, 8}, {64, 32}};
+    f.triangles = {{0, 1, 2, 0, 1, 2}, {2, 1, 0, 2, 1, 0}};
+    Md2File::Frame frame;
+    frame.vertices = {{1, 2, 3, 5}, {4, 0, 0, 7}, {0, 4, 0, 9}};
+    f.frames = {frame, frame};
+    f.save(folder + "/small.md2");
+    return folder;
+}
+
 void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
     static const SymbolMap symbols = collectRuntimeSymbols();
     linkModule(bytes, symbols);
@@ -193,5 +227,6 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
          0,
          3000},
         {"levels", {levelSeedFolder()}, {".bsp"}, readLevel, 0, 2048},
+        {"md2", {"/usr/share/assimp/models/MD2", md2SeedFolder()}, {".md2"}, readMd2, 0, 3000},
     };
 }

@@ -89,3 +89,4 @@ void linkSpriteCommands(SymbolAdder add);
 void linkPlaneCommands(SymbolAdder add);
 void linkAnimationCommands(SymbolAdder add);
 void linkBspCommands(SymbolAdder add);
+void linkMd2Commands(SymbolAdder add);
