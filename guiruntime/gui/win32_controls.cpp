@@ -1,6 +1,7 @@
 #include "guiruntime/gui/win32_controls.h"
 
 #include "guiruntime/event/krevent.h"
+#include "guiruntime/gui/win32_tool_bar.h"
 
 namespace kev = kr_event;
 
@@ -33,6 +34,11 @@ void Win32ProgBar::update(float p) {
 }
 
 // ---- Combo box and list box ----
+
+std::shared_ptr<const host::gui::NativeIconStrip> nativeIcons(KRIconStrip* strip) {
+    auto* icons = dynamic_cast<Win32IconStrip*>(strip);
+    return icons ? icons->shared() : nullptr;
+}
 
 Win32ComboBox::Win32ComboBox(KRGroup* group, int32_t style)
     : Win32ItemControl(group, style, host::gui::NativeComboBox::create(nativeClientOf(group))) {}

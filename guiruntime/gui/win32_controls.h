@@ -24,8 +24,18 @@ public:
     void update(float progress) override;
 };
 
+// The icon strip that a gadget's native side shows, or null.
+std::shared_ptr<const host::gui::NativeIconStrip> nativeIcons(KRIconStrip* strip);
+
+// The icon that an item of a tab group, combo box or list box shows: the one
+// asked for while the gadget has an icon strip, else none (-1).
+inline int32_t itemIcon(const KRGadget& gadget, int32_t icon) {
+    return gadget.iconStrip && icon >= 0 ? icon : -1;
+}
+
 // The item operations of combo and list boxes: the array's checks first,
-// then the control, then the array.
+// then the control, then the array. An item takes its icon only while the
+// gadget has an icon strip.
 template <class Base, class Native>
 class Win32ItemControl : public Win32Control<Base, Native> {
 public:
@@ -34,17 +44,21 @@ public:
         Base::clear();
     }
     void add(KRString* text, int32_t icon) override {
-        this->native_->insert(-1, text->str());
+        this->native_->insert(-1, text->str(), itemIcon(*this, icon));
         Base::add(text, icon);
     }
     void insert(int32_t index, KRString* text, int32_t icon) override {
         Base::insert(index, text, icon);
-        this->native_->insert(index, text->str());
+        this->native_->insert(index, text->str(), itemIcon(*this, icon));
         syncSelection();
     }
     void modify(int32_t index, KRString* text, int32_t icon) override {
         Base::modify(index, text, icon);
-        this->native_->modify(index, text->str());
+        this->native_->modify(index, text->str(), itemIcon(*this, icon));
+    }
+    void setIconStrip(KRIconStrip* strip) override {
+        this->native_->setIcons(nativeIcons(strip));
+        Base::setIconStrip(strip);
     }
     void remove(int32_t index) override {
         Base::remove(index);
@@ -108,6 +122,7 @@ public:
     ~Win32TreeView() override;
     KRTreeViewNode* rootNode() override { return root_; }
     KRTreeViewNode* selectedNode() override { return selected_; }
+    void setIconStrip(KRIconStrip* strip) override;
 
 private:
     friend class Win32TreeViewNode;

@@ -4,6 +4,8 @@
 
 #include "guiruntime/event/krevent.h"
 #include "guiruntime/gui/gadget_items.h"
+#include "guiruntime/gui/krcontrols.h"
+#include "guiruntime/gui/win32_controls.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ Win32Tabber::Win32Tabber(KRGroup* group, int32_t style)
 
 void Win32Tabber::clientRect(int32_t* cx, int32_t* cy, int32_t* cw, int32_t* ch) {
     int32_t unusedX, unusedY;
-    host::gui::NativeTabber::clientArea(width, height, &unusedX, &unusedY, cw, ch);
+    host::gui::NativeTabber::clientArea(width, height, iconStrip ? iconStrip->iconHeight() : 0, &unusedX, &unusedY,
+                                        cw, ch);
     *cx = 0, *cy = 0;
 }
 
@@ -43,13 +46,20 @@ void Win32Tabber::add(KRString* text, int32_t icon) {
 
 void Win32Tabber::insert(int32_t index, KRString* text, int32_t icon) {
     KRTabber::insert(index, text, icon);
-    native_->insert(index, text->str());
+    native_->insert(index, text->str(), itemIcon(*this, icon));
     syncSelection();
 }
 
 void Win32Tabber::modify(int32_t index, KRString* text, int32_t icon) {
     KRTabber::modify(index, text, icon);
-    native_->modify(index, text->str());
+    native_->modify(index, text->str(), itemIcon(*this, icon));
+}
+
+void Win32Tabber::setIconStrip(KRIconStrip* strip) {
+    native_->setIcons(nativeIcons(strip));
+    KRTabber::setIconStrip(strip);
+    // Icons may make the tabs taller, and the client area smaller.
+    setShape(x, y, width, height);
 }
 
 void Win32Tabber::remove(int32_t index) {

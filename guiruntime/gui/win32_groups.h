@@ -18,6 +18,7 @@ public:
     void modify(int32_t index, KRString* text, int32_t icon) override;
     void remove(int32_t index) override;
     void select(int32_t index) override;
+    void setIconStrip(KRIconStrip* strip) override;
 
 private:
     void syncSelection();

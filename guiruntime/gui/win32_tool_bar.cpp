@@ -8,15 +8,19 @@
 Win32IconStrip::Win32IconStrip(const host::ImageFile& image) {
     // The picture's rows run bottom up; the strip takes them top down.
     const int width = image.width(), height = image.height();
+    auto rowOf = [&](int y) { return reinterpret_cast<const uint32_t*>(image.bits() + (height - 1 - y) * image.pitch()); };
+    const uint32_t mask = width > 0 && height > 0 ? rowOf(0)[0] & 0xFFFFFFu : 0;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.bits() + (height - 1 - y) * image.pitch());
+        const uint32_t* row = rowOf(y);
         for (int x = 0; x < width; ++x) {
             const uint32_t c = row[x];
-            pixels[static_cast<size_t>(y) * width + x] = image.hasAlpha() ? c : (c | 0xFF000000u);
+            uint32_t& pixel = pixels[static_cast<size_t>(y) * width + x];
+            if ((c & 0xFFFFFFu) == mask) pixel = 0;
+            else pixel = image.hasAlpha() ? c : (c | 0xFF000000u);
         }
     }
-    strip_ = std::make_unique<host::gui::NativeIconStrip>(pixels.data(), width, height, width);
+    strip_ = std::make_shared<host::gui::NativeIconStrip>(pixels.data(), width, height, width);
 }
 
 Win32ToolBar::Win32ToolBar(KRGroup* group, int32_t style)

@@ -21,6 +21,11 @@ Win32TreeView::~Win32TreeView() {
     tree_->view = nullptr;
 }
 
+void Win32TreeView::setIconStrip(KRIconStrip* strip) {
+    native_->setIcons(nativeIcons(strip));
+    KRTreeView::setIconStrip(strip);
+}
+
 Win32TreeViewNode::Win32TreeViewNode(std::shared_ptr<Tree> tree, int32_t nodeId, Win32TreeViewNode* parent)
     : KRTreeViewNode(parent), id(nodeId), tree_(std::move(tree)) {
     tree_->view->nodes_[id] = this;
@@ -50,22 +55,22 @@ void Win32TreeViewNode::collapse() {
     if (Win32TreeView* view = tree_->view) view->native_->expand(id, false);
 }
 
-void Win32TreeViewNode::modify(KRString* text, int32_t) {
-    if (Win32TreeView* view = tree_->view) view->native_->modify(id, text->str());
+void Win32TreeViewNode::modify(KRString* text, int32_t icon) {
+    if (Win32TreeView* view = tree_->view) view->native_->modify(id, text->str(), icon < 0 ? -1 : icon);
 }
 
 KRTreeViewNode* Win32TreeViewNode::add(KRString* text, int32_t icon) {
     return insert(static_cast<int32_t>(children.size()), text, icon);
 }
 
-KRTreeViewNode* Win32TreeViewNode::insert(int32_t index, KRString* text, int32_t) {
+KRTreeViewNode* Win32TreeViewNode::insert(int32_t index, KRString* text, int32_t icon) {
     Win32TreeView* view = tree_->view;
     if (!view) return nullptr;
     // First for an index up to 0, last for one at or past the child count.
     const int32_t count = static_cast<int32_t>(children.size());
     const int32_t position = index <= 0 ? 0 : index >= count ? -1 : index;
     const int32_t nodeId = view->nextId_++;
-    view->native_->add(nodeId, id, position, text->str());
+    view->native_->add(nodeId, id, position, text->str(), icon < 0 ? -1 : icon);
     // Whatever its place in the tree, the node joins the end of the list.
     return new Win32TreeViewNode(tree_, nodeId, this);
 }

@@ -27,6 +27,11 @@ std::vector<host::gui::MenuEntry> entriesOf(const KRMenu* menu) {
 void Win32Window::connectMenuAndState() {
     // A menu record has no source: it reaches the program from the window's menu.
     native_->onMenu = [](int id) { postEvent(KREvent{kr_event::kMenuCommand, id, 0, 0, 0, 0}); };
+    // The user's way through the menus is a modal loop, with records of its
+    // own at its beginning and end.
+    native_->onMenuLoop = [](bool begins) {
+        postEvent(KREvent{begins ? kr_event::kModalBegin : kr_event::kModalEnd, 0, 0, 0, 0, 0});
+    };
     native_->onState = [this](bool isMinimised, bool isMaximised) {
         minimised = isMinimised, maximised = isMaximised;
         emit(kr_event::kWindowSize, 0, width, height, 0);

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "hostlayer/gui/native_gadgets.h"
+#include "hostlayer/gui/native_icon_strip.h"
+
+struct _GtkListStore;
 
 namespace host::gui {
 
@@ -46,13 +49,19 @@ private:
 };
 
 // The item list of a combo box or a list box; indexes as the program counts.
+// An item shows the icon of its index in the current icon strip, if any.
 class NativeItemList : public NativeGadget {
 public:
+    ~NativeItemList() override;
     void setText(const std::string&) override {}
-    virtual void clear() = 0;
-    virtual void insert(int index, const std::string& text) = 0;  // -1: at the end
-    virtual void modify(int index, const std::string& text) = 0;
-    virtual void remove(int index) = 0;
+    void clear();
+    // At `index` (-1: at the end), with icon `icon` (-1: none).
+    void insert(int index, const std::string& text, int icon);
+    // A negative icon keeps the item's icon.
+    void modify(int index, const std::string& text, int icon);
+    void remove(int index);
+    // The strip whose icons the items show from now on (null: none).
+    void setIcons(std::shared_ptr<const NativeIconStrip> strip);
     virtual void select(int index) = 0;  // -1: none
     virtual int selected() const = 0;    // -1 for none
 
@@ -60,7 +69,10 @@ public:
     std::function<void(int index)> onChosen;
 
 protected:
-    using NativeGadget::NativeGadget;
+    // Takes a reference to `store`, the items' model (null without a display).
+    NativeItemList(_GtkWidget* widget, _GtkListStore* store, NativeParent* parent);
+    _GtkListStore* store_;
+    std::shared_ptr<const NativeIconStrip> icons_;
     int count_ = 0, selected_ = -1;  // without a display
     int quiet_ = 0;
 };
@@ -68,10 +80,6 @@ protected:
 class NativeComboBox final : public NativeItemList {
 public:
     static std::unique_ptr<NativeComboBox> create(NativeParent* parent);
-    void clear() override;
-    void insert(int index, const std::string& text) override;
-    void modify(int index, const std::string& text) override;
-    void remove(int index) override;
     void select(int index) override;
     int selected() const override;
 
@@ -83,16 +91,12 @@ private:
 class NativeListBox final : public NativeItemList {
 public:
     static std::unique_ptr<NativeListBox> create(NativeParent* parent);
-    void clear() override;
-    void insert(int index, const std::string& text) override;
-    void modify(int index, const std::string& text) override;
-    void remove(int index) override;
     void select(int index) override;
     int selected() const override;
 
 private:
-    NativeListBox(_GtkWidget* frame, _GtkWidget* view, NativeParent* parent)
-        : NativeItemList(frame, parent), view_(view) {}
+    NativeListBox(_GtkWidget* frame, _GtkWidget* view, _GtkListStore* store, NativeParent* parent)
+        : NativeItemList(frame, store, parent), view_(view) {}
     _GtkWidget* view_;
     friend struct ItemListSignals;
 };
@@ -103,9 +107,13 @@ public:
     static std::unique_ptr<NativeTreeView> create(NativeParent* parent);
     ~NativeTreeView() override;
     void setText(const std::string&) override {}
-    // Under `parent`, at `index` among its children (past the end: last).
-    void add(int node, int parent, int index, const std::string& text);
-    void modify(int node, const std::string& text);
+    // Under `parent`, at `index` among its children (past the end: last),
+    // with icon `icon` (-1: none).
+    void add(int node, int parent, int index, const std::string& text, int icon);
+    // A negative icon keeps the node's icon.
+    void modify(int node, const std::string& text, int icon);
+    // The strip whose icons the nodes show from now on (null: none).
+    void setIcons(std::shared_ptr<const NativeIconStrip> strip);
     // With every node below it; an unknown node is ignored.
     void remove(int node);
     void select(int node);
@@ -119,6 +127,7 @@ private:
     struct Rows;
     _GtkWidget* view_;
     std::unique_ptr<Rows> rows_;
+    std::shared_ptr<const NativeIconStrip> icons_;
     int quiet_ = 0;
     friend struct TreeSignals;
 };

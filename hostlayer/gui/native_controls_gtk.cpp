@@ -1,4 +1,5 @@
-// Sliders, progress bars, combo boxes and list boxes over GTK.
+// Sliders, progress bars, combo boxes and list boxes over GTK; the items of
+// combo and list boxes are rows of one list store with their icons.
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/item_icons_gtk.h"
 #include "hostlayer/gui/native_controls.h"
 #include "hostlayer/gui/native_parent_gtk.h"
 
@@ -94,17 +96,75 @@ bool nthRow(GtkTreeModel* model, int index, GtkTreeIter* iter) {
     return index >= 0 && gtk_tree_model_iter_nth_child(model, iter, nullptr, index);
 }
 
-GtkListStore* storeOfView(GtkWidget* view) {
-    return GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(view)));
-}
-
 // The selection without a display: an index past a removed item moves up.
 int selectionAfterRemove(int selected, int removed) {
     if (selected == removed) return -1;
     return selected > removed ? selected - 1 : selected;
 }
 
+GtkListStore* newItemStore() {
+    return gtk_list_store_new(kItemColumns, G_TYPE_STRING, G_TYPE_INT, GDK_TYPE_PIXBUF);
+}
+
 }  // namespace
+
+NativeItemList::NativeItemList(GtkWidget* widget, GtkListStore* store, NativeParent* parent)
+    : NativeGadget(widget, parent), store_(store) {
+    if (store_) g_object_ref(store_);
+}
+
+NativeItemList::~NativeItemList() {
+    if (!store_) return;
+    DefaultFpuControl fpu;
+    g_object_unref(store_);
+}
+
+void NativeItemList::clear() {
+    count_ = 0, selected_ = -1;
+    if (!store_) return;
+    DefaultFpuControl fpu;
+    QuietChange quiet(quiet_);
+    gtk_list_store_clear(store_);
+}
+
+void NativeItemList::insert(int index, const std::string& text, int icon) {
+    if (index >= 0 && index <= selected_) ++selected_;
+    ++count_;
+    if (!store_) return;
+    DefaultFpuControl fpu;
+    QuietChange quiet(quiet_);
+    GtkTreeIter iter;
+    gtk_list_store_insert_with_values(store_, &iter, index, kItemText, toUtf8(text).c_str(), -1);
+    setRowIcon(GTK_TREE_MODEL(store_), &iter, icon, icons_.get());
+}
+
+void NativeItemList::modify(int index, const std::string& text, int icon) {
+    if (!store_) return;
+    DefaultFpuControl fpu;
+    QuietChange quiet(quiet_);
+    GtkTreeIter iter;
+    if (!nthRow(GTK_TREE_MODEL(store_), index, &iter)) return;
+    gtk_list_store_set(store_, &iter, kItemText, toUtf8(text).c_str(), -1);
+    if (icon >= 0) setRowIcon(GTK_TREE_MODEL(store_), &iter, icon, icons_.get());
+}
+
+void NativeItemList::remove(int index) {
+    selected_ = selectionAfterRemove(selected_, index);
+    --count_;
+    if (!store_) return;
+    DefaultFpuControl fpu;
+    QuietChange quiet(quiet_);
+    GtkTreeIter iter;
+    if (nthRow(GTK_TREE_MODEL(store_), index, &iter)) gtk_list_store_remove(store_, &iter);
+}
+
+void NativeItemList::setIcons(std::shared_ptr<const NativeIconStrip> strip) {
+    icons_ = std::move(strip);
+    if (!store_) return;
+    DefaultFpuControl fpu;
+    QuietChange quiet(quiet_);
+    showRowIcons(GTK_TREE_MODEL(store_), icons_.get());
+}
 
 struct ItemListSignals {
     static void comboChanged(GtkComboBox* combo, NativeComboBox* box) {
@@ -135,48 +195,19 @@ struct ItemListSignals {
 
 std::unique_ptr<NativeComboBox> NativeComboBox::create(NativeParent* parent) {
     GtkWidget* combo = nullptr;
+    GtkListStore* store = nullptr;
     if (hasPlacer(parent)) {
         DefaultFpuControl fpu;
-        combo = gtk_combo_box_text_new();
+        store = newItemStore();
+        combo = gtk_combo_box_new_with_model(GTK_TREE_MODEL(store));
+        packIconAndText(GTK_CELL_LAYOUT(combo));
     }
-    auto made = std::unique_ptr<NativeComboBox>(new NativeComboBox(combo, parent));
-    if (combo) g_signal_connect(combo, "changed", G_CALLBACK(ItemListSignals::comboChanged), made.get());
+    auto made = std::unique_ptr<NativeComboBox>(new NativeComboBox(combo, store, parent));
+    if (combo) {
+        g_object_unref(store);
+        g_signal_connect(combo, "changed", G_CALLBACK(ItemListSignals::comboChanged), made.get());
+    }
     return made;
-}
-
-void NativeComboBox::clear() {
-    count_ = 0, selected_ = -1;
-    if (!widget_) return;
-    DefaultFpuControl fpu;
-    QuietChange quiet(quiet_);
-    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(widget_));
-}
-
-void NativeComboBox::insert(int index, const std::string& text) {
-    if (index >= 0 && index <= selected_) ++selected_;
-    ++count_;
-    if (!widget_) return;
-    DefaultFpuControl fpu;
-    QuietChange quiet(quiet_);
-    gtk_combo_box_text_insert_text(GTK_COMBO_BOX_TEXT(widget_), index, toUtf8(text).c_str());
-}
-
-void NativeComboBox::modify(int index, const std::string& text) {
-    if (!widget_) return;
-    DefaultFpuControl fpu;
-    QuietChange quiet(quiet_);
-    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
-    GtkTreeIter iter;
-    if (nthRow(model, index, &iter)) gtk_list_store_set(GTK_LIST_STORE(model), &iter, 0, toUtf8(text).c_str(), -1);
-}
-
-void NativeComboBox::remove(int index) {
-    selected_ = selectionAfterRemove(selected_, index);
-    --count_;
-    if (!widget_) return;
-    DefaultFpuControl fpu;
-    QuietChange quiet(quiet_);
-    gtk_combo_box_text_remove(GTK_COMBO_BOX_TEXT(widget_), index);
 }
 
 void NativeComboBox::select(int index) {
@@ -195,56 +226,25 @@ int NativeComboBox::selected() const {
 std::unique_ptr<NativeListBox> NativeListBox::create(NativeParent* parent) {
     GtkWidget* frame = nullptr;
     GtkWidget* view = nullptr;
+    GtkListStore* store = nullptr;
     if (hasPlacer(parent)) {
         DefaultFpuControl fpu;
-        GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+        store = newItemStore();
         view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
-        g_object_unref(store);
         gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
-        gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(),
-                                                    "text", 0, nullptr);
+        GtkTreeViewColumn* column = gtk_tree_view_column_new();
+        packIconAndText(GTK_CELL_LAYOUT(column));
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
         gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), GTK_SELECTION_SINGLE);
         frame = newScrolledFrame(view, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     }
-    auto made = std::unique_ptr<NativeListBox>(new NativeListBox(frame, view, parent));
+    auto made = std::unique_ptr<NativeListBox>(new NativeListBox(frame, view, store, parent));
     if (view) {
+        g_object_unref(store);
         g_signal_connect(view, "button-release-event", G_CALLBACK(ItemListSignals::listReleased), made.get());
         g_signal_connect(view, "key-press-event", G_CALLBACK(ItemListSignals::listKey), made.get());
     }
     return made;
-}
-
-void NativeListBox::clear() {
-    count_ = 0, selected_ = -1;
-    if (!view_) return;
-    DefaultFpuControl fpu;
-    gtk_list_store_clear(storeOfView(view_));
-}
-
-void NativeListBox::insert(int index, const std::string& text) {
-    if (index >= 0 && index <= selected_) ++selected_;
-    ++count_;
-    if (!view_) return;
-    DefaultFpuControl fpu;
-    GtkTreeIter iter;
-    gtk_list_store_insert_with_values(storeOfView(view_), &iter, index, 0, toUtf8(text).c_str(), -1);
-}
-
-void NativeListBox::modify(int index, const std::string& text) {
-    if (!view_) return;
-    DefaultFpuControl fpu;
-    GtkTreeIter iter;
-    if (nthRow(GTK_TREE_MODEL(storeOfView(view_)), index, &iter))
-        gtk_list_store_set(storeOfView(view_), &iter, 0, toUtf8(text).c_str(), -1);
-}
-
-void NativeListBox::remove(int index) {
-    selected_ = selectionAfterRemove(selected_, index);
-    --count_;
-    if (!view_) return;
-    DefaultFpuControl fpu;
-    GtkTreeIter iter;
-    if (nthRow(GTK_TREE_MODEL(storeOfView(view_)), index, &iter)) gtk_list_store_remove(storeOfView(view_), &iter);
 }
 
 void NativeListBox::select(int index) {
@@ -253,12 +253,12 @@ void NativeListBox::select(int index) {
     DefaultFpuControl fpu;
     GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view_));
     GtkTreeIter iter;
-    if (!nthRow(GTK_TREE_MODEL(storeOfView(view_)), selected_, &iter)) {
+    if (!nthRow(GTK_TREE_MODEL(store_), selected_, &iter)) {
         gtk_tree_selection_unselect_all(selection);
         return;
     }
     gtk_tree_selection_select_iter(selection, &iter);
-    GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(storeOfView(view_)), &iter);
+    GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(store_), &iter);
     gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(view_), path, nullptr, FALSE, 0, 0);
     gtk_tree_path_free(path);
 }

@@ -97,8 +97,11 @@ public:
     void restore();
     void setMinSize(int width, int height);
 
-    // An item of the menu bar chosen, by its id.
+    // An item of the menu bar chosen, by its id; the menu loop has ended
+    // before.
     std::function<void(int id)> onMenu;
+    // The user opened the menu bar's menus (true), or closed them (false).
+    std::function<void(bool begins)> onMenuLoop;
     // The window system iconified, maximised or restored the window.
     std::function<void(bool minimised, bool maximised)> onState;
 
@@ -122,10 +125,13 @@ private:
     std::unique_ptr<NativeParent> client_;
     _GtkWidget* root_ = nullptr;       // places bars and client area
     _GtkWidget* menuBar_ = nullptr;
+    bool menuBarWatched_ = false;
+    bool inMenuLoop_ = false;
     _GtkWidget* statusBar_ = nullptr;
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     int askedWidth_ = -1, askedHeight_ = -1;  // a size asked for and not yet confirmed
     friend struct WindowSignals;
+    friend struct MenuSignals;
 };
 
 class NativeLabel final : public NativeGadget {

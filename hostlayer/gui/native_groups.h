@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostlayer/gui/native_gadgets.h"
+#include "hostlayer/gui/native_icon_strip.h"
 
 namespace host::gui {
 
@@ -57,17 +58,21 @@ public:
     static std::unique_ptr<NativeTabber> create(NativeParent* parent);
     ~NativeTabber() override;
 
-    // The client area of a tab group of that size: below the tabs, inside
-    // the frame.
-    static void clientArea(int width, int height, int* x, int* y, int* w, int* h);
+    // The client area of a tab group of that size whose tabs show icons of
+    // `iconSize` (0: none): below the tabs, inside the frame.
+    static void clientArea(int width, int height, int iconSize, int* x, int* y, int* w, int* h);
 
     void place(int x, int y, int width, int height) override;
     void setText(const std::string&) override {}
     NativeParent* client() { return client_.get(); }
 
     void clear();
-    void insert(int index, const std::string& text);  // Windows-1252
-    void modify(int index, const std::string& text);
+    // Windows-1252; with icon `icon` of the strip (-1: none).
+    void insert(int index, const std::string& text, int icon);
+    // A negative icon keeps the tab's icon.
+    void modify(int index, const std::string& text, int icon);
+    // The strip whose icons the tabs show from now on (null: none).
+    void setIcons(std::shared_ptr<const NativeIconStrip> strip);
     void remove(int index);
     void select(int index);
     // -1 without tabs.
@@ -78,12 +83,21 @@ public:
 
 private:
     NativeTabber(_GtkWidget* box, NativeParent* parent);
+    int iconSize() const { return icons_ ? icons_->iconSize() : 0; }
+    // Shows tab `index` as it is in `tabs_`.
+    void showTab(int index);
     friend struct TabberSignals;
+
+    struct Tab {
+        std::string text;
+        int icon = -1;
+    };
 
     std::unique_ptr<NativeParent> client_;
     _GtkWidget* notebook_ = nullptr;
-    std::vector<std::string> tabs_;  // without a display
-    int selected_ = -1;              // without a display
+    std::vector<Tab> tabs_;
+    std::shared_ptr<const NativeIconStrip> icons_;
+    int selected_ = -1;  // without a display
     bool quiet_ = false;             // while the program changes the tabs
 };
 

@@ -1,5 +1,8 @@
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <map>
+
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/native_groups.h"
@@ -193,25 +196,41 @@ namespace {
 
 constexpr int kTabStripWithoutDisplay = 24;
 
+// A tab's label: the icon, when there is one, before the text.
+GtkWidget* newTabLabel(const std::string& text, GtkWidget* icon) {
+    GtkWidget* label = gtk_label_new(toUtf8(text).c_str());
+    if (!icon) return label;
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    gtk_box_pack_start(GTK_BOX(row), icon, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
+    gtk_widget_show_all(row);
+    return row;
+}
+
 // The height of the tab row with its frame, from a notebook of one tab in a
-// window of its own (outside a window the theme gives it no size).
-int tabStripHeight() {
-    static int height = -1;
-    if (height >= 0) return height;
-    if (!startGtk()) return kTabStripWithoutDisplay;
+// window of its own (outside a window the theme gives it no size), whose
+// label holds an icon of `iconSize` when that is not 0.
+int tabStripHeight(int iconSize) {
+    static std::map<int, int> heights;
+    if (auto known = heights.find(iconSize); known != heights.end()) return known->second;
+    if (!startGtk()) return std::max(kTabStripWithoutDisplay, iconSize + 8);
     DefaultFpuControl fpu;
     GtkWidget* window = gtk_offscreen_window_new();
     GtkWidget* probe = gtk_notebook_new();
     GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_show(page);
-    gtk_notebook_append_page(GTK_NOTEBOOK(probe), page, gtk_label_new("Tab"));
+    GtkWidget* icon = nullptr;
+    if (iconSize > 0) {
+        icon = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+        gtk_widget_set_size_request(icon, iconSize, iconSize);
+    }
+    gtk_notebook_append_page(GTK_NOTEBOOK(probe), page, newTabLabel("Tab", icon));
     gtk_container_add(GTK_CONTAINER(window), probe);
     gtk_widget_show(probe);
     gint minimum = 0, natural = 0;
     gtk_widget_get_preferred_height(probe, &minimum, &natural);
     gtk_widget_destroy(window);
-    height = natural > 0 ? natural : kTabStripWithoutDisplay;
-    return height;
+    return heights[iconSize] = natural > 0 ? natural : kTabStripWithoutDisplay;
 }
 
 constexpr int kFrame = 2;
@@ -225,8 +244,8 @@ struct TabberSignals {
     }
 };
 
-void NativeTabber::clientArea(int width, int height, int* x, int* y, int* w, int* h) {
-    const int top = tabStripHeight();
+void NativeTabber::clientArea(int width, int height, int iconSize, int* x, int* y, int* w, int* h) {
+    const int top = tabStripHeight(iconSize);
     *x = kFrame;
     *y = top;
     *w = width - 2 * kFrame < 0 ? 0 : width - 2 * kFrame;
@@ -274,9 +293,19 @@ void NativeTabber::place(int x, int y, int width, int height) {
     if (!widget_) return;
     DefaultFpuControl fpu;
     int cx, cy, cw, ch;
-    clientArea(width, height, &cx, &cy, &cw, &ch);
+    clientArea(width, height, iconSize(), &cx, &cy, &cw, &ch);
     placerMove(widget_, notebook_, GdkRectangle{0, 0, width < 0 ? 0 : width, height < 0 ? 0 : height});
     placerMove(widget_, client_->placer, GdkRectangle{cx, cy, cw, ch});
+}
+
+void NativeTabber::showTab(int index) {
+    GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
+    if (!page) return;
+    const Tab& tab = tabs_[static_cast<size_t>(index)];
+    GdkPixbuf* picture = icons_ && tab.icon >= 0 ? icons_->icon(tab.icon) : nullptr;
+    GtkWidget* icon = picture ? gtk_image_new_from_pixbuf(picture) : nullptr;
+    if (picture) g_object_unref(picture);
+    gtk_notebook_set_tab_label(GTK_NOTEBOOK(notebook_), page, newTabLabel(tab.text, icon));
 }
 
 void NativeTabber::clear() {
@@ -289,8 +318,8 @@ void NativeTabber::clear() {
     quiet_ = false;
 }
 
-void NativeTabber::insert(int index, const std::string& text) {
-    tabs_.insert(tabs_.begin() + index, text);
+void NativeTabber::insert(int index, const std::string& text, int icon) {
+    tabs_.insert(tabs_.begin() + index, Tab{text, icon});
     if (selected_ < 0) selected_ = 0;
     else if (index <= selected_) ++selected_;
     if (!notebook_) return;
@@ -298,16 +327,25 @@ void NativeTabber::insert(int index, const std::string& text) {
     quiet_ = true;
     GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_show(page);
-    gtk_notebook_insert_page(GTK_NOTEBOOK(notebook_), page, gtk_label_new(toUtf8(text).c_str()), index);
+    gtk_notebook_insert_page(GTK_NOTEBOOK(notebook_), page, nullptr, index);
+    showTab(index);
     quiet_ = false;
 }
 
-void NativeTabber::modify(int index, const std::string& text) {
-    tabs_[index] = text;
+void NativeTabber::modify(int index, const std::string& text, int icon) {
+    Tab& tab = tabs_[static_cast<size_t>(index)];
+    tab.text = text;
+    if (icon >= 0) tab.icon = icon;
     if (!notebook_) return;
     DefaultFpuControl fpu;
-    GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), index);
-    if (page) gtk_notebook_set_tab_label_text(GTK_NOTEBOOK(notebook_), page, toUtf8(text).c_str());
+    showTab(index);
+}
+
+void NativeTabber::setIcons(std::shared_ptr<const NativeIconStrip> strip) {
+    icons_ = std::move(strip);
+    if (!notebook_) return;
+    DefaultFpuControl fpu;
+    for (size_t i = 0; i < tabs_.size(); ++i) showTab(static_cast<int>(i));
 }
 
 void NativeTabber::remove(int index) {

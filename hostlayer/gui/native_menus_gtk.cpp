@@ -7,6 +7,23 @@
 
 namespace host::gui {
 
+// The menu loop runs from the first menu of the bar that opens until the bar
+// lets go, by a choice or otherwise; moving from one menu to the next stays
+// in it.
+struct MenuSignals {
+    static void opened(GtkWidget*, NativeWindow* window) {
+        if (window->inMenuLoop_) return;
+        window->inMenuLoop_ = true;
+        if (auto onMenuLoop = window->onMenuLoop) onMenuLoop(true);
+    }
+    static void closed(GtkMenuShell*, NativeWindow* window) { ends(window); }
+    static void ends(NativeWindow* window) {
+        if (!window->inMenuLoop_) return;
+        window->inMenuLoop_ = false;
+        if (auto onMenuLoop = window->onMenuLoop) onMenuLoop(false);
+    }
+};
+
 namespace {
 
 struct MenuItemData {
@@ -27,7 +44,11 @@ void itemActivated(GtkMenuItem* item, MenuItemData* data) {
         gtk_check_menu_item_set_active(check, data->checked);
         settingBack = false;
     }
-    if (auto onMenu = data->window->onMenu) onMenu(data->id);
+    // The program may free the window once the loop's end reaches it.
+    const int id = data->id;
+    auto onMenu = data->window->onMenu;
+    MenuSignals::ends(data->window);
+    if (onMenu) onMenu(id);
 }
 
 void freeItemData(gpointer data, GClosure*) {
@@ -62,6 +83,7 @@ void fillMenu(GtkWidget* shell, const std::vector<MenuEntry>& entries, NativeWin
         if (!entry.children.empty()) {
             item = labelledItem(entry);
             GtkWidget* submenu = gtk_menu_new();
+            if (GTK_IS_MENU_BAR(shell)) g_signal_connect(submenu, "show", G_CALLBACK(MenuSignals::opened), window);
             fillMenu(submenu, entry.children, window);
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
         } else if (entry.text.empty()) {
@@ -86,6 +108,10 @@ void destroyChild(GtkWidget* child, gpointer) {
 void NativeWindow::setMenu(const std::vector<MenuEntry>& entries) {
     if (!menuBar_) return;
     DefaultFpuControl fpu;
+    if (!menuBarWatched_) {
+        g_signal_connect(menuBar_, "deactivate", G_CALLBACK(MenuSignals::closed), this);
+        menuBarWatched_ = true;
+    }
     gtk_container_foreach(GTK_CONTAINER(menuBar_), destroyChild, nullptr);
     fillMenu(menuBar_, entries, this);
 }

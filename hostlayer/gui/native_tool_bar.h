@@ -1,6 +1,5 @@
 #pragma once
-// Icon strips (a row of square icons cut from one picture) and the tool bar
-// that shows one button per icon.
+// The tool bar that shows one button per icon of an icon strip.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,29 +7,9 @@
 #include <vector>
 
 #include "hostlayer/gui/native_gadgets.h"
-
-struct _GdkPixbuf;
+#include "hostlayer/gui/native_icon_strip.h"
 
 namespace host::gui {
-
-class NativeIconStrip {
-public:
-    // `argb` holds `height` rows of `width` 0xAARRGGBB pixels, the top row
-    // first, each `pitch` pixels apart; each icon is `height` square.
-    NativeIconStrip(const uint32_t* argb, int width, int height, int pitch);
-    ~NativeIconStrip();
-    int count() const { return count_; }
-    int iconSize() const { return size_; }
-    // A new reference to icon `index`; null without a display.
-    _GdkPixbuf* icon(int index) const;
-
-    NativeIconStrip(const NativeIconStrip&) = delete;
-    NativeIconStrip& operator=(const NativeIconStrip&) = delete;
-
-private:
-    int count_ = 0, size_ = 0;
-    _GdkPixbuf* strip_ = nullptr;
-};
 
 class NativeToolBar final : public NativeGadget {
 public:

@@ -1,9 +1,10 @@
-// The tree view over a GTK tree store: one row per node, the node's number in
-// a hidden column.
+// The tree view over a GTK tree store: one row per node with its icon, the
+// node's number in a hidden column.
 #include <gtk/gtk.h>
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/item_icons_gtk.h"
 #include "hostlayer/gui/native_controls.h"
 #include "hostlayer/gui/native_parent_gtk.h"
 
@@ -11,7 +12,8 @@ namespace host::gui {
 
 namespace {
 
-enum Column { kText, kNode };
+// After the columns of every item model.
+constexpr int kNode = kItemColumns;
 
 }  // namespace
 
@@ -59,8 +61,9 @@ std::unique_ptr<NativeTreeView> NativeTreeView::create(NativeParent* parent) {
         view = gtk_tree_view_new();
         gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
         gtk_tree_view_set_enable_tree_lines(GTK_TREE_VIEW(view), TRUE);
-        gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(),
-                                                    "text", kText, nullptr);
+        GtkTreeViewColumn* column = gtk_tree_view_column_new();
+        packIconAndText(GTK_CELL_LAYOUT(column));
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
         frame = newScrolledFrame(view, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     }
     return std::unique_ptr<NativeTreeView>(new NativeTreeView(frame, view, parent));
@@ -71,7 +74,7 @@ NativeTreeView::NativeTreeView(GtkWidget* frame, GtkWidget* view, NativeParent* 
     if (!view_) return;
     DefaultFpuControl fpu;
     rows_ = std::make_unique<Rows>();
-    rows_->store = gtk_tree_store_new(2, G_TYPE_STRING, G_TYPE_INT);
+    rows_->store = gtk_tree_store_new(kItemColumns + 1, G_TYPE_STRING, G_TYPE_INT, GDK_TYPE_PIXBUF, G_TYPE_INT);
     gtk_tree_view_set_model(GTK_TREE_VIEW(view_), rows_->model());
     g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(view_)), "changed",
                      G_CALLBACK(TreeSignals::selectionChanged), this);
@@ -85,20 +88,31 @@ NativeTreeView::~NativeTreeView() {
     g_object_unref(rows_->store);
 }
 
-void NativeTreeView::add(int node, int parent, int index, const std::string& text) {
+void NativeTreeView::add(int node, int parent, int index, const std::string& text, int icon) {
     if (!rows_) return;
     DefaultFpuControl fpu;
     QuietChange quiet(quiet_);
     GtkTreeIter iter;
-    gtk_tree_store_insert_with_values(rows_->store, &iter, parent ? rows_->find(parent) : nullptr, index, kText,
+    gtk_tree_store_insert_with_values(rows_->store, &iter, parent ? rows_->find(parent) : nullptr, index, kItemText,
                                       toUtf8(text).c_str(), kNode, node, -1);
+    setRowIcon(rows_->model(), &iter, icon, icons_.get());
     rows_->byNode[node] = iter;
 }
 
-void NativeTreeView::modify(int node, const std::string& text) {
+void NativeTreeView::modify(int node, const std::string& text, int icon) {
     if (!rows_) return;
     DefaultFpuControl fpu;
-    if (GtkTreeIter* iter = rows_->find(node)) gtk_tree_store_set(rows_->store, iter, kText, toUtf8(text).c_str(), -1);
+    GtkTreeIter* iter = rows_->find(node);
+    if (!iter) return;
+    gtk_tree_store_set(rows_->store, iter, kItemText, toUtf8(text).c_str(), -1);
+    if (icon >= 0) setRowIcon(rows_->model(), iter, icon, icons_.get());
+}
+
+void NativeTreeView::setIcons(std::shared_ptr<const NativeIconStrip> strip) {
+    icons_ = std::move(strip);
+    if (!rows_) return;
+    DefaultFpuControl fpu;
+    showRowIcons(rows_->model(), icons_.get());
 }
 
 void NativeTreeView::remove(int node) {

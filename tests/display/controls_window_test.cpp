@@ -2,13 +2,13 @@
 // formats set across a line break, and clicks, the wheel and typing give the
 // gadget-action records of each control with its data (a tool bar's buttons
 // their index), while disabled and hidden gadgets give none. Text typed and
-// pasted into a text area reads back with CR LF line breaks.
+// pasted into a text area reads back with CR LF line breaks; pasted characters
+// outside Windows-1252 read back as "?".
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -16,9 +16,11 @@
 
 #include <unistd.h>
 
+#include "tests/support/icon_strip_file.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_display.h"
+#include "tests/support/x11_clipboard.h"
 #include "tests/support/x11_windows.h"
 
 namespace {
@@ -31,36 +33,6 @@ int checkBoxDifference(const Shot& shot) {
         for (int x = 10; x < 40; ++x)
             if (shot.at(x, 10 + y) != shot.at(x, 40 + y)) ++differing;
     return differing;
-}
-
-// Five 16 x 16 icons in a row, each one colour: red, green, blue, yellow,
-// magenta, as a 24-bit BMP.
-void writeIconStrip(const std::string& path) {
-    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF};
-    const int width = 80, height = 16, rowBytes = width * 3;
-    std::string bmp = "BM";
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i)); };
-    auto put16 = [&](uint16_t v) { bmp += static_cast<char>(v), bmp += static_cast<char>(v >> 8); };
-    put32(54 + rowBytes * height), put32(0), put32(54);
-    put32(40), put32(width), put32(height), put16(1), put16(24), put32(0), put32(rowBytes * height);
-    put32(2835), put32(2835), put32(0), put32(0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = colours[x / 16];
-            bmp += static_cast<char>(c), bmp += static_cast<char>(c >> 8), bmp += static_cast<char>(c >> 16);
-        }
-    std::ofstream(path, std::ios::binary) << bmp;
-}
-
-// The centre of the pixels of one colour; false when there are none.
-bool centreOf(const Shot& shot, uint32_t colour, int* x, int* y) {
-    long sx = 0, sy = 0, n = 0;
-    for (int py = 0; py < shot.height; ++py)
-        for (int px = 0; px < shot.width; ++px)
-            if (shot.at(px, py) == colour) sx += px, sy += py, ++n;
-    if (n == 0) return false;
-    *x = static_cast<int>(sx / n), *y = static_cast<int>(sy / n);
-    return true;
 }
 
 // The rows of the second text area holding text mostly of one channel
@@ -102,8 +74,9 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
 
     const std::string title = "Korvo controls " + std::to_string(::getpid());
-    const std::string icons = "/tmp/korvo_icons_" + std::to_string(::getpid()) + ".bmp";
-    writeIconStrip(icons);
+    const std::string icons = "/tmp/korvo_icons_" + std::to_string(::getpid()) + ".ppm";
+    // Red, green, blue, yellow, magenta; red is the transparent colour.
+    writeIconStrip(icons, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF});
     ProcessOptions options;
     options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
                    "KORVO_TEST_TITLE=" + title, "KORVO_TEST_ICONS=" + icons};
@@ -156,16 +129,17 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     // The tool bar's third button; its first is disabled.
     const uint64_t tools = x11.waitForWindowNamed(title + " tools", 60000);
     ASSERT_NE(tools, 0u);
-    int blueX = 0, blueY = 0, greenX = 0, greenY = 0;
+    ColourPatch blueIcon, greenIcon;
     for (int attempt = 0; attempt < 30; ++attempt) {
         const Shot bar = screenshot(display, tools);
-        if (centreOf(bar, 0x0000FF, &blueX, &blueY) && centreOf(bar, 0x00FF00, &greenX, &greenY)) break;
+        blueIcon = patchOf(bar, 0x0000FF), greenIcon = patchOf(bar, 0x00FF00);
+        if (blueIcon.pixels && greenIcon.pixels) break;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
-    ASSERT_GT(blueX, greenX) << "the tool bar's icons never showed";
+    ASSERT_GT(blueIcon.x, greenIcon.x) << "the tool bar's icons never showed";
     const std::string toolsId = std::to_string(tools);
-    for (int x : {blueX, greenX - (blueX - greenX)})
-        act({"mousemove", "--sync", "--window", toolsId, std::to_string(x), std::to_string(blueY), "click", "1",
+    for (int x : {blueIcon.x, greenIcon.x - (blueIcon.x - greenIcon.x)})
+        act({"mousemove", "--sync", "--window", toolsId, std::to_string(x), std::to_string(blueIcon.y), "click", "1",
              "sleep", "0.3"});
     clickAt(365, 282, "1");   // the second radio button, then the first
     clickAt(365, 252, "1");
@@ -182,4 +156,45 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     // Two letters, the line break and the paste.
     EXPECT_GE(changes, 4) << result.out;
     std::remove(icons.c_str());
+}
+
+TEST(ControlsWindow, PastedTextReadsBackInWindows1252) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+    X11Clipboard clipboard(display);
+
+    const std::string title = "Korvo paste " + std::to_string(::getpid());
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=" + title};
+    options.timeoutMs = 180000;
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_paste")}, options); });
+
+    const uint64_t window = x11.waitForWindowNamed(title, 120000);
+    ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
+    // The window paints once the program waits: the text area's white.
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        const Shot shot = screenshot(display, window);
+        if (shot.width == 300 && shot.at(150, 100) == 0xFFFFFF) break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ProcessOptions xdotool;
+    xdotool.env = {"DISPLAY=" + display};
+    const std::string id = std::to_string(window);
+    auto pasteAt = [&](int x, int y, const std::string& utf8) {
+        ASSERT_TRUE(clipboard.offer(utf8));
+        const ProcessResult r =
+            runProcess({"/usr/bin/xdotool", "mousemove", "--sync", "--window", id, std::to_string(x),
+                        std::to_string(y), "click", "1", "sleep", "0.3", "key", "ctrl+v", "sleep", "1"},
+                       xdotool);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    };
+    pasteAt(100, 23, "\xE2\x82\xAC\xCE\xA9" "a");  // a euro sign, an omega, "a"
+    pasteAt(100, 100, "\xC3\xA9\n\xCE\xA9" "2");  // an e acute, a line break, an omega, "2"
+    x11.sendDeleteWindow(window);
+
+    const ProcessResult result = run.get();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "field=\x80?a\narea=\xE9\\r\\n?2\nlen=5\n");
 }

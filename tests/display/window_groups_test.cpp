@@ -1,6 +1,7 @@
 // A Launcher window with a menu bar, a tab group and panels on the test
 // display: a panel tiles its picture with the picture's period, menu items
-// chosen by their mnemonics give menu records with their ids, a tab chosen by
+// chosen by their mnemonics give menu records with their ids after the
+// records of the menu loop's begin and end, a tab chosen by
 // a click gives its record and the program's switch of panels shows, and a
 // close request after a resize by the user leaves the window with its panels
 // laid out anew.
@@ -109,10 +110,12 @@ TEST(WindowGroups, PanelsTabsMenusResizeAndCloseOnTheDisplay) {
     ProcessOptions xdotool;
     xdotool.env = {"DISPLAY=" + display};
     const std::string id = std::to_string(window);
-    // Alt with a menu title's mnemonic opens it; the item's mnemonic chooses it.
+    // Alt with a menu title's mnemonic opens it; the item's mnemonic chooses
+    // it, while Escape closes the menu without a choice.
     const ProcessResult menus = runProcess({"/usr/bin/xdotool", "windowfocus", "--sync", id, "key", "alt+f",
                                             "sleep", "1", "key", "o", "sleep", "1", "key", "alt+p", "sleep", "1",
-                                            "key", "s", "sleep", "1"},
+                                            "key", "s", "sleep", "1", "key", "alt+f", "sleep", "1", "key",
+                                            "Escape", "sleep", "1"},
                                            xdotool);
     EXPECT_EQ(menus.exitCode, 0) << menus.err;
     // Along the tab row from left to right: "Two" is the only other tab.
@@ -132,8 +135,9 @@ TEST(WindowGroups, PanelsTabsMenusResizeAndCloseOnTheDisplay) {
     std::remove(picture.c_str());
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
-              "menu=11\nsource=0\nchecked=1\n"
-              "menu=21\nsource=0\nchecked=1\n"
+              "menu loop\nmenu loop ends\nmenu=11\nsource=0\nchecked=1\n"
+              "menu loop\nmenu loop ends\nmenu=21\nsource=0\nchecked=1\n"
+              "menu loop\nmenu loop ends\n"
               "tab=1\nselected=1\n"
               "close=1\nclient=460\nclient=280\ntiled=220\ntiled=160\nalive=460\n");
 }

@@ -3,7 +3,8 @@
  * record and tab choice; a tab choice shows its panel and hides the other.
  * When the window is asked to close it prints the client size and the
  * stretched panel's size after the user's resize, and that the window is
- * still there. The test clicks, types, resizes and closes. */
+ * still there; the user's way through the menus prints the begin and end of
+ * the menu loop. The test clicks, types, resizes and closes. */
 #include "korvo_launcher.h"
 
 void __MAIN(void) {
@@ -38,7 +39,10 @@ void __MAIN(void) {
     deadline = _fmillisecs() + 150000;
     while (_fmillisecs() < deadline) {
         int id = _fwaitevent(50);
-        if (id == 0x1001) {
+        if (id == 0x2004 || id == 0x2005) {
+            _fprint(T(id == 0x2004 ? "menu loop" : "menu loop ends"));
+            __krStrTmpFree(1);
+        } else if (id == 0x1001) {
             printInt("menu=", _feventdata());
             printInt("source=", _feventsource());
             printInt("checked=", _fmenuchecked(sound));

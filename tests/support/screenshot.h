@@ -36,3 +36,20 @@ inline Shot screenshot(const std::string& display, uint64_t window) {
     if (shot.rgb.size() < static_cast<size_t>(shot.width) * shot.height * 3) return {};
     return shot;
 }
+
+// The pixels of exactly one colour inside [x0, x1) x [y0, y1) (the whole
+// shot by default): how many, and their centre.
+struct ColourPatch {
+    int pixels = 0, x = 0, y = 0;
+};
+inline ColourPatch patchOf(const Shot& shot, uint32_t colour, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+    if (x1 < 0 || x1 > shot.width) x1 = shot.width;
+    if (y1 < 0 || y1 > shot.height) y1 = shot.height;
+    long sx = 0, sy = 0;
+    ColourPatch patch;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (shot.at(x, y) == colour) sx += x, sy += y, ++patch.pixels;
+    if (patch.pixels) patch.x = static_cast<int>(sx / patch.pixels), patch.y = static_cast<int>(sy / patch.pixels);
+    return patch;
+}
