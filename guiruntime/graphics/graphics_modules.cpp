@@ -1,4 +1,5 @@
 #include "guiruntime/graphics/driver2d.h"
+#include "guiruntime/graphics/gdi_graphics.h"
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/graphics/krcanvas.h"
 #include "guiruntime/graphics/screens.h"
@@ -10,5 +11,10 @@ void graphicsModules() {
     win32DDScreenDriverModule();
     win32DDGrDriver2DModule();
     win32DDCanvasDriverModule();
+    win32GDIModule();
+    win32DIBModule();
+    win32GDIScreenDriverModule();
+    win32GDIGrDriver2DModule();
+    win32GDICanvasDriverModule();
     k2dGraphicsModule();
 }

@@ -160,16 +160,20 @@ int gfxModeFormat(int mode) {
     return f;
 }
 
+// A screen without a graphics (the "Native" desktop) answers 0.
 int graphicsWidth() {
-    return theScreen()->graphics()->width;
+    KRGraphics* g = theScreen()->graphics();
+    return g ? g->width : 0;
 }
 
 int graphicsHeight() {
-    return theScreen()->graphics()->height;
+    KRGraphics* g = theScreen()->graphics();
+    return g ? g->height : 0;
 }
 
 int graphicsFormat() {
     KRGraphics* g = theScreen()->graphics();
+    if (!g) return 0;
     uint8_t* pixels;
     int32_t pitch, format;
     g->lock(&pixels, &pitch, &format);
@@ -226,7 +230,12 @@ int graphicsBufferCommand() {
 int desktopBufferCommand() {
     KRObject::release(desktopBuffer);
     desktopBuffer = nullptr;
-    if (KRScreen* desktop = desktopScreen()) desktopBuffer = new K2DBuffer(desktop->graphics());
+    if (KRScreen* desktop = desktopScreen()) {
+        // The "Native" desktop screen has no graphics: no driver draws into none.
+        KRGraphics* g = desktop->graphics();
+        if (!g) raiseError("Incompatible graphics");
+        desktopBuffer = new K2DBuffer(g);
+    }
     return handleOf(desktopBuffer);
 }
 

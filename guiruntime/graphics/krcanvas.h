@@ -22,8 +22,13 @@ public:
 
 class KRCanvasDriver : public KRModule {
 public:
+    // Every canvas driver starts the "Gui" subsystem and becomes the current one.
+    bool startup() override;
+    void shutdown() override;
     virtual KRCanvas* createCanvas(KRGroup* group, int32_t style) = 0;
 };
+
+KRCanvasDriver* currentCanvasDriver();
 
 KRCanvas* castCanvas(int32_t handle, const char* word);
 

@@ -48,26 +48,16 @@ private:
     Win32DDGraphics* graphics_ = nullptr;
 };
 
-KRCanvasDriver* currentCanvasDriver = nullptr;
-
 class Win32DDCanvasDriver final : public KRCanvasDriver {
 public:
     Win32DDCanvasDriver() { init("Win32DDCanvasDriver", "Canvas", "DirectDraw"); }
-    bool startup() override {
-        startSubsystem("Gui");
-        currentCanvasDriver = this;
-        return true;
-    }
-    void shutdown() override {
-        if (currentCanvasDriver == this) currentCanvasDriver = nullptr;
-    }
     KRCanvas* createCanvas(KRGroup* group, int32_t style) override { return new Win32DDCanvas(group, style); }
 };
 
 int createCanvas(int x, int y, int width, int height, int groupHandle, int style) {
     KRGroup* group = castHandle<KRGroup>(groupHandle, "Group Gadget");
-    if (!currentCanvasDriver) return 0;
-    KRCanvas* canvas = currentCanvasDriver->createCanvas(group, style);
+    if (!currentCanvasDriver()) return 0;
+    KRCanvas* canvas = currentCanvasDriver()->createCanvas(group, style);
     canvas->setShape(x, y, width, height);
     canvas->setVisible(true);
     canvas->captureLayoutBasis();

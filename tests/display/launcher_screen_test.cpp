@@ -67,7 +67,22 @@ Geometry displaySize(const std::string& display) {
 
 }  // namespace
 
-TEST(LauncherScreen, WindowedScreenShowsFlipsWithGammaAndCanvasesShowTheirBuffers) {
+// Each graphics driver by the number SetGfxDriver takes; only "DirectDraw"
+// has gamma ramps.
+struct ScreenDriver {
+    int number;
+    const char* name;
+    uint32_t redAfterGamma, blueAfterGamma;
+};
+
+class LauncherScreen : public testing::TestWithParam<ScreenDriver> {};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LauncherScreen,
+                         testing::Values(ScreenDriver{3, "DirectDraw", 0x800000, 0x000080},
+                                         ScreenDriver{1, "Native", 0xFF0000, 0x0000FF}),
+                         [](const testing::TestParamInfo<ScreenDriver>& info) { return std::string(info.param.name); });
+
+TEST_P(LauncherScreen, WindowedScreenShowsFlipsWithGammaAndCanvasesShowTheirBuffers) {
     KORVO_REQUIRE_TEST_DISPLAY(display);
     X11Connection x11(display);
     ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
@@ -76,7 +91,7 @@ TEST(LauncherScreen, WindowedScreenShowsFlipsWithGammaAndCanvasesShowTheirBuffer
     const std::string title = "Korvo screen " + std::to_string(::getpid());
     ProcessOptions options;
     options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
-                   "KORVO_TEST_TITLE=" + title};
+                   "KORVO_TEST_TITLE=" + title, "KORVO_TEST_GFX_DRIVER=" + std::to_string(GetParam().number)};
     options.timeoutMs = 180000;
     auto run = std::async(std::launch::async,
                           [&] { return runProcess({modulePath("launcher_graphics_screen"), dir}, options); });
@@ -100,8 +115,8 @@ TEST(LauncherScreen, WindowedScreenShowsFlipsWithGammaAndCanvasesShowTheirBuffer
     ASSERT_TRUE(waitForFile(dir + "/shown2"));
     shot = screenshot(display, window);
     ASSERT_EQ(shot.width, 640);
-    EXPECT_EQ(shot.at(10, 10), 0x800000u);
-    EXPECT_EQ(shot.at(630, 470), 0x000080u);
+    EXPECT_EQ(shot.at(10, 10), GetParam().redAfterGamma);
+    EXPECT_EQ(shot.at(630, 470), GetParam().blueAfterGamma);
     touch(dir + "/go2");
 
     ASSERT_TRUE(waitForFile(dir + "/shown3"));

@@ -26,50 +26,144 @@ ProcessOptions headless() {
     return options;
 }
 
-TEST(LauncherGraphics, DrawingSetsThePixelsOfItsTable) {
-    ProcessResult r = runLauncherProgram("launcher_graphics_draw", {}, headless());
+// The three graphics drivers, by the number SetGfxDriver takes.
+struct GfxDriver {
+    int number;
+    const char* name;
+};
+
+class LauncherGraphicsDriver : public testing::TestWithParam<GfxDriver> {
+protected:
+    ProcessOptions options() const {
+        ProcessOptions o = headless();
+        o.env.push_back("KORVO_TEST_GFX_DRIVER=" + std::to_string(GetParam().number));
+        return o;
+    }
+    // The table with the driver's own values in place; an empty value
+    // means the line is not printed.
+    std::map<std::string, std::string> expected(
+        std::map<std::string, std::string> table,
+        const std::map<std::string, std::map<std::string, std::string>>& byDriver) const {
+        const auto own = byDriver.find(GetParam().name);
+        if (own != byDriver.end())
+            for (const auto& [name, value] : own->second) table[name] = value;
+        return table;
+    }
+    static void check(const std::map<std::string, std::vector<std::string>>& got,
+                      const std::map<std::string, std::string>& table) {
+        for (const auto& [name, value] : table) {
+            const auto seen = got.find(name);
+            const std::vector<std::string> values = seen == got.end() ? std::vector<std::string>{} : seen->second;
+            EXPECT_EQ(values, value.empty() ? std::vector<std::string>{} : std::vector<std::string>{value}) << name;
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LauncherGraphicsDriver,
+                         testing::Values(GfxDriver{3, "DirectDraw"}, GfxDriver{1, "Native"}),
+                         [](const testing::TestParamInfo<GfxDriver>& info) { return std::string(info.param.name); });
+
+// Lines, rectangles and ovals of "Native" follow GDI: a line leaves out its
+// end point, and only the graphics' edges bound them, not the viewport. The
+// "OpenGL" screen is a frame buffer of 24 bits, read back when locked.
+TEST_P(LauncherGraphicsDriver, DrawingSetsThePixelsOfItsTable) {
+    ProcessResult r = runLauncherProgram("launcher_graphics_draw", {}, options());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    auto got = results(r.out);
-    const std::map<std::string, std::string> expected = {
-        {"format", "4"},         {"solid", "20"},         {"solid_inside", "20"},
-        {"outline", "14"},       {"zero_width", "0"},     {"one_wide_outline", "6"},
-        {"rect_clipped", "25"},  {"point_line", "1"},     {"shallow_line", "10"},
-        {"shallow_end", "1"},    {"steep_line", "13"},    {"cut_line", "50"},
-        {"cut_line_inside", "50"}, {"outside_line", "0"}, {"diagonal_cut", "40"},
-        {"tiny_oval", "1"},      {"tiny_oval_at_origin", "1"}, {"oval_asymmetric", "0"},
-        {"oval_some", "1"},      {"outline_oval_asymmetric", "0"}, {"outline_oval_some", "1"},
-        {"text_outside_viewport", "0"}, {"text_inside", "1"},
-        {"blit_column0", std::to_string(100 << 16)}, {"blit_column9", std::to_string(190 << 16)},
-        {"blit_column10", "0"},
-    };
-    for (const auto& [name, value] : expected) EXPECT_EQ(got[name], std::vector<std::string>{value}) << name;
+    check(results(r.out),
+          expected(
+              {
+                  {"format", "4"},         {"solid", "20"},         {"solid_inside", "20"},
+                  {"outline", "14"},       {"outline_top_left", "10010"}, {"outline_bottom_right", "14013"},
+                  {"zero_width", "0"},     {"one_wide_outline", "6"},
+                  {"rect_clipped", "25"},  {"viewport_rect", "400"}, {"point_line", "1"}, {"shallow_line", "10"},
+                  {"shallow_end", "1"},    {"steep_line", "13"},    {"cut_line", "50"},
+                  {"cut_line_inside", "50"}, {"outside_line", "0"}, {"diagonal_cut", "40"},
+                  {"tiny_oval", "1"},      {"tiny_oval_at_origin", "1"}, {"oval_asymmetric", "0"},
+                  {"oval_some", "1"},      {"oval_top_left", "20020"}, {"oval_bottom_right", "50040"},
+                  {"outline_oval_asymmetric", "0"}, {"outline_oval_some", "1"},
+                  {"text_outside_viewport", "0"}, {"text_inside", "1"},
+                  {"text_outside_box", "0"}, {"text_in_box", "1"},
+                  {"blit_column0", std::to_string(100 << 16)}, {"blit_column9", std::to_string(190 << 16)},
+                  {"blit_column10", "0"},
+              },
+              {{"Native",
+                {{"format", "3"}, {"point_line", "0"}, {"shallow_line", "9"}, {"shallow_end", "0"},
+                 {"steep_line", "12"}, {"cut_line", "100"}, {"outside_line", "70"}, {"diagonal_cut", "79"},
+                 {"viewport_rect", "8000"}}},
+               {"OpenGL", {{"format", "3"}}}}));
 }
 
-TEST(LauncherGraphics, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
+// Under "Native" and "OpenGL" every graphics is a bitmap of 24 bits in
+// memory, so nothing is lost at a mode change, and VWait waits for nothing.
+TEST_P(LauncherGraphicsDriver, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
     const std::string dir = makeTempDir();
-    ProcessResult r = runLauncherProgram("launcher_graphics_buffers", {dir}, headless());
+    ProcessResult r = runLauncherProgram("launcher_graphics_buffers", {dir}, options());
     std::filesystem::remove_all(dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     auto got = results(r.out);
-    const std::map<std::string, std::string> expected = {
-        {"drivers", "3"}, {"driver3", "DirectDraw"}, {"any_mode", "1"}, {"mode_640x480x16", "1"},
-        {"first_mode_depth", "16"}, {"desktop_gamma", "77"}, {"width", "120"}, {"depth", "32"},
-        {"back_is_current", "1"}, {"color_red", "255"}, {"outside_read", std::to_string(int32_t(0xFF010203))},
-        {"viewport_cleared", std::to_string(0x010203)}, {"viewport_kept", "0"},
-        {"still_locked_pitch", "480"}, {"saved", "1"}, {"file_size", "78"}, {"loaded", "1"},
-        {"scaled_corner", std::to_string(0x00FF00)}, {"missing_file", "0"},
-        {"copied_inside", "1"}, {"copied_first", "0"}, {"full_format", "1"},
-        {"held_lock_reads", std::to_string(0xFFFFFF)}, {"content_after_loss", "0"},
-        {"new_surface_works", std::to_string(0x00FC00)}, {"buffer_after_end", "0"}, {"desktop_format_after_end", "4"},
-        {"buffer_after_driver", "0"}, {"freed_image_width", "0"},
-        {"after_restart", std::to_string(0x123456)},
-    };
-    for (const auto& [name, value] : expected) EXPECT_EQ(got[name], std::vector<std::string>{value}) << name;
+    const std::map<std::string, std::string> inMemory = {
+        {"depth", "24"}, {"still_locked_pitch", "360"}, {"full_format", "3"},
+        {"content_after_loss", std::to_string(0xFFFFFF)}, {"new_surface_works", std::to_string(0x00FF00)},
+        {"desktop_format_after_end", "0"}};
+    auto openGL = inMemory;
+    openGL["desktop_format_after_end"] = "";
+    check(got, expected(
+                   {
+                       {"drivers", "3"}, {"driver3", "DirectDraw"}, {"any_mode", "1"}, {"mode_640x480x16", "1"},
+                       {"first_mode_depth", "16"}, {"desktop_gamma", "77"}, {"width", "120"}, {"depth", "32"},
+                       {"back_is_current", "1"}, {"color_red", "255"},
+                       {"outside_read", std::to_string(int32_t(0xFF010203))},
+                       {"viewport_cleared", std::to_string(0x010203)}, {"viewport_kept", "0"},
+                       {"still_locked_pitch", "480"}, {"saved", "1"}, {"file_size", "78"}, {"loaded", "1"},
+                       {"scaled_corner", std::to_string(0x00FF00)}, {"missing_file", "0"},
+                       {"copied_inside", "1"}, {"copied_first", "0"}, {"full_format", "1"},
+                       {"held_lock_reads", std::to_string(0xFFFFFF)}, {"content_after_loss", "0"},
+                       {"new_surface_works", std::to_string(0x00FC00)}, {"buffer_after_end", "0"},
+                       {"desktop_format_after_end", "4"}, {"buffer_after_driver", "0"},
+                       {"freed_image_width", "0"}, {"after_restart", std::to_string(0x123456)},
+                   },
+                   {{"Native", inMemory}, {"OpenGL", openGL}}));
     ASSERT_EQ(got["vwait_ms"].size(), 1u);
     const int ms = std::stoi(got["vwait_ms"][0]);
-    EXPECT_GE(ms, 33);
-    EXPECT_LE(ms, 150);
+    if (GetParam().number == 3) {
+        EXPECT_GE(ms, 33);
+        EXPECT_LE(ms, 150);
+    } else {
+        EXPECT_LT(ms, 30);
+    }
+}
+
+// "Native" has a desktop screen without a graphics (GraphicsWidth gives 0
+// there), "OpenGL" none (DesktopBuffer gives 0 and EndGraphics does
+// nothing); text that starts beyond the screen's edge shows its part inside
+// and leaves pixel access working; a picture wider than any texture is drawn.
+// (The surfaces of "DirectDraw" end at 16384 pixels.)
+TEST_P(LauncherGraphicsDriver, DriversDifferWhereTheySay) {
+    ProcessResult r = runLauncherProgram("launcher_graphics_drivers", {}, options());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::map<std::string, std::string> native = {{"wide_green", std::to_string(0x00C800)},
+                                                 {"wide_blue", std::to_string(0x0000C8)},
+                                                 {"wide_beyond", "0"}};
+    auto openGL = native;
+    native["width_without_mode"] = "0";
+    openGL["desktop_buffer"] = "0";
+    check(results(r.out), expected(
+                              {
+                                  {"width_without_mode", ""}, {"desktop_buffer", ""},
+                                  {"pixel_after_text", std::to_string(0x123456)}, {"text_from_outside", "1"},
+                                  {"wide_green", ""}, {"wide_blue", ""}, {"wide_beyond", ""}, {"done", "1"},
+                              },
+                              {{"Native", native}, {"OpenGL", openGL}}));
+}
+
+TEST(LauncherGraphics, NativeDesktopBufferIsIncompatible) {
+    ProcessOptions options = headless();
+    options.env.push_back("KORVO_TEST_GFX_DRIVER=1");
+    ProcessResult r = runLauncherProgram("launcher_graphics_drivers", {"desktop"}, options);
+    EXPECT_EQ(r.err, "launcher_graphics_drivers: Incompatible graphics\n");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(LauncherGraphics, IllegalArgumentsAreRuntimeErrors) {
@@ -86,9 +180,9 @@ TEST(LauncherGraphics, IllegalArgumentsAreRuntimeErrors) {
     }
 }
 
-TEST(LauncherGraphics, ImagesLoadCellsTransformDrawTileAndCollide) {
+TEST_P(LauncherGraphicsDriver, ImagesLoadCellsTransformDrawTileAndCollide) {
     const std::string dir = makeTempDir();
-    ProcessResult r = runLauncherProgram("launcher_graphics_images", {dir}, headless());
+    ProcessResult r = runLauncherProgram("launcher_graphics_images", {dir}, options());
     std::filesystem::remove_all(dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto got = results(r.out);

@@ -123,4 +123,14 @@ int KR_CALL _fcreatecanvas(int x, int y, int width, int height, int group, int s
 int KR_CALL _fcanvasbuffer(int canvas);
 void KR_CALL _fflipcanvas(int canvas, int vwait);
 
+/* The graphics driver that the test names in KORVO_TEST_GFX_DRIVER (1
+ * "Native", 2 "OpenGL", 3 "DirectDraw"), selected; the one selected at
+ * start (3) when it names none. */
+static inline int useTestGfxDriver(void) {
+    int driver = __krStrToInt(_fgetenv(T("KORVO_TEST_GFX_DRIVER")));
+    if (driver < 1 || driver > 3) return 3;
+    _fsetgfxdriver(driver);
+    return driver;
+}
+
 #endif

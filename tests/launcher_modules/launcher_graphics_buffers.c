@@ -1,6 +1,6 @@
 /* Modes, drivers and buffers without a display. Argument 0 is a folder for
  * files; argument 1 picks an error case instead ("mode", "driver", "flags",
- * "unlocked"). */
+ * "unlocked"). The driver is the one the test names (useTestGfxDriver). */
 #include "korvo_graphics.h"
 
 static int same(KRString* a, const char* b) {
@@ -10,6 +10,7 @@ static int same(KRString* a, const char* b) {
 void __MAIN(void) {
     KRString* dir = argument(0);
     KRString* error = argument(1);
+    int driver = useTestGfxDriver();
     if (same(error, "mode")) printInt("mode=", _fgfxmodewidth(_fcountgfxmodes() + 1));
     if (same(error, "driver")) printText("driver=", R(_fgfxdrivername(4)));
     if (same(error, "flags")) _fgraphics(100, 80, 0, 4);
@@ -83,7 +84,8 @@ void __MAIN(void) {
     printInt("new_surface_works=", _freadpixel(1, 1, videoBuffer) & 0xFFFFFF);
     _fendgraphics();
     printInt("buffer_after_end=", _fgraphicsbuffer());
-    printInt("desktop_format_after_end=", _fgraphicsformat());
+    /* There is no desktop screen under "OpenGL". */
+    if (driver != 2) printInt("desktop_format_after_end=", _fgraphicsformat());
 
     /* VWait 3 takes three ticks of the 60 Hz clock. */
     _fvwait(0);
@@ -92,7 +94,7 @@ void __MAIN(void) {
     printInt("vwait_ms=", _fmillisecs() - start);
 
     /* SetGfxDriver restarts the graphics modules: a fresh mode works. */
-    _fsetgfxdriver(3);
+    _fsetgfxdriver(driver);
     printInt("buffer_after_driver=", _fgraphicsbuffer());
     printInt("freed_image_width=", _fimagewidth(wide));
     _fgraphics(50, 40, 0, 2);

@@ -1,5 +1,6 @@
 /* The drawing of the 2D driver on a windowed screen (no display needed):
- * each line counts the pixels of one colour in a region after one drawing. */
+ * each line counts the pixels of one colour in a region after one drawing.
+ * The driver is the one the test names (useTestGfxDriver). */
 #include "korvo_graphics.h"
 
 #define RED 0xFFFF0000
@@ -39,7 +40,25 @@ static int asymmetric(int x, int y, int w, int h) {
     return n;
 }
 
+/* The corners of the box around every red pixel, each as x * 1000 + y. */
+static void printBox(const char* topLeft, const char* bottomRight) {
+    int x0 = 100, y0 = 80, x1 = -1, y1 = -1;
+    _flockbuffer(0);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (_freadpixelfast(x, y, 0) == (int)RED) {
+                if (x < x0) x0 = x;
+                if (y < y0) y0 = y;
+                if (x > x1) x1 = x;
+                if (y > y1) y1 = y;
+            }
+    _funlockbuffer(0);
+    printInt(topLeft, x0 * 1000 + y0);
+    printInt(bottomRight, x1 * 1000 + y1);
+}
+
 void __MAIN(void) {
+    useTestGfxDriver();
     _fgraphics(100, 80, 32, 2);
     _fcolor(255, 0, 0);
     printInt("format=", _fgraphicsformat());
@@ -49,12 +68,15 @@ void __MAIN(void) {
     printInt("solid_inside=", countIn(10, 10, 15, 14, RED));
     clear(), _frect(10, 10, 5, 4, 0);
     printInt("outline=", count(RED));
+    printBox("outline_top_left=", "outline_bottom_right=");
     clear(), _frect(10, 10, 0, 4, 1);
     printInt("zero_width=", count(RED));
     clear(), _frect(10, 10, 1, 6, 0);
     printInt("one_wide_outline=", count(RED));
     clear(), _frect(-5, -5, 10, 10, 1);
     printInt("rect_clipped=", count(RED));
+    clear(), _fviewport(10, 10, 20, 20), _frect(0, 0, 100, 80, 1);
+    printInt("viewport_rect=", count(RED));
 
     clear(), _fline(5, 5, 5, 5);
     printInt("point_line=", count(RED));
@@ -77,6 +99,7 @@ void __MAIN(void) {
     clear(), _foval(20, 20, 31, 21, 1);
     printInt("oval_asymmetric=", asymmetric(20, 20, 31, 21));
     printInt("oval_some=", count(RED) > 300);
+    printBox("oval_top_left=", "oval_bottom_right=");
     clear(), _foval(20, 20, 31, 21, 0);
     printInt("outline_oval_asymmetric=", asymmetric(20, 20, 31, 21));
     printInt("outline_oval_some=", count(RED) > 40);
@@ -84,6 +107,10 @@ void __MAIN(void) {
     clear(), _fviewport(30, 30, 20, 10), _ftext(22, 26, T("WWWWWW"), 0, 0);
     printInt("text_outside_viewport=", count(RED) - countIn(30, 30, 50, 40, RED));
     printInt("text_inside=", countIn(30, 30, 50, 40, RED) > 10);
+    clear(), _ftext(5, 5, T("Hg"), 0, 0);
+    int textW = _fstringwidth(T("Hg")), textH = _fstringheight(T("Hg"));
+    printInt("text_outside_box=", count(RED) - countIn(5, 5, 5 + textW, 5 + textH, RED));
+    printInt("text_in_box=", countIn(5, 5, 5 + textW, 5 + textH, RED) > 10);
 
     /* A 20 x 20 image whose column c holds red c * 10: blitted at x = -10,
      * column 0 of the buffer shows column 10. */

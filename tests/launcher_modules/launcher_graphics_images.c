@@ -1,5 +1,6 @@
 /* Images without a display: animation cells, transforms, masks, tiling,
- * collisions and handle checks. Argument 0 is a folder for files. */
+ * collisions and handle checks. Argument 0 is a folder for files; the driver
+ * is the one the test names (useTestGfxDriver). */
 #include "korvo_graphics.h"
 
 static KRString* path(KRString* dir, const char* name) {
@@ -22,6 +23,7 @@ static void makeSheet(KRString* file) {
 
 void __MAIN(void) {
     KRString* dir = argument(0);
+    useTestGfxDriver();
     _fgraphics(100, 80, 32, 2);
 
     KRString* sheetFile = path(dir, "/sheet.bmp");

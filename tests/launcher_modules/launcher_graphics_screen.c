@@ -1,5 +1,5 @@
-/* A windowed screen, then a canvas in a window, on the display; the test
- * looks at each step. Each step is announced by creating the file
+/* A windowed screen, then a canvas in a window, on the display, under the
+ * driver the test names (useTestGfxDriver); the test looks at each step. Each step is announced by creating the file
  * <dir>/shownN and goes on once the test created <dir>/goN. */
 #include "korvo_graphics.h"
 
@@ -17,6 +17,7 @@ static void step(const char* shown, const char* go) {
 
 void __MAIN(void) {
     dir = argument(0);
+    useTestGfxDriver();
     KRString* title = R(_fgetenv(T("KORVO_TEST_TITLE")));
     _fapptitle(title);
     _fgraphics(640, 480, 32, 2);

@@ -1,0 +1,29 @@
+// Canvases of the "Native" configuration: a DIB shown in a child window.
+#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/window_canvas.h"
+
+namespace {
+
+class Win32GDICanvas final : public Win32Canvas {
+public:
+    using Win32Canvas::Win32Canvas;
+    void flip(bool) override {
+        if (graphics_) present(pictureRows(graphics_), graphics_->width, graphics_->height);
+    }
+
+protected:
+    KRGraphics* makeGraphics(int32_t w, int32_t h) override { return new Win32GDIGraphics(w, h, 24); }
+};
+
+class Win32GDICanvasDriver final : public KRCanvasDriver {
+public:
+    Win32GDICanvasDriver() { init("Win32GDICanvasDriver", "Canvas", "Native"); }
+    KRCanvas* createCanvas(KRGroup* group, int32_t style) override { return new Win32GDICanvas(group, style); }
+};
+
+}  // namespace
+
+KRModule& win32GDICanvasDriverModule() {
+    static Win32GDICanvasDriver driver;
+    return driver;
+}

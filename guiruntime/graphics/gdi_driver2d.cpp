@@ -1,0 +1,126 @@
+// The "Native" 2D driver: the software GDI of hostlayer/gdi on the memory
+// bitmap of the current graphics. Points, lines, rectangles and ovals are
+// bounded by the bitmap's edges only; text and blits are cut at the viewport.
+#include "guiruntime/font/krfont.h"
+#include "guiruntime/graphics/driver2d.h"
+#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/software_2d.h"
+#include "guiruntime/run/run_step.h"
+
+namespace {
+
+class Win32GDIContext final : public KRGrContext {
+public:
+    Win32GDIContext(Win32GDIGraphics* g, KRFont* f)
+        : KRGrContext(g), gdiGraphics(g), font(f), viewport{0, 0, g->width, g->height} {
+        if (font) ++font->refCount;
+    }
+    ~Win32GDIContext() override { KRObject::release(font); }
+
+    Win32GDIGraphics* gdiGraphics;
+    KRFont* font;
+    ClipRect viewport;
+    uint32_t color = 0xFFFFFFFF;
+};
+
+class Win32GDIGrDriver2D final : public KRGrDriver2D {
+public:
+    Win32GDIGrDriver2D() { init("Win32GDIGrDriver2D", "GrDriver2D", "Native"); }
+
+    bool startup() override {
+        requireModule("Win32GDI");
+        requireModule("Win32FontDriver");
+        setContext(nullptr);
+        defaultFont_ = Win32Font::open("courier", 10, 0);
+        set2DDriver(this);
+        return true;
+    }
+    void shutdown() override {
+        setContext(nullptr);
+        KRObject::release(defaultFont_);
+        defaultFont_ = nullptr;
+        if (current2DDriver() == this) set2DDriver(nullptr);
+    }
+
+    // The bitmap of the current graphics is held while its context is current.
+    void setContext(KRGrContext* c) override {
+        if (context_) context->gdiGraphics->releaseDC();
+        if (!c) {
+            setContextBase(nullptr);
+            context = nullptr;
+            return;
+        }
+        auto* gdi = dynamic_cast<Win32GDIContext*>(c);
+        if (!gdi) raiseError("Incompatible graphics context");
+        setContextBase(c);
+        context = gdi;
+        dc_ = gdi->gdiGraphics->getDC();
+    }
+    KRGrContext* createContext(KRGraphics* g) override {
+        auto* gdi = dynamic_cast<Win32GDIGraphics*>(g);
+        if (!gdi) raiseError("Incompatible graphics");
+        auto* c = new Win32GDIContext(gdi, defaultFont_);
+        addResource(c);
+        return c;
+    }
+    void setFont(KRFont* f) override {
+        if (!dynamic_cast<Win32Font*>(f)) raiseError("Incompatible font");
+        ++f->refCount;
+        KRObject::release(context->font);
+        context->font = f;
+    }
+    void setColor(uint32_t argb) override { context->color = argb; }
+    void setViewport(const ClipRect& r) override { context->viewport = r; }
+    KRFont* font() override { return context->font; }
+    uint32_t color() override { return context->color; }
+    ClipRect viewport() override { return context->viewport; }
+
+    void plot(int32_t x, int32_t y) override { rect(x, y, 1, 1, true); }
+    void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+        host::gdi::polyline(dc_, x1, y1, x2, y2, pixel());
+    }
+    void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
+        const uint32_t c = pixel();
+        const host::gdi::DibRect r = box(x, y, w, h);
+        if (solid) host::gdi::fillRect(dc_, r, c);
+        else host::gdi::rectangle(dc_, r, &c, nullptr);
+    }
+    void oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
+        const uint32_t c = pixel();
+        host::gdi::ellipse(dc_, box(x, y, w, h), solid ? nullptr : &c, solid ? &c : nullptr);
+    }
+    void blit(int32_t x, int32_t y, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,
+              int32_t flags) override {
+        SoftwareDrawing{graphics_, context->viewport, context->color}.blit(x, y, w, h, src, sx, sy, flags);
+    }
+    void text(int32_t x, int32_t y, const std::string& str) override {
+        auto* font = dynamic_cast<Win32Font*>(context->font);
+        if (!font) return;
+        const ClipRect& v = context->viewport;
+        host::gdi::textOut(dc_, const_cast<host::FontFace&>(font->face()), x, y, {v.x0, v.y0, v.x1, v.y1}, str,
+                           pixel());
+    }
+    KRGraphics* createGraphics(int32_t w, int32_t h, int32_t, int32_t) override {
+        auto* g = new Win32GDIGraphics(w, h, 24);
+        addResource(g);
+        return g;
+    }
+
+private:
+    uint32_t pixel() const { return argbToFormat(context->gdiGraphics->dib->format, context->color); }
+    static host::gdi::DibRect box(int32_t x, int32_t y, int32_t w, int32_t h) {
+        const ClipRect r = rectOf(x, y, w, h);
+        return {r.x0, r.y0, r.x1, r.y1};
+    }
+
+    Win32GDIContext* context = nullptr;
+    host::gdi::DibBits dc_;
+    Win32Font* defaultFont_ = nullptr;
+};
+
+}  // namespace
+
+KRModule& win32GDIGrDriver2DModule() {
+    static Win32GDIGrDriver2D driver;
+    return driver;
+}

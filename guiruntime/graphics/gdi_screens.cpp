@@ -1,0 +1,79 @@
+// The "Native" screen driver: one mode of 640 x 480 whatever the display
+// offers, screens in a window or over the whole display (whose mode the
+// virtual display takes), presented by copying their DIB into the window.
+// No vertical blank, video memory or gamma.
+#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/window_screen.h"
+#include "guiruntime/module/krmodule.h"
+
+namespace {
+
+class Win32GDIScreen final : public Win32Screen {
+public:
+    enum Kind { kDesktop = 1, kWindowed = 2, kFullScreen = 3 };
+
+    Win32GDIScreen(int32_t w, int32_t h, int32_t format, int32_t kind) : kind_(kind) {
+        if (kind == kDesktop) return;
+        // A mode that the display lacks is not noticed: the window then
+        // covers the display in the desktop's mode.
+        if (kind == kFullScreen) virtual_display::setMode(w, h, 8 * formatBytes(format));
+        openWindow(kind == kFullScreen, w, h);
+        graphics_ = new Win32GDIGraphics(w, h, 24);
+        activate();
+    }
+    ~Win32GDIScreen() override {
+        KRObject::release(graphics_);
+        if (kind_ == kFullScreen) virtual_display::restoreMode();
+    }
+
+    KRGraphics* graphics() override { return graphics_; }
+    void flip(bool) override {
+        if (graphics_) present(pictureRows(graphics_), graphics_->width, graphics_->height);
+    }
+
+private:
+    int32_t kind_;
+    Win32GDIGraphics* graphics_ = nullptr;
+};
+
+class Win32GDIScreenDriver final : public KRScreenDriver {
+public:
+    Win32GDIScreenDriver() { init("Win32GDIScreenDriver", "Screen", "Native"); }
+
+    bool startup() override {
+        requireModule("Win32GDI");
+        desktop_ = new Win32GDIScreen(0, 0, 0, Win32GDIScreen::kDesktop);
+        addResource(desktop_);
+        setScreenDriver(this);
+        return true;
+    }
+    void shutdown() override {
+        desktop_ = nullptr;
+        if (screenDriver() == this) setScreenDriver(nullptr);
+    }
+
+    int32_t scanLine() override { return 0; }
+    int32_t availVidMem() override { return 0; }
+    int32_t totalVidMem() override { return 0; }
+    void vwait(int32_t) override {}
+    int32_t modeCount() override { return 1; }
+    void modeInfo(int32_t, int32_t* w, int32_t* h, int32_t* format) override { *w = 640, *h = 480, *format = 1; }
+    KRScreen* createScreen(int32_t w, int32_t h, int32_t format, int32_t flags) override {
+        auto* screen = new Win32GDIScreen(w, h, format,
+                                          (flags & kScreenWindowed) ? Win32GDIScreen::kWindowed
+                                                                    : Win32GDIScreen::kFullScreen);
+        addResource(screen);
+        return screen;
+    }
+    KRScreen* desktopScreen() override { return desktop_; }
+
+private:
+    KRScreen* desktop_ = nullptr;
+};
+
+}  // namespace
+
+KRModule& win32GDIScreenDriverModule() {
+    static Win32GDIScreenDriver driver;
+    return driver;
+}

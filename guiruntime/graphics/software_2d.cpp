@@ -1,0 +1,108 @@
+#include "guiruntime/graphics/software_2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "guiruntime/graphics/krgraphics.h"
+
+void SoftwareDrawing::rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) const {
+    ClipRect r = rectOf(x, y, w, h);
+    if (!viewport.intersectRect(r)) return;
+    if (solid) {
+        graphics->fill(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, color);
+        return;
+    }
+    rect(x, y, w, 1, true);
+    rect(x, y, 1, h, true);
+    rect(static_cast<int32_t>(int64_t{x} + w - 1), y, 1, h, true);
+    rect(x, static_cast<int32_t>(int64_t{y} + h - 1), w, 1, true);
+}
+
+void SoftwareDrawing::line(int32_t ax, int32_t ay, int32_t bx, int32_t by) const {
+    const ClipRect& v = viewport;
+    int64_t x1 = ax, y1 = ay, x2 = bx, y2 = by;
+    const int64_t left = v.x0, top = v.y0, right = int64_t{v.x1} - 1, bottom = int64_t{v.y1} - 1;
+    auto outcode = [&](int64_t x, int64_t y) {
+        return (y > bottom ? 1 : 0) | (y < top ? 2 : 0) | (x > right ? 4 : 0) | (x < left ? 8 : 0);
+    };
+    int c1 = outcode(x1, y1), c2 = outcode(x2, y2);
+    while (c1 | c2) {
+        if (c1 & c2) return;
+        const bool first = c1 != 0;
+        int64_t& x = first ? x1 : x2;
+        int64_t& y = first ? y1 : y2;
+        const int c = first ? c1 : c2;
+        if (c & 1) x += (bottom - y) * (x2 - x1) / (y2 - y1), y = bottom;
+        else if (c & 2) x += (top - y) * (x2 - x1) / (y2 - y1), y = top;
+        else if (c & 4) y += (right - x) * (y2 - y1) / (x2 - x1), x = right;
+        else y += (left - x) * (y2 - y1) / (x2 - x1), x = left;
+        c1 = outcode(x1, y1), c2 = outcode(x2, y2);
+    }
+    if (x1 == x2 && y1 == y2) return rect(static_cast<int32_t>(x1), static_cast<int32_t>(y1), 1, 1, true);
+    GraphicsLock l(graphics);
+    const int64_t dx = x2 - x1, dy = y2 - y1;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const int64_t d = xMajor ? std::llabs(dx) : std::llabs(dy), e = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    int64_t x = x1, y = y1, err = -d;
+    for (int64_t i = 0; i <= d; ++i) {
+        storeArgb(l.at(static_cast<int32_t>(x), static_cast<int32_t>(y)), l.format, color);
+        if (xMajor) x += sx;
+        else y += sy;
+        err += 2 * e;
+        if (err >= 0) {
+            if (xMajor) y += sy;
+            else x += sx;
+            err -= 2 * d;
+        }
+    }
+}
+
+void SoftwareDrawing::oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) const {
+    ovalRows(viewport, x, y, w, h, solid, [this](int32_t rx, int32_t ry, int32_t rw) { rect(rx, ry, rw, 1, true); });
+}
+
+void SoftwareDrawing::blit(int32_t x, int32_t y, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,
+                           int32_t flags) const {
+    ClipRect r = rectOf(x, y, w, h), s = rectOf(sx, sy, w, h);
+    if (!viewport.clipRectPair(r, s)) return;
+    graphics->blit(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, src, s.x0, s.y0, flags);
+}
+
+void ovalRows(const ClipRect& viewport, int32_t x, int32_t y, int32_t w, int32_t h, bool solid, const RowRect& row) {
+    ClipRect r = rectOf(x, y, w, h);
+    const ClipRect box = r;
+    if (!viewport.intersectRect(r)) return;
+    const double a = (h / 2.0) * (h / 2.0), ratio = double(w) / h;
+    const double cx = x + w / 2.0 + 0.5, cy = y + h / 2.0 - 0.5;
+    auto span = [&](int32_t yy, int32_t* xl, int32_t* xr) {
+        const double dy = yy - cy;
+        const double half = std::sqrt(std::fmax(0.0, a - dy * dy)) * ratio;
+        *xl = static_cast<int32_t>(std::floor(cx - half));
+        *xr = static_cast<int32_t>(std::floor(cx + half));
+    };
+    if (solid) {
+        for (int32_t yy = r.y0; yy < r.y1; ++yy) {
+            int32_t xl, xr;
+            span(yy, &xl, &xr);
+            row(xl, yy, xr - xl);
+        }
+        return;
+    }
+    const int32_t middle = static_cast<int32_t>(std::floor(cy));
+    // Each row's outline reaches across to where the previous row's
+    // ended, walking from the top and bottom towards the middle.
+    int32_t prevL = static_cast<int32_t>(cx), prevR = prevL;
+    const auto outlineRow = [&](int32_t yy) {
+        int32_t xl, xr;
+        span(yy, &xl, &xr);
+        const int32_t leftEnd = std::max(prevL, xl + 1), rightStart = std::min(prevR, xr - 1);
+        row(xl, yy, leftEnd - xl);
+        row(rightStart, yy, xr - rightStart);
+        prevL = xl, prevR = xr;
+    };
+    for (int32_t yy = r.y0 > box.y0 ? r.y0 - 1 : r.y0; yy <= middle; ++yy) outlineRow(yy);
+    prevL = prevR = static_cast<int32_t>(cx);
+    for (int32_t yy = r.y1 < box.y1 ? r.y1 : r.y1 - 1; yy > middle; --yy) outlineRow(yy);
+}

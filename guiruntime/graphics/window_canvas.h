@@ -1,0 +1,46 @@
+#pragma once
+// A canvas in a child window of its group: the window's pointer records
+// reach the program, the graphics is made once at the canvas's size of that
+// moment, and pictures are presented into the window.
+#include <vector>
+
+#include "guiruntime/graphics/krcanvas.h"
+#include "guiruntime/graphics/krgraphics.h"
+#include "guiruntime/gui/win32_gadgets.h"
+#include "guiruntime/gui/win32_hwnd.h"
+#include "hostlayer/gui/native_canvas.h"
+
+class Win32Canvas : public Win32Control<KRCanvas, host::gui::NativeCanvas> {
+public:
+    Win32Canvas(KRGroup* group, int32_t style)
+        : Win32Control(group, style, host::gui::NativeCanvas::create(nativeClientOf(group))) {
+        hwnd_.setEventMask(Win32Hwnd::kKeysAndButtons | Win32Hwnd::kMoves, this);
+        native_->onPointer = [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, width, height); };
+    }
+    ~Win32Canvas() override { KRObject::release(graphics_); }
+
+    void clientRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) override {
+        *x = 0, *y = 0, *w = width, *h = height;
+    }
+    KRGraphics* graphics() override {
+        if (!graphics_) {
+            graphics_ = makeGraphics(width, height);
+            hwnd_.setLogicalSize(width, height);
+        }
+        return graphics_;
+    }
+    void setPointer(int32_t) override {}
+    void moveMouse(int32_t x, int32_t y) override { hwnd_.mouseX = x, hwnd_.mouseY = y; }
+    int32_t mouseX() override { return hwnd_.mouseX; }
+    int32_t mouseY() override { return hwnd_.mouseY; }
+
+protected:
+    virtual KRGraphics* makeGraphics(int32_t w, int32_t h) = 0;
+    // 0x00RRGGBB rows, unstretched.
+    void present(const std::vector<uint32_t>& rows, int32_t w, int32_t h) {
+        if (!rows.empty()) native_->present(rows.data(), w, h, w * 4);
+    }
+
+    Win32Hwnd hwnd_;
+    KRGraphics* graphics_ = nullptr;
+};
