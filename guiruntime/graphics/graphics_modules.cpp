@@ -4,11 +4,13 @@
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/module/module_table.h"
+#include "guiruntime/movie/krmovie.h"
 
 void graphicsModules() {
     win32DDModule();
     win32DDScreenDriverModule();
     win32DDGrDriver2DModule();
     win32DDCanvasDriverModule();
+    win32DSMovieDriverModule();
     k2dGraphicsModule();
 }
