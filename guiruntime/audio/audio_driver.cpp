@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "guiruntime/module/module_table.h"
+#include "hostlayer/audio/decoder.h"
 #include "hostlayer/base/path_resolver.h"
 
 using host::audio::AudioKit;
@@ -76,8 +77,10 @@ bool KRAudioDriver::startup() {
 
 void KRAudioDriver::shutdown() {
     // Sounds and songs, the module's resources, are gone by now.
-    if (kit_)
+    if (kit_) {
         for (const auto& [voice, entry] : streamTable_) kit_->closeStream(entry.stream);
+        tracks_.closeAll(*kit_);
+    }
     streamTable_.clear();
     songCache_.clear();
     kit_.reset();
@@ -180,6 +183,15 @@ void KRAudioDriver::stopChannel(int32_t channel) {
     if (it == streamTable_.end() || it->second.channel != channel) return;
     kit_->closeStream(it->second.stream);
     streamTable_.erase(it);
+}
+
+int32_t KRAudioDriver::playTrack(std::unique_ptr<host::audio::Decoder> decoder) {
+    AudioKit* kit = decoder ? openKit() : nullptr;
+    return kit ? tracks_.play(*kit, std::move(decoder)) : 0;
+}
+
+void KRAudioDriver::closeTrack(int32_t track) {
+    if (kit_) tracks_.close(*kit_, track);
 }
 
 KRAudioDriver& audioDriver() {

@@ -16,6 +16,7 @@
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/object/krresource.h"
 #include "hostlayer/audio/audio_kit.h"
+#include "hostlayer/audio/track_set.h"
 
 class KRSound final : public KRResource {
 public:
@@ -64,6 +65,11 @@ public:
     // Stops a voice and closes the stream that it plays, if any.
     void stopChannel(int32_t channel);
 
+    // Movie sound tracks (hostlayer/audio/track_set.h); the kit opens for
+    // the first one.
+    int32_t playTrack(std::unique_ptr<host::audio::Decoder> decoder);
+    void closeTrack(int32_t track);
+
 private:
     friend class KRSong;
     struct StreamEntry {
@@ -82,6 +88,7 @@ private:
     std::array<KRSong*, kSongSlots> songTable_{};
     std::unordered_map<int, StreamEntry> streamTable_;  // by voice
     std::map<std::string, KRSong*> songCache_;
+    host::audio::TrackSet tracks_;
 };
 
 KRAudioDriver& audioDriver();

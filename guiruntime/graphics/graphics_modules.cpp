@@ -5,6 +5,7 @@
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/module/module_table.h"
+#include "guiruntime/movie/krmovie.h"
 
 void graphicsModules() {
     win32DDModule();
@@ -16,5 +17,6 @@ void graphicsModules() {
     win32GDIScreenDriverModule();
     win32GDIGrDriver2DModule();
     win32GDICanvasDriverModule();
+    win32DSMovieDriverModule();
     k2dGraphicsModule();
 }

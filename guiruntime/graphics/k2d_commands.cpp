@@ -13,6 +13,7 @@
 #include "guiruntime/graphics/krcanvas.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"
+#include "guiruntime/movie/krmovie.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/path_resolver.h"
@@ -699,4 +700,5 @@ void k2d_link(SymbolAdder add) {
 
     registerCanvasCommands(add);
     registerImageCommands(add);
+    registerMovieCommands(add);
 }

@@ -18,5 +18,6 @@ KRModule& tcpIpModule();
 KRModule& netGameModule();
 KRModule& joystickModule();
 KRModule& audioDriverModule();
-// The DirectDraw graphics configuration and the K2D graphics module.
+// The DirectDraw graphics configuration (its movie driver too) and the K2D
+// graphics module.
 void graphicsModules();

@@ -39,7 +39,7 @@ AVPixelFormat pixelFormatFor(const PixelLayout& layout) {
 
 }  // namespace
 
-std::unique_ptr<Movie> Movie::open(const std::string& path) {
+std::unique_ptr<Movie> Movie::open(const std::string& path, Pacing pacing) {
     std::unique_ptr<Movie> movie(new Movie);
     movie->path_ = path;
     movie->input_ = MediaInput::open(path);
@@ -67,7 +67,7 @@ std::unique_ptr<Movie> Movie::open(const std::string& path) {
     if (!movie->due_ || !movie->lookahead_) return nullptr;
     movie->hasSound_ = movie->input_->bestStream(AVMEDIA_TYPE_AUDIO) >= 0;
     const char* step = std::getenv("KORVO_MOVIE_FRAME_STEP");
-    movie->stepMode_ = step && std::strcmp(step, "1") == 0;
+    movie->stepMode_ = pacing == Pacing::EveryCall || (step && std::strcmp(step, "1") == 0);
     // A file whose first picture does not decode is no movie.
     if (!movie->decodeInto(movie->due_)) return nullptr;
     movie->holdingDue_ = true;

@@ -4,7 +4,9 @@
 // Each presented frame is the one due by that clock: an early caller waits
 // for the next frame, a late one skips the frames it missed. Setting the
 // environment variable KORVO_MOVIE_FRAME_STEP to 1 presents every frame in
-// turn instead, one per call, whatever the time (for tests).
+// turn instead, one per call, whatever the time (for tests). A movie opened
+// with Pacing::EveryCall always does so: its caller's drawing rate is the
+// playback rate of the picture.
 //
 // The sound track, when there is one, is read by a decoder of its own that
 // the caller plays (openSoundTrack). Decoding runs on the caller's thread.
@@ -28,11 +30,13 @@ class StreamDecoder;
 constexpr int kMaxMovieSide = 8192;
 constexpr int kMaxMoviePixels = 4096 * 4096;
 
+enum class Pacing { Clock, EveryCall };
+
 class Movie {
 public:
     // Null when the file cannot be opened, has no video stream that
     // decodes, or claims a picture size of 0 or beyond the limits.
-    static std::unique_ptr<Movie> open(const std::string& path);
+    static std::unique_ptr<Movie> open(const std::string& path, Pacing pacing = Pacing::Clock);
     ~Movie();
     Movie(const Movie&) = delete;
     Movie& operator=(const Movie&) = delete;

@@ -42,8 +42,6 @@ host::audio::Stream* openStreamFor(host::audio::AudioKit& kit, const std::string
     return kit.openStream(path);
 }
 
-int nextTrackId = 0;
-
 }  // namespace
 
 gxAudio::gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit)
@@ -60,8 +58,7 @@ gxAudio::~gxAudio() {
     sounds_.clear();
     pool_.clear();
     musicCache_.clear();
-    for (const auto& [id, stream] : tracks_) kit_->closeStream(stream);
-    tracks_.clear();
+    tracks_.closeAll(*kit_);
     kit_.reset();
 }
 
@@ -160,19 +157,11 @@ gxChannel* gxAudio::playCDTrack(int track, int mode) {
 }
 
 int gxAudio::playTrack(std::unique_ptr<host::audio::Decoder> decoder) {
-    host::audio::Stream* stream = kit_->openStream(std::move(decoder));
-    if (!stream) return 0;
-    kit_->playStream(stream);
-    const int id = ++nextTrackId;
-    tracks_[id] = stream;
-    return id;
+    return tracks_.play(*kit_, std::move(decoder));
 }
 
 void gxAudio::closeTrack(int track) {
-    auto it = tracks_.find(track);
-    if (it == tracks_.end()) return;
-    kit_->closeStream(it->second);
-    tracks_.erase(it);
+    tracks_.close(*kit_, track);
 }
 
 void gxAudio::set3dOptions(float rolloff, float doppler, float distance) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostlayer/audio/audio_kit.h"
+#include "hostlayer/audio/track_set.h"
 
 class gxRuntime;
 class gxSound;
@@ -65,5 +66,5 @@ private:
     std::unordered_set<gxChannel*> liveChannels_;
     std::map<std::string, gxReplayableChannel*> musicCache_;
     gxCDChannel* cdChannel_;
-    std::map<int, host::audio::Stream*> tracks_;
+    host::audio::TrackSet tracks_;
 };

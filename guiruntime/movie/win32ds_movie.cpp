@@ -1,0 +1,128 @@
+// The DirectDraw configuration's movies: the media layer decodes each frame
+// into a video graphics of the movie's size, which is then copied, stretched
+// as needed, into the target graphics. The sound track plays through the
+// audio driver from the opening until the movie goes.
+#include <algorithm>
+#include <memory>
+
+#include "guiruntime/audio/audio_driver.h"
+#include "guiruntime/graphics/win32dd_graphics.h"
+#include "guiruntime/movie/krmovie.h"
+#include "guiruntime/run/run_step.h"
+#include "hostlayer/base/path_resolver.h"
+#include "hostlayer/movie/movie.h"
+
+namespace {
+
+class Win32DSMovie final : public KRMovie {
+public:
+    Win32DSMovie(std::unique_ptr<host::movie::Movie> movie, Win32DDGraphics* graphics)
+        : movie_(std::move(movie)), graphics_(graphics) {
+        if (movie_->hasSoundTrack() && audioDriver().state == KRModule::kStarted)
+            soundTrack_ = audioDriver().playTrack(movie_->openSoundTrack());
+    }
+
+    ~Win32DSMovie() override {
+        audioDriver().closeTrack(soundTrack_);
+        KRObject::release(graphics_);
+    }
+
+    int32_t width() override { return graphics_->width; }
+    int32_t height() override { return graphics_->height; }
+    bool playing() override { return playing_; }
+
+    bool draw(KRGraphics* target, int32_t x, int32_t y, int32_t w, int32_t h) override {
+        auto* dd = dynamic_cast<Win32DDGraphics*>(target);
+        if (!dd) return false;
+        drawFrame(dd, x, y, w, h);
+        return true;
+    }
+
+private:
+    // Each draw takes the next frame; at the end of the stream playing
+    // stops and nothing more is drawn.
+    void drawFrame(Win32DDGraphics* target, int32_t x, int32_t y, int32_t w, int32_t h) {
+        if (!playing_ || !target->validate() || !graphics_->validate()) return;
+        host::Surface& frame = graphics_->surface()->surface();
+        if (!movie_->presentNextFrame(frame)) {
+            playing_ = false;
+            return;
+        }
+        // What lands in an image must reach its video copy too.
+        target->dirty = true;
+        if (target->surface()->surface().blit({x, y, w, h}, frame, frame.bounds())) return;
+        copyClipped(target, x, y, w, h);
+    }
+
+    // The copy for a rectangle that leaves the target: nearest pixels, kept
+    // to the target's bounds.
+    void copyClipped(Win32DDGraphics* target, int32_t x, int32_t y, int32_t w, int32_t h) {
+        if (w <= 0 || h <= 0) return;
+        uint8_t *to, *from;
+        int32_t toPitch, toFormat, fromPitch, fromFormat;
+        if (!target->getDC(&to, &toPitch, &toFormat)) return;
+        if (!graphics_->getDC(&from, &fromPitch, &fromFormat)) {
+            target->releaseDC();
+            return;
+        }
+        const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + w, target->width);
+        const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t{y} + h, target->height);
+        const int32_t toBytes = formatBytes(toFormat), fromBytes = formatBytes(fromFormat);
+        if (toBytes && fromBytes) {
+            for (int64_t ty = y0; ty < y1; ++ty) {
+                const int64_t sy = (ty - y) * graphics_->height / h;
+                const uint8_t* row = from + sy * fromPitch;
+                uint8_t* out = to + ty * toPitch;
+                for (int64_t tx = x0; tx < x1; ++tx) {
+                    const int64_t sx = (tx - x) * graphics_->width / w;
+                    storeArgb(out + tx * toBytes, toFormat, loadArgb(row + sx * fromBytes, fromFormat));
+                }
+            }
+        }
+        graphics_->releaseDC();
+        target->releaseDC();
+    }
+
+    std::unique_ptr<host::movie::Movie> movie_;
+    Win32DDGraphics* graphics_;
+    bool playing_ = true;
+    int32_t soundTrack_ = 0;
+};
+
+class Win32DSMovieDriver final : public KRMovieDriver {
+public:
+    Win32DSMovieDriver() { init("Win32DSMovieDriver", "Graphics", "DirectDraw"); }
+
+    bool startup() override {
+        requireModule("Win32DD");
+        setCurrentMovieDriver(this);
+        return true;
+    }
+
+    // The movies, this module's resources, are gone by now; OpenMovie must
+    // not reach a driver that no longer runs.
+    void shutdown() override {
+        if (currentMovieDriver() == this) setCurrentMovieDriver(nullptr);
+    }
+
+    KRMovie* openMovie(const std::string& file) override {
+        auto movie = host::movie::Movie::open(host::resolvePath(file), host::movie::Pacing::EveryCall);
+        if (!movie) return nullptr;
+        auto* graphics = new Win32DDGraphics(movie->width(), movie->height(), Win32DDGraphics::kVideo);
+        if (!graphics->validate()) {
+            KRObject::release(graphics);
+            movie.reset();
+            raiseError("Failed to create DirectDraw graphics");
+        }
+        auto* result = new Win32DSMovie(std::move(movie), graphics);
+        addResource(result);
+        return result;
+    }
+};
+
+}  // namespace
+
+KRModule& win32DSMovieDriverModule() {
+    static Win32DSMovieDriver driver;
+    return driver;
+}
