@@ -7,6 +7,9 @@
 // draws per frame, and the ratio (ours / Irrlicht) as min, median and max.
 // Irrlicht culls by an octree of its own and tessellates curved patches
 // more finely; it opens an X window: run it with a display (Xvfb will do).
+// The level's textures are stood in for by small checkered TGA files made
+// beside a copy of it (Irrlicht leaves out the faces of textures it cannot
+// find), which both sides load.
 //
 //   bsp_render_bench [level.bsp, default ctf_compromise of openarena-081-maps] [rounds, default 3]
 #include <algorithm>
@@ -15,9 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/alternating_rounds.h"
 #include "bench/irrlicht_level_anchor.h"
@@ -28,6 +34,7 @@
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/korvo3d_module.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/engine3d/texture/texture_store.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/gxscene.h"
 #include "tests/support/openarena_maps.h"
@@ -74,6 +81,32 @@ std::vector<View> pathThrough(const std::string& file) {
     return path;
 }
 
+// A copy of the level in a new folder, with an 8 x 8 checkered TGA file for
+// each texture it names; answers the folder, or "".
+std::string levelWithTextures(const std::string& file) {
+    char pattern[] = "/tmp/korvo-level-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return "";
+    const std::filesystem::path folder = pattern;
+    std::filesystem::copy_file(file, folder / "level.bsp");
+    const auto bytes = host::readWholeFile(file);
+    BspFile level;
+    if (!bytes || !level.read(*bytes)) return folder.string();
+    for (const BspFile::Texture& t : level.textures) {
+        const std::filesystem::path tga = folder / (t.name + ".tga");
+        std::filesystem::create_directories(tga.parent_path());
+        uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 24, 0};
+        std::ofstream out(tga, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const uint8_t grey = ((x / 2 + y / 2) & 1) ? 200 : 120;
+                const uint8_t bgr[3] = {grey, grey, grey};
+                out.write(reinterpret_cast<const char*>(bgr), 3);
+            }
+    }
+    return folder.string();
+}
+
 // Our side: the level as an entity, drawn by the world render.
 class EngineSide {
 public:
@@ -81,7 +114,9 @@ public:
         surface_ = std::shared_ptr<host::Surface>(host::Surface::create(kWidth, kHeight, host::PixelLayout::x8r8g8b8()));
         graphics_ = std::make_unique<gxGraphics>(nullptr, surface_, surface_);
         korvo3d_open(graphics_.get());
+        TextureStore::setTexturePath("./");
         level_ = new BspModel(file, 0, k3d.graphics, k3d.scene);
+        TextureStore::setTexturePath("");
         camera_ = new Camera({0, 0, kWidth, kHeight});
         camera_->setRange(1, kFar);
     }
@@ -93,9 +128,10 @@ public:
         // of the file is a turn of a to the left.
         camera_->setLocalPosition({-v.eye[1], v.eye[2], v.eye[0]});
         camera_->setLocalRotation(geom::rotationQuat(0, v.yaw, 0));
+        const int before = k3d.scene->getTrianglesDrawn();  // a running count
         k3d.world->render(k3d.scene, k3d.graphics, 1);
         faces_ += level_->level().facesDrawn();
-        triangles_ += k3d.scene->getTrianglesDrawn();
+        triangles_ += k3d.scene->getTrianglesDrawn() - before;
     }
     // Per frame since the last call.
     void takeCounts(int frames, double& faces, double& triangles) {
@@ -131,10 +167,12 @@ int main(int argc, char** argv) {
         std::printf("%s: not a level with floors to stand on\n", file.c_str());
         return 1;
     }
+    const std::string work = levelWithTextures(file);
+    if (work.empty() || chdir(work.c_str()) != 0) return 1;
     int status = 0;
     {
-        EngineSide ours(file);
-        IrrlichtLevelAnchor anchor(file.c_str(), kWidth, kHeight, kFar);
+        EngineSide ours("level.bsp");
+        IrrlichtLevelAnchor anchor("level.bsp", kWidth, kHeight, kFar);
         if (!ours.ok() || !anchor.ok()) {
             std::printf("%s\n", ours.ok() ? "Irrlicht: no device or no level (a display is needed)" : "the level did not load");
             status = 1;
@@ -168,6 +206,7 @@ int main(int argc, char** argv) {
             bench::print("level render / Irrlicht OpenGL", spread, 1.0);
         }
     }
+    std::filesystem::remove_all(work);
     if (!extracted.empty()) std::filesystem::remove_all(extracted);
     return status;
 }

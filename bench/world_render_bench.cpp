@@ -19,7 +19,7 @@
 #include "bench/alternating_rounds.h"
 #include "bench/irrlicht_anchor.h"
 #include "hostlayer/base/fpu_guard.h"
-#include "hostlayer/d3d/device.h"
+#include "hostlayer/d3d/idle_device.h"
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/entity/light.h"
 #include "runtime/engine3d/korvo3d_module.h"
@@ -108,26 +108,6 @@ private:
     int frame_ = 0;
 };
 
-// A device that takes every call and does nothing: what remains of a frame
-// is the engine's own work.
-class IdleDevice final : public host::d3d::Device {
-public:
-    host::d3d::DeviceCaps caps() const override { return {2, 2048, true, false, true}; }
-    bool beginScene(uint32_t) override { return true; }
-    void endScene() override {}
-    void targetWritten(uint32_t) override {}
-    void setRenderState(host::d3d::RenderState, uint32_t) override {}
-    void setStageState(int, host::d3d::StageState, uint32_t) override {}
-    void setTexture(int, const host::d3d::TextureSource&) override {}
-    void setTransform(host::d3d::TransformKind, const host::d3d::Matrix&) override {}
-    void setMaterial(const host::d3d::Material&) override {}
-    void setLight(int, const host::d3d::Light&) override {}
-    void enableLight(int, bool) override {}
-    void setViewport(const host::d3d::Viewport&) override {}
-    void clear(bool, bool, uint32_t, float) override {}
-    void drawIndexed(const host::d3d::Vertex*, int, int, const uint16_t*, int) override {}
-};
-
 IrrlichtAnchor::Scene anchorScene() {
     IrrlichtAnchor::Scene scene;
     scene.width = kWidth;
@@ -183,7 +163,8 @@ int main(int argc, char** argv) {
         compare("Irrlicht Burning's Video", ours, frames, rounds, IrrlichtAnchor::kBurningsVideo);
     }
     // The engine alone, on a device that draws nothing.
-    host::d3d::setDeviceMaker([](const std::shared_ptr<host::Surface>&) { return std::make_unique<IdleDevice>(); });
+    host::d3d::setDeviceMaker(
+        [](const std::shared_ptr<host::Surface>&) { return std::make_unique<host::d3d::IdleDevice>(); });
     {
         EngineSide idle;
         idle.frame();

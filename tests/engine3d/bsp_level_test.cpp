@@ -251,7 +251,7 @@ TEST_F(DrawLogTest, LightingAndAmbientCommandsSetWhatTheSurfacesDrawWith) {
     BspWriter w = tinyLevel();
     w.save(tempFile("lighting.bsp"));
     static int fx[3];
-    static bool lightmapFirst, lightmapGone, secondLayerEmpty;
+    static bool lightmapFirst, lightmapGone, secondLayerEmpty, copyShares;
     static geom::Vector ambient;
     auto d = runProgram([] {
         open3D();
@@ -272,6 +272,10 @@ TEST_F(DrawLogTest, LightingAndAmbientCommandsSetWhatTheSurfacesDrawWith) {
         secondLayerEmpty = floor->brush.getTexture(1).isNull();
         command<void, int, float, float, float>("BSPAmbientLight%bsp#red#green#blue")(level, 255, 51, 0);
         ambient = l.getAmbient();
+        // A copy shares the level, which outlives the original.
+        const int copy = command<int, int, int>("%CopyEntity%entity%parent=0")(level, 0);
+        command<void, int>("FreeEntity%entity")(level);
+        copyShares = &object<BspModel>(copy)->level() == &l && l.faces().size() == 2;
         // A mesh is a model but not a level.
         const int cube = command<int, int>("%CreateCube%parent=0")(0);
         command<void, int, int>("BSPLighting%bsp%use_lightmaps")(cube, 1);
@@ -286,6 +290,7 @@ TEST_F(DrawLogTest, LightingAndAmbientCommandsSetWhatTheSurfacesDrawWith) {
     EXPECT_NEAR(ambient.x, 1, 1e-6);
     EXPECT_NEAR(ambient.y, 0.2, 1e-6);
     EXPECT_EQ(ambient.z, 0);
+    EXPECT_TRUE(copyShares);
 }
 
 }  // namespace
