@@ -39,16 +39,28 @@ inline std::string errorOf(const RecordingDebugger& d) {
     return "";
 }
 
+// The recording device of the latest 3D mode.
+inline host::d3d::RecordingDevice*& recorder() {
+    static host::d3d::RecordingDevice* device = nullptr;
+    return device;
+}
+
 class Engine3DTest : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         host::d3d::setDeviceMaker([](const std::shared_ptr<host::Surface>&) {
-            return std::make_unique<host::d3d::RecordingDevice>(host::d3d::DeviceCaps{2, 2048, true, false, true});
+            auto device =
+                std::make_unique<host::d3d::RecordingDevice>(host::d3d::DeviceCaps{2, 2048, true, false, true});
+            recorder() = device.get();
+            return device;
         });
     }
-    void TearDown() override { host::d3d::setDeviceMaker(nullptr); }
+    void TearDown() override {
+        host::d3d::setDeviceMaker(nullptr);
+        recorder() = nullptr;
+    }
 };
 
 }  // namespace engine3d_test

@@ -17,7 +17,6 @@
 #include "tests/support/process_runner.h"
 
 using namespace engine3d_test;
-using host::d3d::RecordingDevice;
 
 namespace {
 
@@ -25,17 +24,10 @@ namespace fs = std::filesystem;
 
 const std::string kMd2Models = "/usr/share/assimp/models/MD2/";
 
-RecordingDevice* recorder = nullptr;
-
 class Md2Test : public Engine3DTest {
 protected:
     void SetUp() override {
         Engine3DTest::SetUp();
-        host::d3d::setDeviceMaker([](const std::shared_ptr<host::Surface>&) {
-            auto device = std::make_unique<RecordingDevice>(host::d3d::DeviceCaps{2, 2048, true, false, true});
-            recorder = device.get();
-            return device;
-        });
         folder() = makeTempDir();
     }
     void TearDown() override {
@@ -80,9 +72,9 @@ void lookAt(int model) {
 
 // The vertices drawn by the latest render.
 const std::vector<host::d3d::Vertex>& drawn() {
-    recorder->clearCalls();
+    recorder()->clearCalls();
     command<void, float>("RenderWorld#tween=1")(1);
-    return recorder->drawnVertices();
+    return recorder()->drawnVertices();
 }
 
 using Pose = std::vector<std::array<float, 3>>;

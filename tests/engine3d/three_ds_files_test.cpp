@@ -138,16 +138,25 @@ TEST_F(Engine3DTest, Gl117ModelsFindTheirUpperCaseTextures) {
     EXPECT_EQ(textured, 17);  // the models whose texture files the package has
 }
 
+const std::string kRotatingCube = kAssimpModels + "3DS/RotatingCube.3DS";
+
+int loadRotatingCube() {
+    return command<int, krStr*, int>("%LoadAnimMesh$file%parent=0")(krStr::make(kRotatingCube), 0);
+}
+
+// The cube of a loaded RotatingCube.3DS, the root's one child.
+Object* cubeOf(int root) {
+    return root ? object<Entity>(root)->firstChild()->getObject() : nullptr;
+}
+
 // RotatingCube.3DS turns its cube by rotation keys: Animate and UpdateWorld
 // turn it, and a time between two keys answers their interpolation.
 TEST_F(Engine3DTest, AnimatedThreeDsFilesPlayTheirKeys) {
-    static const std::string file = kAssimpModels + "3DS/RotatingCube.3DS";
-    ASSERT_TRUE(fs::exists(file)) << "scripts/setup installs assimp-testmodels";
+    ASSERT_TRUE(fs::exists(kRotatingCube)) << "scripts/setup installs assimp-testmodels";
     auto d = runProgram([] {
         open3D();
-        const int root = command<int, krStr*, int>("%LoadAnimMesh$file%parent=0")(krStr::make(file), 0);
-        ASSERT_NE(root, 0);
-        Object* cube = object<Entity>(root)->firstChild()->getObject();
+        const int root = loadRotatingCube();
+        Object* cube = cubeOf(root);
         ASSERT_NE(cube, nullptr);
         const Animator* animator = object<Object>(root)->getAnimator();
         ASSERT_NE(animator, nullptr);
@@ -168,7 +177,7 @@ TEST_F(Engine3DTest, AnimatedThreeDsFilesPlayTheirKeys) {
         const geom::Quat played = cube->getLocalRotation();
         EXPECT_NEAR(std::fabs(played.dot(middle)), 1, 1e-5);
         // A second copy of the file's keys as sequence 1.
-        EXPECT_EQ((command<int, int, krStr*>("%LoadAnimSeq%entity$file")(root, krStr::make(file))), 1);
+        EXPECT_EQ((command<int, int, krStr*>("%LoadAnimSeq%entity$file")(root, krStr::make(kRotatingCube))), 1);
         setAnimTime(root, float(length) / 2, 1);
         EXPECT_NEAR(std::fabs(cube->getLocalRotation().dot(middle)), 1, 1e-5);
         EXPECT_EQ(animLength(root), length);
@@ -320,16 +329,14 @@ void expectTurn(const geom::Quat& got, const geom::Quat& want, float time) {
 // and rotations shown at times between keys, at keys and past the last one,
 // whether set or played, are the file's keys interpolated.
 TEST_F(Engine3DTest, AnimatedThreeDsPosesAreTheFileKeysInterpolated) {
-    static const std::string file = kAssimpModels + "3DS/RotatingCube.3DS";
-    ASSERT_TRUE(fs::exists(file)) << "scripts/setup installs assimp-testmodels";
-    static const FileTracks tracks = decodeTracks(file, "Box01");
+    ASSERT_TRUE(fs::exists(kRotatingCube)) << "scripts/setup installs assimp-testmodels";
+    static const FileTracks tracks = decodeTracks(kRotatingCube, "Box01");
     ASSERT_EQ(tracks.rotations.size(), 182u);
     ASSERT_EQ(tracks.positions.size(), 1u);
     auto d = runProgram([] {
         open3D();
-        const int root = command<int, krStr*, int>("%LoadAnimMesh$file%parent=0")(krStr::make(file), 0);
-        ASSERT_NE(root, 0);
-        Object* cube = object<Entity>(root)->firstChild()->getObject();
+        const int root = loadRotatingCube();
+        Object* cube = cubeOf(root);
         ASSERT_NE(cube, nullptr);
         auto setAnimTime = command<void, int, float, int>("SetAnimTime%entity#time%anim_seq=0");
         for (float time : {0.0f, 0.5f, 30.25f, 60.5f, 119.75f, 120.5f, 145.5f, 146.5f, 180.9f, 181.0f, 250.0f}) {

@@ -17,19 +17,7 @@ using host::d3d::RecordingDevice;
 
 namespace {
 
-RecordingDevice* recorder = nullptr;
-
-class WorldRenderTest : public Engine3DTest {
-protected:
-    void SetUp() override {
-        Engine3DTest::SetUp();
-        host::d3d::setDeviceMaker([](const std::shared_ptr<host::Surface>&) {
-            auto device = std::make_unique<RecordingDevice>(host::d3d::DeviceCaps{2, 2048, true, false, true});
-            recorder = device.get();
-            return device;
-        });
-    }
-};
+using WorldRenderTest = Engine3DTest;
 
 int camera() {
     return command<int, int>("%CreateCamera%parent=0")(0);
@@ -52,7 +40,7 @@ void alpha(int e, float a) {
 }
 
 void renderWorld(float tween = 1) {
-    recorder->clearCalls();
+    recorder()->clearCalls();
     command<void, float>("RenderWorld#tween=1")(tween);
 }
 
@@ -78,7 +66,7 @@ struct Draw {
 std::vector<Draw> draws() {
     std::vector<Draw> out;
     std::map<int, uint32_t> state;
-    for (const std::string& line : recorder->calls()) {
+    for (const std::string& line : recorder()->calls()) {
         int a = 0, b = 0, c = 0;
         unsigned v = 0;
         if (std::sscanf(line.c_str(), "rs %d %u", &a, &v) == 2) state[a] = v;
@@ -96,7 +84,7 @@ std::vector<int> drawnVertexCounts() {
 
 std::vector<std::string> callsStartingWith(const std::string& prefix) {
     std::vector<std::string> out;
-    for (const std::string& line : recorder->calls())
+    for (const std::string& line : recorder()->calls())
         if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
 }
@@ -117,7 +105,7 @@ TEST_F(WorldRenderTest, OrderedOpaqueAndTranslucentModelsInTheirPasses) {
         marker(9, 0, 0, -10);  // behind the camera: culled
         const int faded = marker(10, 0, 0, 15);
         command<void, int, float, float>("EntityAutoFade%entity#near#far")(faded, 5, 15);  // at far: not drawn
-        recorder->clearCalls();
+        recorder()->clearCalls();
         command<void, float>("RenderWorld#tween=1")(1);
         std::vector<Draw> got = draws();
         // Depth state is only sent when it changes; the first render left
@@ -227,7 +215,7 @@ TEST_F(WorldRenderTest, TweeningDrawsBetweenTheCapturedAndCurrentPlaces) {
         };
         for (const Step& s : {Step{0.5f, 1, 2, 11}, Step{1, 2, 4, 12}, Step{0, 0, 0, 10}}) {
             renderWorld(s.tween);
-            const host::d3d::Matrix& w = recorder->transform(host::d3d::kWorld);
+            const host::d3d::Matrix& w = recorder()->transform(host::d3d::kWorld);
             EXPECT_NEAR(w.m[3][0], s.x, 1e-4) << s.tween;
             EXPECT_NEAR(w.m[3][1], s.y, 1e-4) << s.tween;
             EXPECT_NEAR(w.m[3][2], s.z, 1e-4) << s.tween;
@@ -249,8 +237,8 @@ TEST_F(WorldRenderTest, SkinnedMeshesAreCarriedByTheirBonesAndDrawnInWorldSpace)
         command<void, int, float, float, float, int>("RotateEntity%entity#pitch#yaw#roll%global=0")(m, 0, 0, 90, 0);
         renderWorld();
         ASSERT_EQ(draws().size(), 1u);
-        EXPECT_EQ(recorder->transform(host::d3d::kWorld), host::d3d::Matrix::identity());
-        const std::vector<host::d3d::Vertex>& v = recorder->drawnVertices();
+        EXPECT_EQ(recorder()->transform(host::d3d::kWorld), host::d3d::Matrix::identity());
+        const std::vector<host::d3d::Vertex>& v = recorder()->drawnVertices();
         ASSERT_EQ(v.size(), 3u);
         // Vertex 1 at (0.5, 0, 0) rolled a quarter turn lifts to (0, 0.5, 0).
         const float expected[3][3] = {{1, 2, 10}, {1, 2.5f, 10}, {0.5f, 2, 10}};
