@@ -136,6 +136,9 @@ TEST_F(Engine3DTest, ChildrenNamesAndClasses) {
         EXPECT_EQ(cls((command<int, int>("%CreateMirror%parent=0")(0))), "Mirror");
         EXPECT_EQ(cls((command<int, int, int>("%CreateLight%type=1%parent=0")(1, 0))), "Light");
         EXPECT_EQ(cls((command<int, int>("%CreateCamera%parent=0")(0))), "Camera");
+        EXPECT_EQ(cls((command<int, int>("%CreateSprite%parent=0")(0))), "Sprite");
+        EXPECT_EQ(cls((command<int, int, int>("%CreatePlane%segments=1%parent=0")(1, 0))), "Plane");
+        EXPECT_EQ(cls((command<int, int>("%CreateCube%parent=0")(0))), "Mesh");
     });
     EXPECT_EQ(errorOf(d), "");
 }

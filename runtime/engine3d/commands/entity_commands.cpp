@@ -2,6 +2,7 @@
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/object.h"
+#include "runtime/engine3d/model/model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 
 namespace {
@@ -106,6 +107,14 @@ krStr* entityClass(int entity) {
     else if (e->getCamera()) name = "Camera";
     else if (e->getMirror()) name = "Mirror";
     else if (e->getListener()) name = "Listener";
+    else if (Model* m = e->getModel()) {
+        if (m->getSprite()) name = "Sprite";
+        else if (m->getTerrain()) name = "Terrain";
+        else if (m->getPlane()) name = "Plane";
+        else if (m->getMesh()) name = "Mesh";
+        else if (m->getMd2()) name = "MD2";
+        else if (m->getBsp()) name = "BSP";
+    }
     return krStr::make(name);
 }
 
