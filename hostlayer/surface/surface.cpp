@@ -218,6 +218,16 @@ bool Surface::ownPixels() {
     return true;
 }
 
+bool Surface::moveTo(uint8_t* pixels, int pitch) {
+    const size_t rowBytes = static_cast<size_t>(width_) * layout_.bytesPerPixel();
+    if (locks_ || !pixels || pitch < 0 || static_cast<size_t>(pitch) < rowBytes) return false;
+    for (int y = 0; y < height_; ++y) std::memcpy(pixels + static_cast<size_t>(y) * pitch, row(y), rowBytes);
+    std::vector<uint8_t>().swap(storage_);
+    pixels_ = pixels;
+    pitch_ = pitch;
+    return true;
+}
+
 bool Surface::swapPixels(Surface& other) {
     if (other.width_ != width_ || other.height_ != height_ || !(other.layout_ == layout_)) return false;
     std::swap(storage_, other.storage_);

@@ -59,6 +59,10 @@ public:
     // Moves the pixels of a view into memory of the surface's own, so that
     // the viewed memory may go; false while the surface is locked.
     bool ownPixels();
+    // The reverse: copies the pixels into memory owned by someone else, rows
+    // `pitch` bytes apart, and views that memory from now on; false while
+    // the surface is locked or when the rows do not fit.
+    bool moveTo(uint8_t* pixels, int pitch);
 
     // Exchanges the pixels of two surfaces of one size and layout: a page flip.
     bool swapPixels(Surface& other);

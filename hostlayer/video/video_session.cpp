@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "hostlayer/base/message_box.h"
-#include "hostlayer/base/session_bus.h"
 #include "hostlayer/video/desktop_message_box.h"
 #include "hostlayer/video/video_state.h"
 
@@ -28,23 +27,6 @@ bool isSet(const char* variable) {
 
 bool hasDisplay() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
-// SDL's event queue stays up for the life of the process: a host thread may
-// post a request at any moment, and SDL frees the queue's lock when its last
-// user shuts down.
-bool startEvents() {
-    static const bool started = [] {
-        // Ctrl+C and SIGTERM keep their usual effect on the process.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        {
-            UnreachableSessionBusScope busScope;
-            if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
-        }
-        video_state::requestEventType = SDL_RegisterEvents(1);
-        return video_state::requestEventType != static_cast<uint32_t>(-1);
-    }();
-    return started;
 }
 
 bool startVideoDriver(bool desktop) {
@@ -74,9 +56,7 @@ bool isDesktopDriver(const char* name) {
 }  // namespace
 
 std::unique_ptr<VideoSession> VideoSession::open() {
-    if (!startEvents()) return nullptr;
-    // Whatever is still queued belongs to an earlier run.
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    video_state::clearEvents();
     video_state::sessionOpen = true;
     std::unique_ptr<VideoSession> session(new VideoSession);
     if (hasDisplay()) {
@@ -92,6 +72,7 @@ std::unique_ptr<VideoSession> VideoSession::open() {
 
 bool VideoSession::startVideo() {
     if (videoStarted_) return true;
+    if (!video_state::startEventQueue()) return false;
     const bool started = hasDisplay() && startVideoDriver(true);
     if (!started && !startVideoDriver(false)) return false;
     videoStarted_ = true;

@@ -6,12 +6,12 @@
 
 namespace host {
 
-// The event queue starts with the session, so that program requests travel
-// from the start; the video driver (the display connection) starts on first
-// need, since connecting to a display costs more than the rest of start-up.
+// Program requests travel from the start of the session; SDL's event queue
+// and video driver (the display connection) start on first need, since
+// loading the window system library and connecting to a display cost more
+// than the rest of start-up.
 class VideoSession {
 public:
-    // Null when SDL's event queue cannot start.
     static std::unique_ptr<VideoSession> open();
     ~VideoSession();
 

@@ -100,6 +100,8 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(RuntimeWindow& wind
 }
 
 WindowPresentation::~WindowPresentation() {
+    // The window's pixels go with the window.
+    if (std::shared_ptr<Surface> picture = direct_.lock()) picture->ownPixels();
     SDL_Window* w = window_.sdlWindow();
     SDL_HideWindow(w);
     SDL_SetWindowResizable(w, SDL_FALSE);
@@ -110,17 +112,16 @@ void WindowPresentation::clientSize(int* width, int* height) const {
     SDL_GetWindowSize(window_.sdlWindow(), width, height);
 }
 
-std::shared_ptr<Surface> WindowPresentation::directSurface(int width, int height, const PixelLayout& layout) {
-    if (shape_ != WindowShape::Fixed || directPicture_) return nullptr;
+bool WindowPresentation::showDirectly(const std::shared_ptr<Surface>& picture) {
+    if (shape_ != WindowShape::Fixed || directPicture_ || !picture) return false;
     SDL_Surface* target = SDL_GetWindowSurface(window_.sdlWindow());
-    if (!target || target->w != width || target->h != height || SDL_MUSTLOCK(target)) return nullptr;
-    if (!(layoutOf(*target->format) == layout)) return nullptr;
-    std::shared_ptr<Surface> surface =
-        Surface::view(static_cast<uint8_t*>(target->pixels), width, height, target->pitch, layout);
-    if (!surface) return nullptr;
-    direct_ = surface;
-    directPicture_ = surface.get();
-    return surface;
+    if (!target || target->w != picture->width() || target->h != picture->height() || SDL_MUSTLOCK(target))
+        return false;
+    if (!(layoutOf(*target->format) == picture->layout())) return false;
+    if (!picture->moveTo(static_cast<uint8_t*>(target->pixels), target->pitch)) return false;
+    direct_ = picture;
+    directPicture_ = picture.get();
+    return true;
 }
 
 bool WindowPresentation::presentDirect() {

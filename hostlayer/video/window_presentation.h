@@ -44,14 +44,15 @@ public:
     // The client area's present size.
     void clientSize(int* width, int* height) const;
 
-    // A surface over the window's own pixels, for a fixed window that shows
-    // a picture of this size and layout as it is: drawing into it needs no
-    // copy to be shown. Null when the window cannot offer one. It stays
-    // usable after the window changes its pixels (it moves into memory of
-    // its own then) but must be dropped before the presentation.
-    std::shared_ptr<Surface> directSurface(int width, int height, const PixelLayout& layout);
+    // Moves the picture's pixels into the window's own, for a fixed window
+    // that shows a picture of the client area's size and layout as it is:
+    // drawing into it then needs no copy to be shown. False when the window
+    // cannot take it (the picture stays as it was). The picture keeps
+    // working after the window changes its pixels (it moves into memory of
+    // its own then) and when the presentation goes.
+    bool showDirectly(const std::shared_ptr<Surface>& picture);
 
-    // Shows the picture: the direct surface as it is; any other picture is
+    // Shows the picture: the one shown directly as it is; any other picture is
     // copied into the client area, through the gamma ramp when one is
     // given.
     void present(const Surface& picture, const GammaRamp* gamma);

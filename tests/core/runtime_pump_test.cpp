@@ -180,6 +180,9 @@ TEST_F(RuntimePump, AsyncEndDuringALongDelayReturnsPromptly) {
     static Clock::time_point endPosted, delayReturned;
     runWithHost(
         [] {
+            // A delay shows the window the program started with; that
+            // happens once per run and is not what is timed here.
+            activeGxRuntime->showGraphics();
             programStarted = true;
             const bool goOn = activeGxRuntime->delay(30000);
             delayReturned = Clock::now();

@@ -91,6 +91,7 @@ int waitTimer(int handle) {
         if (debugMode) runtimePanic("Timer does not exist");
         return 0;
     }
+    activeGxRuntime->showGraphics();
     const int ticks = timer->wait();
     idleCheck();
     return ticks;

@@ -14,7 +14,7 @@ GraphicsState graphicsState;
 
 namespace {
 
-constexpr int kDefaultWidth = 400, kDefaultHeight = 300, kWindowFlags = 1;
+constexpr int kDefaultWidth = 400, kDefaultHeight = 300;
 
 void resetDrawingState() {
     GraphicsState& g = graphicsState;
@@ -73,7 +73,8 @@ void openGraphicsModeOrFail(int width, int height, int depth, int driver, int fl
 bool graphics_create() {
     GraphicsState& g = graphicsState;
     g = GraphicsState{};
-    g.gfx = activeGxRuntime->openGraphics(kDefaultWidth, kDefaultHeight, 0, 0, kWindowFlags);
+    // The window shows when the program first shows something in it.
+    g.gfx = activeGxRuntime->openUnseenWindow(kDefaultWidth, kDefaultHeight);
     if (!g.gfx) return false;
     resetDrawingState();
     selectBuffer(g.gfx->getFrontCanvas());

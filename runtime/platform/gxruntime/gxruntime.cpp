@@ -5,6 +5,7 @@
 
 #include "hostlayer/base/clock.h"
 #include "hostlayer/base/message_box.h"
+#include "hostlayer/video/window_pointer.h"
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/platform/timer/gxtimer.h"
 
@@ -36,6 +37,8 @@ bool gxRuntime::startWindow() const {
     window_ = host::RuntimeWindow::create();
     if (!window_) return false;
     if (!title_.empty()) window_->setTitle(title_);
+    // The pointer state starts with the video driver.
+    if (!pointerVisible_) host::showPointer(false);
     enumerateDrivers();
     return true;
 }
@@ -57,6 +60,7 @@ void gxRuntime::closeRuntime(gxRuntime* rt) {
 }
 
 bool gxRuntime::idle() {
+    showDrawnGraphics();
     for (;;) {
         auto event = (suspended_ && running_) ? host::waitEvent(-1) : host::pollEvent();
         if (!event) return running_;
@@ -65,6 +69,7 @@ bool gxRuntime::idle() {
 }
 
 bool gxRuntime::delay(int ms) {
+    showGraphics();
     const uint32_t end = host::millisecs() + static_cast<uint32_t>(ms);
     for (;;) {
         auto event = (suspended_ && running_) ? host::waitEvent(-1) : host::pollEvent();

@@ -63,7 +63,7 @@ public:
     // ExecFile: starts a program, or opens a file with the desktop's opener.
     bool execute(const std::string& command);
     // SystemProperty; an empty string for unknown names and failures.
-    std::string systemProperty(const std::string& name) const;
+    std::string systemProperty(const std::string& name);
 
     // Calls function(in, inSize, out, outSize) of a library, loading and
     // caching both on first use; 0 when either is missing. Works for stdcall
@@ -102,6 +102,16 @@ public:
     // Graphics modes (gxruntime_graphics.cpp). Flags: 1 window, 2 scaled
     // window, 4 3D. Null when a device is open or the mode cannot be set.
     gxGraphics* openGraphics(int width, int height, int depth, int driver, int flags);
+    // The window mode that a program starts in, opened unseen: its buffers
+    // live in memory, and the display connection, the window and its
+    // presentation start only when the program first shows something
+    // (showGraphics). Null when a device is open or the size is unusable.
+    gxGraphics* openUnseenWindow(int width, int height);
+    // Shows the unseen window: on a flip, on drawing on its front buffer
+    // (seen at the next pump), on reading keys or the mouse, on waiting in
+    // Delay or WaitTimer and on asking for the window. Does nothing for any
+    // other mode.
+    void showGraphics();
     // Does nothing unless given the open device.
     void closeGraphics(gxGraphics* graphics);
     // Presents the back canvas; gxGraphics::flip calls it.
@@ -165,6 +175,9 @@ private:
     // Graphics (gxruntime_graphics.cpp).
     void handleWindowChange(const host::PumpEvent& event);
     void handleRepaintRequest();
+    // Shows the unseen window once its front buffer was drawn on.
+    void showDrawnGraphics();
+    double frameMs() const;
     void startRepaintCheck();
     void stopRepaintCheck();
     void backupGraphics();
@@ -195,6 +208,8 @@ private:
     const gxGfxDriver* curDriver_ = nullptr;
     gxGraphics* graphics_ = nullptr;
     int graphicsMode_ = 0;
+    // The open mode is the unseen window, not shown yet.
+    bool unseen_ = false;
     std::unique_ptr<host::WindowPresentation> presentation_;
     // The 100 ms repaint check of windowed modes runs on a thread of its own.
     std::thread repaintThread_;

@@ -64,17 +64,16 @@ gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver
                                     : scaled  ? host::WindowShape::Scaled
                                               : host::WindowShape::Fixed;
     presentation_ = host::WindowPresentation::open(*window_, shape, width, height);
-    // A fixed window's buffer is drawn straight into the window's pixels
-    // where they have its size and layout; otherwise pictures are copied.
-    std::shared_ptr<host::Surface> front;
-    if (presentation_) front = presentation_->directSurface(width, height, layout);
-    if (!front) front = host::Surface::create(width, height, layout);
+    std::shared_ptr<host::Surface> front = host::Surface::create(width, height, layout);
     std::shared_ptr<host::Surface> back = windowed ? front : host::Surface::create(width, height, layout);
-    if (!front || !back) presentation_.reset();
-    if (!presentation_) {
+    if (!presentation_ || !front || !back) {
+        presentation_.reset();
         curDriver_ = nullptr;
         return nullptr;
     }
+    // A fixed window's buffer is drawn straight into the window's pixels
+    // where they have its size and layout; otherwise pictures are copied.
+    presentation_->showDirectly(front);
     curDriver_ = modeDriver;
     graphics_ = new gxGraphics(this, std::move(front), std::move(back));
     graphicsMode_ = !windowed ? 3 : scaled ? 1 : 2;
@@ -86,8 +85,40 @@ gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver
     return graphics_;
 }
 
+gxGraphics* gxRuntime::openUnseenWindow(int width, int height) {
+    if (graphics_ || !usableSize(width, height)) return nullptr;
+    // The desktop's depth is not known without the display: the usual one.
+    std::shared_ptr<host::Surface> buffer = host::Surface::create(width, height, host::PixelLayout::x8r8g8b8());
+    if (!buffer) return nullptr;
+    graphics_ = new gxGraphics(this, buffer, buffer);
+    graphicsMode_ = 2;
+    unseen_ = true;
+    paintedVersion_ = graphics_->getFrontCanvas()->getModify();
+    return graphics_;
+}
+
+void gxRuntime::showGraphics() {
+    if (!unseen_) return;
+    unseen_ = false;
+    if (!startWindow()) return;
+    const int width = graphics_->getWidth(), height = graphics_->getHeight();
+    presentation_ = host::WindowPresentation::open(*window_, host::WindowShape::Fixed, width, height);
+    if (!presentation_) return;
+    curDriver_ = &drivers_[0];
+    gxCanvas* front = graphics_->getFrontCanvas();
+    presentation_->showDirectly(front->getMainSurface());
+    paintedVersion_ = front->getModify();
+    paint();
+    startRepaintCheck();
+}
+
+void gxRuntime::showDrawnGraphics() {
+    if (unseen_ && graphics_->getFrontCanvas()->getModify() != paintedVersion_) showGraphics();
+}
+
 void gxRuntime::closeGraphics(gxGraphics* graphics) {
     if (!graphics || graphics != graphics_) return;
+    unseen_ = false;
     stopRepaintCheck();
     delete graphics_;
     graphics_ = nullptr;
@@ -100,6 +131,10 @@ void gxRuntime::flip(bool vwait) {
     if (!graphics_) return;
     if (vwait) this->vwait();
     graphics_->flipBuffers();
+    if (unseen_) {
+        showGraphics();  // shows the flipped picture
+        return;
+    }
     if (graphicsMode_ == 3) {
         paint();
         return;
@@ -108,18 +143,16 @@ void gxRuntime::flip(bool vwait) {
     if (paintedVersion_.exchange(version) != version) paint();
 }
 
-namespace {
-
-// One frame of the display, in milliseconds.
-double frameMs() {
+// One frame of the display. Its rate is known once the display connection
+// is up; until then the 60 Hz clock stands in.
+double gxRuntime::frameMs() const {
+    if (!window_) return kFrameMs;
     static const double ms = [] {
         const int hz = host::displayRefreshRate();
         return hz > 0 ? 1000.0 / hz : kFrameMs;
     }();
     return ms;
 }
-
-}  // namespace
 
 void gxRuntime::vwait() {
     // The window system tells us nothing of the display's beam: wait for the

@@ -22,7 +22,7 @@ std::string tempFolder() {
 
 }  // namespace
 
-std::string gxRuntime::systemProperty(const std::string& name) const {
+std::string gxRuntime::systemProperty(const std::string& name) {
     const std::string key = toLower(name);
     if (key == "cpu") return "Intel";
     if (key == "appdir") {
@@ -31,6 +31,8 @@ std::string gxRuntime::systemProperty(const std::string& name) const {
         return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
     }
     if (key == "apphwnd") {
+        // Whoever asks for the window will look for it on the desktop.
+        showGraphics();
         const uint64_t handle = startWindow() ? window_->nativeHandle() : 0;
         return handle ? std::to_string(handle) : std::string();
     }

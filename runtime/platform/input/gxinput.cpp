@@ -169,3 +169,8 @@ int gxInput::toAscii(int key, int modifiers) {
 void gxInput::idle() {
     if (runtime_) runtime_->idle();
 }
+
+void gxInput::pumpWindow() {
+    if (runtime_) runtime_->showGraphics();
+    idle();
+}

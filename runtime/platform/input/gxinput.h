@@ -69,6 +69,9 @@ public:
 
     // Lets the runtime pump its window messages.
     void idle();
+    // The same for the keyboard and the mouse, whose events need the
+    // program's window on the desktop: shows it first.
+    void pumpWindow();
 
 private:
     // Further bits queued with a press: its character is known (kTyped, the

@@ -10,7 +10,7 @@ bool gxDirectInputDevice::acquire() {
 
 void gxKeyboard::update() {
     // Window messages feed the keyboard; the pump's answer does not matter here.
-    input_->idle();
+    input_->pumpWindow();
 }
 
 bool gxMouse::acquire() {
@@ -24,5 +24,5 @@ void gxMouse::unacquire() {
 }
 
 void gxMouse::update() {
-    input_->idle();
+    input_->pumpWindow();
 }

@@ -32,6 +32,7 @@ void gxRuntime::enableDirectInput(bool enable) {
 }
 
 void gxRuntime::moveMouse(int x, int y) {
+    showGraphics();
     const WindowInputView view = windowInputView();
     if (!view.hasGraphics) return;
     if (view.fullScreen) {
@@ -49,8 +50,9 @@ void gxRuntime::moveMouse(int x, int y) {
 void gxRuntime::setPointerVisible(bool visible) {
     if (visible == pointerVisible_) return;
     pointerVisible_ = visible;
-    // A full-screen mode hides the pointer whatever the setting.
-    if (!windowInputView().fullScreen) host::showPointer(visible);
+    // A full-screen mode hides the pointer whatever the setting; before the
+    // window starts, starting it applies the setting.
+    if (window_ && !windowInputView().fullScreen) host::showPointer(visible);
 }
 
 void gxRuntime::suspendInput() {
