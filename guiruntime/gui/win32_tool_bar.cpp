@@ -8,7 +8,9 @@
 Win32IconStrip::Win32IconStrip(const host::ImageFile& image) {
     // The picture's rows run bottom up; the strip takes them top down.
     const int width = image.width(), height = image.height();
-    auto rowOf = [&](int y) { return reinterpret_cast<const uint32_t*>(image.bits() + (height - 1 - y) * image.pitch()); };
+    auto rowOf = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(image.bits() + (height - 1 - y) * image.pitch());
+    };
     const uint32_t mask = width > 0 && height > 0 ? rowOf(0)[0] & 0xFFFFFFu : 0;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
