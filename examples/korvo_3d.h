@@ -5,6 +5,7 @@
 #include "korvo_core.h"
 #include "korvo_input.h"
 #include "korvo_render3d.h"
+#include "korvo_terrain.h"
 
 krStr* KR_CALL _fcurrentdir(void);
 void KR_CALL _ftranslateentity(int entity, float x, float y, float z, int global);

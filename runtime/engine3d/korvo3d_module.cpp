@@ -99,4 +99,5 @@ void korvo3d_link(SymbolAdder add) {
     linkSpriteCommands(add);
     linkPlaneCommands(add);
     linkAnimationCommands(add);
+    linkTerrainCommands(add);
 }
