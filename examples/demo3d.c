@@ -1,9 +1,9 @@
 /* The 3D demo: a lit, textured scene of primitives on a translucent floor
- * that a mirror reflects, seen by a camera circling it, while balls roll
- * and bounce off the blocks and walls through the world's collisions and
- * an animated MD2 figure runs round the scene (the faerie of Debian's
- * assimp-testmodels package, which the setup installs; without it the
- * scene has no figure).
+ * that a mirror reflects, ringed by hills, seen by a camera circling it,
+ * while balls roll and bounce off the blocks and walls through the world's
+ * collisions and an animated MD2 figure runs round the scene (the faerie of
+ * Debian's assimp-testmodels package, which the setup installs; without it
+ * the scene has no figure).
  *
  * With a display (DISPLAY or WAYLAND_DISPLAY set) it runs in a window until
  * Escape is pressed or the window is closed. Without one it draws a fixed
@@ -78,6 +78,23 @@ static void buildGround(int texture) {
     _fpositionentity(mirror, 0, 0, 0, 0);
 }
 
+/* Hills around the arena: a terrain whose heights grow with the distance
+ * from the middle, rippled, sunk below the floor inside the walls. */
+static void buildHills(void) {
+    int hills = _fcreateterrain(64, 0), x, z;
+    for (z = 0; z < 64; ++z)
+        for (x = 0; x < 64; ++x) {
+            float dx = (x - 32) / 32.0f, dz = (z - 32) / 32.0f, d2 = dx * dx + dz * dz;
+            float h = d2 * 0.6f * (1 + 0.3f * sinDeg(x * 40.0f) * cosDeg(z * 30.0f));
+            _fmodifyterrain(hills, x, z, h > 1 ? 1 : h, 0);
+        }
+    _fscaleentity(hills, 3, 14, 3, 0);
+    _fpositionentity(hills, -96, -1, -96, 0);
+    _fterraindetail(hills, 4000, 1);
+    _fterrainshading(hills, 1);
+    _fentitytexture(hills, checkerTexture(70, 120, 60, 90, 150, 70), 0, 0);
+}
+
 static void buildScene(int balls[BALLS]) {
     int bricks = checkerTexture(180, 80, 60, 220, 200, 180);
     int tiles = checkerTexture(40, 40, 60, 200, 200, 220);
@@ -92,6 +109,7 @@ static void buildScene(int balls[BALLS]) {
     _flightcolor(lamp, 120, 120, 255);
 
     buildGround(tiles);
+    buildHills();
     for (n = 0; n < 4; ++n) {
         wall = solid(_fcreatecube(0), n < 2 ? (n ? 12 : -12) : 0, 1, n < 2 ? 0 : (n == 2 ? 12 : -12), bricks);
         _fscaleentity(wall, n < 2 ? 0.5f : 12, 1, n < 2 ? 12 : 0.5f, 0);

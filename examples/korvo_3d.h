@@ -6,6 +6,7 @@
 #include "korvo_input.h"
 #include "korvo_md2.h"
 #include "korvo_render3d.h"
+#include "korvo_terrain.h"
 
 krStr* KR_CALL _fcurrentdir(void);
 void KR_CALL _ftranslateentity(int entity, float x, float y, float z, int global);

@@ -101,4 +101,5 @@ void korvo3d_link(SymbolAdder add) {
     linkAnimationCommands(add);
     linkBspCommands(add);
     linkMd2Commands(add);
+    linkTerrainCommands(add);
 }

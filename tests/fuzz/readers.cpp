@@ -20,6 +20,7 @@
 #include "runtime/engine3d/md2/md2_data.h"
 #include "runtime/engine3d/md2/md2_model.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
+#include "runtime/engine3d/terrain/terrain_grid.h"
 #include "tests/support/bsp_writer.h"
 #include "tests/support/k3d_writer.h"
 #include "tests/support/openarena_maps.h"
@@ -128,6 +129,38 @@ void readModel(const std::string& path, const std::vector<uint8_t>&) {
     }
 }
 
+// A height image made into a terrain, as LoadTerrain makes it, which is
+// then picked, swept and seen from above. Sides up to 512 keep each input
+// quick.
+void readHeightImage(const std::string& path, const std::vector<uint8_t>&) {
+    std::unique_ptr<host::ImageFile> image = host::ImageFile::load(path);
+    if (!image || image->width() != image->height()) return;
+    const int shift = TerrainGrid::shiftOf(image->width());
+    if (shift < 0 || shift > 9) return;
+    TerrainGrid grid(nullptr, shift);
+    const int pitch = image->pitch();
+    const uint8_t* top = image->bits() + static_cast<size_t>(image->height() - 1) * pitch;
+    grid.setHeightsFromImage([&](int x, int y) {
+        uint32_t argb;
+        std::memcpy(&argb, top - static_cast<ptrdiff_t>(y) * pitch + 4 * x, 4);
+        return argb;
+    });
+    const float side = static_cast<float>(grid.getSize());
+    const geom::Transform scaled(geom::Matrix({2, 0, 0}, {0, 40, 0}, {0, 0, 2}), {-side, 0, -side});
+    for (float at : {0.3f, 0.5f, 0.9f}) {
+        const geom::Vector above(side * (2 * at - 1), 50, side * (1 - 2 * at));
+        CollisionHit pick, sweep;
+        grid.collide({above, {0, -100, 0}}, 0, pick, scaled);
+        grid.collide({above, {side * 0.1f, -100, 0}}, 1.5f, sweep, scaled);
+    }
+    grid.setDetail(3000, true);
+    grid.setShading(true);
+    int vertices, triangles;
+    const geom::Transform camera(geom::Matrix({1, 0, 0}, {0, 0, 1}, {0, -1, 0}), {side / 2, side, side / 2});
+    grid.writeFrame(ViewFrustum(ViewFrustum(0.1f, 1000, 0.2f, 0.2f), camera), vertices, triangles);
+    grid.setHeight(1, 1, 0.75f, true);
+}
+
 // K3D files come from no package: a seed written here.
 std::string k3dSeedFolder() {
     char pattern[] = "/tmp/korvo-k3d-seed-XXXXXX";
@@ -209,6 +242,7 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
     const std::string pixbuf = "/usr/libexec/installed-tests/gdk-pixbuf";
     const std::string tecnoballz = "/usr/share/games/tecnoballz";
     return {
+        {"heightmaps", {"/usr/share/games/gl-117/textures"}, {".tga"}, readHeightImage},
         {"images",
          {pixbuf},
          {".png", ".jpg", ".jpeg", ".bmp", ".gif", ".ico", ".tga", ".tif", ".tiff", ".ppm", ".pnm", ".xpm", ".xbm"},

@@ -4,6 +4,7 @@
 #include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/engine3d/terrain/terrain_grid.h"
 #include "runtime/engine3d/texture/texture_store.h"
 #include "runtime/platform/graphics/gxscene.h"
 
@@ -39,8 +40,12 @@ int trisRendered() {
 }
 
 float stats3D(int type) {
-    if (type == 0) return static_cast<float>(TriangleTree::trianglesTested());
-    return type >= 0 && type < 3 ? k3d.stats[type] : 0;
+    switch (type) {
+    case 0: return static_cast<float>(TriangleTree::trianglesTested());
+    case 1: return static_cast<float>(TerrainGrid::mostVertices());
+    case 2: return static_cast<float>(TerrainGrid::mostTriangles());
+    default: return 0;
+    }
 }
 
 void clearWorld(int entities, int brushes, int textures) {

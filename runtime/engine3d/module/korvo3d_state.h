@@ -34,7 +34,6 @@ struct Korvo3DState {
     std::map<std::string, geom::Transform> loaderMatrices;
     Listener* listener = nullptr;
     int trisRendered = 0;
-    float stats[3] = {0, 0, 0};
     float projected[3] = {0, 0, 0};
     float tformed[3] = {0, 0, 0};
     World::PickResult picked;  // of the last pick command
@@ -90,3 +89,4 @@ void linkPlaneCommands(SymbolAdder add);
 void linkAnimationCommands(SymbolAdder add);
 void linkBspCommands(SymbolAdder add);
 void linkMd2Commands(SymbolAdder add);
+void linkTerrainCommands(SymbolAdder add);
