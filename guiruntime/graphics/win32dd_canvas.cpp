@@ -15,7 +15,8 @@ public:
     Win32DDCanvas(KRGroup* group, int32_t style)
         : Win32Control(group, style, host::gui::NativeCanvas::create(nativeClientOf(group))) {
         hwnd_.setEventMask(Win32Hwnd::kKeysAndButtons | Win32Hwnd::kMoves, this);
-        native_->onPointer = [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, width, height); };
+        native_->setInput([this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); },
+                          [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, width, height); });
     }
     ~Win32DDCanvas() override { KRObject::release(graphics_); }
 
@@ -38,8 +39,15 @@ public:
         if (!rows.empty()) native_->present(rows.data(), graphics_->width, graphics_->height, graphics_->width * 4);
     }
 
-    void setPointer(int32_t) override {}
-    void moveMouse(int32_t x, int32_t y) override { hwnd_.mouseX = x, hwnd_.mouseY = y; }
+    void setPointer(int32_t shape) override {
+        hwnd_.setPointer(shape);
+        native_->setPointerShape(hwnd_.pointer());
+    }
+    void moveMouse(int32_t x, int32_t y) override {
+        hwnd_.mouseX = x, hwnd_.mouseY = y;
+        hwnd_.clientPoint(&x, &y, width, height);
+        native_->movePointer(x, y);
+    }
     int32_t mouseX() override { return hwnd_.mouseX; }
     int32_t mouseY() override { return hwnd_.mouseY; }
 

@@ -4,15 +4,18 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/virtual_display.h"
 #include "guiruntime/graphics/win32dd_graphics.h"
+#include "guiruntime/gui/win32_hwnd.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/clock.h"
+#include "hostlayer/base/memory_info.h"
 #include "hostlayer/gui/screen_window.h"
 
 namespace {
@@ -40,23 +43,37 @@ public:
         if (window_ && title) window_->setTitle(title->str());
     }
     void setPointer(int32_t shape) override {
-        if (window_) window_->showPointer(shape != 0);
+        hwnd_.setPointer(shape);
+        if (window_) window_->setPointerShape(hwnd_.pointer());
     }
     void moveMouse(int32_t x, int32_t y) override {
-        if (window_) window_->movePointer(x, y);
+        if (!window_) return;
+        hwnd_.mouseX = x, hwnd_.mouseY = y;
+        int w, h;
+        window_->clientSize(&w, &h);
+        hwnd_.clientPoint(&x, &y, w, h);
+        window_->movePointer(x, y);
     }
-    int32_t mouseX() override {
-        int x = 0, y = 0;
-        if (window_) window_->pointer(&x, &y);
-        return x;
-    }
-    int32_t mouseY() override {
-        int x = 0, y = 0;
-        if (window_) window_->pointer(&x, &y);
-        return y;
-    }
+    int32_t mouseX() override { return hwnd_.mouseX; }
+    int32_t mouseY() override { return hwnd_.mouseY; }
 
 protected:
+    // Shows the screen in a window of its own, which takes keys and the
+    // pointer in the screen's name; a picture of another size than the
+    // graphics' is stretched over it, and pointer positions with it.
+    void showInWindow(std::unique_ptr<host::gui::ScreenWindow> window, int32_t width, int32_t height) {
+        window_ = std::move(window);
+        hwnd_.setEventMask(Win32Hwnd::kKeysAndButtons | Win32Hwnd::kMoves, this);
+        hwnd_.setLogicalSize(width, height);
+        window_->setInput([this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); },
+                          [this](const host::gui::PointerInput& p) {
+                              int w, h;
+                              window_->clientSize(&w, &h);
+                              hwnd_.pointerInput(p, w, h);
+                          });
+        window_->setPointerShape(hwnd_.pointer());
+    }
+
     // Shows a surface in the window through the ramps that UpdateGamma set.
     void present(host::VideoSurface* surface) {
         if (!window_ || !surface) return;
@@ -72,6 +89,7 @@ protected:
     using Ramps = std::array<std::array<uint16_t, 256>, 3>;
     Ramps ramps_{};
     Ramps shownRamps_ = identityRamps();
+    Win32Hwnd hwnd_;
     std::unique_ptr<host::gui::ScreenWindow> window_;
 
 private:
@@ -86,6 +104,17 @@ class Win32DDDesktopScreen final : public Win32DDScreen {
 public:
     KRGraphics* graphics() override { return ddDesktopGraphics(); }
     void flip(bool) override {}
+    // The pointer on the whole display.
+    void moveMouse(int32_t x, int32_t y) override { host::gui::moveDisplayPointer(x, y); }
+    int32_t mouseX() override { return displayPointer().first; }
+    int32_t mouseY() override { return displayPointer().second; }
+
+private:
+    static std::pair<int32_t, int32_t> displayPointer() {
+        int x = 0, y = 0;
+        host::gui::displayPointer(&x, &y);
+        return {x, y};
+    }
 };
 
 class Win32DDFullScreen final : public Win32DDScreen {
@@ -116,7 +145,7 @@ public:
             if (host::millisecs() - start > 2000) raiseError("Failed to set display mode");
             host::sleepMillisecs(20);
         }
-        if (!window_) window_ = host::gui::ScreenWindow::create(true, 0, 0, 0, 0);
+        if (!window_) showInWindow(host::gui::ScreenWindow::create(true, 0, 0, 0, 0), graphics_->width, graphics_->height);
         KRScreen::activate();
     }
 
@@ -150,7 +179,7 @@ public:
         // No frame is drawn around the client area here, so the window is
         // the client area, centred on the desktop.
         const int32_t x = (virtual_display::desktopWidth() - w) / 2, y = (virtual_display::desktopHeight() - h) / 2;
-        window_ = host::gui::ScreenWindow::create(false, x, y, w, h);
+        showInWindow(host::gui::ScreenWindow::create(false, x, y, w, h), w, h);
     }
     ~Win32DDVirtualScreen() override {
         window_.reset();
@@ -189,8 +218,8 @@ public:
     }
 
     int32_t scanLine() override { return virtual_display::scanLine(); }
-    int32_t availVidMem() override { return kVideoMemory; }
-    int32_t totalVidMem() override { return kVideoMemory; }
+    int32_t availVidMem() override { return host::videoMemoryFigure(host::systemMemory().availableBytes); }
+    int32_t totalVidMem() override { return host::videoMemoryFigure(host::systemMemory().totalBytes); }
     void vwait(int32_t frames) override {
         for (int32_t i = 0; i < frames; ++i) {
             virtual_display::waitForBlankEnd();
@@ -216,7 +245,6 @@ public:
     KRScreen* desktopScreen() override { return desktop_; }
 
 private:
-    static constexpr int32_t kVideoMemory = 128 << 20;
     KRScreen* desktop_ = nullptr;
 };
 

@@ -73,6 +73,16 @@ void Win32Hwnd::setLogicalSize(int32_t width, int32_t height) {
     logicalHeight_ = height;
 }
 
+void Win32Hwnd::setPointer(int32_t shape) {
+    pointerShape_ = shape < 0 ? 0 : shape > 6 ? 6 : shape;
+}
+
+void Win32Hwnd::clientPoint(int32_t* x, int32_t* y, int32_t clientWidth, int32_t clientHeight) const {
+    if (!logicalWidth_ || !logicalHeight_) return;
+    *x = static_cast<int32_t>(int64_t{clientWidth} * *x / logicalWidth_);
+    *y = static_cast<int32_t>(int64_t{clientHeight} * *y / logicalHeight_);
+}
+
 bool Win32Hwnd::keyInput(const host::gui::KeyInput& key) {
     const int32_t raw = key.repeat ? 0 : key.keyCode;
     if (const int32_t bit = modifierBit(key.keyCode)) {

@@ -23,9 +23,17 @@ public:
     // `clientWidth`, `clientHeight` scale positions to the logical size.
     void pointerInput(const host::gui::PointerInput& pointer, int32_t clientWidth, int32_t clientHeight);
 
+    // 0 hidden, 1 the default arrow, 2 busy, 3 west-east, 4 north-south,
+    // 5 north-west to south-east, 6 cross hairs; others are clamped.
+    void setPointer(int32_t shape);
+    int32_t pointer() const { return pointerShape_; }
+    // A point in logical units as a point of the client area.
+    void clientPoint(int32_t* x, int32_t* y, int32_t clientWidth, int32_t clientHeight) const;
+
     int32_t mouseX = 0, mouseY = 0;
 
 private:
+    int32_t pointerShape_ = 1;
     int32_t eventMask_ = 0;
     KREventSource* source_ = nullptr;
     int32_t logicalWidth_ = 0, logicalHeight_ = 0;

@@ -1,5 +1,6 @@
 #include "hostlayer/base/memory_info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,10 @@ MemoryFigures systemMemory() {
     std::fclose(f);
     if (figures.availableBytes > figures.totalBytes) figures.availableBytes = figures.totalBytes;
     return figures;
+}
+
+int32_t videoMemoryFigure(uint64_t bytes) {
+    return static_cast<int32_t>(std::min<uint64_t>(bytes, INT32_MAX));
 }
 
 }  // namespace host

@@ -12,4 +12,8 @@ struct MemoryFigures {
 // Zero figures when the system does not tell.
 MemoryFigures systemMemory();
 
+// Surfaces live in the machine's memory, so its figures are the video
+// memory's: a figure as a command answers it, at most what an int holds.
+int32_t videoMemoryFigure(uint64_t bytes);
+
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 // A child gadget that shows a picture: the canvas. A presented picture
-// reaches the window at once, stretched to the gadget's size.
+// reaches the window at once, stretched to the gadget's size. It takes the
+// keyboard focus when it is activated or clicked.
 #include <cstdint>
 #include <memory>
 
@@ -8,7 +9,7 @@
 
 namespace host::gui {
 
-struct BackingPicture;
+class PictureArea;
 
 class NativeCanvas final : public NativeGadget {
 public:
@@ -18,13 +19,19 @@ public:
     // 32-bit 0x00RRGGBB rows; nothing while the gadget is hidden or its
     // window minimised.
     void present(const uint32_t* pixels, int width, int height, int pitch);
+    // 0 hidden, 1 the default arrow, 2 busy, 3 west-east, 4 north-south,
+    // 5 north-west to south-east, 6 cross hairs.
+    void setPointerShape(int shape);
+    // Moves the pointer to (x, y) of the gadget, once it is on the screen.
+    void movePointer(int x, int y);
 
-    std::function<void(const PointerInput&)> onPointer;
+    // Keys while the canvas has the focus (true: taken), and the pointer
+    // over it.
+    void setInput(std::function<bool(const KeyInput&)> onKey, std::function<void(const PointerInput&)> onPointer);
 
 private:
-    NativeCanvas(_GtkWidget* widget, NativeParent* parent);
-    friend struct CanvasSignals;
-    std::unique_ptr<BackingPicture> picture_;
+    NativeCanvas(std::unique_ptr<PictureArea> area, NativeParent* parent);
+    std::unique_ptr<PictureArea> area_;
 
 public:
     ~NativeCanvas() override;

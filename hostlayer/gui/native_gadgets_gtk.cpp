@@ -1,16 +1,14 @@
 #include <gtk/gtk.h>
 
-#include <bitset>
 #include <cstdio>
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/base/windows1252.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/input_gtk.h"
 #include "hostlayer/gui/native_gadgets.h"
 #include "hostlayer/gui/native_parent_gtk.h"
 #include "hostlayer/gui/placer_gtk.h"
-#include "hostlayer/gui/pointer_gtk.h"
-#include "hostlayer/input/key_codes.h"
 
 namespace host::gui {
 
@@ -21,27 +19,6 @@ constexpr int kStatusBarHeight = 20;
 
 GtkWidget* widgetIfDisplay(GtkWidget* (*make)()) {
     return startGtk() ? make() : nullptr;
-}
-
-// Keys held down, to tell a repeat from a new press.
-std::bitset<256> heldKeys;
-
-KeyInput keyInputOf(const GdkEventKey* event) {
-    KeyInput key;
-    key.down = event->type == GDK_KEY_PRESS;
-    key.keyCode = keyCodeFromXKeycode(event->hardware_keycode);
-    if (key.keyCode > 0 && key.keyCode < 256) {
-        key.repeat = key.down && heldKeys.test(key.keyCode);
-        heldKeys.set(key.keyCode, key.down);
-    }
-    if (!key.down) return key;
-    const uint32_t unicode = gdk_keyval_to_unicode(event->keyval);
-    if (unicode == 0 || unicode == 0x7F) return key;  // Delete has no character
-    key.character = static_cast<unsigned char>(windows1252OfUnicode(unicode, 0));
-    // Control with a letter types its control code.
-    if ((event->state & GDK_CONTROL_MASK) && ((unicode | 0x20) >= 'a' && (unicode | 0x20) <= 'z'))
-        key.character = static_cast<int>(unicode & 0x1F);
-    return key;
 }
 
 std::string cssFont(const FontSpec& font) {
@@ -169,45 +146,14 @@ struct WindowSignals {
         auto onKey = w->onKey;
         return onKey && onKey(key) && !toMenuBar ? TRUE : FALSE;
     }
-    static PointerInput at(NativeWindow* w, double x, double y) {
+    // Pointer events at their place in the client area.
+    static gboolean pointer(GtkWidget*, GdkEvent* event, NativeWindow* w) {
+        PointerInput p;
+        if (!pointerInputOf(event, &p)) return FALSE;
         int cx, cy, cw, ch;
         NativeWindow::clientArea(w->style_, w->width_, w->height_, &cx, &cy, &cw, &ch);
-        PointerInput p;
-        p.x = static_cast<int>(x) - cx;
-        p.y = static_cast<int>(y) - cy;
-        return p;
-    }
-    static void send(NativeWindow* w, const PointerInput& p) {
+        p.x -= cx, p.y -= cy;
         if (auto onPointer = w->onPointer) onPointer(p);
-    }
-    static gboolean button(GtkWidget*, GdkEventButton* event, NativeWindow* w) {
-        if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
-        PointerInput p = at(w, event->x, event->y);
-        p.kind = event->type == GDK_BUTTON_PRESS ? PointerInput::Press : PointerInput::Release;
-        p.button = buttonOf(event->button);
-        p.buttonsHeld = buttonsHeldBesides(event->state, event->button);
-        if (p.button) send(w, p);
-        return FALSE;
-    }
-    static gboolean motion(GtkWidget*, GdkEventMotion* event, NativeWindow* w) {
-        PointerInput p = at(w, event->x, event->y);
-        p.kind = PointerInput::Move;
-        send(w, p);
-        return FALSE;
-    }
-    static gboolean crossing(GtkWidget*, GdkEventCrossing* event, NativeWindow* w) {
-        PointerInput p = at(w, event->x, event->y);
-        p.kind = event->type == GDK_ENTER_NOTIFY ? PointerInput::Enter : PointerInput::Leave;
-        send(w, p);
-        return FALSE;
-    }
-    static gboolean scroll(GtkWidget*, GdkEventScroll* event, NativeWindow* w) {
-        PointerInput p = at(w, event->x, event->y);
-        p.kind = PointerInput::Wheel;
-        if (event->direction == GDK_SCROLL_UP) p.wheelDelta = 120;
-        else if (event->direction == GDK_SCROLL_DOWN) p.wheelDelta = -120;
-        else if (event->direction == GDK_SCROLL_SMOOTH) p.wheelDelta = static_cast<int>(-event->delta_y * 120);
-        if (p.wheelDelta) send(w, p);
         return FALSE;
     }
 };
@@ -269,12 +215,12 @@ void NativeWindow::connectSignals() {
     g_signal_connect(widget_, "window-state-event", G_CALLBACK(WindowSignals::state), this);
     g_signal_connect(widget_, "key-press-event", G_CALLBACK(WindowSignals::key), this);
     g_signal_connect(widget_, "key-release-event", G_CALLBACK(WindowSignals::key), this);
-    g_signal_connect(widget_, "button-press-event", G_CALLBACK(WindowSignals::button), this);
-    g_signal_connect(widget_, "button-release-event", G_CALLBACK(WindowSignals::button), this);
-    g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(WindowSignals::motion), this);
-    g_signal_connect(widget_, "enter-notify-event", G_CALLBACK(WindowSignals::crossing), this);
-    g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(WindowSignals::crossing), this);
-    g_signal_connect(widget_, "scroll-event", G_CALLBACK(WindowSignals::scroll), this);
+    g_signal_connect(widget_, "button-press-event", G_CALLBACK(WindowSignals::pointer), this);
+    g_signal_connect(widget_, "button-release-event", G_CALLBACK(WindowSignals::pointer), this);
+    g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(WindowSignals::pointer), this);
+    g_signal_connect(widget_, "enter-notify-event", G_CALLBACK(WindowSignals::pointer), this);
+    g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(WindowSignals::pointer), this);
+    g_signal_connect(widget_, "scroll-event", G_CALLBACK(WindowSignals::pointer), this);
 }
 
 NativeWindow::~NativeWindow() {

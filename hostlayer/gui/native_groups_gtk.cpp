@@ -5,10 +5,10 @@
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/input_gtk.h"
 #include "hostlayer/gui/native_groups.h"
 #include "hostlayer/gui/native_parent_gtk.h"
 #include "hostlayer/gui/placer_gtk.h"
-#include "hostlayer/gui/pointer_gtk.h"
 
 namespace host::gui {
 
@@ -82,35 +82,13 @@ struct AreaSignals {
         for (const Bar& bar : area->bars_) drawEdge(cr, bar.x, bar.y, bar.width, bar.height, true);
         return TRUE;
     }
-    static PointerInput at(NativeArea* area, double x, double y) {
-        const int edge = NativeArea::edgeWidth(area->sunkenEdge_);
+    // Pointer events at their place inside the edge; the area's own, not its window's.
+    static gboolean pointer(GtkWidget*, GdkEvent* event, NativeArea* area) {
         PointerInput p;
-        p.x = static_cast<int>(x) - edge;
-        p.y = static_cast<int>(y) - edge;
-        return p;
-    }
-    static gboolean button(GtkWidget*, GdkEventButton* event, NativeArea* area) {
-        if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
-        PointerInput p = at(area, event->x, event->y);
-        p.kind = event->type == GDK_BUTTON_PRESS ? PointerInput::Press : PointerInput::Release;
-        p.button = buttonOf(event->button);
-        p.buttonsHeld = buttonsHeldBesides(event->state, event->button);
-        if (auto onPointer = area->onPointer; onPointer && p.button) onPointer(p);
-        return TRUE;  // the area's own, not its window's
-    }
-    static gboolean motion(GtkWidget*, GdkEventMotion* event, NativeArea* area) {
-        PointerInput p = at(area, event->x, event->y);
-        p.kind = PointerInput::Move;
+        if (!pointerInputOf(event, &p)) return TRUE;
+        const int edge = NativeArea::edgeWidth(area->sunkenEdge_);
+        p.x -= edge, p.y -= edge;
         if (auto onPointer = area->onPointer) onPointer(p);
-        return TRUE;
-    }
-    static gboolean scroll(GtkWidget*, GdkEventScroll* event, NativeArea* area) {
-        PointerInput p = at(area, event->x, event->y);
-        p.kind = PointerInput::Wheel;
-        if (event->direction == GDK_SCROLL_UP) p.wheelDelta = 120;
-        else if (event->direction == GDK_SCROLL_DOWN) p.wheelDelta = -120;
-        else if (event->direction == GDK_SCROLL_SMOOTH) p.wheelDelta = static_cast<int>(-event->delta_y * 120);
-        if (auto onPointer = area->onPointer; onPointer && p.wheelDelta) onPointer(p);
         return TRUE;
     }
 };
@@ -139,10 +117,10 @@ NativeArea::NativeArea(GtkWidget* box, NativeParent* parent, bool sunkenEdge)
     gtk_widget_add_events(widget_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                        GDK_SCROLL_MASK);
     g_signal_connect(widget_, "draw", G_CALLBACK(AreaSignals::draw), this);
-    g_signal_connect(widget_, "button-press-event", G_CALLBACK(AreaSignals::button), this);
-    g_signal_connect(widget_, "button-release-event", G_CALLBACK(AreaSignals::button), this);
-    g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(AreaSignals::motion), this);
-    g_signal_connect(widget_, "scroll-event", G_CALLBACK(AreaSignals::scroll), this);
+    g_signal_connect(widget_, "button-press-event", G_CALLBACK(AreaSignals::pointer), this);
+    g_signal_connect(widget_, "button-release-event", G_CALLBACK(AreaSignals::pointer), this);
+    g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(AreaSignals::pointer), this);
+    g_signal_connect(widget_, "scroll-event", G_CALLBACK(AreaSignals::pointer), this);
 }
 
 NativeArea::~NativeArea() {
@@ -184,10 +162,7 @@ void NativeArea::setPointerShape(int shape) {
     GdkWindow* window = gtk_widget_get_window(widget_);
     if (!window) return;
     pointerShape_ = shape;
-    const char* name = cursorName(shape);
-    GdkCursor* cursor = name ? gdk_cursor_new_from_name(gdk_window_get_display(window), name) : nullptr;
-    gdk_window_set_cursor(window, cursor);
-    if (cursor) g_object_unref(cursor);
+    setCursorNamed(window, cursorName(shape));
 }
 
 // ---- NativeTabber ----

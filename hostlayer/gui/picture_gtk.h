@@ -1,8 +1,12 @@
 #pragma once
-// The backing picture of screen windows and canvases: rows stretched to the
-// widget's size, painted and pushed to the X window at once.
+// The client area of screen windows and canvases: a drawing area with a
+// backing picture, pushed to the X window at once, that reports its keys and
+// pointer and shows a pointer shape of its own.
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "hostlayer/gui/native_gadgets.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _GdkWindow GdkWindow;
@@ -18,6 +22,41 @@ struct BackingPicture {
     void paint(cairo_t* cr) const;
     // Paints into the window now and waits until the X server has it.
     void show(GdkWindow* window) const;
+};
+
+class PictureArea {
+public:
+    // Without a display there is no widget. With focusOnClick a button
+    // pressed over the area gives it the keyboard focus.
+    explicit PictureArea(bool focusOnClick);
+    ~PictureArea();
+
+    _GtkWidget* widget() const { return widget_; }
+    BackingPicture picture;
+
+    // Keys while the area has the focus (true: taken), and the pointer over
+    // it. Either may switch to the program, which may free the area.
+    std::function<bool(const KeyInput&)> onKey;
+    std::function<void(const PointerInput&)> onPointer;
+
+    // 0 hidden, 1 the default arrow, 2 busy, 3 west-east, 4 north-south,
+    // 5 north-west to south-east, 6 cross hairs; kept until the area is on
+    // the screen.
+    void setPointerShape(int shape);
+    // Moves the pointer to (x, y) of the area.
+    void warpPointer(int x, int y);
+    // The area's top-left corner on the display.
+    bool origin(int* x, int* y) const;
+
+    PictureArea(const PictureArea&) = delete;
+    PictureArea& operator=(const PictureArea&) = delete;
+
+private:
+    void showPointerShape();
+    _GtkWidget* widget_ = nullptr;
+    bool focusOnClick_;
+    int pointerShape_ = 1;
+    friend struct PictureAreaSignals;
 };
 
 }  // namespace host::gui

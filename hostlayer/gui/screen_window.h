@@ -5,13 +5,20 @@
 // and then sleeps pumps no events that a later frame could wait for. Without
 // a display the window keeps nothing and shows nothing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "hostlayer/gui/native_gadgets.h"
 
 namespace host::gui {
 
 // The display's size in pixels; false without a display.
 bool screenSize(int* width, int* height);
+// The pointer on the display, and moving it there; false and nothing without
+// a display.
+bool displayPointer(int* x, int* y);
+void moveDisplayPointer(int x, int y);
 
 class ScreenWindow {
 public:
@@ -27,9 +34,12 @@ public:
     // The client area's top-left corner on the display.
     bool clientOrigin(int* x, int* y) const;
     void clientSize(int* width, int* height) const;
-    // The pointer over the client area.
-    void pointer(int* x, int* y) const;
-    void showPointer(bool visible);
+    // Keys while the window has the focus (true: taken), and the pointer
+    // over the client area, in its pixels.
+    void setInput(std::function<bool(const KeyInput&)> onKey, std::function<void(const PointerInput&)> onPointer);
+    // The pointer shape over the client area (as for canvases), and moving
+    // the pointer to a point of it.
+    void setPointerShape(int shape);
     void movePointer(int x, int y);
 
     ScreenWindow(const ScreenWindow&) = delete;

@@ -1,5 +1,6 @@
-// The GDK, GTK and cairo functions that screen windows call beyond those of
-// the gadgets; bound on first use like the rest (hostlayer/base/lazy_import.h).
+// The GDK, GTK and cairo functions that screen windows and canvases call
+// beyond those of the gadgets; bound on first use like the rest
+// (hostlayer/base/lazy_import.h).
 #include "hostlayer/base/lazy_import.h"
 
 KORVO_LAZY_LIBRARY(cairo, KORVO_SONAME_cairo)
@@ -11,6 +12,7 @@ KORVO_LAZY_IMPORT(cairo, cairo_set_source_surface)
 KORVO_LAZY_LIBRARY(gdk, KORVO_SONAME_gdk)
 KORVO_LAZY_IMPORT(gdk, gdk_cairo_create)
 KORVO_LAZY_IMPORT(gdk, gdk_cursor_new_for_display)
+KORVO_LAZY_IMPORT(gdk, gdk_device_get_position)
 KORVO_LAZY_IMPORT(gdk, gdk_device_warp)
 KORVO_LAZY_IMPORT(gdk, gdk_display_get_default_seat)
 KORVO_LAZY_IMPORT(gdk, gdk_display_sync)
@@ -21,6 +23,9 @@ KORVO_LAZY_IMPORT(gdk, gdk_window_get_origin)
 
 KORVO_LAZY_LIBRARY(gtk, KORVO_SONAME_gtk)
 KORVO_LAZY_IMPORT(gtk, gtk_drawing_area_new)
+KORVO_LAZY_IMPORT(gtk, gtk_widget_get_display)
+KORVO_LAZY_IMPORT(gtk, gtk_widget_get_screen)
 KORVO_LAZY_IMPORT(gtk, gtk_widget_get_toplevel)
+KORVO_LAZY_IMPORT(gtk, gtk_widget_has_focus)
 KORVO_LAZY_IMPORT(gtk, gtk_widget_is_drawable)
 KORVO_LAZY_IMPORT(gdk, gdk_window_get_state)

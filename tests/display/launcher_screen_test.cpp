@@ -4,33 +4,19 @@
 // shows what the program drew and raises its mouse records.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <sstream>
-#include <thread>
 
 #include <unistd.h>
 
 #include "tests/support/process_runner.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/step_files.h"
 #include "tests/support/test_display.h"
 #include "tests/support/x11_windows.h"
 
 namespace {
-
-bool waitForFile(const std::string& path) {
-    for (int i = 0; i < 1200; ++i) {
-        if (std::filesystem::exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-void touch(const std::string& path) {
-    std::ofstream(path).put('\n');
-}
 
 struct Geometry {
     int x = -1, y = -1, width = 0, height = 0;

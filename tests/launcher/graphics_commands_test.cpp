@@ -2,7 +2,10 @@
 // display: what each drawing sets, buffers and modes, and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "tests/launcher/launcher_program.h"
@@ -18,6 +21,18 @@ std::map<std::string, std::vector<std::string>> results(const std::string& out) 
         if (eq != std::string::npos) byName[line.substr(0, eq)].push_back(line.substr(eq + 1));
     }
     return byName;
+}
+
+// The machine's memory in bytes as a command answers it, at most INT32_MAX.
+std::string machineMemory() {
+    std::ifstream in("/proc/meminfo");
+    for (std::string name; in >> name;) {
+        uint64_t kib = 0;
+        in >> kib;
+        if (name == "MemTotal:") return std::to_string(std::min<uint64_t>(kib * 1024, INT32_MAX));
+        in.ignore(1 << 10, '\n');
+    }
+    return "";
 }
 
 ProcessOptions headless() {
@@ -122,6 +137,7 @@ TEST_P(LauncherGraphicsDriver, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
                        {"new_surface_works", std::to_string(0x00FC00)}, {"buffer_after_end", "0"},
                        {"desktop_format_after_end", "4"}, {"buffer_after_driver", "0"},
                        {"freed_image_width", "0"}, {"after_restart", std::to_string(0x123456)},
+                       {"video_total", machineMemory()}, {"video_avail_in_range", "1"},
                    },
                    {{"Native", inMemory}, {"OpenGL", openGL}}));
     ASSERT_EQ(got["vwait_ms"].size(), 1u);

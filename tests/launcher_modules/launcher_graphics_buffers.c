@@ -87,6 +87,11 @@ void __MAIN(void) {
     /* There is no desktop screen under "OpenGL". */
     if (driver != 2) printInt("desktop_format_after_end=", _fgraphicsformat());
 
+    /* Video memory is the machine's. */
+    printInt("video_total=", _ftotalvidmem());
+    int avail = _favailvidmem();
+    printInt("video_avail_in_range=", avail > 0 && avail <= _ftotalvidmem());
+
     /* VWait 3 takes three ticks of the 60 Hz clock. */
     _fvwait(0);
     int start = _fmillisecs();

@@ -2,21 +2,10 @@
  * driver the test names (useTestGfxDriver); the test looks at each step. Each step is announced by creating the file
  * <dir>/shownN and goes on once the test created <dir>/goN. */
 #include "korvo_graphics.h"
-
-static KRString* dir;
-
-static KRString* named(const char* name) {
-    return R(__krStrConcat(dir, T(name)));
-}
-
-static void step(const char* shown, const char* go) {
-    _fclosefile(_fwritefile(named(shown)));
-    int deadline = _fmillisecs() + 120000;
-    while (_ffiletype(named(go)) != 1 && _fmillisecs() < deadline) _fdelay(20);
-}
+#include "test_steps.h"
 
 void __MAIN(void) {
-    dir = argument(0);
+    stepDir = argument(0);
     useTestGfxDriver();
     KRString* title = R(_fgetenv(T("KORVO_TEST_TITLE")));
     _fapptitle(title);

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <thread>
@@ -105,4 +106,31 @@ void X11Connection::coverAndUncover(uint64_t window) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     XDestroyWindow(display, cover);
     XSync(display, False);
+}
+
+bool X11Connection::windowOrigin(uint64_t window, int* x, int* y) {
+    if (!display_) return false;
+    Display* display = dpy(display_);
+    Window child;
+    return XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child);
+}
+
+bool X11Connection::pointerPosition(int* x, int* y) {
+    if (!display_) return false;
+    Display* display = dpy(display_);
+    Window root, child;
+    int wx, wy;
+    unsigned int mask;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &wx, &wy, &mask);
+}
+
+bool X11Connection::cursorInvisible() {
+    if (!display_) return false;
+    XFixesCursorImage* image = XFixesGetCursorImage(dpy(display_));
+    if (!image) return false;
+    bool invisible = true;
+    for (size_t i = 0; i < size_t{image->width} * image->height; ++i)
+        if (image->pixels[i] >> 24) invisible = false;
+    XFree(image);
+    return invisible;
 }

@@ -26,6 +26,14 @@ public:
     // that the window must paint what it showed again.
     void coverAndUncover(uint64_t window);
 
+    // The window's top-left corner on the screen.
+    bool windowOrigin(uint64_t window, int* x, int* y);
+    // The pointer's position on the screen.
+    bool pointerPosition(int* x, int* y);
+    // Whether the cursor that shows where the pointer is now has no visible
+    // pixel (the pointer is hidden there).
+    bool cursorInvisible();
+
 private:
     uint64_t findWindowNamed(uint64_t parent, const std::string& name);
     void* display_ = nullptr;

@@ -158,22 +158,12 @@ int gxGraphics::getScanLine() const {
     return runtime_ ? runtime_->scanLine(getHeight()) : 0;
 }
 
-namespace {
-
-// Surfaces live in the machine's memory, so its figures are the video
-// memory's; a figure beyond what an int holds is given as the most it holds.
-int memoryFigure(uint64_t bytes) {
-    return static_cast<int>(std::min<uint64_t>(bytes, INT32_MAX));
-}
-
-}  // namespace
-
 int gxGraphics::getTotalVidmem() const {
-    return memoryFigure(host::systemMemory().totalBytes);
+    return host::videoMemoryFigure(host::systemMemory().totalBytes);
 }
 
 int gxGraphics::getAvailVidmem() const {
-    return memoryFigure(host::systemMemory().availableBytes);
+    return host::videoMemoryFigure(host::systemMemory().availableBytes);
 }
 
 void gxGraphics::setGamma(int r, int g, int b, float dr, float dg, float db) {

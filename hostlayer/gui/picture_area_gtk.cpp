@@ -1,0 +1,135 @@
+#include <gtk/gtk.h>
+
+#include <cstring>
+
+#include "hostlayer/base/fpu_guard.h"
+#include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/input_gtk.h"
+#include "hostlayer/gui/picture_gtk.h"
+
+namespace host::gui {
+
+namespace {
+
+const char* cursorNameOf(int shape) {
+    static const char* const names[] = {"none", nullptr, "wait", "ew-resize", "ns-resize", "nwse-resize",
+                                        "crosshair"};
+    return shape >= 0 && shape <= 6 ? names[shape] : nullptr;
+}
+
+}  // namespace
+
+void BackingPicture::take(const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch) {
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>(int64_t{y} * rowsHeight / height);
+        const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) +
+                                                            static_cast<intptr_t>(sy) * pitch);
+        uint32_t* out = &pixels[static_cast<size_t>(y) * width];
+        if (rowsWidth == width) {
+            std::memcpy(out, row, static_cast<size_t>(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) out[x] = row[int64_t{x} * rowsWidth / width];
+    }
+}
+
+void BackingPicture::paint(cairo_t* cr) const {
+    if (pixels.empty()) return;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_RGB24, width, height,
+        width * 4);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
+}
+
+void BackingPicture::show(GdkWindow* window) const {
+    cairo_t* cr = gdk_cairo_create(window);
+    paint(cr);
+    cairo_destroy(cr);
+    gdk_display_sync(gdk_display_get_default());
+}
+
+struct PictureAreaSignals {
+    static gboolean draw(GtkWidget*, cairo_t* cr, PictureArea* a) {
+        a->picture.paint(cr);
+        return TRUE;
+    }
+    static void realize(GtkWidget*, PictureArea* a) { a->showPointerShape(); }
+    static gboolean key(GtkWidget*, GdkEventKey* event, PictureArea* a) {
+        const KeyInput key = keyInputOf(event);
+        auto onKey = a->onKey;
+        return onKey && onKey(key) ? TRUE : FALSE;
+    }
+    static gboolean pointer(GtkWidget* widget, GdkEvent* event, PictureArea* a) {
+        if (event->type == GDK_BUTTON_PRESS && a->focusOnClick_ && !gtk_widget_has_focus(widget))
+            gtk_widget_grab_focus(widget);
+        PointerInput p;
+        if (!pointerInputOf(event, &p)) return TRUE;
+        if (auto onPointer = a->onPointer) onPointer(p);
+        return TRUE;
+    }
+};
+
+PictureArea::PictureArea(bool focusOnClick) : focusOnClick_(focusOnClick) {
+    if (!startGtk()) return;
+    DefaultFpuControl fpu;
+    widget_ = gtk_drawing_area_new();
+    g_object_ref_sink(widget_);
+    gtk_widget_set_can_focus(widget_, TRUE);
+    gtk_widget_add_events(widget_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                       GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                       GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+    g_signal_connect(widget_, "draw", G_CALLBACK(PictureAreaSignals::draw), this);
+    g_signal_connect(widget_, "realize", G_CALLBACK(PictureAreaSignals::realize), this);
+    for (const char* name : {"key-press-event", "key-release-event"})
+        g_signal_connect(widget_, name, G_CALLBACK(PictureAreaSignals::key), this);
+    for (const char* name : {"button-press-event", "button-release-event", "motion-notify-event",
+                             "enter-notify-event", "leave-notify-event", "scroll-event"})
+        g_signal_connect(widget_, name, G_CALLBACK(PictureAreaSignals::pointer), this);
+}
+
+PictureArea::~PictureArea() {
+    if (!widget_) return;
+    DefaultFpuControl fpu;
+    g_signal_handlers_disconnect_matched(widget_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    g_object_unref(widget_);
+}
+
+void PictureArea::setPointerShape(int shape) {
+    if (shape == pointerShape_) return;
+    pointerShape_ = shape;
+    showPointerShape();
+}
+
+void PictureArea::showPointerShape() {
+    if (!widget_) return;
+    DefaultFpuControl fpu;
+    if (GdkWindow* window = gtk_widget_get_window(widget_)) {
+        setCursorNamed(window, cursorNameOf(pointerShape_));
+        gdk_display_flush(gdk_window_get_display(window));
+    }
+}
+
+bool PictureArea::origin(int* x, int* y) const {
+    if (!widget_) return false;
+    DefaultFpuControl fpu;
+    GdkWindow* window = gtk_widget_get_window(widget_);
+    if (!window) return false;
+    gdk_window_get_origin(window, x, y);
+    return true;
+}
+
+void PictureArea::warpPointer(int x, int y) {
+    int ox, oy;
+    if (!origin(&ox, &oy)) return;
+    DefaultFpuControl fpu;
+    GdkDisplay* display = gtk_widget_get_display(widget_);
+    GdkDevice* device = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    gdk_device_warp(device, gtk_widget_get_screen(widget_), ox + x, oy + y);
+    gdk_display_flush(display);
+}
+
+}  // namespace host::gui
