@@ -4,6 +4,7 @@
 
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/krgraphics.h"
+#include "guiruntime/run/run_step.h"
 
 namespace {
 
@@ -43,6 +44,37 @@ KRGrContext::KRGrContext(KRGraphics* g) : graphics(g) {
 
 KRGrContext::~KRGrContext() {
     KRObject::release(graphics);
+}
+
+KRDrawingContext::KRDrawingContext(KRGraphics* g, KRFont* f)
+    : KRGrContext(g), font(f), viewport{0, 0, g->width, g->height} {
+    if (font) ++font->refCount;
+}
+
+KRDrawingContext::~KRDrawingContext() {
+    KRObject::release(font);
+}
+
+void KRDrawingContext::setFont(KRFont* f) {
+    if (!dynamic_cast<Win32Font*>(f)) raiseError("Incompatible font");
+    ++f->refCount;
+    KRObject::release(font);
+    font = f;
+}
+
+void KRGrDriver2D::startDriver(const char* graphicsModule) {
+    requireModule(graphicsModule);
+    requireModule("Win32FontDriver");
+    setContext(nullptr);
+    defaultFont_ = Win32Font::open("courier", 10, 0);
+    set2DDriver(this);
+}
+
+void KRGrDriver2D::stopDriver() {
+    setContext(nullptr);
+    KRObject::release(defaultFont_);
+    defaultFont_ = nullptr;
+    if (currentDriver == this) set2DDriver(nullptr);
 }
 
 void KRGrDriver2D::setContextBase(KRGrContext* context) {

@@ -32,6 +32,21 @@ public:
     KRGraphics* graphics;
 };
 
+// The drawing state that every driver's context keeps: the font (retained;
+// the driver's default one at creation), the viewport (the whole graphics at
+// creation) and the colour (white).
+class KRDrawingContext : public KRGrContext {
+public:
+    KRDrawingContext(KRGraphics* graphics, KRFont* font);
+    ~KRDrawingContext() override;
+    // "Incompatible font" for a font that no driver draws with.
+    void setFont(KRFont* f);
+
+    KRFont* font;
+    ClipRect viewport;
+    uint32_t color = 0xFFFFFFFF;
+};
+
 class KRGrDriver2D : public KRModule {
 public:
     virtual void setContext(KRGrContext* context) = 0;
@@ -58,6 +73,12 @@ public:
 protected:
     // Retains the new context, releases the old one, caches its graphics.
     void setContextBase(KRGrContext* context);
+    // The start of every driver: the modules it needs, the default font
+    // ("courier" of height 10), and it becomes the current driver; and the
+    // stop that undoes it. setContext(null) runs in both.
+    void startDriver(const char* graphicsModule);
+    void stopDriver();
+    KRFont* defaultFont_ = nullptr;
     KRGrContext* context_ = nullptr;
     KRGraphics* graphics_ = nullptr;
 };

@@ -9,18 +9,10 @@
 
 namespace {
 
-class Win32GDIContext final : public KRGrContext {
+class Win32GDIContext final : public KRDrawingContext {
 public:
-    Win32GDIContext(Win32GDIGraphics* g, KRFont* f)
-        : KRGrContext(g), gdiGraphics(g), font(f), viewport{0, 0, g->width, g->height} {
-        if (font) ++font->refCount;
-    }
-    ~Win32GDIContext() override { KRObject::release(font); }
-
+    Win32GDIContext(Win32GDIGraphics* g, KRFont* f) : KRDrawingContext(g, f), gdiGraphics(g) {}
     Win32GDIGraphics* gdiGraphics;
-    KRFont* font;
-    ClipRect viewport;
-    uint32_t color = 0xFFFFFFFF;
 };
 
 class Win32GDIGrDriver2D final : public KRGrDriver2D {
@@ -28,19 +20,10 @@ public:
     Win32GDIGrDriver2D() { init("Win32GDIGrDriver2D", "GrDriver2D", "Native"); }
 
     bool startup() override {
-        requireModule("Win32GDI");
-        requireModule("Win32FontDriver");
-        setContext(nullptr);
-        defaultFont_ = Win32Font::open("courier", 10, 0);
-        set2DDriver(this);
+        startDriver("Win32GDI");
         return true;
     }
-    void shutdown() override {
-        setContext(nullptr);
-        KRObject::release(defaultFont_);
-        defaultFont_ = nullptr;
-        if (current2DDriver() == this) set2DDriver(nullptr);
-    }
+    void shutdown() override { stopDriver(); }
 
     // The bitmap of the current graphics is held while its context is current.
     void setContext(KRGrContext* c) override {
@@ -63,12 +46,7 @@ public:
         addResource(c);
         return c;
     }
-    void setFont(KRFont* f) override {
-        if (!dynamic_cast<Win32Font*>(f)) raiseError("Incompatible font");
-        ++f->refCount;
-        KRObject::release(context->font);
-        context->font = f;
-    }
+    void setFont(KRFont* f) override { context->setFont(f); }
     void setColor(uint32_t argb) override { context->color = argb; }
     void setViewport(const ClipRect& r) override { context->viewport = r; }
     KRFont* font() override { return context->font; }
@@ -115,7 +93,6 @@ private:
 
     Win32GDIContext* context = nullptr;
     host::gdi::DibBits dc_;
-    Win32Font* defaultFont_ = nullptr;
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ private:
     Win32GDIGraphics* graphics_ = nullptr;
 };
 
-class Win32GDIScreenDriver final : public KRScreenDriver {
+class Win32GDIScreenDriver final : public SoftwareScreenDriver {
 public:
     Win32GDIScreenDriver() { init("Win32GDIScreenDriver", "Screen", "Native"); }
 
@@ -52,12 +52,6 @@ public:
         if (screenDriver() == this) setScreenDriver(nullptr);
     }
 
-    int32_t scanLine() override { return 0; }
-    int32_t availVidMem() override { return 0; }
-    int32_t totalVidMem() override { return 0; }
-    void vwait(int32_t) override {}
-    int32_t modeCount() override { return 1; }
-    void modeInfo(int32_t, int32_t* w, int32_t* h, int32_t* format) override { *w = 640, *h = 480, *format = 1; }
     KRScreen* createScreen(int32_t w, int32_t h, int32_t format, int32_t flags) override {
         auto* screen = new Win32GDIScreen(w, h, format,
                                           (flags & kScreenWindowed) ? Win32GDIScreen::kWindowed

@@ -1,5 +1,6 @@
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/gl_graphics.h"
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/graphics/krcanvas.h"
 #include "guiruntime/graphics/screens.h"
@@ -18,5 +19,9 @@ void graphicsModules() {
     win32GDIGrDriver2DModule();
     win32GDICanvasDriverModule();
     win32DSMovieDriverModule();
+    win32GLModule();
+    win32GLScreenDriverModule();
+    win32GLGrDriver2DModule();
+    win32GLCanvasDriverModule();
     k2dGraphicsModule();
 }

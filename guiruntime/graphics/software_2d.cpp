@@ -19,8 +19,19 @@ void SoftwareDrawing::rect(int32_t x, int32_t y, int32_t w, int32_t h, bool soli
     rect(x, static_cast<int32_t>(int64_t{y} + h - 1), w, 1, true);
 }
 
-void SoftwareDrawing::line(int32_t ax, int32_t ay, int32_t bx, int32_t by) const {
-    const ClipRect& v = viewport;
+void SoftwareDrawing::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    uint8_t* pixels = nullptr;
+    int32_t pitch = 0, format = 0;
+    bool locked = false;
+    linePixels(viewport, x1, y1, x2, y2, [&](int32_t x, int32_t y, bool only) {
+        if (only) return rect(x, y, 1, 1, true);
+        if (!locked) graphics->lock(&pixels, &pitch, &format), locked = true;
+        storeArgb(pixels + static_cast<intptr_t>(y) * pitch + x * formatBytes(format), format, color);
+    });
+    if (locked) graphics->unlock();
+}
+
+void linePixels(const ClipRect& v, int32_t ax, int32_t ay, int32_t bx, int32_t by, const LinePixel& pixel) {
     int64_t x1 = ax, y1 = ay, x2 = bx, y2 = by;
     const int64_t left = v.x0, top = v.y0, right = int64_t{v.x1} - 1, bottom = int64_t{v.y1} - 1;
     auto outcode = [&](int64_t x, int64_t y) {
@@ -39,15 +50,14 @@ void SoftwareDrawing::line(int32_t ax, int32_t ay, int32_t bx, int32_t by) const
         else y += (left - x) * (y2 - y1) / (x2 - x1), x = left;
         c1 = outcode(x1, y1), c2 = outcode(x2, y2);
     }
-    if (x1 == x2 && y1 == y2) return rect(static_cast<int32_t>(x1), static_cast<int32_t>(y1), 1, 1, true);
-    GraphicsLock l(graphics);
+    if (x1 == x2 && y1 == y2) return pixel(static_cast<int32_t>(x1), static_cast<int32_t>(y1), true);
     const int64_t dx = x2 - x1, dy = y2 - y1;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const int64_t d = xMajor ? std::llabs(dx) : std::llabs(dy), e = xMajor ? std::llabs(dy) : std::llabs(dx);
     const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     int64_t x = x1, y = y1, err = -d;
     for (int64_t i = 0; i <= d; ++i) {
-        storeArgb(l.at(static_cast<int32_t>(x), static_cast<int32_t>(y)), l.format, color);
+        pixel(static_cast<int32_t>(x), static_cast<int32_t>(y), false);
         if (xMajor) x += sx;
         else y += sy;
         err += 2 * e;

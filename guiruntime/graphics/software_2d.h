@@ -21,6 +21,11 @@ struct SoftwareDrawing {
               int32_t flags) const;
 };
 
+// The pixels of the line cut at the viewport, in order; `only` is set for a
+// line of one point, which is drawn as a one-pixel rectangle.
+using LinePixel = std::function<void(int32_t x, int32_t y, bool only)>;
+void linePixels(const ClipRect& viewport, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const LinePixel& pixel);
+
 // The oval of the box (x, y, w, h) cut at the viewport, as one-pixel-high
 // solid rectangles given to `row` (which clips them itself).
 using RowRect = std::function<void(int32_t x, int32_t y, int32_t w)>;

@@ -11,18 +11,10 @@
 
 namespace {
 
-class Win32DDContext final : public KRGrContext {
+class Win32DDContext final : public KRDrawingContext {
 public:
-    Win32DDContext(Win32DDGraphics* g, KRFont* f)
-        : KRGrContext(g), ddGraphics(g), font(f), viewport{0, 0, g->width, g->height} {
-        if (font) ++font->refCount;
-    }
-    ~Win32DDContext() override { KRObject::release(font); }
-
+    Win32DDContext(Win32DDGraphics* g, KRFont* f) : KRDrawingContext(g, f), ddGraphics(g) {}
     Win32DDGraphics* ddGraphics;
-    KRFont* font;
-    ClipRect viewport;
-    uint32_t color = 0xFFFFFFFF;
 };
 
 class Win32DDGrDriver2D final : public KRGrDriver2D {
@@ -30,21 +22,10 @@ public:
     Win32DDGrDriver2D() { init("Win32DDGrDriver2D", "GrDriver2D", "DirectDraw"); }
 
     bool startup() override {
-        requireModule("Win32DD");
-        requireModule("Win32FontDriver");
-        setContextBase(nullptr);
-        context = nullptr;
-        defaultFont_ = Win32Font::open("courier", 10, 0);
-        set2DDriver(this);
+        startDriver("Win32DD");
         return true;
     }
-    void shutdown() override {
-        setContextBase(nullptr);
-        context = nullptr;
-        KRObject::release(defaultFont_);
-        defaultFont_ = nullptr;
-        if (current2DDriver() == this) set2DDriver(nullptr);
-    }
+    void shutdown() override { stopDriver(); }
 
     void setContext(KRGrContext* c) override {
         if (!c) {
@@ -64,12 +45,7 @@ public:
         addResource(c);
         return c;
     }
-    void setFont(KRFont* f) override {
-        if (!dynamic_cast<Win32Font*>(f)) raiseError("Incompatible font");
-        ++f->refCount;
-        KRObject::release(context->font);
-        context->font = f;
-    }
+    void setFont(KRFont* f) override { context->setFont(f); }
     void setColor(uint32_t argb) override { context->color = argb; }
     void setViewport(const ClipRect& r) override { context->viewport = r; }
     KRFont* font() override { return context->font; }
@@ -112,7 +88,6 @@ public:
 private:
     SoftwareDrawing drawing() const { return {graphics_, context->viewport, context->color}; }
 
-    Win32Font* defaultFont_ = nullptr;
 };
 
 }  // namespace

@@ -49,3 +49,15 @@ private:
         return xy[axis];
     }
 };
+
+// A screen driver without display hardware: one mode, 640 x 480 of format 1,
+// whatever the display offers; no scan line, video memory or vertical blank.
+class SoftwareScreenDriver : public KRScreenDriver {
+public:
+    int32_t scanLine() override { return 0; }
+    int32_t availVidMem() override { return 0; }
+    int32_t totalVidMem() override { return 0; }
+    void vwait(int32_t) override {}
+    int32_t modeCount() override { return 1; }
+    void modeInfo(int32_t, int32_t* w, int32_t* h, int32_t* format) override { *w = 640, *h = 480, *format = 1; }
+};

@@ -56,17 +56,29 @@ Context makeContext() {
     return c;
 }
 
-}  // namespace
-
-const GlFunctions* makeGlContextCurrent() {
+Context& theContext() {
     static Context context;
     static std::once_flag once;
     std::call_once(once, [] { context = makeContext(); });
+    return context;
+}
+
+}  // namespace
+
+const GlFunctions* makeGlContextCurrent() {
+    Context& context = theContext();
     if (!context.ok) return nullptr;
     if (eglGetCurrentContext() != context.context &&
         !eglMakeCurrent(context.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context.context))
         return nullptr;
     return &context.gl;
+}
+
+bool glShareRoot(void** display, void** context) {
+    if (!makeGlContextCurrent()) return false;
+    *display = theContext().display;
+    *context = theContext().context;
+    return true;
 }
 
 }  // namespace host::d3d

@@ -28,4 +28,9 @@ struct GlFunctions {
 // Null when there is no OpenGL here. Call with the default x87 control word.
 const GlFunctions* makeGlContextCurrent();
 
+// The EGL display and context of that context, which other contexts share
+// textures and display lists with (it lives as long as the process); false
+// when there is no OpenGL here. Makes it current, as makeGlContextCurrent.
+bool glShareRoot(void** display, void** context);
+
 }  // namespace host::d3d

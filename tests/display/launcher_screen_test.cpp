@@ -65,7 +65,8 @@ class LauncherScreen : public testing::TestWithParam<ScreenDriver> {};
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LauncherScreen,
                          testing::Values(ScreenDriver{3, "DirectDraw", 0x800000, 0x000080},
-                                         ScreenDriver{1, "Native", 0xFF0000, 0x0000FF}),
+                                         ScreenDriver{1, "Native", 0xFF0000, 0x0000FF},
+                                         ScreenDriver{2, "OpenGL", 0xFF0000, 0x0000FF}),
                          [](const testing::TestParamInfo<ScreenDriver>& info) { return std::string(info.param.name); });
 
 TEST_P(LauncherScreen, WindowedScreenShowsFlipsWithGammaAndCanvasesShowTheirBuffers) {

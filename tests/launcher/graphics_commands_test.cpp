@@ -75,7 +75,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LauncherGraphicsDriver,
-                         testing::Values(GfxDriver{3, "DirectDraw"}, GfxDriver{1, "Native"}),
+                         testing::Values(GfxDriver{3, "DirectDraw"}, GfxDriver{1, "Native"}, GfxDriver{2, "OpenGL"}),
                          [](const testing::TestParamInfo<GfxDriver>& info) { return std::string(info.param.name); });
 
 // Lines, rectangles and ovals of "Native" follow GDI: a line leaves out its
@@ -123,6 +123,7 @@ TEST_P(LauncherGraphicsDriver, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
         {"desktop_format_after_end", "0"}};
     auto openGL = inMemory;
     openGL["desktop_format_after_end"] = "";
+    openGL["desktop_gamma"] = "";
     check(got, expected(
                    {
                        {"drivers", "3"}, {"driver3", "DirectDraw"}, {"any_mode", "1"}, {"mode_640x480x16", "1"},

@@ -10,6 +10,8 @@ static int same(KRString* a, const char* b) {
 void __MAIN(void) {
     KRString* dir = argument(0);
     KRString* error = argument(1);
+    /* There is no desktop screen under "OpenGL": the commands that need a
+     * screen end the program without a graphics mode. */
     int driver = useTestGfxDriver();
     if (same(error, "mode")) printInt("mode=", _fgfxmodewidth(_fcountgfxmodes() + 1));
     if (same(error, "driver")) printText("driver=", R(_fgfxdrivername(4)));
@@ -21,7 +23,7 @@ void __MAIN(void) {
     printInt("any_mode=", _fgfxmodeexists(0, 0, 0, 0));
     printInt("mode_640x480x16=", _fgfxmodeexists(640, 480, 16, 0));
     printInt("first_mode_depth=", _fgfxmodedepth(1));
-    printInt("desktop_gamma=", _fgammared(77));
+    if (driver != 2) printInt("desktop_gamma=", _fgammared(77));
 
     _fgraphics(120, 90, 32, 2);
     printInt("width=", _fgraphicswidth());
@@ -84,7 +86,6 @@ void __MAIN(void) {
     printInt("new_surface_works=", _freadpixel(1, 1, videoBuffer) & 0xFFFFFF);
     _fendgraphics();
     printInt("buffer_after_end=", _fgraphicsbuffer());
-    /* There is no desktop screen under "OpenGL". */
     if (driver != 2) printInt("desktop_format_after_end=", _fgraphicsformat());
 
     /* Video memory is the machine's. */

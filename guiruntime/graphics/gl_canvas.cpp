@@ -1,0 +1,39 @@
+// Canvases of the "OpenGL" configuration: a context of the canvas's size in
+// a child window, whose picture a flip presents.
+#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/window_canvas.h"
+
+namespace {
+
+class Win32GLCanvas final : public Win32Canvas {
+public:
+    using Win32Canvas::Win32Canvas;
+    ~Win32GLCanvas() override {
+        if (graphics_) static_cast<Win32GLGraphics*>(graphics_)->glContext->presenter = nullptr;
+    }
+    void flip(bool) override {
+        if (graphics_) static_cast<Win32GLGraphics*>(graphics_)->glContext->swapBuffers();
+    }
+
+protected:
+    KRGraphics* makeGraphics(int32_t w, int32_t h) override {
+        auto* context = new Win32GLContext(w, h);
+        context->presenter = [this, w, h](const std::vector<uint32_t>& rows) { present(rows, w, h); };
+        auto* g = new Win32GLGraphics(w, h, context);
+        KRObject::release(context);
+        return g;
+    }
+};
+
+class Win32GLCanvasDriver final : public KRCanvasDriver {
+public:
+    Win32GLCanvasDriver() { init("Win32GLCanvasDriver", "Canvas", "OpenGL"); }
+    KRCanvas* createCanvas(KRGroup* group, int32_t style) override { return new Win32GLCanvas(group, style); }
+};
+
+}  // namespace
+
+KRModule& win32GLCanvasDriverModule() {
+    static Win32GLCanvasDriver driver;
+    return driver;
+}

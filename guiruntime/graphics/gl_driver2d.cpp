@@ -1,0 +1,190 @@
+// The "OpenGL" 2D driver: immediate-mode OpenGL into the frame buffer of an
+// on-screen graphics, with points and lines at pixel centres, rectangles on
+// whole pixels, blits as textured rectangles and text through display lists
+// of the font's glyphs; the viewport is the scissor rectangle. Graphics
+// without a frame buffer (image buffers) are drawn by software instead.
+#include <algorithm>
+#include <vector>
+
+#include "guiruntime/font/krfont.h"
+#include "guiruntime/graphics/driver2d.h"
+#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/software_2d.h"
+#include "guiruntime/run/run_step.h"
+
+namespace {
+
+const int32_t kGLFontQueryId = queryId("GLFont");
+
+// The display lists of a font's glyphs: a dependant of the font, so it dies
+// with it.
+class GLFont final : public KRResource {
+public:
+    explicit GLFont(Win32Font* font) : first(host::gl::createFontLists(const_cast<host::FontFace&>(font->face()))) {}
+    ~GLFont() override { host::gl::deleteFontLists(first); }
+    int32_t query(int32_t qid) override { return qid == kGLFontQueryId ? handleOf(this) : 0; }
+    unsigned first;
+};
+
+GLFont* glFontOf(KRFont* font) {
+    return font ? liveHandle<GLFont>(font->findDependant(kGLFontQueryId)) : nullptr;
+}
+
+class Win32GLContext2D final : public KRDrawingContext {
+public:
+    Win32GLContext2D(Win32GLGraphics* g, KRFont* f) : KRDrawingContext(g, f), glGraphics(g), glFont(glFontOf(f)) {}
+    Win32GLGraphics* glGraphics;
+    GLFont* glFont;
+};
+
+class Win32GLGrDriver2D final : public KRGrDriver2D {
+public:
+    Win32GLGrDriver2D() { init("Win32GLGrDriver2D", "GrDriver2D", "OpenGL"); }
+
+    bool startup() override {
+        startDriver("Win32GL");
+        return true;
+    }
+    void shutdown() override { stopDriver(); }
+
+    void setContext(KRGrContext* c) override {
+        if (!c) {
+            setContextBase(nullptr);
+            context = nullptr;
+            gl_ = nullptr;
+            return;
+        }
+        auto* ctx = dynamic_cast<Win32GLContext2D*>(c);
+        if (!ctx) raiseError("Incompatible graphics context");
+        setContextBase(c);
+        context = ctx;
+        gl_ = ctx->glGraphics->glContext ? &ctx->glGraphics->glContext->gl() : nullptr;
+        // Buffers over one frame buffer keep colours and viewports of their own.
+        if (gl_) applyColor(), applyViewport();
+    }
+    KRGrContext* createContext(KRGraphics* g) override {
+        auto* graphics = dynamic_cast<Win32GLGraphics*>(g);
+        if (!graphics) raiseError("Incompatible graphics");
+        auto* c = new Win32GLContext2D(graphics, defaultFont_);
+        if (graphics->glContext) graphics->glContext->gl().setup2D();
+        addResource(c);
+        return c;
+    }
+    void setFont(KRFont* f) override {
+        context->setFont(f);
+        context->glFont = glFontOf(f);
+    }
+    void setColor(uint32_t argb) override {
+        context->color = argb;
+        if (gl_) applyColor();
+    }
+    void setViewport(const ClipRect& r) override {
+        context->viewport = r;
+        if (gl_) applyViewport();
+    }
+    KRFont* font() override { return context->font; }
+    uint32_t color() override { return context->color; }
+    ClipRect viewport() override { return context->viewport; }
+
+    void plot(int32_t x, int32_t y) override {
+        if (!gl_) return software().rect(x, y, 1, 1, true);
+        const float p[2] = {x + 0.5f, y + 0.5f};
+        drawGL(host::gl::Primitive::kPoints, p, 1);
+    }
+    // The software line's pixels as points at their centres, so that both
+    // drivers draw the same.
+    void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+        if (!gl_) return software().line(x1, y1, x2, y2);
+        std::vector<float> points;
+        linePixels(context->viewport, x1, y1, x2, y2, [&](int32_t x, int32_t y, bool) {
+            points.push_back(x + 0.5f);
+            points.push_back(y + 0.5f);
+        });
+        if (!points.empty()) drawGL(host::gl::Primitive::kPoints, points.data(), static_cast<int>(points.size() / 2));
+    }
+    // An outline is four one-pixel rectangles, as the software driver draws it.
+    void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
+        if (!gl_) return software().rect(x, y, w, h, solid);
+        if (w <= 0 || h <= 0) return;
+        if (!solid) {
+            rect(x, y, w, 1, true);
+            rect(x, y, 1, h, true);
+            rect(static_cast<int32_t>(int64_t{x} + w - 1), y, 1, h, true);
+            rect(x, static_cast<int32_t>(int64_t{y} + h - 1), w, 1, true);
+            return;
+        }
+        const float x0 = float(x), y0 = float(y), x1 = float(int64_t{x} + w), y1 = float(int64_t{y} + h);
+        const float p[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+        drawGL(host::gl::Primitive::kQuads, p, 4);
+    }
+    void oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
+        if (!gl_) return software().oval(x, y, w, h, solid);
+        ovalRows(context->viewport, x, y, w, h, solid, [this](int32_t rx, int32_t ry, int32_t rw) { rect(rx, ry, rw, 1, true); });
+    }
+    void blit(int32_t x, int32_t y, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,
+              int32_t flags) override {
+        auto* glSrc = dynamic_cast<Win32GLGraphics*>(src);
+        Win32GLTex* tex = gl_ && glSrc && w > 0 && h > 0 ? glSrc->texture() : nullptr;
+        // Without a texture (a picture beyond OpenGL's size limit) the
+        // pixels are copied by software.
+        if (!tex) return software().blit(x, y, w, h, src, sx, sy, flags);
+        const float sw = float(src->width), sh = float(src->height);
+        context->glGraphics->dirty = true;
+        gl_->drawTexture(tex->name, float(x), float(y), float(int64_t{x} + w), float(int64_t{y} + h),
+                         sx / sw * tex->uScale, sy / sh * tex->vScale, float(int64_t{sx} + w) / sw * tex->uScale,
+                         float(int64_t{sy} + h) / sh * tex->vScale, flags & 1);
+    }
+    void text(int32_t x, int32_t y, const std::string& str) override {
+        auto* font = dynamic_cast<Win32Font*>(context->font);
+        if (!font || str.empty()) return;
+        if (!gl_) {
+            // Into the DIB of an off-screen graphics, as GDI draws text.
+            Win32DIBGraphics* dib = context->glGraphics->dib();
+            context->glGraphics->dirty = true;
+            const ClipRect& v = context->viewport;
+            host::gdi::textOut(dib->getDC(), const_cast<host::FontFace&>(font->face()), x, y,
+                               {v.x0, v.y0, v.x1, v.y1}, str, argbToFormat(dib->format, context->color));
+            dib->releaseDC();
+            return;
+        }
+        if (!context->glFont) {
+            context->glFont = glFontOf(font);
+            if (!context->glFont) {
+                context->glFont = new GLFont(font);
+                font->addDependant(context->glFont);
+            }
+        }
+        context->glGraphics->dirty = true;
+        gl_->drawText(context->glFont->first, x, y, font->ascent(), str);
+    }
+    KRGraphics* createGraphics(int32_t w, int32_t h, int32_t, int32_t) override {
+        auto* g = new Win32GLGraphics(w, h);
+        addResource(g);
+        return g;
+    }
+
+private:
+    SoftwareDrawing software() const { return {graphics_, context->viewport, context->color}; }
+    void drawGL(host::gl::Primitive kind, const float* xy, int count) {
+        context->glGraphics->dirty = true;
+        gl_->draw(kind, xy, count);
+    }
+    void applyColor() { gl_->setColor(context->color); }
+    // A viewport over the whole graphics needs no scissor.
+    void applyViewport() {
+        const ClipRect& r = context->viewport;
+        const Win32GLGraphics* g = context->glGraphics;
+        const int whole[4] = {0, 0, g->width, g->height}, rect[4] = {r.x0, r.y0, r.x1, r.y1};
+        gl_->setScissor(std::equal(rect, rect + 4, whole) ? nullptr : rect);
+    }
+
+    Win32GLContext2D* context = nullptr;
+    host::gl::WindowContext* gl_ = nullptr;
+};
+
+}  // namespace
+
+KRModule& win32GLGrDriver2DModule() {
+    static Win32GLGrDriver2D driver;
+    return driver;
+}

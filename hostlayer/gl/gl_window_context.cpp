@@ -1,0 +1,267 @@
+#include "hostlayer/gl/gl_window_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "hostlayer/base/fpu_guard.h"
+#include "hostlayer/d3d/gl_context.h"
+#include "hostlayer/gdi/font_face.h"
+
+namespace host::gl {
+namespace {
+
+using WindowPos2i = void(APIENTRY*)(GLint, GLint);
+
+// Some context of the shared name space current: the one already current,
+// else the root.
+bool anySharedContext() {
+    return eglGetCurrentContext() != EGL_NO_CONTEXT || d3d::makeGlContextCurrent() != nullptr;
+}
+
+// Capabilities switched off for one scope and restored after.
+class Disabled {
+public:
+    explicit Disabled(std::initializer_list<GLenum> caps) {
+        for (GLenum cap : caps)
+            if (glIsEnabled(cap)) {
+                glDisable(cap);
+                restore_[count_++] = cap;
+            }
+    }
+    ~Disabled() {
+        for (int i = 0; i < count_; ++i) glEnable(restore_[i]);
+    }
+
+private:
+    GLenum restore_[4];
+    int count_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowContext> WindowContext::create(int width, int height) {
+    DefaultFpuControl fpu;
+    void *display = nullptr, *root = nullptr;
+    const d3d::GlFunctions* gl = d3d::makeGlContextCurrent();
+    if (!gl || !d3d::glShareRoot(&display, &root)) return nullptr;
+    std::unique_ptr<WindowContext> c(new WindowContext);
+    c->display_ = display;
+    c->width_ = width, c->height_ = height;
+    c->context_ = eglCreateContext(display, EGL_NO_CONFIG_KHR, static_cast<EGLContext>(root), nullptr);
+    if (c->context_ == EGL_NO_CONTEXT) return nullptr;
+    c->makeCurrent();
+    gl->genFramebuffers(1, &c->framebuffer_);
+    gl->bindFramebuffer(GL_FRAMEBUFFER, c->framebuffer_);
+    gl->genRenderbuffers(1, &c->colorbuffer_);
+    gl->bindRenderbuffer(GL_RENDERBUFFER, c->colorbuffer_);
+    gl->renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, std::max(width, 1), std::max(height, 1));
+    gl->framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c->colorbuffer_);
+    if (gl->checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return nullptr;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return c;
+}
+
+WindowContext::~WindowContext() {
+    if (!context_ || context_ == EGL_NO_CONTEXT) return;
+    DefaultFpuControl fpu;
+    if (const d3d::GlFunctions* gl = d3d::makeGlContextCurrent()) {
+        // The frame buffer object belongs to this context: deleted there.
+        makeCurrent();
+        if (framebuffer_) gl->deleteFramebuffers(1, &framebuffer_);
+        if (colorbuffer_) gl->deleteRenderbuffers(1, &colorbuffer_);
+        d3d::makeGlContextCurrent();
+    }
+    eglDestroyContext(display_, context_);
+}
+
+void WindowContext::makeCurrent() {
+    if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+}
+
+void WindowContext::setup2D() {
+    DefaultFpuControl fpu;
+    makeCurrent();
+    glViewport(0, 0, width_, height_);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width_, height_, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glColor3ub(255, 255, 255);
+}
+
+void WindowContext::setViewport(int x, int y, int width, int height) {
+    DefaultFpuControl fpu;
+    makeCurrent();
+    glViewport(x, y, width, height);
+}
+
+void WindowContext::setColor(uint32_t argb) {
+    DefaultFpuControl fpu;
+    makeCurrent();
+    glColor3ub((argb >> 16) & 255, (argb >> 8) & 255, argb & 255);
+}
+
+void WindowContext::setScissor(const int* r) {
+    DefaultFpuControl fpu;
+    makeCurrent();
+    if (!r) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glScissor(r[0], height_ - r[3], std::max(r[2] - r[0], 0), std::max(r[3] - r[1], 0));
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void WindowContext::draw(Primitive kind, const float* xy, int count) {
+    static const GLenum modes[] = {GL_POINTS, GL_QUADS};
+    DefaultFpuControl fpu;
+    makeCurrent();
+    glBegin(modes[static_cast<int>(kind)]);
+    for (int i = 0; i < count; ++i) glVertex2f(xy[2 * i], xy[2 * i + 1]);
+    glEnd();
+}
+
+void WindowContext::drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0,
+                                float s1, float t1, bool masked) {
+    DefaultFpuControl fpu;
+    makeCurrent();
+    glEnable(GL_TEXTURE_2D);
+    if (masked) glEnable(GL_ALPHA_TEST);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0), glVertex2f(x0, y0);
+    glTexCoord2f(s1, t0), glVertex2f(x1, y0);
+    glTexCoord2f(s1, t1), glVertex2f(x1, y1);
+    glTexCoord2f(s0, t1), glVertex2f(x0, y1);
+    glEnd();
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void WindowContext::drawText(unsigned listBase, int x, int y, int ascent, const std::string& text) {
+    static const auto windowPos = reinterpret_cast<WindowPos2i>(eglGetProcAddress("glWindowPos2i"));
+    DefaultFpuControl fpu;
+    makeCurrent();
+    if (!windowPos || text.empty()) return;
+    // A window position is valid wherever it lies, so text that begins
+    // beyond the window's edge still shows its part inside.
+    windowPos(x, height_ - (y + ascent));
+    glListBase(listBase);
+    glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+}
+
+void WindowContext::readRows(uint8_t* rows, int pitch) {
+    DefaultFpuControl fpu;
+    makeCurrent();
+    const size_t rowBytes = static_cast<size_t>(width_) * 3;
+    std::vector<uint8_t> bottomUp(rowBytes * height_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_BGR, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(rows + static_cast<size_t>(y) * pitch, bottomUp.data() + (height_ - 1 - y) * rowBytes, rowBytes);
+}
+
+void WindowContext::writeRows(const uint8_t* rows, int pitch) {
+    static const auto windowPos = reinterpret_cast<WindowPos2i>(eglGetProcAddress("glWindowPos2i"));
+    DefaultFpuControl fpu;
+    makeCurrent();
+    if (!windowPos) return;
+    const size_t rowBytes = static_cast<size_t>(width_) * 3;
+    std::vector<uint8_t> bottomUp(rowBytes * height_);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(bottomUp.data() + (height_ - 1 - y) * rowBytes, rows + static_cast<size_t>(y) * pitch, rowBytes);
+    // The pixels go back as they were read: at the window's corner, with
+    // nothing that would cut, test or texture them.
+    Disabled off{GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_TEXTURE_2D, GL_BLEND};
+    windowPos(0, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(width_, height_, GL_BGR, GL_UNSIGNED_BYTE, bottomUp.data());
+}
+
+std::vector<uint32_t> WindowContext::picture() {
+    DefaultFpuControl fpu;
+    makeCurrent();
+    std::vector<uint32_t> bottomUp(static_cast<size_t>(width_) * height_), rows(bottomUp.size());
+    if (rows.empty()) return rows;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            rows[static_cast<size_t>(y) * width_ + x] = bottomUp[static_cast<size_t>(height_ - 1 - y) * width_ + x] & 0xFFFFFF;
+    return rows;
+}
+
+int maxTextureSize() {
+    DefaultFpuControl fpu;
+    if (!anySharedContext()) return 0;
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side;
+}
+
+unsigned createTexture(const uint32_t* argb, int w, int h) {
+    DefaultFpuControl fpu;
+    if (!anySharedContext()) return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    return name;
+}
+
+void deleteTexture(unsigned texture) {
+    DefaultFpuControl fpu;
+    if (texture && anySharedContext()) glDeleteTextures(1, &texture);
+}
+
+unsigned createFontLists(FontFace& face) {
+    DefaultFpuControl fpu;
+    if (!anySharedContext()) return 0;
+    const GLuint first = glGenLists(256);
+    if (!first) return 0;
+    const int height = face.height(), descent = face.descent();
+    std::vector<uint8_t> cell, bits;
+    // Bitmaps are unpacked when a list is compiled: rows of whole bytes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int c = 0; c < 256; ++c) {
+        int width = 0, pre = 0;
+        face.measure(c, &width, &pre);
+        cell.assign(static_cast<size_t>(width) * height, 0);
+        face.draw(c, pre, cell.data(), width, width);
+        const int rowBytes = (width + 7) / 8;
+        bits.assign(static_cast<size_t>(rowBytes) * height + 1, 0);
+        for (int row = 0; row < height; ++row) {
+            // Bitmap rows run from the bottom up.
+            uint8_t* out = bits.data() + static_cast<size_t>(height - 1 - row) * rowBytes;
+            for (int col = 0; col < width; ++col)
+                if (cell[static_cast<size_t>(row) * width + col]) out[col / 8] |= 0x80 >> (col % 8);
+        }
+        glNewList(first + c, GL_COMPILE);
+        glBitmap(width, height, 0, static_cast<GLfloat>(descent), static_cast<GLfloat>(width), 0, bits.data());
+        glEndList();
+    }
+    return first;
+}
+
+void deleteFontLists(unsigned first) {
+    DefaultFpuControl fpu;
+    if (first && anySharedContext()) glDeleteLists(first, 256);
+}
+
+}  // namespace host::gl

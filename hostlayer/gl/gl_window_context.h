@@ -1,0 +1,78 @@
+#pragma once
+// OpenGL contexts for the windows of Launcher's OpenGL driver: each renders
+// off screen into a frame buffer of its own (8-bit RGB) and shares textures
+// and display lists with every other through one hidden root context that
+// lives as long as the process. Drawing is immediate-mode 2D with y running
+// down; the picture is read back for presenting. Every call keeps the x87
+// unit in its default state while Mesa runs.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+class FontFace;
+}
+
+namespace host::gl {
+
+enum class Primitive { kPoints, kQuads };
+
+class WindowContext {
+public:
+    // Null when there is no OpenGL here or the frame buffer cannot be made.
+    static std::unique_ptr<WindowContext> create(int width, int height);
+    ~WindowContext();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The 2D set-up: the viewport over the frame buffer, an orthographic
+    // projection of (0, 0)-(width, height) with y down, alpha testing at 0.5.
+    void setup2D();
+    void setViewport(int x, int y, int width, int height);
+    void setColor(uint32_t argb);
+    // A scissor rectangle in the picture's coordinates (y down); off when null.
+    void setScissor(const int* rect4);
+    // Vertices as x, y pairs.
+    void draw(Primitive kind, const float* xy, int count);
+    // A textured rectangle with texture coordinates (s0, t0)-(s1, t1); with
+    // `masked`, texels of alpha 0 are left out.
+    void drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1,
+                     float t1, bool masked);
+    // The text's bytes through the display lists from `listBase` with the
+    // top-left of its first cell at (x, y), the cell's ascent given.
+    void drawText(unsigned listBase, int x, int y, int ascent, const std::string& text);
+
+    // The whole frame buffer as rows of 8-bit B, G, R from the top, `pitch`
+    // bytes apart; and drawn back from such rows, unclipped and untextured.
+    void readRows(uint8_t* rows, int pitch);
+    void writeRows(const uint8_t* rows, int pitch);
+    // The picture as 0x00RRGGBB rows, for presenting.
+    std::vector<uint32_t> picture();
+
+    WindowContext(const WindowContext&) = delete;
+    WindowContext& operator=(const WindowContext&) = delete;
+
+private:
+    WindowContext() = default;
+    void makeCurrent();
+
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    unsigned framebuffer_ = 0, colorbuffer_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+// The largest texture side; 0 without OpenGL.
+int maxTextureSize();
+// A texture of w x h 32-bit 0xAARRGGBB pixels with nearest filtering; 0 on
+// failure. Made and deleted in the shared name space.
+unsigned createTexture(const uint32_t* argb, int w, int h);
+void deleteTexture(unsigned texture);
+// 256 display lists, one per character, each drawing its glyph as a bitmap
+// and moving on by its advance; answers the first (0 on failure).
+unsigned createFontLists(FontFace& face);
+void deleteFontLists(unsigned first);
+
+}  // namespace host::gl
