@@ -1,6 +1,6 @@
 #pragma once
-// A canvas in a child window of its group: the window's pointer records
-// reach the program, the graphics is made once at the canvas's size of that
+// A canvas in a child window of its group: the window's key and pointer
+// records reach the program, the graphics is made once at the canvas's size of that
 // moment, and pictures are presented into the window.
 #include <vector>
 
@@ -15,7 +15,8 @@ public:
     Win32Canvas(KRGroup* group, int32_t style)
         : Win32Control(group, style, host::gui::NativeCanvas::create(nativeClientOf(group))) {
         hwnd_.setEventMask(Win32Hwnd::kKeysAndButtons | Win32Hwnd::kMoves, this);
-        native_->onPointer = [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, width, height); };
+        native_->setInput([this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); },
+                          [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, width, height); });
     }
     ~Win32Canvas() override { KRObject::release(graphics_); }
 
@@ -29,8 +30,15 @@ public:
         }
         return graphics_;
     }
-    void setPointer(int32_t) override {}
-    void moveMouse(int32_t x, int32_t y) override { hwnd_.mouseX = x, hwnd_.mouseY = y; }
+    void setPointer(int32_t shape) override {
+        hwnd_.setPointer(shape);
+        native_->setPointerShape(hwnd_.pointer());
+    }
+    void moveMouse(int32_t x, int32_t y) override {
+        hwnd_.mouseX = x, hwnd_.mouseY = y;
+        hwnd_.clientPoint(&x, &y, width, height);
+        native_->movePointer(x, y);
+    }
     int32_t mouseX() override { return hwnd_.mouseX; }
     int32_t mouseY() override { return hwnd_.mouseY; }
 

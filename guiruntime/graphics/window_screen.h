@@ -1,12 +1,14 @@
 #pragma once
 // A screen shown in a window of its own: the title, the pointer and the
-// mouse position go to the window; pictures are presented into it. Without a
-// window (the desktop screen) they do nothing.
+// mouse position go to the window, whose keys and pointer records come in
+// the screen's name; pictures are presented into it. Without a window (the
+// desktop screen) the pointer is the display's.
 #include <memory>
 #include <vector>
 
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/virtual_display.h"
+#include "guiruntime/gui/win32_hwnd.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/gui/screen_window.h"
 
@@ -16,36 +18,56 @@ public:
         if (window_ && title) window_->setTitle(title->str());
     }
     void setPointer(int32_t shape) override {
-        if (window_) window_->showPointer(shape != 0);
+        hwnd_.setPointer(shape);
+        if (window_) window_->setPointerShape(hwnd_.pointer());
     }
+    // In the window, in the graphics' pixels; without one, the pointer on
+    // the whole display.
     void moveMouse(int32_t x, int32_t y) override {
-        if (window_) window_->movePointer(x, y);
+        if (!window_) return host::gui::moveDisplayPointer(x, y);
+        hwnd_.mouseX = x, hwnd_.mouseY = y;
+        int w, h;
+        window_->clientSize(&w, &h);
+        hwnd_.clientPoint(&x, &y, w, h);
+        window_->movePointer(x, y);
     }
-    int32_t mouseX() override { return pointer(0); }
-    int32_t mouseY() override { return pointer(1); }
+    int32_t mouseX() override { return window_ ? hwnd_.mouseX : displayPointer(0); }
+    int32_t mouseY() override { return window_ ? hwnd_.mouseY : displayPointer(1); }
 
 protected:
     // A window over the whole display, or a titled one centred on the
-    // desktop with a client area of w x h.
+    // desktop with a client area of w x h; it takes keys and the pointer in
+    // the screen's name, scaled to the graphics' w x h.
     void openWindow(bool fullScreen, int32_t w, int32_t h) {
         if (fullScreen) {
             window_ = host::gui::ScreenWindow::create(true, 0, 0, 0, 0);
-            return;
+        } else {
+            const int32_t x = (virtual_display::desktopWidth() - w) / 2,
+                          y = (virtual_display::desktopHeight() - h) / 2;
+            window_ = host::gui::ScreenWindow::create(false, x, y, w, h);
         }
-        const int32_t x = (virtual_display::desktopWidth() - w) / 2, y = (virtual_display::desktopHeight() - h) / 2;
-        window_ = host::gui::ScreenWindow::create(false, x, y, w, h);
+        hwnd_.setEventMask(Win32Hwnd::kKeysAndButtons | Win32Hwnd::kMoves, this);
+        hwnd_.setLogicalSize(w, h);
+        window_->setInput([this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); },
+                          [this](const host::gui::PointerInput& p) {
+                              int cw, ch;
+                              window_->clientSize(&cw, &ch);
+                              hwnd_.pointerInput(p, cw, ch);
+                          });
+        window_->setPointerShape(hwnd_.pointer());
     }
     // 0x00RRGGBB rows.
     void present(const std::vector<uint32_t>& rows, int32_t w, int32_t h) {
         if (window_ && !rows.empty()) window_->present(rows.data(), w, h, w * 4);
     }
 
+    Win32Hwnd hwnd_;
     std::unique_ptr<host::gui::ScreenWindow> window_;
 
 private:
-    int32_t pointer(int axis) const {
+    static int32_t displayPointer(int axis) {
         int xy[2] = {0, 0};
-        if (window_) window_->pointer(&xy[0], &xy[1]);
+        host::gui::displayPointer(&xy[0], &xy[1]);
         return xy[axis];
     }
 };

@@ -270,8 +270,10 @@ TEST(Engine3DSignatures, EveryRegistrationIsAnEngineCommand) {
     const std::set<std::string> known(std::begin(kEngineCommands), std::end(kEngineCommands));
     ASSERT_EQ(known.size(), 233u);
     const std::vector<std::string> registered = korvo3dSignatures();
-    EXPECT_GE(registered.size(), 73u);
     for (const std::string& s : registered) EXPECT_TRUE(known.count(s)) << s;
+    // Every engine command is there.
+    const std::set<std::string> unique(registered.begin(), registered.end());
+    for (const std::string& s : known) EXPECT_TRUE(unique.count(s)) << "missing: " << s;
     EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size());
 }
 
