@@ -120,7 +120,7 @@ TEST_P(LauncherGraphicsDriver, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
     const std::map<std::string, std::string> inMemory = {
         {"depth", "24"}, {"still_locked_pitch", "360"}, {"full_format", "3"},
         {"content_after_loss", std::to_string(0xFFFFFF)}, {"new_surface_works", std::to_string(0x00FF00)},
-        {"desktop_format_after_end", "0"}};
+        {"desktop_format_after_end", "0"}, {"video_total", "0"}, {"video_avail_in_range", "0"}};
     auto openGL = inMemory;
     openGL["desktop_format_after_end"] = "";
     openGL["desktop_gamma"] = "";
