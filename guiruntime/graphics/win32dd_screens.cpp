@@ -11,6 +11,7 @@
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/virtual_display.h"
 #include "guiruntime/graphics/win32dd_graphics.h"
+#include "guiruntime/graphics/window_screen.h"
 #include "guiruntime/gui/win32_hwnd.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-class Win32DDScreen : public KRScreen {
+class Win32DDScreen : public Win32Screen {
 public:
     Win32DDScreen() {
         for (int i = 0; i < 256; ++i) ramps_[0][i] = ramps_[1][i] = ramps_[2][i] = static_cast<uint16_t>(i * 257);
@@ -39,41 +40,7 @@ public:
     }
     void updateGamma(bool) override { shownRamps_ = ramps_; }
 
-    void setTitle(KRString* title) override {
-        if (window_ && title) window_->setTitle(title->str());
-    }
-    void setPointer(int32_t shape) override {
-        hwnd_.setPointer(shape);
-        if (window_) window_->setPointerShape(hwnd_.pointer());
-    }
-    void moveMouse(int32_t x, int32_t y) override {
-        if (!window_) return;
-        hwnd_.mouseX = x, hwnd_.mouseY = y;
-        int w, h;
-        window_->clientSize(&w, &h);
-        hwnd_.clientPoint(&x, &y, w, h);
-        window_->movePointer(x, y);
-    }
-    int32_t mouseX() override { return hwnd_.mouseX; }
-    int32_t mouseY() override { return hwnd_.mouseY; }
-
 protected:
-    // Shows the screen in a window of its own, which takes keys and the
-    // pointer in the screen's name; a picture of another size than the
-    // graphics' is stretched over it, and pointer positions with it.
-    void showInWindow(std::unique_ptr<host::gui::ScreenWindow> window, int32_t width, int32_t height) {
-        window_ = std::move(window);
-        hwnd_.setEventMask(Win32Hwnd::kKeysAndButtons | Win32Hwnd::kMoves, this);
-        hwnd_.setLogicalSize(width, height);
-        window_->setInput([this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); },
-                          [this](const host::gui::PointerInput& p) {
-                              int w, h;
-                              window_->clientSize(&w, &h);
-                              hwnd_.pointerInput(p, w, h);
-                          });
-        window_->setPointerShape(hwnd_.pointer());
-    }
-
     // Shows a surface in the window through the ramps that UpdateGamma set.
     void present(host::VideoSurface* surface) {
         if (!window_ || !surface) return;
@@ -83,14 +50,12 @@ protected:
             c = (shownRamps_[0][(c >> 16) & 255] >> 8) << 16 | (shownRamps_[1][(c >> 8) & 255] >> 8) << 8 |
                 (shownRamps_[2][c & 255] >> 8);
         const host::Surface& s = surface->surface();
-        window_->present(rows.data(), s.width(), s.height(), s.width() * 4);
+        Win32Screen::present(rows, s.width(), s.height());
     }
 
     using Ramps = std::array<std::array<uint16_t, 256>, 3>;
     Ramps ramps_{};
     Ramps shownRamps_ = identityRamps();
-    Win32Hwnd hwnd_;
-    std::unique_ptr<host::gui::ScreenWindow> window_;
 
 private:
     static Ramps identityRamps() {
@@ -104,17 +69,6 @@ class Win32DDDesktopScreen final : public Win32DDScreen {
 public:
     KRGraphics* graphics() override { return ddDesktopGraphics(); }
     void flip(bool) override {}
-    // The pointer on the whole display.
-    void moveMouse(int32_t x, int32_t y) override { host::gui::moveDisplayPointer(x, y); }
-    int32_t mouseX() override { return displayPointer().first; }
-    int32_t mouseY() override { return displayPointer().second; }
-
-private:
-    static std::pair<int32_t, int32_t> displayPointer() {
-        int x = 0, y = 0;
-        host::gui::displayPointer(&x, &y);
-        return {x, y};
-    }
 };
 
 class Win32DDFullScreen final : public Win32DDScreen {
@@ -145,7 +99,7 @@ public:
             if (host::millisecs() - start > 2000) raiseError("Failed to set display mode");
             host::sleepMillisecs(20);
         }
-        if (!window_) showInWindow(host::gui::ScreenWindow::create(true, 0, 0, 0, 0), graphics_->width, graphics_->height);
+        if (!window_) openWindow(true, graphics_->width, graphics_->height);
         KRScreen::activate();
     }
 
@@ -178,8 +132,7 @@ public:
         graphics_->fill(0, 0, w, h, 0xFF000000);
         // No frame is drawn around the client area here, so the window is
         // the client area, centred on the desktop.
-        const int32_t x = (virtual_display::desktopWidth() - w) / 2, y = (virtual_display::desktopHeight() - h) / 2;
-        showInWindow(host::gui::ScreenWindow::create(false, x, y, w, h), w, h);
+        openWindow(false, w, h);
     }
     ~Win32DDVirtualScreen() override {
         window_.reset();
