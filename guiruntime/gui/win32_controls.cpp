@@ -1,5 +1,6 @@
 #include "guiruntime/gui/win32_controls.h"
 
+#include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/krevent.h"
 #include "guiruntime/gui/win32_tool_bar.h"
 
@@ -10,6 +11,12 @@ namespace kev = kr_event;
 Win32Slider::Win32Slider(KRGroup* group, int32_t style)
     : Win32Control(group, style, host::gui::NativeSlider::create(nativeClientOf(group), (style & 3) == 1)) {
     native_->onScrolled = [this](int position) { emit(kev::kGadgetAction, position, 0, 0, 0); };
+    // The bar's tracking loop is modal: its beginning and end are records
+    // of their own, the end on release whether the thumb moved or not (a
+    // click on an arrow or in the trough ends the loop too).
+    native_->onTracking = [](bool begins) {
+        postEvent(KREvent{begins ? kev::kModalBegin : kev::kModalEnd, 0, 0, 0, 0, 0});
+    };
 }
 
 int32_t Win32Slider::value() {

@@ -30,6 +30,9 @@ public:
     void setRange(int visible, int total);
 
     std::function<void(int value)> onScrolled;
+    // The left button goes down on the bar (true) and comes up again
+    // (false): the bar's own tracking loop.
+    std::function<void(bool begins)> onTracking;
 
 private:
     NativeSlider(_GtkWidget* widget, NativeParent* parent) : NativeGadget(widget, parent) {}

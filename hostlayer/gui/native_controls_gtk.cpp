@@ -29,6 +29,11 @@ struct SliderSignals {
         const int value = static_cast<int>(std::lround(gtk_adjustment_get_value(adjustment)));
         if (auto onScrolled = slider->onScrolled) onScrolled(value);
     }
+    // Left-button presses and releases on the bar, passed on to the bar.
+    static gboolean button(GtkWidget*, GdkEventButton* event, NativeSlider* slider) {
+        if (event->button == 1 && slider->onTracking) slider->onTracking(event->type == GDK_BUTTON_PRESS);
+        return FALSE;
+    }
 };
 
 std::unique_ptr<NativeSlider> NativeSlider::create(NativeParent* parent, bool horizontal) {
@@ -41,9 +46,12 @@ std::unique_ptr<NativeSlider> NativeSlider::create(NativeParent* parent, bool ho
         bar = gtk_scrollbar_new(horizontal ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, adjustment);
     }
     auto made = std::unique_ptr<NativeSlider>(new NativeSlider(bar, parent));
-    if (bar)
+    if (bar) {
         g_signal_connect(gtk_range_get_adjustment(GTK_RANGE(bar)), "value-changed",
                          G_CALLBACK(SliderSignals::valueChanged), made.get());
+        g_signal_connect(bar, "button-press-event", G_CALLBACK(SliderSignals::button), made.get());
+        g_signal_connect(bar, "button-release-event", G_CALLBACK(SliderSignals::button), made.get());
+    }
     return made;
 }
 

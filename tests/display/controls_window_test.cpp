@@ -149,7 +149,7 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     int changes = 0;
     EXPECT_EQ(withoutAreaRecords(result.out, &changes),
-              "radios=0\ncheck=1\nslider=10\ncombo=1\nlist=0\ntree=0\nselected alpha=1\ntool=2\n"
+              "radios=0\ncheck=1\nloop begins\nslider=10\nloop ends\ncombo=1\nlist=0\ntree=0\nselected alpha=1\ntool=2\n"
               "radio2=1\nradio1=1\ndone=0\n"
               "text=ab\\r\\nab\\r\\n\nlen=8\nstate=1\nslider value=10\ncombo selected=1\n"
               "tools width=1\nradio1 state=1\nradio2 state=0\n");

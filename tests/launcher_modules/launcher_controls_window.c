@@ -67,7 +67,9 @@ void __MAIN(void) {
 
     int deadline = _fmillisecs() + 150000;
     while (_fmillisecs() < deadline) {
-        if (_fwaitevent(50) != 0x401) continue;
+        int id = _fwaitevent(50);
+        if (id == 0x2004 || id == 0x2005) _fwrite(T(id == 0x2004 ? "loop begins\n" : "loop ends\n"));
+        if (id != 0x401) continue;
         int source = _feventsource();
         _fwrite(T(nameOf(source)));
         if (source == tree) {
