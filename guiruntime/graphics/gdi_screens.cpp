@@ -12,19 +12,16 @@ class Win32GDIScreen final : public Win32Screen {
 public:
     enum Kind { kDesktop = 1, kWindowed = 2, kFullScreen = 3 };
 
-    Win32GDIScreen(int32_t w, int32_t h, int32_t format, int32_t kind) : kind_(kind) {
+    Win32GDIScreen(int32_t w, int32_t h, int32_t format, int32_t kind) {
         if (kind == kDesktop) return;
-        // A mode that the display lacks is not noticed: the window then
-        // covers the display in the desktop's mode.
-        if (kind == kFullScreen) virtual_display::setMode(w, h, 8 * formatBytes(format));
-        openWindow(kind == kFullScreen, w, h);
+        if (kind == kFullScreen)
+            openModeSwitchingFullScreen(w, h, 8 * formatBytes(format));
+        else
+            openWindow(false, w, h);
         graphics_ = new Win32GDIGraphics(w, h, 24);
         activate();
     }
-    ~Win32GDIScreen() override {
-        KRObject::release(graphics_);
-        if (kind_ == kFullScreen) virtual_display::restoreMode();
-    }
+    ~Win32GDIScreen() override { KRObject::release(graphics_); }
 
     KRGraphics* graphics() override { return graphics_; }
     void flip(bool) override {
@@ -32,7 +29,6 @@ public:
     }
 
 private:
-    int32_t kind_;
     Win32GDIGraphics* graphics_ = nullptr;
 };
 

@@ -10,9 +10,11 @@ namespace {
 
 class Win32GLScreen final : public Win32Screen {
 public:
-    Win32GLScreen(int32_t w, int32_t h, int32_t format, int32_t flags) : fullScreen_(!(flags & kScreenWindowed)) {
-        if (fullScreen_) virtual_display::setMode(w, h, 8 * formatBytes(format));
-        openWindow(fullScreen_, w, h);
+    Win32GLScreen(int32_t w, int32_t h, int32_t format, int32_t flags) {
+        if (flags & kScreenWindowed)
+            openWindow(false, w, h);
+        else
+            openModeSwitchingFullScreen(w, h, 8 * formatBytes(format));
         auto* context = new Win32GLContext(w, h);
         context->presenter = [this, w, h](const std::vector<uint32_t>& rows) { present(rows, w, h); };
         graphics_ = new Win32GLGraphics(w, h, context);
@@ -22,13 +24,11 @@ public:
         // The graphics may outlive the screen in a buffer: it presents nowhere.
         graphics_->glContext->presenter = nullptr;
         KRObject::release(graphics_);
-        if (fullScreen_) virtual_display::restoreMode();
     }
     KRGraphics* graphics() override { return graphics_; }
     void flip(bool) override { graphics_->glContext->swapBuffers(); }
 
 private:
-    bool fullScreen_;
     Win32GLGraphics* graphics_;
 };
 

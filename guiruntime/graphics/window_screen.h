@@ -14,6 +14,11 @@
 
 class Win32Screen : public KRScreen {
 public:
+    ~Win32Screen() override {
+        // The window goes first, so that its losing the focus changes no mode.
+        window_.reset();
+        if (ownsMode_) virtual_display::restoreMode();
+    }
     void setTitle(KRString* title) override {
         if (window_ && title) window_->setTitle(title->str());
     }
@@ -56,6 +61,27 @@ protected:
                           });
         window_->setPointerShape(hwnd_.pointer());
     }
+    // A full screen that switches the display mode itself: the mode
+    // w x h x bits is taken now; while the application is inactive the
+    // desktop has its mode back and the window is minimised; reactivation
+    // takes the mode again; the desktop mode returns when the screen goes.
+    // A mode that the display lacks is not noticed: the window then covers
+    // the display in the desktop's mode.
+    void openModeSwitchingFullScreen(int32_t w, int32_t h, int32_t bits) {
+        ownsMode_ = true;
+        virtual_display::setMode(w, h, bits);
+        openWindow(true, w, h);
+        window_->setActivation([this, w, h, bits](bool active) {
+            if (active == !inactive_) return;
+            inactive_ = !active;
+            if (active) {
+                virtual_display::setMode(w, h, bits);
+            } else {
+                virtual_display::restoreMode();
+                window_->minimize();
+            }
+        });
+    }
     // 0x00RRGGBB rows.
     void present(const std::vector<uint32_t>& rows, int32_t w, int32_t h) {
         if (window_ && !rows.empty()) window_->present(rows.data(), w, h, w * 4);
@@ -65,6 +91,8 @@ protected:
     std::unique_ptr<host::gui::ScreenWindow> window_;
 
 private:
+    bool ownsMode_ = false;  // a full screen of openModeSwitchingFullScreen
+    bool inactive_ = false;
     static int32_t displayPointer(int axis) {
         int xy[2] = {0, 0};
         host::gui::displayPointer(&xy[0], &xy[1]);

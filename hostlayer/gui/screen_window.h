@@ -41,6 +41,11 @@ public:
     // the pointer to a point of it.
     void setPointerShape(int shape);
     void movePointer(int x, int y);
+    // Told true when the window gains the keyboard focus and false when it
+    // loses it (another application's window took it).
+    void setActivation(std::function<void(bool active)> onActivation);
+    // Asks the window system to iconify the window.
+    void minimize();
 
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;

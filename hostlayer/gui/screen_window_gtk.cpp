@@ -10,9 +10,14 @@ namespace host::gui {
 struct ScreenWindow::Native {
     GtkWidget* window = nullptr;
     PictureArea area{false};  // the client area, as shown
+    std::function<void(bool)> onActivation;
 
     static gboolean deleteEvent(GtkWidget*, GdkEvent*, Native*) {
         return TRUE;  // a screen window is never closed by the user
+    }
+    static gboolean focusChange(GtkWidget*, GdkEventFocus* event, Native* n) {
+        if (n->onActivation) n->onActivation(event->in != 0);
+        return FALSE;
     }
 };
 
@@ -49,6 +54,8 @@ std::unique_ptr<ScreenWindow> ScreenWindow::create(bool fullScreen, int x, int y
     // The client area takes the window's keys.
     gtk_widget_grab_focus(area);
     g_signal_connect(n.window, "delete-event", G_CALLBACK(Native::deleteEvent), &n);
+    g_signal_connect(n.window, "focus-in-event", G_CALLBACK(Native::focusChange), &n);
+    g_signal_connect(n.window, "focus-out-event", G_CALLBACK(Native::focusChange), &n);
     gtk_window_move(GTK_WINDOW(n.window), x, y);
     gtk_widget_show_all(n.window);
     gdk_display_flush(gdk_display_get_default());
@@ -56,6 +63,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::create(bool fullScreen, int x, int y
 }
 
 ScreenWindow::~ScreenWindow() {
+    native_->onActivation = nullptr;  // the owner is going: losing the focus now tells no one
     if (!native_->window) return;
     DefaultFpuControl fpu;
     gtk_widget_destroy(native_->window);
@@ -99,6 +107,17 @@ void ScreenWindow::setPointerShape(int shape) {
 
 void ScreenWindow::movePointer(int x, int y) {
     native_->area.warpPointer(x, y);
+}
+
+void ScreenWindow::setActivation(std::function<void(bool)> onActivation) {
+    native_->onActivation = std::move(onActivation);
+}
+
+void ScreenWindow::minimize() {
+    if (!native_->window) return;
+    DefaultFpuControl fpu;
+    gtk_window_iconify(GTK_WINDOW(native_->window));
+    gdk_display_flush(gdk_display_get_default());
 }
 
 bool displayPointer(int* x, int* y) {

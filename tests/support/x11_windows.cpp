@@ -134,3 +134,44 @@ bool X11Connection::cursorInvisible() {
     XFree(image);
     return invisible;
 }
+
+uint64_t X11Connection::createWindow() {
+    if (!display_) return 0;
+    Display* display = dpy(display_);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
+
+void X11Connection::focus(uint64_t window) {
+    if (!display_) return;
+    Display* display = dpy(display_);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+void X11Connection::watchWindowManagerRequests() {
+    if (!display_) return;
+    Display* display = dpy(display_);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+}
+
+bool X11Connection::waitForIconifyRequest(uint64_t window, int timeoutMs) {
+    if (!display_) return false;
+    Display* display = dpy(display_);
+    const Atom changeState = XInternAtom(display, "WM_CHANGE_STATE", False);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == changeState &&
+                event.xclient.window == window && event.xclient.data.l[0] == IconicState)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}

@@ -34,6 +34,16 @@ public:
     // pixel (the pointer is hidden there).
     bool cursorInvisible();
 
+    // A plain mapped window of another client, which can take the focus.
+    uint64_t createWindow();
+    // Gives the window the keyboard focus.
+    void focus(uint64_t window);
+    // From now on, the requests that clients send to the window manager
+    // through the root window are seen here.
+    void watchWindowManagerRequests();
+    // Whether the window asked to be iconified within timeoutMs.
+    bool waitForIconifyRequest(uint64_t window, int timeoutMs);
+
 private:
     uint64_t findWindowNamed(uint64_t parent, const std::string& name);
     void* display_ = nullptr;

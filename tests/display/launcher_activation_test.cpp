@@ -1,0 +1,66 @@
+// Launcher's full screens of the configurations that switch the display mode
+// themselves: when another window takes the focus the screen's window asks
+// to be iconified, and the program goes on drawing once it has the focus back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/support/process_runner.h"
+#include "tests/support/step_files.h"
+#include "tests/support/test_display.h"
+#include "tests/support/x11_windows.h"
+
+struct ModeSwitchingDriver {
+    int number;
+    const char* name;
+};
+
+class LauncherFullScreen : public testing::TestWithParam<ModeSwitchingDriver> {};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LauncherFullScreen,
+                         testing::Values(ModeSwitchingDriver{1, "Native"}, ModeSwitchingDriver{2, "OpenGL"}),
+                         [](const testing::TestParamInfo<ModeSwitchingDriver>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(LauncherFullScreen, LosingTheFocusMinimisesTheScreenAndRegainingItKeepsTheProgramGoing) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+
+    const std::string dir = makeTempDir();
+    const std::string title = "Korvo full screen " + std::to_string(::getpid());
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=" + title, "KORVO_TEST_GFX_DRIVER=" + std::to_string(GetParam().number)};
+    options.timeoutMs = 180000;
+    auto run = std::async(std::launch::async,
+                          [&] { return runProcess({modulePath("launcher_graphics_activation"), dir}, options); });
+
+    ASSERT_TRUE(waitForFile(dir + "/shown1"));
+    const uint64_t screen = x11.waitForWindowNamed(title, 60000);
+    ASSERT_NE(screen, 0u);
+    const uint64_t other = x11.createWindow();
+    // The focus settles on the screen before the requests are watched.
+    x11.focus(screen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    x11.watchWindowManagerRequests();
+    x11.focus(other);
+    EXPECT_TRUE(x11.waitForIconifyRequest(screen, 20000)) << "another window took the focus";
+    touch(dir + "/go1");
+
+    ASSERT_TRUE(waitForFile(dir + "/shown2"));
+    x11.focus(screen);
+    EXPECT_FALSE(x11.waitForIconifyRequest(screen, 1000)) << "the screen has the focus again";
+    touch(dir + "/go2");
+
+    const ProcessResult result = run.get();
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "width=640\n");
+}
