@@ -72,6 +72,7 @@ public:
     void admit(Link& link, int listenPort);
     void verify(Link& link, uint32_t machine);
     void dropMachine(uint32_t machine);
+    uint32_t successorOf(uint32_t leaving) const;
     void becomeHost();
     void loseSession();
     void grantPending();
@@ -298,7 +299,11 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
         }
         case Frame::MachineLeft: {
             const uint32_t machine = r.u32();
-            if (!fromHost || !r.ok()) return false;
+            if (!r.ok()) return false;
+            // The host's successor may tell of the host's end before this
+            // machine has noticed it by itself; anyone else speaks out of turn.
+            if (!fromHost && (machine == self || machine != hostMachine || successorOf(hostMachine) != from))
+                return false;
             if (machine == self) loseSession();
             else if (machine != from) dropMachine(machine);
             return true;
@@ -391,12 +396,7 @@ void Session::State::dropMachine(uint32_t machine) {
     for (uint32_t id : gone) events.push_back({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
     if (!known) return;
     if (machine == hostMachine) {
-        // The earliest-joined machine still linked takes over; every machine
-        // works this out alike, so no election is needed.
-        uint32_t next = self;
-        for (auto& l : links) {
-            if (!l->dead && l->machine && l->machine < next) next = l->machine;
-        }
+        const uint32_t next = successorOf(machine);
         hostMachine = next;
         if (next == self) {
             becomeHost();
@@ -413,6 +413,16 @@ void Session::State::dropMachine(uint32_t machine) {
         w.u32(machine);
         broadcast(Frame::MachineLeft, w.data());
     }
+}
+
+uint32_t Session::State::successorOf(uint32_t leaving) const {
+    // The earliest-joined machine still linked takes over; every machine
+    // works this out alike, so no election is needed.
+    uint32_t next = self;
+    for (const auto& l : links) {
+        if (!l->dead && l->machine && l->machine != leaving && l->machine < next) next = l->machine;
+    }
+    return next;
 }
 
 void Session::State::becomeHost() {

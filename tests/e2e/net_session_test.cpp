@@ -254,10 +254,21 @@ TEST(NetSession, KilledJoinerLeavesEverywhere) {
     }
 }
 
-TEST(NetSession, KilledHostMigratesToOneMachine) {
+// A killed host closes its links at once; a stopped one falls silent, so the
+// survivors notice it at about the same moment and the first to take over
+// can tell the other before that one has noticed by itself.
+class HostLoss : public ::testing::TestWithParam<int> {};
+
+TEST_P(HostLoss, MigratesToOneMachine) {
     // Migration takes a round of messages between the survivors after they
     // notice the host is gone: give it a margin for a loaded machine.
-    auto r = disturbed(2, [](Session3& s) { s.machines[0]->signal(SIGKILL); }, kTimeoutMs * 2);
+    auto r = disturbed(GetParam() == SIGKILL ? 2 : 6, [](Session3& s) {
+        s.machines[0]->signal(GetParam());
+        if (GetParam() == SIGSTOP) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2));
+            s.machines[0]->signal(SIGKILL);
+        }
+    }, kTimeoutMs * 2);
     int hosts = 0;
     for (int m : {1, 2}) {
         const auto ids = joinedIds(r[m]);
@@ -272,6 +283,9 @@ TEST(NetSession, KilledHostMigratesToOneMachine) {
     }
     EXPECT_EQ(hosts, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(NetSession, HostLoss, ::testing::Values(SIGKILL, SIGSTOP),
+                         [](const auto& info) { return std::string(info.param == SIGKILL ? "Killed" : "Stopped"); });
 
 TEST(NetSession, StoppedMachineLosesTheSession) {
     auto r = disturbed(3, [](Session3& s) {
