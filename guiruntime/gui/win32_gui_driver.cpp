@@ -1,6 +1,7 @@
 // The native GUI driver: makes the gadgets, the desktop and the default font,
 // and shows the message boxes and the font, colour, folder and file dialogs.
 #include "guiruntime/event/event_driver.h"
+#include "guiruntime/event/event_filter.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gui_driver.h"
 #include "guiruntime/gui/requesters.h"
@@ -13,6 +14,7 @@
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/path_resolver.h"
+#include "hostlayer/gui/app_activation.h"
 #include "hostlayer/gui/choosers.h"
 #include "hostlayer/gui/file_requester.h"
 #include "hostlayer/gui/modal_wait.h"
@@ -44,12 +46,18 @@ public:
         addResource(desktop_);
         // Without an event driver (it starts first) dialogs step the GUI themselves.
         host::gui::setModalWaiter(eventDriver() ? waitInPump : nullptr);
+        // The application losing the focus suspends the program's records
+        // (with auto-suspend, the program too) until it comes back.
+        host::gui::setApplicationActivation([](bool active) {
+            postEvent(KREvent{active ? kr_event::kAppResume : kr_event::kAppSuspend, 0, 0, 0, 0, 0});
+        });
         setGuiDriver(this);
         return true;
     }
 
     void shutdown() override {
         host::gui::setModalWaiter(nullptr);
+        host::gui::setApplicationActivation(nullptr);
         if (currentDriver == this) setGuiDriver(nullptr);
         defaultFont_ = nullptr;
         desktop_ = nullptr;

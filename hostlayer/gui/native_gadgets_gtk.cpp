@@ -4,6 +4,7 @@
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/base/windows1252.h"
+#include "hostlayer/gui/app_activation_gtk.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/input_gtk.h"
 #include "hostlayer/gui/native_gadgets.h"
@@ -221,6 +222,7 @@ void NativeWindow::connectSignals() {
     g_signal_connect(widget_, "enter-notify-event", G_CALLBACK(WindowSignals::pointer), this);
     g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(WindowSignals::pointer), this);
     g_signal_connect(widget_, "scroll-event", G_CALLBACK(WindowSignals::pointer), this);
+    watchApplicationFocus(widget_);
 }
 
 NativeWindow::~NativeWindow() {

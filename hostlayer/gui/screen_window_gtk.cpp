@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 
 #include "hostlayer/base/fpu_guard.h"
+#include "hostlayer/gui/app_activation_gtk.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/picture_gtk.h"
 #include "hostlayer/gui/screen_window.h"
@@ -56,6 +57,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::create(bool fullScreen, int x, int y
     g_signal_connect(n.window, "delete-event", G_CALLBACK(Native::deleteEvent), &n);
     g_signal_connect(n.window, "focus-in-event", G_CALLBACK(Native::focusChange), &n);
     g_signal_connect(n.window, "focus-out-event", G_CALLBACK(Native::focusChange), &n);
+    watchApplicationFocus(n.window);
     gtk_window_move(GTK_WINDOW(n.window), x, y);
     gtk_widget_show_all(n.window);
     gdk_display_flush(gdk_display_get_default());

@@ -1,6 +1,7 @@
-// Launcher's full screens of the configurations that switch the display mode
-// themselves: when another window takes the focus the screen's window asks
-// to be iconified, and the program goes on drawing once it has the focus back.
+// Launcher and the application's activation: a gadget program gets records when
+// the focus leaves the application and comes back, and the full screens of the
+// configurations that switch the display mode themselves ask to be iconified
+// while another window has the focus, then go on drawing once it comes back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,4 +64,38 @@ TEST_P(LauncherFullScreen, LosingTheFocusMinimisesTheScreenAndRegainingItKeepsTh
     std::filesystem::remove_all(dir);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "width=640\n");
+}
+
+// The application's activation reaches a gadget program as records: one when
+// another client's window takes the focus, one when it comes back.
+TEST(LauncherActivation, LosingAndRegainingTheFocusGiveSuspendAndResumeRecords) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+
+    const std::string dir = makeTempDir();
+    const std::string title = "Korvo activation " + std::to_string(::getpid());
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=" + title};
+    options.timeoutMs = 180000;
+    auto run =
+        std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_app_activation"), dir}, options); });
+
+    ASSERT_TRUE(waitForFile(dir + "/shown1"));
+    const uint64_t window = x11.waitForWindowNamed(title, 60000);
+    ASSERT_NE(window, 0u);
+    const uint64_t other = x11.createWindow();
+    const std::pair<uint64_t, const char*> steps[] = {{window, "1"}, {other, "2"}, {window, "3"}};
+    for (const auto& [focused, n] : steps) {
+        ASSERT_TRUE(waitForFile(dir + "/shown" + n));
+        x11.focus(focused);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        touch(dir + "/go" + n);
+    }
+
+    const ProcessResult result = run.get();
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "record=8193\nrecord=8194\n");
 }
