@@ -7,6 +7,7 @@
 
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/object/krresource.h"
+#include "guiruntime/run/run_step.h"
 
 class KRFont;
 class KRGraphics;
@@ -81,6 +82,37 @@ protected:
     KRFont* defaultFont_ = nullptr;
     KRGrContext* context_ = nullptr;
     KRGraphics* graphics_ = nullptr;
+};
+
+// A driver whose contexts are drawing contexts of its own kind over graphics
+// of its own kind: making and selecting them, and the state each one keeps.
+template <class Context, class Graphics>
+class KRDrawingDriver2D : public KRGrDriver2D {
+public:
+    void setContext(KRGrContext* c) override { selectContext(c); }
+    KRGrContext* createContext(KRGraphics* g) override {
+        auto* own = dynamic_cast<Graphics*>(g);
+        if (!own) raiseError("Incompatible graphics");
+        auto* c = new Context(own, defaultFont_);
+        addResource(c);
+        return c;
+    }
+    void setFont(KRFont* f) override { context->setFont(f); }
+    void setColor(uint32_t argb) override { context->color = argb; }
+    void setViewport(const ClipRect& r) override { context->viewport = r; }
+    KRFont* font() override { return context->font; }
+    uint32_t color() override { return context->color; }
+    ClipRect viewport() override { return context->viewport; }
+
+protected:
+    // Makes `c` current (null: none); another driver's context is an error.
+    void selectContext(KRGrContext* c) {
+        Context* own = c ? dynamic_cast<Context*>(c) : nullptr;
+        if (c && !own) raiseError("Incompatible graphics context");
+        setContextBase(c);
+        context = own;
+    }
+    Context* context = nullptr;
 };
 
 void set2DDriver(KRGrDriver2D* driver);

@@ -15,7 +15,7 @@ public:
     Win32GDIGraphics* gdiGraphics;
 };
 
-class Win32GDIGrDriver2D final : public KRGrDriver2D {
+class Win32GDIGrDriver2D final : public KRDrawingDriver2D<Win32GDIContext, Win32GDIGraphics> {
 public:
     Win32GDIGrDriver2D() { init("Win32GDIGrDriver2D", "GrDriver2D", "Native"); }
 
@@ -28,30 +28,9 @@ public:
     // The bitmap of the current graphics is held while its context is current.
     void setContext(KRGrContext* c) override {
         if (context_) context->gdiGraphics->releaseDC();
-        if (!c) {
-            setContextBase(nullptr);
-            context = nullptr;
-            return;
-        }
-        auto* gdi = dynamic_cast<Win32GDIContext*>(c);
-        if (!gdi) raiseError("Incompatible graphics context");
-        setContextBase(c);
-        context = gdi;
-        dc_ = gdi->gdiGraphics->getDC();
+        selectContext(c);
+        if (context) dc_ = context->gdiGraphics->getDC();
     }
-    KRGrContext* createContext(KRGraphics* g) override {
-        auto* gdi = dynamic_cast<Win32GDIGraphics*>(g);
-        if (!gdi) raiseError("Incompatible graphics");
-        auto* c = new Win32GDIContext(gdi, defaultFont_);
-        addResource(c);
-        return c;
-    }
-    void setFont(KRFont* f) override { context->setFont(f); }
-    void setColor(uint32_t argb) override { context->color = argb; }
-    void setViewport(const ClipRect& r) override { context->viewport = r; }
-    KRFont* font() override { return context->font; }
-    uint32_t color() override { return context->color; }
-    ClipRect viewport() override { return context->viewport; }
 
     void plot(int32_t x, int32_t y) override { rect(x, y, 1, 1, true); }
     void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
@@ -91,7 +70,6 @@ private:
         return {r.x0, r.y0, r.x1, r.y1};
     }
 
-    Win32GDIContext* context = nullptr;
     host::gdi::DibBits dc_;
 };
 

@@ -37,7 +37,7 @@ public:
     GLFont* glFont;
 };
 
-class Win32GLGrDriver2D final : public KRGrDriver2D {
+class Win32GLGrDriver2D final : public KRDrawingDriver2D<Win32GLContext2D, Win32GLGraphics> {
 public:
     Win32GLGrDriver2D() { init("Win32GLGrDriver2D", "GrDriver2D", "OpenGL"); }
 
@@ -48,26 +48,15 @@ public:
     void shutdown() override { stopDriver(); }
 
     void setContext(KRGrContext* c) override {
-        if (!c) {
-            setContextBase(nullptr);
-            context = nullptr;
-            gl_ = nullptr;
-            return;
-        }
-        auto* ctx = dynamic_cast<Win32GLContext2D*>(c);
-        if (!ctx) raiseError("Incompatible graphics context");
-        setContextBase(c);
-        context = ctx;
-        gl_ = ctx->glGraphics->glContext ? &ctx->glGraphics->glContext->gl() : nullptr;
+        selectContext(c);
+        gl_ = context && context->glGraphics->glContext ? &context->glGraphics->glContext->gl() : nullptr;
         // Buffers over one frame buffer keep colours and viewports of their own.
         if (gl_) applyColor(), applyViewport();
     }
     KRGrContext* createContext(KRGraphics* g) override {
-        auto* graphics = dynamic_cast<Win32GLGraphics*>(g);
-        if (!graphics) raiseError("Incompatible graphics");
-        auto* c = new Win32GLContext2D(graphics, defaultFont_);
+        KRGrContext* c = KRDrawingDriver2D::createContext(g);
+        auto* graphics = static_cast<Win32GLGraphics*>(g);
         if (graphics->glContext) graphics->glContext->gl().setup2D();
-        addResource(c);
         return c;
     }
     void setFont(KRFont* f) override {
@@ -82,9 +71,6 @@ public:
         context->viewport = r;
         if (gl_) applyViewport();
     }
-    KRFont* font() override { return context->font; }
-    uint32_t color() override { return context->color; }
-    ClipRect viewport() override { return context->viewport; }
 
     void plot(int32_t x, int32_t y) override {
         if (!gl_) return software().rect(x, y, 1, 1, true);
@@ -178,7 +164,6 @@ private:
         gl_->setScissor(std::equal(rect, rect + 4, whole) ? nullptr : rect);
     }
 
-    Win32GLContext2D* context = nullptr;
     host::gl::WindowContext* gl_ = nullptr;
 };
 

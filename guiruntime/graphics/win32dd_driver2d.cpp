@@ -17,7 +17,7 @@ public:
     Win32DDGraphics* ddGraphics;
 };
 
-class Win32DDGrDriver2D final : public KRGrDriver2D {
+class Win32DDGrDriver2D final : public KRDrawingDriver2D<Win32DDContext, Win32DDGraphics> {
 public:
     Win32DDGrDriver2D() { init("Win32DDGrDriver2D", "GrDriver2D", "DirectDraw"); }
 
@@ -26,31 +26,6 @@ public:
         return true;
     }
     void shutdown() override { stopDriver(); }
-
-    void setContext(KRGrContext* c) override {
-        if (!c) {
-            setContextBase(nullptr);
-            context = nullptr;
-            return;
-        }
-        auto* dd = dynamic_cast<Win32DDContext*>(c);
-        if (!dd) raiseError("Incompatible graphics context");
-        setContextBase(c);
-        context = dd;
-    }
-    KRGrContext* createContext(KRGraphics* g) override {
-        auto* dd = dynamic_cast<Win32DDGraphics*>(g);
-        if (!dd) raiseError("Incompatible graphics");
-        auto* c = new Win32DDContext(dd, defaultFont_);
-        addResource(c);
-        return c;
-    }
-    void setFont(KRFont* f) override { context->setFont(f); }
-    void setColor(uint32_t argb) override { context->color = argb; }
-    void setViewport(const ClipRect& r) override { context->viewport = r; }
-    KRFont* font() override { return context->font; }
-    uint32_t color() override { return context->color; }
-    ClipRect viewport() override { return context->viewport; }
 
     void plot(int32_t x, int32_t y) override { rect(x, y, 1, 1, true); }
     void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override { drawing().rect(x, y, w, h, solid); }
@@ -83,7 +58,6 @@ public:
         return g;
     }
 
-    Win32DDContext* context = nullptr;
 
 private:
     SoftwareDrawing drawing() const { return {graphics_, context->viewport, context->color}; }
