@@ -62,11 +62,17 @@ TEST(ItemIconsWindow, ItemsShowTheIconsOfTheirStrip) {
 
     const uint64_t window = x11.waitForWindowNamed(title, 120000);
     ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"";
-    // The window paints once the program waits: every icon in view.
+    // The window paints once the program waits, each gadget in its turn: every
+    // icon in view.
+    const auto everyIconShown = [](const Shot& shot) {
+        return shot.width == 420 && in(shot, kMagenta, kTabRow).pixels && in(shot, kRed, kCombo).pixels &&
+               in(shot, kGreen, kList).pixels && in(shot, kCyan, kList).pixels && in(shot, kYellow, kTree).pixels &&
+               in(shot, kBlue, kTree).pixels;
+    };
     Shot shot;
     for (int attempt = 0; attempt < 60; ++attempt) {
         shot = screenshot(display, window);
-        if (shot.width == 420 && in(shot, kYellow, kTree).pixels && in(shot, kRed, kCombo).pixels) break;
+        if (everyIconShown(shot)) break;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     ASSERT_EQ(shot.width, 420);

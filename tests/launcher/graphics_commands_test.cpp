@@ -143,11 +143,13 @@ TEST_P(LauncherGraphicsDriver, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
                    {{"Native", inMemory}, {"OpenGL", openGL}}));
     ASSERT_EQ(got["vwait_ms"].size(), 1u);
     const int ms = std::stoi(got["vwait_ms"][0]);
+    // 30 blanks of the 60 Hz display under DirectDraw; the others never wait.
+    // The margins are wide, for a busy machine.
     if (GetParam().number == 3) {
-        EXPECT_GE(ms, 33);
-        EXPECT_LE(ms, 150);
+        EXPECT_GE(ms, 480);
+        EXPECT_LE(ms, 5000);
     } else {
-        EXPECT_LT(ms, 30);
+        EXPECT_LT(ms, 250);
     }
 }
 

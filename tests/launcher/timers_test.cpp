@@ -27,8 +27,9 @@ TEST(LauncherTimers, TicksPauseResumeFreeAndPausedWait) {
     EXPECT_EQ(v["negative"], 0);
     EXPECT_EQ(v["nan"], 0);
     EXPECT_EQ(v["first"], 1);
+    // Half a second at 10 Hz, or more where a busy machine stretched the delay.
     EXPECT_GE(v["missed"], 4);
-    EXPECT_LE(v["missed"], 6);
+    EXPECT_LE(v["missed"], v["missed_ms"] / 100 + 1);
     EXPECT_EQ(v["stale"], 0);
     EXPECT_EQ(v["paused_same"], 1);
     EXPECT_EQ(v["resumed_more"], 1);

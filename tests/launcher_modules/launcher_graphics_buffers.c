@@ -96,7 +96,7 @@ void __MAIN(void) {
     /* VWait 3 takes three ticks of the 60 Hz clock. */
     _fvwait(0);
     int start = _fmillisecs();
-    _fvwait(3);
+    _fvwait(30);
     printInt("vwait_ms=", _fmillisecs() - start);
 
     /* SetGfxDriver restarts the graphics modules: a fresh mode works. */

@@ -9,8 +9,10 @@ void __MAIN(void) {
 
     int slow = _fcreatetimer(10.0f);
     printInt("first=", _fwaittimer(slow));
+    int since = _fmillisecs();
     _fdelay(500);
     printInt("missed=", _fwaittimer(slow));
+    printInt("missed_ms=", _fmillisecs() - since);
 
     /* A fast timer with ticks waiting in both the tick queue and the
      * thread's queue when it is freed: none of them reaches the program. */
