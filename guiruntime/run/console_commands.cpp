@@ -10,7 +10,7 @@
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
-#include "hostlayer/base/files.h"
+#include "hostlayer/base/system_properties.h"
 #include "runtime/core/run/command_thunk.h"
 
 namespace {
@@ -48,27 +48,9 @@ void appTitleCommand(KRString* title) {
     setAppTitle(title->retain());
 }
 
-std::string withSlash(std::string dir) {
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
-}
-
-std::string property(const std::string& name) {
-    if (name == "cpu") return "Intel";
-    if (name == "appdir") {
-        const std::string exe = host::executablePath();
-        return exe.substr(0, exe.rfind('/') + 1);
-    }
-    if (name == "tempdir") {
-        const char* tmp = std::getenv("TMPDIR");
-        return withSlash(tmp && *tmp ? tmp : "/tmp");
-    }
-    return std::string();
-}
-
 KRString* systemPropertyCommand(KRString* name) {
     KRString* lower = name->toLower();
-    const std::string value = property(lower->str());
+    const std::string value = host::systemProperty(lower->str());
     KRObject::release(lower);
     return KRString::make(value);
 }

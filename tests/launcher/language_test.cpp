@@ -133,6 +133,23 @@ TEST(LauncherBanks, AccessOutsideTheBankOrBadHandleIsARuntimeError) {
 
 namespace {
 
+TEST(LauncherLanguage, SystemPropertiesAnswerInAnyCaseWithFoldersEndingInASlash) {
+    ProcessOptions options;
+    options.env = {"TMPDIR=/tmp/korvo temp"};
+    ProcessResult r = runLauncherProgram("launcher_system_property", {}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string program = modulePath("launcher_system_property");
+    EXPECT_EQ(lines(r.out), (Lines{
+                                "AppDir" + program.substr(0, program.rfind('/') + 1),
+                                "TEMPDIR/tmp/korvo temp/",
+                                "WindowsDir/usr/share/",
+                                "systemdir/usr/lib/",
+                                "CpuIntel",
+                                "os",  // no version name of the original platform
+                                "nothing",
+                            }));
+}
+
 TEST(LauncherLanguage, ObjectsArraysDataAndNumbers) {
     ProcessResult r = runLauncherProgram("launcher_language");
     EXPECT_EQ(r.exitCode, 0);
