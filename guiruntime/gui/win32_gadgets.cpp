@@ -130,8 +130,11 @@ void Win32Button::setState(int32_t on) {
 
 Win32TextField::Win32TextField(KRGroup* group, int32_t style)
     : Win32Control(group, style, host::gui::NativeTextField::create(nativeClientOf(group), (style & 1) != 0)) {
-    native_->onTyped = [](int character) {
-        if (character != 13) lastTypedCharacter = character;
+    // Enter is a record of its own and puts nothing into the field; every
+    // other character is the data of the change it makes.
+    native_->onTyped = [this](int character) {
+        if (character == 13) emit(kev::kGadgetAction, 13, 0, 0, 0);
+        else lastTypedCharacter = character;
     };
     native_->onChanged = [this] { emit(kev::kGadgetAction, lastTypedCharacter, 0, 0, 0); };
 }

@@ -1,9 +1,10 @@
 // Controls on the test display: a check box shows its state, text areas show
 // formats set across a line break, and clicks, the wheel and typing give the
 // gadget-action records of each control with its data (a tool bar's buttons
-// their index), while disabled and hidden gadgets give none. Text typed and
-// pasted into a text area reads back with CR LF line breaks; pasted characters
-// outside Windows-1252 read back as "?".
+// their index, a text field the letter typed or 13 for Enter), while disabled
+// and hidden gadgets give none. Text typed and pasted into a text area reads
+// back with CR LF line breaks; pasted characters outside Windows-1252 read
+// back as "?".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,9 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     clickAt(300, 110, "1");   // the tree view's first node
     clickAt(265, 215, "1");   // the disabled button
     clickAt(265, 250, "1");   // where the hidden slider is
+    clickAt(175, 23, "1");    // into the text field: two letters and Enter
+    act({"type", "--delay", "60", "ab"});
+    act({"key", "--delay", "60", "Return"});
     clickAt(100, 190, "1");   // into the text area
     act({"type", "--delay", "60", "ab"});
     act({"key", "--delay", "60", "Return"});
@@ -149,9 +153,10 @@ TEST(ControlsWindow, ControlsShowTheirStateAndGiveTheirRecords) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     int changes = 0;
     EXPECT_EQ(withoutAreaRecords(result.out, &changes),
-              "radios=0\ncheck=1\nloop begins\nslider=10\nloop ends\ncombo=1\nlist=0\ntree=0\nselected alpha=1\ntool=2\n"
+              "radios=0\ncheck=1\nloop begins\nslider=10\nloop ends\ncombo=1\nlist=0\ntree=0\nselected alpha=1\n"
+              "field=97\nfield=98\nfield=13\ntool=2\n"
               "radio2=1\nradio1=1\ndone=0\n"
-              "text=ab\\r\\nab\\r\\n\nlen=8\nstate=1\nslider value=10\ncombo selected=1\n"
+              "text=ab\\r\\nab\\r\\n\nlen=8\nfield text=ab\nstate=1\nslider value=10\ncombo selected=1\n"
               "tools width=1\nradio1 state=1\nradio2 state=0\n");
     // Two letters, the line break and the paste.
     EXPECT_GE(changes, 4) << result.out;

@@ -1,16 +1,17 @@
 /* Controls on the display, driven by the test: each gadget-action record is
  * printed as "name=data" until the Done button is clicked; then the text
- * area's text and length. A disabled button, a disabled tool-bar button and
+ * area's text and length and the text field's text. A disabled button, a disabled tool-bar button and
  * a hidden slider must give nothing. */
 #include "korvo_launcher.h"
 
-static int radio1, radio2, check, checked, slider, combo, list, tree, alpha, area, off, hidden, done, tools;
+static int radio1, radio2, check, checked, field, slider, combo, list, tree, alpha, area, off, hidden, done, tools;
 
 static const char* nameOf(int source) {
     if (source == radio1) return "radio1=";
     if (source == radio2) return "radio2=";
     if (source == check) return "check=";
     if (source == checked) return "checked=";
+    if (source == field) return "field=";
     if (source == slider) return "slider=";
     if (source == combo) return "combo=";
     if (source == list) return "list=";
@@ -29,6 +30,7 @@ void __MAIN(void) {
     check = _fcreatebutton(T("Check"), 10, 10, 120, 24, window, 2);
     checked = _fcreatebutton(T("Checked"), 10, 40, 120, 24, window, 2);
     _fsetbuttonstate(checked, 1);
+    field = _fcreatetextfield(140, 10, 70, 26, window, 0);
     slider = _fcreateslider(10, 80, 200, 20, window, 1);
     _fsetsliderrange(slider, 10, 100);
     combo = _fcreatecombobox(10, 110, 200, 30, window, 0);
@@ -85,6 +87,7 @@ void __MAIN(void) {
     text = R(_freplace(text, T("\r"), T("\\r")));
     printText("text=", R(_freplace(text, T("\n"), T("\\n"))));
     printInt("len=", _ftextarealen(area, 1));
+    printText("field text=", R(_ftextfieldtext(field)));
     printInt("state=", _fbuttonstate(check));
     printInt("slider value=", _fslidervalue(slider));
     printInt("combo selected=", _fselectedgadgetitem(combo));
