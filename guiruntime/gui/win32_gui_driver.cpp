@@ -3,6 +3,7 @@
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/font/krfont.h"
+#include "guiruntime/graphics/screens.h"
 #include "guiruntime/gui/gui_driver.h"
 #include "guiruntime/gui/requesters.h"
 #include "guiruntime/gui/win32_controls.h"
@@ -70,7 +71,11 @@ public:
     }
     KRWindow* createWindow(KRGroup* group, int32_t style) override {
         auto* window = made(new Win32Window(group, style));
-        if (!group) addResource(window);
+        if (group) return window;
+        addResource(window);
+        // A screen that the program opened keeps its windows: they go with it.
+        KRScreen* screen = currentScreen();
+        if (screen && screen != desktopScreen()) screen->addDependant(window);
         return window;
     }
     KRTabber* createTabber(KRGroup* group, int32_t style) override { return made(new Win32Tabber(group, style)); }

@@ -97,7 +97,9 @@ TEST(LauncherGroups, MenuTextsBecomeMnemonicsAndAcceleratorText) {
 }
 
 TEST(LauncherGroups, ProgramWindowsMenusAndTabItemsWithoutADisplay) {
-    const ProcessResult r = runLauncherProgram("launcher_window_items");
+    ProcessOptions headless;
+    headless.env = {"DISPLAY="};
+    const ProcessResult r = runLauncherProgram("launcher_window_items", {}, headless);
     EXPECT_EQ(r.out,
               "plain=300x200\nmenu=300x180\nstatus=300x180\nboth=300x160\n"
               "active=1\nactive=1\nstatus=1\n"
@@ -108,7 +110,7 @@ TEST(LauncherGroups, ProgramWindowsMenusAndTabItemsWithoutADisplay) {
               "items=Zero,One,2 selected=2\n"
               "items=Zero,2 selected=1\n"
               "items= selected=-1\n"
-              "tabclient=1\nedge=96\ngroup=1\nactive=0\n");
+              "tabclient=1\nedge=96\ngroup=1\nowned=1\nowned=0\nactive=0\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
@@ -119,7 +121,9 @@ TEST(LauncherGroups, ItemAndMenuCommandsCheckWhatTheyAreGiven) {
         {"range", "Gadget item list index out of range"},
     };
     for (const auto& [which, message] : cases) {
-        const ProcessResult r = runLauncherProgram("launcher_window_items", {which});
+        ProcessOptions headless;
+        headless.env = {"DISPLAY="};
+        const ProcessResult r = runLauncherProgram("launcher_window_items", {which}, headless);
         EXPECT_NE(r.err.find(message), std::string::npos) << which << ": " << r.err;
         EXPECT_EQ(r.out.find("active=0"), std::string::npos) << which;
     }

@@ -1,9 +1,9 @@
 /* Windows, menus, tab groups and panels without a display: client areas by
  * style, the window commands' state, the menu tree, the item commands on a
- * tab group, and the errors of the item and menu commands. The first
- * argument picks the error to end with (the command line keeps its leading
- * blank). */
-#include "korvo_launcher.h"
+ * tab group, a window that goes with the screen open at its making, and the
+ * errors of the item and menu commands. The first argument picks the error
+ * to end with (the command line keeps its leading blank). */
+#include "korvo_graphics.h"
 
 static void printItems(int gadget) {
     int i, n = _fcountgadgetitems(gadget);
@@ -29,7 +29,7 @@ static void clientSize(const char* label, int style) {
 
 void __MAIN(void) {
     KRString* error = _fcommandline(); /* kept: not a temporary */
-    int window, root, file, open, tabber, panel, label;
+    int window, root, file, open, tabber, panel, label, owned;
 
     clientSize("plain=", 1 | 2);
     clientSize("menu=", 1 | 2 | 4);
@@ -90,6 +90,14 @@ void __MAIN(void) {
     _fsetpanelcolor(panel, 255, 0, 0);
     _fsetpanelimage(panel, T("no such file.png"));
     printInt("group=", _fgadgetgroup(panel) == tabber);
+
+    /* A window made while a screen is open goes with the screen. */
+    _fgraphics(320, 240, 0, 2);
+    owned = _fcreatewindow(T("Owned"), 0, 0, 100, 80, 0, 1);
+    _factivatewindow(owned);
+    printInt("owned=", _factivewindow() == owned);
+    _fendgraphics();
+    printInt("owned=", _factivewindow());
 
     label = _fcreatelabel(T("Label"), 0, 0, 50, 20, window, 0);
     if (__krStrCompare(error, T(" items")) == 0) _fgadgetitemtext(label, 0);
