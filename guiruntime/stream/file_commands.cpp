@@ -80,8 +80,9 @@ int fileSize(KRString* name) {
 void deleteFile(KRString* name) {
     host::deleteFile(name->str());
 }
+// The copy never keeps a read-only permission of the source.
 void copyFile(KRString* from, KRString* to) {
-    host::copyFile(from->str(), to->str());
+    host::copyFile(from->str(), to->str(), true);
 }
 void changeDir(KRString* name) {
     host::setCurrentDir(name->str());

@@ -69,7 +69,7 @@ bool deleteFile(const std::string& name) {
     return ::unlink(path.c_str()) == 0;
 }
 
-bool copyFile(const std::string& source, const std::string& target) {
+bool copyFile(const std::string& source, const std::string& target, bool writableCopy) {
     const std::string from = resolvePath(source);
     const std::string to = resolvePath(target);
     int in = openRegularFile(from);
@@ -90,7 +90,8 @@ bool copyFile(const std::string& source, const std::string& target) {
         ::close(in);
         return false;
     }
-    const bool ok = copyContents(in, out);
+    bool ok = copyContents(in, out);
+    if (ok && writableCopy) ok = ::fchmod(out, (src.st_mode & 0777) | S_IWUSR) == 0;
     ::close(in);
     return ::close(out) == 0 && ok;
 }

@@ -10,7 +10,10 @@ bool createDir(const std::string& name);
 bool deleteDir(const std::string& name);  // the folder must be empty
 bool deleteFile(const std::string& name);
 // Overwrites an existing target; copying a file onto itself changes nothing.
-bool copyFile(const std::string& source, const std::string& target);
+// With `writableCopy` the copy takes the source's permissions with the
+// owner's write permission added, so a copy of a read-only file can be
+// written and copied over again.
+bool copyFile(const std::string& source, const std::string& target, bool writableCopy = false);
 bool setCurrentDir(const std::string& name);
 std::string currentDir();
 // Size of the file, or of the first match of a pattern with * and ? in its

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/launcher/launcher_program.h"
 
@@ -76,6 +78,21 @@ TEST(LauncherFiles, TypesSizesListingsAndFolders) {
                                 "relative=1",
                                 "deleted=0",
                             }));
+    std::filesystem::remove_all(dir);
+}
+
+// A copy of a read-only file can be written, and copied over again.
+TEST(LauncherFiles, CopyOfReadOnlyFileIsWritable) {
+    const std::string dir = makeTempDir() + "/";
+    { std::ofstream(dir + "ro.txt") << "abc"; }
+    std::filesystem::permissions(dir + "ro.txt", std::filesystem::perms::owner_read);
+    ProcessResult r = runLauncherProgram("launcher_files", {dir, "copy"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(r.out), (Lines{"opened=1"}));
+    std::ifstream copy(dir + "copy.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "abc!");
+    EXPECT_EQ(std::filesystem::status(dir + "copy.txt").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove_all(dir);
 }
 

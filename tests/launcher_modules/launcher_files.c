@@ -1,13 +1,30 @@
 /* The file-system commands and listings in the folder given as the first
- * argument (it ends with "/"). */
+ * argument (it ends with "/"). With a second argument, copies of the
+ * read-only file ro.txt there instead. */
 #include "korvo_launcher.h"
 
 static KRString* path(KRString* dir, const char* name) {
     return __krStrConcat(dir, T(name));
 }
 
+/* Copies ro.txt twice onto one target, then appends a byte to the copy. */
+static void copyReadOnly(KRString* dir) {
+    _fcopyfile(path(dir, "ro.txt"), path(dir, "copy.txt"));
+    _fcopyfile(path(dir, "ro.txt"), path(dir, "copy.txt"));
+    int f = _fopenfile(path(dir, "copy.txt"));
+    printInt("opened=", f != 0);
+    if (!f) return;
+    _fseekfile(f, _ffilesize(path(dir, "copy.txt")));
+    _fwritebyte(f, '!');
+    _fclosefile(f);
+}
+
 void __MAIN(void) {
     KRString* dir = argument(0);
+    if (_flen(argument(1))) {
+        copyReadOnly(dir);
+        return;
+    }
     _fcreatedir(path(dir, "Sub"));
     int f = _fwritefile(path(dir, "Sub/Data.TXT"));
     _fwriteline(f, T("12345"));
