@@ -446,4 +446,29 @@ TEST_F(Engine3DTest, OutOfRangeSegmentsAndIndicesAreSafeWithoutTheDebugFlag) {
     EXPECT_EQ(errorOf(d), "");
 }
 
+// A flat mesh has no extent to scale on one axis; that axis must not hold a
+// uniform fit at scale 1.
+TEST_F(Engine3DTest, FitMeshGrowsAFlatMeshUniformly) {
+    auto d = runProgram([] {
+        open3D();
+        auto fit = command<void, int, float, float, float, float, float, float, int>(
+            "FitMesh%mesh#x#y#z#width#height#depth%uniform=0");
+        auto extent = [](const char* signature, int mesh) { return command<float, int>(signature)(mesh); };
+        for (int uniform : {0, 1}) {
+            const int mesh = command<int, int>("%CreateMesh%parent=0")(0);
+            const int s = command<int, int, int>("%CreateSurface%mesh%brush=0")(mesh, 0);
+            auto addVertex =
+                command<int, int, float, float, float, float, float, float>("%AddVertex%surface#x#y#z#u=0#v=0#w=1");
+            for (float x : {-1.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f}) addVertex(s, x, 0, z, 0, 0, 1);
+            fit(mesh, 0, 0, 0, 10, 4, 10, uniform);
+            EXPECT_NEAR(extent("#MeshWidth%mesh", mesh), 10, 1e-4) << uniform;
+            EXPECT_NEAR(extent("#MeshHeight%mesh", mesh), 0, 1e-4) << uniform;
+            EXPECT_NEAR(extent("#MeshDepth%mesh", mesh), 10, 1e-4) << uniform;
+            EXPECT_NEAR((command<float, int, int>("#VertexY%surface%index")(s, 0)), 2, 1e-4) << uniform;
+        }
+    });
+    EXPECT_EQ(errorOf(d), "");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Making meshes, reshaping them as a whole, and reaching their surfaces.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runtime/core/run/command_thunk.h"
 #include "runtime/core/lang/krstr.h"
@@ -127,12 +128,17 @@ void fitMesh(int mesh, float x, float y, float z, float width, float height, flo
     target.add({x, y, z});
     target.add({x + width, y + height, z + depth});
     const geom::Box box = m->getBox();
-    // A mesh without extent on an axis keeps its size there.
-    auto ratio = [](float want, float have) { return have > 0 ? want / have : 1.0f; };
-    float sx = ratio(target.b.x - target.a.x, box.b.x - box.a.x);
-    float sy = ratio(target.b.y - target.a.y, box.b.y - box.a.y);
-    float sz = ratio(target.b.z - target.a.z, box.b.z - box.a.z);
+    // A mesh without extent on an axis keeps its size there, and that axis
+    // sets no limit on a uniform scale: a flat mesh grows to fit as well.
+    const float huge = std::numeric_limits<float>::infinity();
+    auto ratio = [](float want, float have, float flat) { return have > 0 ? want / have : flat; };
+    float sx = ratio(target.b.x - target.a.x, box.b.x - box.a.x, huge);
+    float sy = ratio(target.b.y - target.a.y, box.b.y - box.a.y, huge);
+    float sz = ratio(target.b.z - target.a.z, box.b.z - box.a.z, huge);
     if (uniform) sx = sy = sz = std::min({sx, sy, sz});
+    if (sx == huge) sx = 1;
+    if (sy == huge) sy = 1;
+    if (sz == huge) sz = 1;
     if (box.b.x < box.a.x) return;  // no vertices
     const Matrix S({sx, 0, 0}, {0, sy, 0}, {0, 0, sz});
     const Vector targetCentre = (target.a + target.b) * 0.5f, meshCentre = (box.a + box.b) * 0.5f;
