@@ -186,6 +186,15 @@ TEST(LauncherGraphics, NativeDesktopBufferIsIncompatible) {
     EXPECT_EQ(r.out, "");
 }
 
+// The bitmap that cannot be made ends the program with its one message.
+TEST(LauncherGraphics, NativeScreenOfNegativeSizeEndsWithOneError) {
+    ProcessOptions options = headless();
+    options.env.push_back("KORVO_TEST_GFX_DRIVER=1");
+    ProcessResult r = runLauncherProgram("launcher_graphics_drivers", {"negative"}, options);
+    EXPECT_EQ(r.err, "launcher_graphics_drivers: CreateDIBSection failed:-5 -5\n");
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(LauncherGraphics, IllegalArgumentsAreRuntimeErrors) {
     const std::pair<const char*, const char*> cases[] = {
         {"mode", "Illegal graphics mode index"},
