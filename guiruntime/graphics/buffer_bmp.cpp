@@ -25,9 +25,10 @@ bool saveBuffer(K2DBuffer* buffer, const char* file) {
     for (int32_t y = copy->height - 1; y >= 0 && ok; --y)
         ok = std::fwrite(copy->pixels + static_cast<intptr_t>(y) * copy->pitch, 1, copy->pitch, f) ==
              static_cast<size_t>(copy->pitch);
-    std::fclose(f);
+    // A file that could not be written whole (a full disk) is no success.
+    ok = std::fclose(f) == 0 && ok;
     KRObject::release(copy);
-    return true;
+    return ok;
 }
 
 }  // namespace k2d

@@ -1,6 +1,7 @@
 #include "guiruntime/object/krobject.h"
 
 #include <cstring>
+#include <exception>
 #include <set>
 
 #include "guiruntime/run/run_step.h"
@@ -27,7 +28,10 @@ KRObject::KRObject() {
 }
 
 KRObject::~KRObject() {
-    if (refCount != 0) internalError("Attempt to delete referenced object");
+    // A constructor that raised a runtime error destroys its object with the
+    // first reference still held; only other deletions are faults.
+    const bool failedConstruction = refCount == 1 && std::uncaught_exceptions() > 0;
+    if (refCount != 0 && !failedConstruction) internalError("Attempt to delete referenced object");
     liveSet().erase(this);
 }
 

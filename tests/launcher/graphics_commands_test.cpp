@@ -131,7 +131,8 @@ TEST_P(LauncherGraphicsDriver, ModesDriversAndBuffersBehaveAsTheCommandsSay) {
                        {"back_is_current", "1"}, {"color_red", "255"},
                        {"outside_read", std::to_string(int32_t(0xFF010203))},
                        {"viewport_cleared", std::to_string(0x010203)}, {"viewport_kept", "0"},
-                       {"still_locked_pitch", "480"}, {"saved", "1"}, {"file_size", "78"}, {"loaded", "1"},
+                       {"still_locked_pitch", "480"}, {"saved", "1"}, {"file_size", "78"},
+                       {"saved_to_full_device", "0"}, {"loaded", "1"},
                        {"scaled_corner", std::to_string(0x00FF00)}, {"missing_file", "0"},
                        {"copied_inside", "1"}, {"copied_first", "0"}, {"full_format", "1"},
                        {"held_lock_reads", std::to_string(0xFFFFFF)}, {"content_after_loss", "0"},
@@ -182,6 +183,15 @@ TEST(LauncherGraphics, NativeDesktopBufferIsIncompatible) {
     options.env.push_back("KORVO_TEST_GFX_DRIVER=1");
     ProcessResult r = runLauncherProgram("launcher_graphics_drivers", {"desktop"}, options);
     EXPECT_EQ(r.err, "launcher_graphics_drivers: Incompatible graphics\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// The bitmap that cannot be made ends the program with its one message.
+TEST(LauncherGraphics, NativeScreenOfNegativeSizeEndsWithOneError) {
+    ProcessOptions options = headless();
+    options.env.push_back("KORVO_TEST_GFX_DRIVER=1");
+    ProcessResult r = runLauncherProgram("launcher_graphics_drivers", {"negative"}, options);
+    EXPECT_EQ(r.err, "launcher_graphics_drivers: CreateDIBSection failed:-5 -5\n");
     EXPECT_EQ(r.out, "");
 }
 

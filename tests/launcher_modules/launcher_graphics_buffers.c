@@ -55,6 +55,7 @@ void __MAIN(void) {
     KRString* file = R(__krStrConcat(dir, T("/small.bmp")));
     printInt("saved=", _fsavebuffer(0, file));
     printInt("file_size=", _ffilesize(file));
+    printInt("saved_to_full_device=", _fsavebuffer(0, T("/dev/full")));
     int wide = _fcreateimage(8, 4, 1, 2);
     printInt("loaded=", _floadbuffer(_fimagebuffer(wide, 0), file));
     _fsetbuffer(_fimagebuffer(wide, 0));

@@ -1,12 +1,14 @@
 /* What differs between the graphics drivers, without a display: the
  * desktop screen, pictures too wide for a texture, and the screen's
  * frame buffer under "OpenGL". The driver is the one the test names
- * (useTestGfxDriver); argument 0 "desktop" asks for a desktop buffer at once. */
+ * (useTestGfxDriver); argument 0 "desktop" asks for a desktop buffer at once,
+ * "negative" for a screen of a negative size. */
 #include "korvo_graphics.h"
 
 void __MAIN(void) {
     int driver = useTestGfxDriver();
     if (__krStrCompare(argument(0), T("desktop")) == 0) printInt("desktop_buffer=", _fdesktopbuffer() != 0);
+    if (__krStrCompare(argument(0), T("negative")) == 0) _fgraphics(-5, -5, 0, 2);
 
     /* "Native" has a desktop screen without a graphics, "OpenGL" none. */
     if (driver == 1) printInt("width_without_mode=", _fgraphicswidth());
