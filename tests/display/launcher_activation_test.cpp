@@ -53,10 +53,12 @@ TEST_P(LauncherFullScreen, LosingTheFocusMinimisesTheScreenAndRegainingItKeepsTh
     x11.watchWindowManagerRequests();
     x11.focus(other);
     EXPECT_TRUE(x11.waitForIconifyRequest(screen, 20000)) << "another window took the focus";
+    // A full screen suspends the program while the application is inactive:
+    // it goes on once the screen has the focus back.
+    x11.focus(screen);
     touch(dir + "/go1");
 
     ASSERT_TRUE(waitForFile(dir + "/shown2"));
-    x11.focus(screen);
     EXPECT_FALSE(x11.waitForIconifyRequest(screen, 1000)) << "the screen has the focus again";
     touch(dir + "/go2");
 
@@ -66,8 +68,9 @@ TEST_P(LauncherFullScreen, LosingTheFocusMinimisesTheScreenAndRegainingItKeepsTh
     EXPECT_EQ(result.out, "width=640\n");
 }
 
-// The application's activation reaches a gadget program as records: one when
-// another client's window takes the focus, one when it comes back.
+// The application's activation reaches a gadget program as records: a
+// suspend when another client's window takes the focus, which with
+// auto-suspend on makes the program wait, and a resume when it comes back.
 TEST(LauncherActivation, LosingAndRegainingTheFocusGiveSuspendAndResumeRecords) {
     KORVO_REQUIRE_TEST_DISPLAY(display);
     X11Connection x11(display);
@@ -86,16 +89,28 @@ TEST(LauncherActivation, LosingAndRegainingTheFocusGiveSuspendAndResumeRecords) 
     const uint64_t window = x11.waitForWindowNamed(title, 60000);
     ASSERT_NE(window, 0u);
     const uint64_t other = x11.createWindow();
-    const std::pair<uint64_t, const char*> steps[] = {{window, "1"}, {other, "2"}, {window, "3"}};
-    for (const auto& [focused, n] : steps) {
-        ASSERT_TRUE(waitForFile(dir + "/shown" + n));
-        x11.focus(focused);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        touch(dir + "/go" + n);
-    }
+    ASSERT_TRUE(waitForFile(dir + "/shown1"));
+    x11.focus(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    touch(dir + "/go1");
+
+    ASSERT_TRUE(waitForFile(dir + "/shown2"));
+    x11.focus(other);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    touch(dir + "/go2");
+    // The program is suspended: it does not see its go-ahead until the
+    // application has the focus again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/shown3")) << "the program ran on while the application was inactive";
+    x11.focus(window);
+
+    ASSERT_TRUE(waitForFile(dir + "/shown3"));
+    touch(dir + "/go3");
 
     const ProcessResult result = run.get();
     std::filesystem::remove_all(dir);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "record=8193\nrecord=8194\n");
+    // The suspend record was taken while the program waited; the resume
+    // record that ended the wait is the one it sees.
+    EXPECT_EQ(result.out, "record=8194\n");
 }

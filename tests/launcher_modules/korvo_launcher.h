@@ -171,6 +171,7 @@ int KR_CALL _feventid(void);
 int KR_CALL _feventdata(void);
 int KR_CALL _feventsource(void);
 void KR_CALL _fflushevents(int kind, int source);
+void KR_CALL _fautosuspend(int enable);
 int KR_CALL _fkeyhit(int key);
 int KR_CALL _fkeydown(int key);
 int KR_CALL _fgetkey(void);
