@@ -34,11 +34,13 @@ function(korvo_module name source)
       COMMAND nasm -f elf32 -o ${obj} ${src}
       DEPENDS ${src} VERBATIM)
   else()
+    # The compiler's own dependency file names every header the source
+    # includes, so a change to any of them rebuilds the module.
     add_custom_command(OUTPUT ${obj}
-      COMMAND ${CMAKE_C_COMPILER} ${KORVO_MODULE_CFLAGS}
+      COMMAND ${CMAKE_C_COMPILER} ${KORVO_MODULE_CFLAGS} -MD -MF ${obj}.d
               -I${PROJECT_SOURCE_DIR}/tests/modules -o ${obj} ${src}
       DEPENDS ${src} ${PROJECT_SOURCE_DIR}/tests/modules/korvo.h
-      IMPLICIT_DEPENDS C ${src} VERBATIM)
+      DEPFILE ${obj}.d VERBATIM)
   endif()
   add_custom_command(OUTPUT ${kbm}
     COMMAND mkmodule ${obj} -o ${kbm}

@@ -76,12 +76,15 @@ static void drawFrame(int frame, int red, int blue, int font) {
 }
 
 void __MAIN(void) {
-    int headless = isEmpty(_fgetenv(S("DISPLAY"))) && isEmpty(_fgetenv(S("WAYLAND_DISPLAY")));
+    int headless;
     int red, blue, font, frame, out;
     krStr* path = 0;
 
     _fapptitle(S("Korvo Basic 2D demo"), S(""));
     _fgraphics(WIDTH, HEIGHT, 0, 2);
+    /* Asked once the window is made: a display that cannot be opened is
+     * taken out of the environment then. */
+    headless = isEmpty(_fgetenv(S("DISPLAY"))) && isEmpty(_fgetenv(S("WAYLAND_DISPLAY")));
     red = makeBall(230, 60, 40);
     blue = makeBall(60, 140, 240);
     font = _floadfont(S("Arial"), 32, 1, 0, 0);

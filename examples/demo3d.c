@@ -174,12 +174,15 @@ static void placeCamera(int camera, int frame) {
 }
 
 void __MAIN(void) {
-    int headless = isEmpty(_fgetenv(S("DISPLAY"))) && isEmpty(_fgetenv(S("WAYLAND_DISPLAY")));
+    int headless;
     int balls[BALLS], camera, figure, frame, out;
     krStr* path = 0;
 
     _fapptitle(S("Korvo Basic 3D demo"), S(""));
     _fgraphics3d(WIDTH, HEIGHT, 0, 2);
+    /* Asked once the window is made: a display that cannot be opened is
+     * taken out of the environment then. */
+    headless = isEmpty(_fgetenv(S("DISPLAY"))) && isEmpty(_fgetenv(S("WAYLAND_DISPLAY")));
     camera = _fcreatecamera(0);
     _fcameraclscolor(camera, 30, 40, 70);
     _fcamerarange(camera, 0.5f, 100);

@@ -7,12 +7,15 @@
  * Run from the source folder (scripts/demo --launcher does): the banner is
  * examples/launcher_banner.ppm, the news examples/launcher_news.html, and
  * the game build/modules/demo2d, unless
- * KORVO_LAUNCH_GAME names another. Each start is reported on standard output. */
+ * KORVO_LAUNCH_GAME names another. Each start and end of the game is
+ * reported on standard output; one game runs at a time. */
 #include "../tests/launcher_modules/korvo_launcher.h"
 
 enum { MENU_START = 1, MENU_EXIT = 2, MENU_ABOUT = 3 };
+enum { KEY_F5 = 63 };
 
 static int window, tabber, start, quit, fullScreen, vsync, news, pages[3];
+static int game; /* the running game's process stream, 0 when none runs */
 
 static KRString* gameCommand(void) {
     KRString* game = R(_fgetenv(T("KORVO_LAUNCH_GAME")));
@@ -20,11 +23,27 @@ static KRString* gameCommand(void) {
     return T("build/modules/demo2d");
 }
 
+/* Notices the end of the running game: its output (which the launcher does
+ * not show) ends when it exits. */
+static void checkGame(void) {
+    if (!game) return;
+    while (_freadavail(game) > 0) _freadbyte(game);
+    if (!_feof(game)) return;
+    game = 0;
+    printText("ended ", gameCommand());
+    _fsetstatustext(window, T("Ready"));
+}
+
 static void startGame(void) {
     KRString* command = gameCommand();
-    int started = _fexecfile(command);
-    printText(started > 0 ? "started " : "failed ", command);
-    _fsetstatustext(window, T(started > 0 ? "Game started" : "The game could not be started"));
+    checkGame();
+    if (game) {
+        _fsetstatustext(window, T("The game is running"));
+        return;
+    }
+    game = _fcreateprocess(command);
+    printText(game ? "started " : "failed ", command);
+    _fsetstatustext(window, T(game ? "Game started" : "The game could not be started"));
 }
 
 static void buildMenu(void) {
@@ -41,6 +60,8 @@ static void buildMenu(void) {
 static void buildPages(void) {
     int modes, notes, cw, ch, i;
     tabber = _fcreatetabber(10, 100, 400, 290, window, 0);
+    /* The pages grow and shrink with the window, beside the buttons. */
+    _fsetgadgetlayout(tabber, 1, 1, 1, 1);
     _faddgadgetitem(tabber, T("Display"), 1, -1);
     _faddgadgetitem(tabber, T("Notes"), 0, -1);
     _faddgadgetitem(tabber, T("News"), 0, -1);
@@ -105,10 +126,14 @@ void __MAIN(void) {
     quit = _fcreatebutton(T("Exit"), 430, 290, 190, 40, window, 1);
     _fsetgadgetlayout(quit, 0, 1, 0, 1);
     _fsetstatustext(window, T("Ready"));
+    /* F5 starts the game, as the menu says. */
+    _fhotkeyevent(KEY_F5, 0, 0x1001, MENU_START, 0, 0, 0, 0);
+    _fcreatetimer(4);
 
     for (;;) {
         id = _fwaitevent(-1);
         if (id == 0x803) break;
+        if (id == 0x4001) checkGame();
         if (id == 0x1001) {
             int item = _feventdata();
             if (item == MENU_EXIT) break;

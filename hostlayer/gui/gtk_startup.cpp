@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "hostlayer/base/display_environment.h"
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/base/windows1252.h"
 
@@ -12,12 +13,11 @@ namespace host::gui {
 bool startGtk() {
     static int started = -1;
     if (started >= 0) return started == 1;
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wayland || !*wayland)) return false;
+    if (!displayNamed()) return false;
     DefaultFpuControl fpu;
     gtk_disable_setlocale();
     started = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+    if (started == 0) giveUpNamedDisplay();
     if (started == 1) {
         // Xft's dpi setting is in 1/1024 of a dot per inch.
         g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hostlayer/base/display_environment.h"
 #include "hostlayer/base/message_box.h"
 #include "hostlayer/video/desktop_message_box.h"
 #include "hostlayer/video/video_state.h"
@@ -23,10 +24,6 @@ MessageBoxPresenter previousPresenter;
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
-}
-
-bool hasDisplay() {
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
 bool startVideoDriver(bool desktop) {
@@ -59,7 +56,7 @@ std::unique_ptr<VideoSession> VideoSession::open() {
     video_state::clearEvents();
     video_state::sessionOpen = true;
     std::unique_ptr<VideoSession> session(new VideoSession);
-    if (hasDisplay()) {
+    if (displayNamed()) {
         // A message box starts the display connection, as a window would.
         VideoSession* self = session.get();
         previousPresenter = setMessageBoxPresenter([self](const MessageBoxRequest& request) {
@@ -73,7 +70,11 @@ std::unique_ptr<VideoSession> VideoSession::open() {
 bool VideoSession::startVideo() {
     if (videoStarted_) return true;
     if (!video_state::startEventQueue()) return false;
-    const bool started = hasDisplay() && startVideoDriver(true);
+    bool started = false;
+    if (displayNamed()) {
+        started = startVideoDriver(true);
+        if (!started) giveUpNamedDisplay();
+    }
     if (!started && !startVideoDriver(false)) return false;
     videoStarted_ = true;
     onDesktop_ = isDesktopDriver(SDL_GetCurrentVideoDriver());

@@ -1,6 +1,6 @@
 // The launcher example on the test display: its banner tiles the picture
-// beside it, its Start button runs the 2D demo, whose window comes up, and
-// its File menu's Exit ends it.
+// beside it, its Start button runs the 2D demo, whose window comes up, F5
+// runs it again once it has ended, and its File menu's Exit ends it.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -66,11 +66,28 @@ TEST(LauncherExample, StartsTheDemoAndExitsFromItsMenu) {
     const uint64_t demo = x11.waitForWindowNamed("Korvo Basic 2D demo", 120000);
     EXPECT_NE(demo, 0u) << "the demo's window did not come up";
     if (demo) x11.sendDeleteWindow(demo);
+    // F5 starts the game again once the first has ended (while it runs, F5
+    // only says so): pressed until the demo's window is back.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (x11.waitForWindowNamed("Korvo Basic 2D demo", 0) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    uint64_t again = 0;
+    while (!again && std::chrono::steady_clock::now() < deadline) {
+        runProcess({"/usr/bin/xdotool", "windowfocus", "--sync", id, "key", "F5"}, xdotool);
+        again = x11.waitForWindowNamed("Korvo Basic 2D demo", 3000);
+    }
+    EXPECT_NE(again, 0u) << "F5 did not start the demo again";
+    if (again) x11.sendDeleteWindow(again);
 
     const ProcessResult exited = runProcess(
         {"/usr/bin/xdotool", "windowfocus", "--sync", id, "key", "alt+f", "sleep", "1", "key", "x"}, xdotool);
     EXPECT_EQ(exited.exitCode, 0) << exited.err;
     const ProcessResult result = run.get();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "started " + game + "\n");
+    // Each start and each end noticed is reported; the second game may end
+    // after the launcher has.
+    const std::string started = "started " + game + "\n", ended = "ended " + game + "\n";
+    EXPECT_EQ(result.out.substr(0, 2 * started.size() + ended.size()), started + ended + started);
+    EXPECT_TRUE(result.out.size() == 2 * started.size() + ended.size() ||
+                result.out.substr(2 * started.size() + ended.size()) == ended) << result.out;
 }

@@ -172,6 +172,7 @@ int KR_CALL _feventdata(void);
 int KR_CALL _feventsource(void);
 void KR_CALL _fflushevents(int kind, int source);
 void KR_CALL _fautosuspend(int enable);
+void KR_CALL _fhotkeyevent(int rawkey, int modifier, int id, int data, int x, int y, int z, int source);
 int KR_CALL _fkeyhit(int key);
 int KR_CALL _fkeydown(int key);
 int KR_CALL _fgetkey(void);
