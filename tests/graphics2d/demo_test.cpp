@@ -3,6 +3,8 @@
 // collision frame at known places.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -52,6 +54,26 @@ TEST(Demo, HeadlessRunWritesItsLastFrame) {
     for (int y = 10; y < 50; ++y)
         for (int x = 200; x < 440; ++x) title += at(x, y) == Rgb{255, 255, 255};
     EXPECT_GT(title, 200) << "the title's text";
+}
+
+// A display that is named but cannot be opened (no server behind it) is
+// said on stderr, and the demo then runs as without a display: it writes its
+// frame and ends instead of waiting for Escape in a window no one sees.
+TEST(Demo, DisplayThatCannotBeOpenedRunsHeadless) {
+    std::string display = ":4321";
+    for (int n = 4321; access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0; ++n)
+        display = ":" + std::to_string(n + 1);
+    const std::string dir = makeTempDir();
+    const std::string bmp = dir + "/frame.bmp";
+    ProcessOptions options;
+    options.workDir = dir;
+    options.env = {"DISPLAY=" + display, "WAYLAND_DISPLAY="};
+    options.timeoutMs = 120000;
+    const ProcessResult r = runProcess({modulePath("demo2d"), bmp}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Frame written to " + bmp + "\r\n");
+    EXPECT_NE(r.err.find("The display " + display + " cannot be opened"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(bmp).size(), 54u + 640 * 480 * 3);
 }
 
 }  // namespace
