@@ -84,6 +84,7 @@ Win32Window::Win32Window(KRGroup* group, int32_t style)
     };
     connectMenuAndState();
     w.onKey = [this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); };
+    w.onControlKey = [this](const host::gui::KeyInput& key) { return hwnd_.hotKeyInput(key); };
     w.onPointer = [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, clientWidth, clientHeight); };
 }
 

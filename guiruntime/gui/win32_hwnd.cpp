@@ -83,13 +83,18 @@ void Win32Hwnd::clientPoint(int32_t* x, int32_t* y, int32_t clientWidth, int32_t
     *y = static_cast<int32_t>(int64_t{clientHeight} * *y / logicalHeight_);
 }
 
-bool Win32Hwnd::keyInput(const host::gui::KeyInput& key) {
+bool Win32Hwnd::hotKeyInput(const host::gui::KeyInput& key) {
     const int32_t raw = key.repeat ? 0 : key.keyCode;
     if (const int32_t bit = modifierBit(key.keyCode)) {
         modifiers = key.down ? (modifiers | bit) : (modifiers & ~bit);
-    } else if (key.down && raw != 0 && checkHotKey(raw, modifiers)) {
-        return true;
+        return false;
     }
+    return key.down && raw != 0 && checkHotKey(raw, modifiers);
+}
+
+bool Win32Hwnd::keyInput(const host::gui::KeyInput& key) {
+    const int32_t raw = key.repeat ? 0 : key.keyCode;
+    if (hotKeyInput(key)) return true;
     if (!(eventMask_ & kKeysAndButtons)) return false;
     const int32_t source = handleOf(source_);
     Records records;

@@ -20,6 +20,9 @@ public:
 
     // True when the key was taken (a hot key or a record).
     bool keyInput(const host::gui::KeyInput& key);
+    // A key on its way to a control: keeps the modifiers and fires hot keys;
+    // true when a hot key took it.
+    bool hotKeyInput(const host::gui::KeyInput& key);
     // `clientWidth`, `clientHeight` scale positions to the logical size.
     void pointerInput(const host::gui::PointerInput& pointer, int32_t clientWidth, int32_t clientHeight);
 

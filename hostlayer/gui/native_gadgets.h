@@ -114,6 +114,9 @@ public:
     // Keys while no control inside has the focus, and the pointer over the
     // client area where no control takes it.
     std::function<bool(const KeyInput&)> onKey;
+    // Keys that a control inside has the focus for, seen before the control
+    // (hot keys); true when taken, and then the control does not get it.
+    std::function<bool(const KeyInput&)> onControlKey;
     std::function<void(const PointerInput&)> onPointer;
 
 private:

@@ -140,8 +140,11 @@ struct WindowSignals {
     }
     static gboolean key(GtkWidget* widget, GdkEventKey* event, NativeWindow* w) {
         const KeyInput key = keyInputOf(event);
-        // A control with the focus takes its keys.
-        if (gtk_window_get_focus(GTK_WINDOW(widget))) return FALSE;
+        // A control with the focus takes its keys, unless they are hot keys.
+        if (gtk_window_get_focus(GTK_WINDOW(widget))) {
+            auto onControlKey = w->onControlKey;
+            return onControlKey && onControlKey(key) ? TRUE : FALSE;
+        }
         // Keys with Alt go on to the menu bar's mnemonics as well.
         const bool toMenuBar = w->menuBar_ && (event->state & GDK_MOD1_MASK);
         auto onKey = w->onKey;
