@@ -1,5 +1,5 @@
 // A host attacked by a machine that keeps to the frame format but not to the
-// manners of a member (session_hostile.py), while a well-behaved member's
+// manners of a member (tests/e2e/peers/session_hostile.py), while a well-behaved member's
 // numbered messages must all arrive in order and a newcomer must get in.
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
     auto attacker = std::async(std::launch::async, [&] {
         ProcessOptions options;
         options.timeoutMs = 120000;
-        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/hostlayer/session_hostile.py",
+        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_hostile.py",
                            dotted(hostSettings.localAddress), std::to_string(hostSettings.enumerationPort),
                            attack.name, ready, std::to_string(kTimeoutMs)},
                           options);

@@ -12,33 +12,13 @@ import sys
 import threading
 import time
 
+from session_frames import find_host, frame, name, wait_for
+
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 timeout = int(sys.argv[5]) / 1000.0
 src = host.rsplit(".", 1)[0] + ".240"
 
 JOIN, WELCOME, HELLO, REQUEST, ASSIGNED, CREATED, MESSAGE, HEARTBEAT, LEFT = 1, 2, 3, 7, 8, 9, 11, 12, 6
-
-
-def frame(kind, payload=b""):
-    return b"KVSN" + struct.pack("<BBHI", 1, kind, 0, len(payload)) + payload
-
-
-def name(text):
-    return struct.pack("<H", len(text)) + text.encode()
-
-
-def search():
-    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    s.bind((src, 0))
-    s.settimeout(1)
-    for _ in range(30):
-        s.sendto(frame(0x40, struct.pack("<I", 31)), (host, port))
-        try:
-            data, _ = s.recvfrom(4096)
-            return data[16:32], struct.unpack("<H", data[32:34])[0]
-        except socket.timeout:
-            pass
-    raise SystemExit("no answer from the host")
 
 
 def connect():
@@ -47,28 +27,6 @@ def connect():
     c.settimeout(30)
     c.connect((host, tcp_port))
     return c
-
-
-def read_frame(c):
-    def exact(n):
-        data = b""
-        while len(data) < n:
-            part = c.recv(n - len(data))
-            if not part:
-                raise EOFError
-            data += part
-        return data
-    head = exact(12)
-    return head[5], exact(struct.unpack("<I", head[8:12])[0])
-
-
-def wait_for(c, kind):
-    while True:
-        k, payload = read_frame(c)
-        if k == kind:
-            return payload
-        if k == 14:
-            raise EOFError("refused")
 
 
 def join():
@@ -243,5 +201,5 @@ def hoard():
     print("fresh=%d" % len(seen))
 
 
-instance, tcp_port = search()
+instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "squat": squat, "churn": churn, "hoard": hoard}[attack]()
