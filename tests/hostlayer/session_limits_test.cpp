@@ -137,7 +137,8 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
     uint32_t n1 = 0;
     auto admitNewcomer = [&] {
         if (newcomer) return;
-        // A real machine joins while the attack is in place (or just after it).
+        // A real machine joins while the attack is in place, or once it is
+        // done but before the attacker leaves (churn, hoard).
         auto there = findSessionNamed(limitSettings(attack.test, 3), {hostSettings.localAddress}, "Besieged", 2000);
         if (there) newcomer = Session::join(*there, limitSettings(attack.test, 3));
         if (newcomer) {
