@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "hostlayer/net/session_link.h"
@@ -31,6 +32,12 @@ constexpr int kCounterBits = 20;
 constexpr uint32_t kMaxCounter = (1u << kCounterBits) - 2;  // never 0xFFFFFFFF
 constexpr uint32_t kMaxMachine = (1u << (32 - kCounterBits)) - 1;
 constexpr size_t kMaxUnverifiedLinks = 32;
+// Ids a machine may hold between the host's grant and its announcement; a
+// program asks for one player at a time.
+constexpr size_t kMaxUnusedIds = 16;
+// What an event costs beyond its bytes, so that floods of empty messages
+// also fill an inbox.
+constexpr size_t kEventOverhead = 64;
 
 struct Member {
     uint32_t ip = 0;
@@ -41,6 +48,13 @@ struct Player {
     uint32_t id;
     uint32_t owner;
     std::string name;
+};
+
+// An event waiting for the program, and the inbox of the link it came from.
+struct Queued {
+    SessionEvent event;
+    std::shared_ptr<Inbox> inbox;
+    size_t cost = 0;
 };
 
 bool validId(uint32_t id) {
@@ -65,7 +79,9 @@ public:
     void broadcast(Frame type, const std::string& payload);
     std::string playersOf(uint32_t machine) const;
     uint32_t issueId();
-    void addPlayer(uint32_t id, uint32_t owner, const std::string& name);
+    size_t unusedIdsOf(uint32_t machine) const;
+    void deliver(SessionEvent event, Link* from = nullptr);
+    void addPlayer(uint32_t id, uint32_t owner, const std::string& name, Link* from = nullptr);
     const Player* findPlayer(uint32_t id) const;
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
@@ -77,7 +93,8 @@ public:
     void loseSession();
     void grantPending();
     bool readInto(Link& link);
-    bool processFrames(Link& link);
+    bool processFrames(Link& link, bool ended);
+    void serveLink(Link& link, short revents);
 
     void run();
     void serveSearches();
@@ -100,10 +117,15 @@ public:
     std::vector<std::unique_ptr<Link>> links;
     std::map<uint32_t, Member> members;  // the other machines, by join order
     std::vector<Player> players;         // in the order they became known
-    std::deque<SessionEvent> events;
+    std::deque<Queued> events;
     uint32_t nextMachine = 2;
+    // Numbers of machines that left while this one was host, oldest first.
+    // Such a machine never was host (a host stays host until it leaves), so
+    // no player id carries its number and the number can serve again.
+    std::deque<uint32_t> freedMachines;
     uint32_t nextCounter = 1;
     std::map<uint32_t, uint32_t> issued;  // ids this host gave out, not yet announced -> machine
+    std::vector<uint32_t> freedIds;       // ids given to machines that left without announcing them
     std::map<uint32_t, std::string> pending;  // player requests waiting for the host
     std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
     uint32_t nextToken = 1;
@@ -134,7 +156,20 @@ bool Session::State::openListener() {
 }
 
 void Session::State::start() {
-    thread = std::thread([this] { run(); });
+    thread = std::thread([this] {
+        try {
+            run();
+        } catch (const std::bad_alloc&) {
+            // Out of memory outside any one link: this machine cannot go on.
+            std::lock_guard lock(mutex);
+            try {
+                loseSession();
+            } catch (const std::bad_alloc&) {
+                // Lost all the same, without the event.
+            }
+            changed.notify_all();
+        }
+    });
 }
 
 void Session::State::stop() {
@@ -190,13 +225,34 @@ std::string Session::State::playersOf(uint32_t machine) const {
 }
 
 uint32_t Session::State::issueId() {
+    if (!freedIds.empty()) {
+        const uint32_t id = freedIds.back();
+        freedIds.pop_back();
+        return id;
+    }
     if (nextCounter > kMaxCounter) return 0;
     return self << kCounterBits | nextCounter++;
 }
 
-void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& playerName) {
+size_t Session::State::unusedIdsOf(uint32_t machine) const {
+    size_t n = 0;
+    for (const auto& [id, owner] : issued) n += owner == machine;
+    return n;
+}
+
+void Session::State::deliver(SessionEvent event, Link* from) {
+    Queued q{std::move(event), nullptr, 0};
+    if (from) {
+        q.inbox = from->inbox;
+        q.cost = q.event.data.size() + q.event.name.size() + kEventOverhead;
+        q.inbox->add(q.cost);
+    }
+    events.push_back(std::move(q));
+}
+
+void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& playerName, Link* from) {
     players.push_back({id, owner, playerName});
-    if (owner != self) events.push_back({SessionEvent::Kind::PlayerCreated, id, playerName, {}});
+    if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}}, from);
 }
 
 const Player* Session::State::findPlayer(uint32_t id) const {
@@ -207,17 +263,24 @@ const Player* Session::State::findPlayer(uint32_t id) const {
 }
 
 void Session::State::admit(Link& link, int port) {
-    if (nextMachine > kMaxMachine) {
+    if (freedMachines.empty() && nextMachine > kMaxMachine) {
         sendTo(link, Frame::Refused);
         link.closing = true;
         return;
     }
-    const uint32_t machine = nextMachine++;
+    uint32_t machine;
+    if (freedMachines.empty()) {
+        machine = nextMachine++;
+    } else {
+        machine = freedMachines.front();
+        freedMachines.pop_front();
+    }
     wire::Writer welcome;
     welcome.u32(machine).u32(self).u32(static_cast<uint32_t>(members.size()));
     for (const auto& [m, member] : members) welcome.u32(m).u32(member.ip).u16(static_cast<uint16_t>(member.port));
     members[machine] = {link.peerIp, port};
     link.machine = machine;
+    link.lastHeard = Clock::now();
     sendTo(link, Frame::Welcome, welcome.data());
     sendTo(link, Frame::HelloAck, playersOf(self));
     wire::Writer joined;
@@ -231,6 +294,7 @@ void Session::State::admit(Link& link, int port) {
 void Session::State::verify(Link& link, uint32_t machine) {
     link.machine = machine;
     link.claimed = 0;
+    link.lastHeard = Clock::now();
     sendTo(link, Frame::HelloAck, playersOf(self));
 }
 
@@ -263,11 +327,9 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             verify(link, machine);
             return true;
         }
-        case Frame::Heartbeat:
-            return true;
         default:
-            // Unknown types are skipped; known ones have no place here.
-            return static_cast<uint8_t>(type) > static_cast<uint8_t>(Frame::Refused);
+            // Nothing else, not even a heartbeat, comes before a greeting.
+            return false;
     }
 }
 
@@ -313,7 +375,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const std::string playerName = r.name();
             if (!r.ok()) return false;
             uint32_t id = 0;
-            if (hostMachine == self && (id = issueId())) issued[id] = from;
+            if (hostMachine == self && unusedIdsOf(from) < kMaxUnusedIds && (id = issueId())) issued[id] = from;
             wire::Writer w;
             w.u32(token).u32(id);
             sendTo(link, Frame::PlayerAssigned, w.data());
@@ -348,7 +410,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 if (it == issued.end() || it->second != from) return false;
                 issued.erase(it);
             }
-            addPlayer(id, from, playerName);
+            addPlayer(id, from, playerName, &link);
             return true;
         }
         case Frame::PlayerDestroyed: {
@@ -358,7 +420,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             if (!p) return true;
             if (p->owner != from) return false;
             std::erase_if(players, [&](const Player& q) { return q.id == id; });
-            events.push_back({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+            deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}}, &link);
             return true;
         }
         case Frame::Message: {
@@ -371,8 +433,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 const Player* q = findPlayer(to);
                 if (!q || q->owner != self) return true;
             }
-            SessionEvent e{SessionEvent::Kind::Message, sender, {}, r.rest()};
-            events.push_back(std::move(e));
+            deliver({SessionEvent::Kind::Message, sender, {}, r.rest()}, &link);
             return true;
         }
         default:
@@ -382,19 +443,32 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
 
 void Session::State::dropMachine(uint32_t machine) {
     for (auto& l : links) {
-        if (l->machine == machine) l->dead = true;
+        // Forgotten here and now: pruning the link must not drop the machine
+        // again, when its number may already name a newcomer.
+        if (l->machine == machine) {
+            l->dead = true;
+            l->machine = 0;
+        }
     }
     const bool known = members.erase(machine) > 0;
+    const bool wasHost = machine == hostMachine;
     for (auto it = issued.begin(); it != issued.end();) {
-        it = it->second == machine ? issued.erase(it) : std::next(it);
+        if (it->second != machine) {
+            ++it;
+            continue;
+        }
+        // Never announced, so no one else knows these ids.
+        freedIds.push_back(it->first);
+        it = issued.erase(it);
     }
     std::vector<uint32_t> gone;
     for (const Player& p : players) {
         if (p.owner == machine) gone.push_back(p.id);
     }
     std::erase_if(players, [&](const Player& p) { return p.owner == machine; });
-    for (uint32_t id : gone) events.push_back({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+    for (uint32_t id : gone) deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
     if (!known) return;
+    if (!wasHost && hostMachine == self) freedMachines.push_back(machine);
     if (machine == hostMachine) {
         const uint32_t next = successorOf(machine);
         hostMachine = next;
@@ -427,12 +501,13 @@ uint32_t Session::State::successorOf(uint32_t leaving) const {
 
 void Session::State::becomeHost() {
     nextMachine = self + 1;
+    freedMachines.clear();
     for (const auto& [m, member] : members) nextMachine = std::max(nextMachine, m + 1);
     for (auto& l : links) {
         if (l->machine) nextMachine = std::max(nextMachine, l->machine + 1);
     }
     searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
-    events.push_back({SessionEvent::Kind::HostMigrated, 0, {}, {}});
+    deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
     grantPending();
 }
 
@@ -455,23 +530,26 @@ void Session::State::loseSession() {
     if (lost) return;
     lost = true;
     for (auto& l : links) l->dead = true;
-    events.push_back({SessionEvent::Kind::SessionLost, 0, {}, {}});
+    deliver({SessionEvent::Kind::SessionLost, 0, {}, {}});
     closeSocket(searchSocket, false);
     searchSocket = -1;
     changed.notify_all();
 }
 
-bool Session::State::processFrames(Link& link) {
+bool Session::State::processFrames(Link& link, bool ended) {
     Frame type;
     std::string payload;
     for (;;) {
+        // A full inbox leaves the rest for later, unless the stream ended:
+        // what is left of it then is bounded by one read.
+        if (link.inbox->full() && !ended) return true;
         switch (link.nextFrame(type, payload)) {
             case Link::Next::None:
                 return true;
             case Link::Next::Bad:
                 return false;
             case Link::Next::Frame:
-                link.lastHeard = Clock::now();
+                if (link.machine) link.lastHeard = Clock::now();
                 if (!handle(link, type, payload)) return false;
                 if (link.dead || link.closing) return true;
         }
@@ -510,6 +588,10 @@ void Session::State::acceptLinks() {
 void Session::State::pruneLinks(Clock::time_point now) {
     size_t members = 0, silentMembers = 0;
     for (auto& l : links) {
+        // A link left unread for a full inbox is not silent: its frames wait.
+        if (l->inbox->full()) l->lastHeard = now;
+        // An unverified link's time runs from its connect: it has until the
+        // time-out to greet, whatever it sends.
         const bool silent = now - l->lastHeard > timeout;
         if (l->machine && !l->dead) {
             ++members;
@@ -534,6 +616,24 @@ void Session::State::pruneLinks(Clock::time_point now) {
     }
 }
 
+void Session::State::serveLink(Link& link, short revents) {
+    if (link.dead) return;
+    if (link.inbox->full()) {
+        // Not read until the program catches up; a failed socket still ends it.
+        if (revents & (POLLHUP | POLLERR)) link.dead = true;
+        return;
+    }
+    try {
+        const bool open = !(revents & (POLLIN | POLLHUP | POLLERR)) || link.readAvailable();
+        // Frames left over when an inbox filled are taken up again here.
+        if (!processFrames(link, !open) || !open) link.dead = true;
+    } catch (const std::bad_alloc&) {
+        // No room for what this peer sent: drop the peer, not the machine.
+        link.in = {};
+        link.dead = true;
+    }
+}
+
 void Session::State::run() {
     auto lastTurn = Clock::now();
     auto nextBeat = lastTurn;
@@ -547,7 +647,8 @@ void Session::State::run() {
         fds.push_back({lost ? -1 : listener, POLLIN, 0});
         fds.push_back({searchSocket, POLLIN, 0});
         for (auto& l : links) {
-            fds.push_back({l->fd, static_cast<short>(POLLIN | (l->out.empty() ? 0 : POLLOUT)), 0});
+            const short in = l->inbox->full() ? 0 : POLLIN;
+            fds.push_back({l->fd, static_cast<short>(in | (l->out.empty() ? 0 : POLLOUT)), 0});
             polled.push_back(l.get());
         }
         lock.unlock();
@@ -566,15 +667,7 @@ void Session::State::run() {
         }
         if (fds[1].revents && !lost) acceptLinks();
         if (searchSocket >= 0 && fds[2].fd == searchSocket && fds[2].revents) serveSearches();
-        for (size_t i = 0; i < polled.size(); ++i) {
-            Link& l = *polled[i];
-            const short ev = fds[i + 3].revents;
-            if (l.dead) continue;
-            if (ev & (POLLIN | POLLHUP | POLLERR)) {
-                const bool open = l.readAvailable();
-                if (!processFrames(l) || !open) l.dead = true;
-            }
-        }
+        for (size_t i = 0; i < polled.size(); ++i) serveLink(*polled[i], fds[i + 3].revents);
         if (now >= nextBeat && !lost) {
             broadcast(Frame::Heartbeat, {});
             nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
@@ -755,10 +848,18 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
 }
 
 std::optional<SessionEvent> Session::poll() {
-    std::lock_guard lock(state_->mutex);
-    if (state_->events.empty()) return std::nullopt;
-    SessionEvent e = std::move(state_->events.front());
-    state_->events.pop_front();
+    bool reopened = false;
+    std::optional<SessionEvent> e;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->events.empty()) return std::nullopt;
+        Queued& q = state_->events.front();
+        e = std::move(q.event);
+        reopened = q.inbox && q.inbox->take(q.cost);
+        state_->events.pop_front();
+    }
+    // The network thread reads the link again.
+    if (reopened) state_->wakeThread();
     return e;
 }
 

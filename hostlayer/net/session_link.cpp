@@ -12,8 +12,26 @@ namespace {
 
 constexpr size_t kMaxBacklog = 16u << 20;
 constexpr size_t kReadPerTurn = 256u << 10;
+// A link's undelivered events: at least one frame of the largest payload, and
+// room for a burst of small messages.
+constexpr size_t kMaxInboxBytes = 4u << 20;
+constexpr size_t kMaxInboxCount = 8192;
 
 }  // namespace
+
+void Inbox::add(size_t bytes) {
+    bytes_ += bytes;
+    ++count_;
+    if (bytes_ >= kMaxInboxBytes || count_ >= kMaxInboxCount) full_ = true;
+}
+
+bool Inbox::take(size_t bytes) {
+    bytes_ -= bytes;
+    --count_;
+    if (!full_ || bytes_ > kMaxInboxBytes / 2 || count_ > kMaxInboxCount / 2) return false;
+    full_ = false;
+    return true;
+}
 
 Link::Link(int fd, uint32_t peerIp) : fd(fd), peerIp(peerIp), lastHeard(Clock::now()) {}
 

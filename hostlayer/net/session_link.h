@@ -3,11 +3,29 @@
 // handled, what waits to be written, and who is at the other end.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hostlayer/net/session_wire.h"
 
 namespace host::net {
+
+// What a link has handed to the program that the program has not taken yet.
+// Past its bound the link is not read, so the sender's TCP waits, until the
+// program has taken half of it: a member that sends faster than the program
+// reads cannot grow this machine without limit.
+class Inbox {
+public:
+    void add(size_t bytes);
+    // True when this take reopens a full inbox.
+    bool take(size_t bytes);
+    bool full() const { return full_; }
+
+private:
+    size_t bytes_ = 0;
+    size_t count_ = 0;
+    bool full_ = false;
+};
 
 class Link {
 public:
@@ -40,7 +58,8 @@ public:
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
     std::string in;
     std::string out;
-    Clock::time_point lastHeard;
+    Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
+    std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
     bool dead = false;     // to be closed and forgotten
     bool closing = false;  // to be closed once `out` has gone
 };

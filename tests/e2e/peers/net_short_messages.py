@@ -7,48 +7,10 @@ import struct
 import sys
 import time
 
+from session_frames import find_host, frame, name, wait_for
+
 host, port, own = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-
-
-def frame(kind, payload=b""):
-    return b"KVSN" + struct.pack("<BBHI", 1, kind, 0, len(payload)) + payload
-
-
-def name(text):
-    return struct.pack("<H", len(text)) + text.encode()
-
-
-def read_frame(c):
-    def exact(n):
-        data = b""
-        while len(data) < n:
-            part = c.recv(n - len(data))
-            if not part:
-                raise EOFError
-            data += part
-        return data
-    head = exact(12)
-    return head[5], exact(struct.unpack("<I", head[8:12])[0])
-
-
-def wait_for(c, kind):
-    while True:
-        k, payload = read_frame(c)
-        if k == kind:
-            return payload
-
-
-u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-u.bind((own, 0))
-u.settimeout(1)
-for attempt in range(30):
-    u.sendto(frame(0x40, struct.pack("<I", 5)), (host, port))
-    try:
-        answer, _ = u.recvfrom(4096)
-        break
-    except socket.timeout:
-        pass
-instance, tcp_port = answer[16:32], struct.unpack("<H", answer[32:34])[0]
+instance, tcp_port = find_host(own, host, port)
 
 c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
 c.bind((own, 0))

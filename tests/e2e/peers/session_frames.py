@@ -1,0 +1,56 @@
+"""Frames of the session protocol for the test peers: building them and
+reading them off a TCP connection."""
+import socket
+import struct
+
+REFUSED = 14
+
+
+def frame(kind, payload=b""):
+    return b"KVSN" + struct.pack("<BBHI", 1, kind, 0, len(payload)) + payload
+
+
+def name(text):
+    data = text.encode()
+    return struct.pack("<H", len(data)) + data
+
+
+def read_frame(c):
+    """The next frame on `c` as (type, payload); EOFError when it closes."""
+    def exact(n):
+        data = b""
+        while len(data) < n:
+            part = c.recv(n - len(data))
+            if not part:
+                raise EOFError
+            data += part
+        return data
+    head = exact(12)
+    return head[5], exact(struct.unpack("<I", head[8:12])[0])
+
+
+def wait_for(c, kind):
+    """The payload of the next frame of type `kind`, skipping others; a
+    refusal ends the wait with EOFError."""
+    while True:
+        k, payload = read_frame(c)
+        if k == kind:
+            return payload
+        if k == REFUSED:
+            raise EOFError("refused")
+
+
+def find_host(own, host, port):
+    """Searches `host` from the address `own` until it answers: the session's
+    instance id and the host's TCP port."""
+    u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    u.bind((own, 0))
+    u.settimeout(1)
+    for _ in range(30):
+        u.sendto(frame(0x40, struct.pack("<I", 5)), (host, port))
+        try:
+            answer, _ = u.recvfrom(4096)
+            return answer[16:32], struct.unpack("<H", answer[32:34])[0]
+        except socket.timeout:
+            pass
+    raise SystemExit("no answer from the host")

@@ -1,0 +1,188 @@
+// A host attacked by a machine that keeps to the frame format but not to the
+// manners of a member (tests/e2e/peers/session_hostile.py), while a well-behaved member's
+// numbered messages must all arrive in order and a newcomer must get in.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "hostlayer/net/session.h"
+#include "tests/support/process_runner.h"
+
+using namespace host::net;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+
+SessionSettings limitSettings(int test, int machine) {
+    SessionSettings s;
+    const int pid = static_cast<int>(getpid());
+    s.localAddress = 127u << 24 | static_cast<uint32_t>(30 + pid % 200) << 16 |
+                     static_cast<uint32_t>((pid / 200 + 151 + test * 7) % 250 + 1) << 8 |
+                     static_cast<uint32_t>(machine);
+    s.enumerationPort = 20000 + (pid + 13 + test) % 20000;
+    s.peerTimeoutMs = kTimeoutMs;
+    return s;
+}
+
+std::string dotted(uint32_t ip) {
+    return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 255) + "." + std::to_string(ip >> 8 & 255) +
+           "." + std::to_string(ip & 255);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The name=value lines the attacker printed.
+std::map<std::string, std::string> results(const std::string& out) {
+    std::map<std::string, std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) found[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return found;
+}
+
+std::vector<int> numbers(const std::string& list) {
+    std::vector<int> found;
+    std::istringstream parts(list);
+    for (std::string part; std::getline(parts, part, ',');) found.push_back(std::stoi(part));
+    return found;
+}
+
+struct Attack {
+    const char* name;
+    int test;
+    // The host's program reads nothing while the attack runs.
+    bool hostBusy;
+    // What the attacker's report must show.
+    void (*check)(const std::map<std::string, std::string>& seen);
+};
+
+void flooderPushedBack(const std::map<std::string, std::string>& seen) {
+    // Neither flooder could hand the host all it sent: the host stopped reading.
+    EXPECT_EQ(seen.at("stalled"), "1") << "pushed " << seen.at("pushed") << " MiB each";
+}
+
+void squattersClosed(const std::map<std::string, std::string>& seen) {
+    EXPECT_EQ(seen.at("held"), "0");
+}
+
+void churnNeverRefused(const std::map<std::string, std::string>& seen) {
+    EXPECT_EQ(seen.at("refused"), "0");
+    EXPECT_GT(std::stoi(seen.at("joins")), 4095);
+}
+
+void hoardBoundedAndReused(const std::map<std::string, std::string>& seen) {
+    const std::vector<int> granted = numbers(seen.at("granted"));
+    ASSERT_EQ(granted.size(), 3u);
+    // The first round was refused part of what it asked; the later rounds got
+    // back the ids the first one left unused, and no more.
+    EXPECT_LT(granted[0], std::stoi(seen.at("asked")));
+    EXPECT_GT(granted[0], 0);
+    EXPECT_EQ(std::stoi(seen.at("fresh")), granted[0]);
+}
+
+void PrintTo(const Attack& attack, std::ostream* os) {
+    *os << attack.name;
+}
+
+class SessionUnderAttack : public ::testing::TestWithParam<Attack> {};
+
+TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
+    const Attack& attack = GetParam();
+    const SessionSettings hostSettings = limitSettings(attack.test, 1);
+    auto host = Session::host("Besieged", hostSettings);
+    ASSERT_TRUE(host);
+    const uint32_t h1 = host->createPlayer("h1");
+    ASSERT_NE(h1, 0u);
+    auto found = findSessionNamed(limitSettings(attack.test, 2), {hostSettings.localAddress}, "Besieged", 2000);
+    ASSERT_TRUE(found);
+    auto member = Session::join(*found, limitSettings(attack.test, 2));
+    ASSERT_TRUE(member);
+    const uint32_t m1 = member->createPlayer("m1");
+    ASSERT_NE(m1, 0u);
+
+    const std::string ready = makeTempDir() + "/ready";
+    auto attacker = std::async(std::launch::async, [&] {
+        ProcessOptions options;
+        options.timeoutMs = 120000;
+        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_hostile.py",
+                           dotted(hostSettings.localAddress), std::to_string(hostSettings.enumerationPort),
+                           attack.name, ready, std::to_string(kTimeoutMs)},
+                          options);
+    });
+
+    int sent = 0;
+    std::vector<int> got;  // the member's numbers, in the order the host's program saw them
+    auto drain = [&] {
+        while (auto e = host->poll()) {
+            if (e->kind == SessionEvent::Kind::Message && e->player == m1) got.push_back(std::stoi(e->data));
+        }
+    };
+    std::unique_ptr<Session> newcomer;
+    uint32_t n1 = 0;
+    auto admitNewcomer = [&] {
+        if (newcomer) return;
+        // A real machine joins while the attack is in place, or once it is
+        // done but before the attacker leaves (churn, hoard).
+        auto there = findSessionNamed(limitSettings(attack.test, 3), {hostSettings.localAddress}, "Besieged", 2000);
+        if (there) newcomer = Session::join(*there, limitSettings(attack.test, 3));
+        if (newcomer) {
+            n1 = newcomer->createPlayer("n1");
+            std::ofstream(ready + ".joined").put('\n');
+        }
+    };
+    while (attacker.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        ASSERT_TRUE(member->send(m1, h1, std::to_string(sent), sent % 2));
+        ++sent;
+        if (!attack.hostBusy) drain();
+        if (exists(ready)) admitNewcomer();
+        while (member->poll()) {
+        }
+    }
+    const ProcessResult attacked = attacker.get();
+    ASSERT_EQ(attacked.exitCode, 0) << attacked.err;
+    attack.check(results(attacked.out));
+    EXPECT_TRUE(newcomer) << "no machine could join while the attack was on";
+    EXPECT_NE(n1, 0u);
+
+    ASSERT_TRUE(member->send(m1, h1, std::to_string(sent), true));
+    ++sent;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (static_cast<int>(got.size()) < sent && Clock::now() < deadline) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < sent; ++i) expected.push_back(i);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(host->isHost());
+    const auto players = host->players();
+    EXPECT_TRUE(std::any_of(players.begin(), players.end(), [&](const SessionPlayer& p) { return p.id == m1; }));
+}
+
+const Attack kAttacks[] = {
+    {"flood", 0, true, flooderPushedBack},
+    {"squat", 1, false, squattersClosed},
+    {"churn", 2, false, churnNeverRefused},
+    {"hoard", 3, false, hoardBoundedAndReused},
+};
+
+INSTANTIATE_TEST_SUITE_P(Session, SessionUnderAttack, ::testing::ValuesIn(kAttacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
