@@ -37,6 +37,7 @@ bool loadFunctions(GlFunctions& gl) {
               load(&gl.activeTexture, "glActiveTexture") &&
               load(&gl.clientActiveTexture, "glClientActiveTexture");
     load(&gl.provokingVertex, "glProvokingVertex");
+    load(&gl.secondaryColorPointer, "glSecondaryColorPointer");
     return ok;
 }
 

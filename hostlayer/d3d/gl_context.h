@@ -22,6 +22,7 @@ struct GlFunctions {
     PFNGLACTIVETEXTUREPROC activeTexture;
     PFNGLCLIENTACTIVETEXTUREARBPROC clientActiveTexture;
     PFNGLPROVOKINGVERTEXPROC provokingVertex;  // may be null
+    PFNGLSECONDARYCOLORPOINTERPROC secondaryColorPointer;  // may be null
 };
 
 // Makes the context current on this thread, creating it the first time.

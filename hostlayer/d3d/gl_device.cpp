@@ -8,6 +8,7 @@
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/d3d/gl_context.h"
 #include "hostlayer/d3d/gl_pixels.h"
+#include "hostlayer/d3d/vertex_lighting.h"
 #include "hostlayer/surface/surface.h"
 
 namespace host::d3d {
@@ -247,9 +248,15 @@ public:
         const int stride = sizeof(Vertex);
         glVertexPointer(3, GL_FLOAT, stride, &base->x);
         glNormalPointer(GL_FLOAT, stride, &base->nx);
-        // Vertex colours are fetched only where they count: unlit, or standing
-        // in for the material. Fetching them costs more than the rest.
-        if (!rs_[kLighting] || rs_[kColorVertex]) {
+        const bool cpuLit = rs_[kLighting] && softConeLit();
+        if (cpuLit) {
+            lightOnCpu(base, vertexCount);
+            glDisable(GL_LIGHTING);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 4, litDiffuse_.data());
+        } else if (!rs_[kLighting] || rs_[kColorVertex]) {
+            // Vertex colours are fetched only where they count: unlit, or standing
+            // in for the material. Fetching them costs more than the rest.
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, &base->argb);
         } else {
@@ -266,6 +273,14 @@ public:
         }
         gl_->clientActiveTexture(GL_TEXTURE0);
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+        if (cpuLit) {
+            glEnable(GL_LIGHTING);
+            if (specularSum_) {
+                glDisable(GL_COLOR_SUM);
+                glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+                specularSum_ = false;
+            }
+        }
     }
 
 private:
@@ -292,6 +307,40 @@ private:
             tss_[s][kColorArg2] = tss_[s][kAlphaArg2] = kArgCurrent;
             tss_[s][kTexCoordIndex] = s;
             tss_[s][kAddressU] = tss_[s][kAddressV] = kAddressWrap;
+        }
+    }
+
+    // OpenGL's spot lights have a cut-off cone and an exponent, nothing like
+    // a band between an inner and an outer cone where the light falls off.
+    // While such a light is on, lighting is worked out per vertex here, by
+    // the equation OpenGL would use, and drawn as vertex colours.
+    bool softConeLit() const {
+        for (int i = 0; i < kMaxStages; ++i)
+            if (lightOn_[i] && hasSoftCone(lights_[i])) return true;
+        return false;
+    }
+
+    void lightOnCpu(const Vertex* vertices, int count) {
+        VertexLighting setup;
+        setup.world = transforms_[kWorld];
+        setup.view = transforms_[kView];
+        setup.material = material_;
+        setup.ambient = unpack(rs_[kAmbient]);
+        for (int i = 0; i < kMaxStages; ++i) setup.lights[i] = lightOn_[i] ? &lights_[i] : nullptr;
+        const bool vertexColor = rs_[kColorVertex] != 0;
+        setup.diffuseFromVertex = vertexColor && rs_[kDiffuseMaterialSource] == kFromColor1;
+        setup.emissiveFromVertex = vertexColor && rs_[kEmissiveMaterialSource] == kFromColor1;
+        setup.specular = rs_[kSpecularEnable] != 0;
+        setup.normalize = rs_[kNormalizeNormals] != 0;
+        litDiffuse_.resize(count);
+        litSpecular_.resize(count);
+        lightVertices(setup, vertices, count, litDiffuse_.data(), litSpecular_.data());
+        // The highlights are added after texturing, as lit drawing does.
+        if (setup.specular && gl_->secondaryColorPointer) {
+            glEnable(GL_COLOR_SUM);
+            glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+            gl_->secondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 4, litSpecular_.data());
+            specularSum_ = true;
         }
     }
 
@@ -600,6 +649,8 @@ private:
     Material material_;
     Light lights_[kMaxStages];
     bool lightOn_[kMaxStages] = {};
+    std::vector<uint32_t> litDiffuse_, litSpecular_;  // vertex colours lit on the CPU
+    bool specularSum_ = false;
     Viewport viewport_;
     int activeUnits_ = 0;
     bool stateDirty_ = true, stagesDirty_ = true, transformsDirty_ = true, lightsDirty_ = true, viewportDirty_ = true;

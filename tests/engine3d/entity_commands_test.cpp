@@ -286,6 +286,72 @@ TEST_F(Engine3DTest, AlignToVectorTurnsTheAxisTowardTheVector) {
     EXPECT_EQ(errorOf(d), "");
 }
 
+// Every creator that takes a parent, as a function of the parent.
+struct ChildMaker {
+    const char* name;
+    int (*make)(int parent);
+};
+
+const ChildMaker kChildMakers[] = {
+    {"CreatePivot", [](int p) { return pivot(p); }},
+    {"CreateCamera", [](int p) { return command<int, int>("%CreateCamera%parent=0")(p); }},
+    {"CreateMirror", [](int p) { return command<int, int>("%CreateMirror%parent=0")(p); }},
+    {"CreateLight", [](int p) { return command<int, int, int>("%CreateLight%type=1%parent=0")(2, p); }},
+    {"CreateMesh", [](int p) { return command<int, int>("%CreateMesh%parent=0")(p); }},
+    {"CreateCube", [](int p) { return command<int, int>("%CreateCube%parent=0")(p); }},
+    {"CreateSphere", [](int p) { return command<int, int, int>("%CreateSphere%segments=8%parent=0")(6, p); }},
+    {"CreateCylinder",
+     [](int p) { return command<int, int, int, int>("%CreateCylinder%segments=8%solid=1%parent=0")(5, 1, p); }},
+    {"CreateCone", [](int p) { return command<int, int, int, int>("%CreateCone%segments=8%solid=1%parent=0")(7, 0, p); }},
+    {"CreatePlane", [](int p) { return command<int, int, int>("%CreatePlane%segments=1%parent=0")(3, p); }},
+    {"CreateSprite", [](int p) { return command<int, int>("%CreateSprite%parent=0")(p); }},
+    {"CreateTerrain", [](int p) { return command<int, int, int>("%CreateTerrain%grid_size%parent=0")(16, p); }},
+    {"CopyEntity", [](int p) { return command<int, int, int>("%CopyEntity%entity%parent=0")(pivot(), p); }},
+    {"CopyMesh",
+     [](int p) {
+         const int cube = command<int, int>("%CreateCube%parent=0")(0);
+         return command<int, int, int>("%CopyMesh%mesh%parent=0")(cube, p);
+     }},
+};
+
+TEST_F(Engine3DTest, ANewChildStartsAtItsParentsPlacement) {
+    auto d = runProgram([] {
+        open3D();
+        auto yaw = command<float, int, int>("#EntityYaw%entity%global=0");
+        const int parent = pivot();
+        positionEntity(parent, 3, 4, 5);
+        turnEntity(parent, 0, 90, 0);  // forward is now -x
+        const int target = pivot();
+        positionEntity(target, 3, 4, 10);
+        for (const ChildMaker& kind : kChildMakers) {
+            SCOPED_TRACE(kind.name);
+            // Each read or global change below is the new child's first.
+            const int read = kind.make(parent);
+            ASSERT_NE(read, 0);
+            EXPECT_NEAR(entityX(read, 1), 3, 1e-4);
+            EXPECT_NEAR(entityY(read, 1), 4, 1e-4);
+            EXPECT_NEAR(entityZ(read, 1), 5, 1e-4);
+            EXPECT_NEAR(yaw(read, 1), 90, 1e-3);
+
+            const int turned = kind.make(parent);
+            turnEntity(turned, 0, 0, 0, 1);
+            EXPECT_NEAR(yaw(turned, 0), 0, 1e-3);
+
+            const int pointed = kind.make(parent);
+            command<void, int, int, float>("PointEntity%entity%target#roll=0")(pointed, target, 0);
+            EXPECT_NEAR(matElement(pointed, 2, 0), 0, 1e-4);
+            EXPECT_NEAR(matElement(pointed, 2, 2), 1, 1e-4);
+
+            const int aligned = kind.make(parent);
+            command<void, int, float, float, float, int, float>(
+                "AlignToVector%entity#vector_x#vector_y#vector_z%axis#rate=1")(aligned, 0, 1, 0, 3, 0.5f);
+            EXPECT_NEAR(matElement(aligned, 2, 0), -std::sqrt(0.5f), 1e-4);
+            EXPECT_NEAR(matElement(aligned, 2, 1), std::sqrt(0.5f), 1e-4);
+        }
+    });
+    EXPECT_EQ(errorOf(d), "");
+}
+
 TEST_F(Engine3DTest, DeepHierarchiesThroughCommands) {
     auto d = runProgram([] {
         open3D();

@@ -1,4 +1,5 @@
 // What the OpenGL device draws, read back from a 64 x 64 buffer.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/scene3d/gl_scene_fixture.h"
@@ -211,6 +212,101 @@ TEST_F(GlScene, PointLightFadesWithDistanceInWorldSpace) {
     quad(30, 30, 34, 34, 10);
     scene->end();
     EXPECT_EQ(pixel(32, 32), 0u);
+}
+
+// A spot light 20 units in front of a plane facing the camera, shining
+// straight at it, with the plane cut into one-pixel cells so that lighting
+// worked out at the vertices follows the light closely. Returns the light's
+// share of each pixel along row 31 from the middle outward, with distance
+// and the angle of incidence divided out (both known from the geometry):
+// that is the spot's cone term as drawn.
+class SpotOnPlane : public GlScene {
+protected:
+    static constexpr float kHeight = 20, kRange = 16;
+
+    void SetUp() override {
+        GlScene::SetUp();
+        grid = graphics->createMesh((kSide + 1) * (kSide + 1), kSide * kSide * 2, 0);
+        ASSERT_NE(grid, nullptr);
+        std::vector<Vertex> v;
+        for (int y = 0; y <= kSide; ++y)
+            for (int x = 0; x <= kSide; ++x)
+                v.push_back({static_cast<float>(x - kSide / 2), static_cast<float>(kSide / 2 - y), kPlaneZ, 0, 0, -1,
+                             0xFFFFFFFF, 0, 0, 0, 0});
+        std::vector<uint16_t> tris;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const uint16_t a = y * (kSide + 1) + x, b = a + 1, c = a + kSide + 1, d = c + 1;
+                tris.insert(tris.end(), {a, b, d, a, d, c});
+            }
+        grid->lock(true);
+        std::memcpy(grid->lockedVertices(), v.data(), sizeof(Vertex) * v.size());
+        std::memcpy(grid->indices(), tris.data(), 2 * tris.size());
+        grid->unlock();
+        const float none[3] = {0, 0, 0};
+        scene->setAmbient(none);
+    }
+
+    gxLight* light(int type) {
+        gxLight* l = scene->createLight(type);
+        const float at[3] = {0, 0, kPlaneZ - kHeight}, along[3] = {0, 0, 1};
+        l->setPosition(at);
+        l->setDirection(along);
+        l->setRange(kRange);
+        return l;
+    }
+
+    void drawPlane() {
+        begin(0);
+        scene->setRenderState(gxScene::RenderState{});
+        scene->render(grid, 0, (kSide + 1) * (kSide + 1), 0, kSide * kSide * 2);
+        scene->end();
+    }
+
+    // Distance from the light's axis to the centre of pixel (x, 31).
+    static float offAxis(int x) { return std::hypot(x - kSide / 2 + 0.5f, 0.5f); }
+
+    static constexpr float kPlaneZ = 50;
+    gxMesh* grid = nullptr;
+};
+
+TEST_F(SpotOnPlane, SpotLightIsFullInsideTheInnerConeDarkOutsideTheOuterAndFallsOffBetween) {
+    // Unit light at the middle, for scale: a point light where the spot is.
+    lights = {light(2)};
+    drawPlane();
+    const uint32_t middle = pixel(32, 31);
+    const float full = static_cast<float>(middle & 255);
+    ASSERT_GT(full, 150);
+    scene->freeLight(lights[0]);
+
+    const float inner = 40 * static_cast<float>(M_PI) / 180, outer = 80 * static_cast<float>(M_PI) / 180;
+    gxLight* spot = light(3);
+    spot->setConeAngles(inner, outer);
+    lights = {spot};
+    drawPlane();
+    // Inside the inner cone the spot lights as the point light does.
+    EXPECT_TRUE(near(pixel(32, 31), middle));
+    const float cosInner = std::cos(inner / 2), cosOuter = std::cos(outer / 2);
+    const auto cone = [&](float r) {
+        const float c = kHeight / std::hypot(r, kHeight);
+        return c >= cosInner ? 1 : c <= cosOuter ? 0 : (c - cosOuter) / (cosInner - cosOuter);
+    };
+    float worst = 0;
+    int band = 0;
+    for (int x = kSide / 2; x < kSide; ++x) {
+        const float r = offAxis(x), distance = std::hypot(r, kHeight);
+        // A pixel is full x (height / distance)^2 x the cone term: attenuation
+        // times the angle of incidence.
+        const float measured = (pixel(x, 31) & 255) / full * (distance * distance) / (kHeight * kHeight);
+        worst = std::max(worst, std::fabs(measured - cone(r)));
+        if (cone(r) > 0.05f && cone(r) < 0.95f) ++band;
+        // A pixel clear of the outer cone by a cell takes no light at all.
+        if (cone(r - 1) == 0) {
+            EXPECT_EQ(pixel(x, 31), 0u) << "outside the outer cone at " << r;
+        }
+    }
+    EXPECT_GE(band, 5) << "the falloff spans several pixels";
+    EXPECT_LT(worst, 0.05f) << "largest difference from the cone term";
 }
 
 TEST_F(GlScene, SpecularHighlightAddsAfterTheTexture) {

@@ -23,6 +23,9 @@ Vector finiteOr(const Vector& v, float fallback) {
 
 Entity::Entity(Entity* parent) {
     linkUnder(parent);
+    // Under a parent the world transform is the parent's times the local one,
+    // so it is built on the first read; a root's is the identity local one.
+    if (parent) stale_ = kWorldStale;
 }
 
 Entity::Entity(const Entity& other)
