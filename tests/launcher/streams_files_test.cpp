@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "tests/launcher/launcher_program.h"
+#include "tests/support/fifo_targets.h"
 
 namespace {
 
@@ -93,6 +94,28 @@ TEST(LauncherFiles, CopyOfReadOnlyFileIsWritable) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "abc!");
     EXPECT_EQ(std::filesystem::status(dir + "copy.txt").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove_all(dir);
+}
+
+// A FIFO where a file is expected neither hangs the program nor takes its
+// bytes: with or without a reader it is not opened, copied onto or from, and
+// is not called a file.
+TEST(LauncherFiles, FifoIsNoFile) {
+    const std::string dir = makeTempDir() + "/";
+    { std::ofstream(dir + "data.bin") << "12345"; }
+    FifoTargets fifos(dir);
+    ASSERT_TRUE(fifos.ready());
+    ProcessResult r = runLauncherProgram("launcher_files", {dir, "fifo"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Lines expected;
+    for (const char* fifo : {"quiet", "heard"}) {
+        expected.push_back(std::string("fifo ") + fifo);
+        for (const char* probe : {"write", "update", "read", "type", "copied from"})
+            expected.push_back(std::string(probe) + "=0");
+    }
+    expected.push_back("data=5");
+    EXPECT_EQ(lines(r.out), expected);
+    EXPECT_EQ(fifos.heardBytes(), "");
     std::filesystem::remove_all(dir);
 }
 
