@@ -46,7 +46,7 @@ int openWith(KRString* name, host::OpenFor access, const char* mode) {
         ::close(fd);
         return 0;
     }
-    return handleOf(new KRFile(f, access != host::OpenFor::Writing));
+    return programHandle(new KRFile(f, access != host::OpenFor::Writing));
 }
 
 int openFile(KRString* name) {
@@ -98,7 +98,7 @@ int readDir(KRString* name) {
     if (host::fileType(name->str()) != 2) return 0;
     std::vector<std::string> names;
     if (!host::listFolder(name->str(), names)) return 0;
-    return handleOf(new FolderListing(std::move(names)));
+    return programHandle(new FolderListing(std::move(names)));
 }
 int moreFiles(int handle) {
     return dirOf(handle)->more();

@@ -6,7 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "guiruntime/module/krmodule.h"
+#include "guiruntime/module/module_table.h"
+#include "guiruntime/string/krstring.h"
 #include "tests/launcher/launcher_program.h"
+#include "tests/launcher/launcher_support.h"
 #include "tests/support/fifo_targets.h"
 
 namespace {
@@ -116,6 +120,34 @@ TEST(LauncherFiles, FifoIsNoFile) {
     expected.push_back("data=5");
     EXPECT_EQ(lines(r.out), expected);
     EXPECT_EQ(fifos.heardBytes(), "");
+    std::filesystem::remove_all(dir);
+}
+
+int openDescriptors() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Files, listings and process streams that a program leaves open close when
+// the modules stop at the end of its run.
+TEST(LauncherStreams, StoppingTheModulesClosesStreamsLeftOpen) {
+    using OpenFn = int(__attribute__((stdcall)) *)(KRString*);
+    const char* const openers[] = {"%WriteFile$filename", "%ReadFile$filename", "%OpenFile$filename",
+                                   "%ReadDir$dirname", "%CreateProcess$command"};
+    const std::string dir = makeTempDir() + "/";
+    const std::string names[] = {dir + "a.txt", dir + "a.txt", dir + "a.txt", dir, "cat"};
+    registerModules();
+    startPlainModules();
+    const int before = openDescriptors();
+    for (size_t i = 0; i < std::size(openers); ++i) {
+        auto open = reinterpret_cast<OpenFn>(launcherCommand(openers[i]));
+        ASSERT_TRUE(open) << openers[i];
+        KRString* name = new KRString(names[i].c_str());
+        EXPECT_NE(open(name), 0) << openers[i];
+        KRObject::release(name);
+    }
+    EXPECT_GE(openDescriptors(), before + 5);
+    stopPlainModules();
+    EXPECT_LE(openDescriptors(), before);
     std::filesystem::remove_all(dir);
 }
 
