@@ -11,7 +11,7 @@ TEST(FrameClock, BoundariesAreExactAtEveryRate) {
     for (int hz : {60, 75, 144, 59, 1}) {
         const host::FrameClock clock(hz);
         // Ten years of frames: the arithmetic must not overflow.
-        for (int64_t frame : {int64_t{1}, int64_t{2}, int64_t{hz - 1}, int64_t{hz}, int64_t{hz} * 3 + 1,
+        for (int64_t frame : {int64_t{1}, int64_t{2}, int64_t{hz}, int64_t{hz} + 1, int64_t{hz} * 3 + 1,
                               int64_t{hz} * 3600 * 24 * 3653 + 7}) {
             const int64_t start = clock.frameStart(frame);
             EXPECT_EQ(clock.frameAt(start), frame) << hz << " Hz, frame " << frame;
