@@ -84,10 +84,8 @@ static void buildPages(void) {
 
     notes = _fcreatetextarea(6, 6, cw - 12, ch - 12, pages[1], 0);
     _fsetgadgetlayout(notes, 1, 1, 1, 1);
-    _fsettextareatext(notes,
-                      T("Two balls cross the screen; when they touch, the frame turns red.\r\n\r\n"
-                        "Press Escape or close the game's window to come back here.\r\n"),
-                      0, -1, 1);
+    _faddtextareatext(notes, T("Two balls cross the screen; when they touch, the frame turns red.\r\n\r\n"
+                               "Press Escape or close the game's window to come back here.\r\n"));
 
     news = _fcreatehtmlview(0, 0, cw, ch, pages[2], 0);
     _fsetgadgetlayout(news, 1, 1, 1, 1);

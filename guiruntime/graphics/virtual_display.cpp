@@ -1,16 +1,15 @@
 #include "guiruntime/graphics/virtual_display.h"
 
-#include <time.h>
-
+#include "hostlayer/base/frame_clock.h"
 #include "hostlayer/gui/screen_window.h"
 #include "hostlayer/surface/video_surface.h"
 
 namespace virtual_display {
 namespace {
 
-constexpr int64_t kFrameNs = 1000000000 / 60;
+const host::FrameClock clock(60);
 // The blank takes the last 5% of a frame, as 25 of 500 lines would.
-constexpr int64_t kBlankNs = kFrameNs / 20;
+constexpr int64_t kBlankNs = 1000000000 / 60 / 20;
 
 DisplayMode current{0, 0, 4};
 bool changed = false;
@@ -25,16 +24,9 @@ void desktopSize(int32_t* w, int32_t* h) {
     *w = width, *h = height;
 }
 
-int64_t nowNs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-void sleepUntil(int64_t ns) {
-    timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
-    }
+// The blank of the frame in progress at `ns` begins here.
+int64_t blankStart(int64_t ns) {
+    return clock.frameStart(clock.frameAt(ns) + 1) - kBlankNs;
 }
 
 }  // namespace
@@ -93,24 +85,25 @@ bool modeSet() {
 }
 
 bool inVerticalBlank() {
-    return nowNs() % kFrameNs >= kFrameNs - kBlankNs;
+    const int64_t now = host::monotonicNs();
+    return now >= blankStart(now);
 }
 
 int32_t scanLine() {
-    const int32_t lines = (changed ? current.height : desktopHeight()) * 21 / 20;
-    return static_cast<int32_t>(nowNs() % kFrameNs * lines / kFrameNs);
+    const int64_t lines = (changed ? current.height : desktopHeight()) * 21 / 20;
+    return static_cast<int32_t>(clock.partAt(host::monotonicNs(), lines));
 }
 
 void waitForBlankEnd() {
-    const int64_t now = nowNs();
-    if (now % kFrameNs >= kFrameNs - kBlankNs) sleepUntil(now - now % kFrameNs + kFrameNs);
+    const int64_t now = host::monotonicNs();
+    if (now >= blankStart(now)) host::sleepUntilNs(clock.frameStart(clock.frameAt(now) + 1));
 }
 
 void waitForBlankStart() {
-    const int64_t now = nowNs();
-    int64_t start = now - now % kFrameNs + kFrameNs - kBlankNs;
-    if (start <= now) start += kFrameNs;
-    sleepUntil(start);
+    const int64_t now = host::monotonicNs();
+    int64_t start = blankStart(now);
+    if (start <= now) start = blankStart(clock.frameStart(clock.frameAt(now) + 1));
+    host::sleepUntilNs(start);
 }
 
 }  // namespace virtual_display

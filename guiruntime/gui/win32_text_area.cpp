@@ -105,7 +105,7 @@ void Win32TextArea::addText(KRString* t) {
 
 void Win32TextArea::setText(KRString* t, int32_t pos, int32_t len, int32_t units) {
     const CrLfText text(native_->text());
-    convert(text, &pos, &len, units);  // an empty range inserts
+    if (!convert(text, &pos, &len, units)) return;  // an empty range replaces nothing
     lock();
     native_->replace(text.toLineFeed(pos), text.toLineFeed(pos + len), host::gui::withLineFeeds(t->str()));
     unlock();

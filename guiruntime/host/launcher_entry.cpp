@@ -38,6 +38,7 @@ void launcherMain(int argc, char** argv) {
     if (!module) unableToRun("Can't find resource");
     const LinkResult linked = linkModule(*module, symbols);
     if (linked.status == LinkResult::Status::MissingSymbol) unableToRun("Can't find symbol: " + linked.missingSymbol);
+    if (linked.status == LinkResult::Status::IllegalSymbol) unableToRun("Illegal symbol value");
     if (linked.status != LinkResult::Status::Linked) unableToRun("Can't load resource");
 
     const std::string args = splitProgramArguments(buildCommandLine(argc, argv));

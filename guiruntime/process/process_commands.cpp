@@ -40,7 +40,7 @@ int createProcess(KRString* commandLine) {
     args.erase(args.begin());
     host::ChildPipes pipes;
     if (!host::startProgramWithPipes(program, args, pipes)) return 0;
-    return handleOf(new ProcStream(pipes.output, pipes.input));
+    return programHandle(new ProcStream(pipes.output, pipes.input));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // File streams, the file-system commands and directory listings. Every name
-// goes through the path resolver; only regular files open for reading, and
-// no file stays open in a child process ("e": close-on-exec).
+// goes through the path resolver; only regular files open, never blocking on
+// a FIFO, and no file stays open in a child process (close-on-exec).
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,28 +38,25 @@ KRDir* dirOf(int handle) {
     return castHandle<KRDir>(handle, "Directory");
 }
 
-std::FILE* openExisting(const std::string& path, const char* mode) {
-    const int fd = host::openRegularFile(path);
-    if (fd < 0) return nullptr;
-    if (mode[1] == 'b') return ::fdopen(fd, mode);  // "rb": the checked descriptor itself
-    ::close(fd);
-    return std::fopen(path.c_str(), (std::string(mode) + "e").c_str());
-}
-
-int openWith(KRString* name, const char* mode) {
-    const std::string path = host::resolvePath(name->str());
-    std::FILE* f = mode[0] == 'w' ? std::fopen(path.c_str(), (std::string(mode) + "e").c_str()) : openExisting(path, mode);
-    return f ? handleOf(new KRFile(f, mode[0] == 'r')) : 0;
+int openWith(KRString* name, host::OpenFor access, const char* mode) {
+    const int fd = host::openRegularFile(host::resolvePath(name->str()), access);
+    if (fd < 0) return 0;
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) {
+        ::close(fd);
+        return 0;
+    }
+    return programHandle(new KRFile(f, access != host::OpenFor::Writing));
 }
 
 int openFile(KRString* name) {
-    return openWith(name, "r+b");
+    return openWith(name, host::OpenFor::Updating, "r+b");
 }
 int readFile(KRString* name) {
-    return openWith(name, "rb");
+    return openWith(name, host::OpenFor::Reading, "rb");
 }
 int writeFile(KRString* name) {
-    return openWith(name, "wb");
+    return openWith(name, host::OpenFor::Writing, "wb");
 }
 void closeFile(int handle) {
     if (handle) KRObject::release(fileOf(handle));
@@ -101,7 +98,7 @@ int readDir(KRString* name) {
     if (host::fileType(name->str()) != 2) return 0;
     std::vector<std::string> names;
     if (!host::listFolder(name->str(), names)) return 0;
-    return handleOf(new FolderListing(std::move(names)));
+    return programHandle(new FolderListing(std::move(names)));
 }
 int moreFiles(int handle) {
     return dirOf(handle)->more();

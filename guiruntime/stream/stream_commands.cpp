@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "guiruntime/module/krmodule.h"
+#include "guiruntime/module/module_table.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/stream/krstream.h"
@@ -14,6 +16,11 @@
 
 KRStream* castStream(int32_t handle, const char* word) {
     return castHandle<KRStream>(handle, word);
+}
+
+int32_t programHandle(KRResource* object) {
+    stringModule().addResource(object);
+    return handleOf(object);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "hostlayer/base/file_system.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +84,7 @@ bool copyFile(const std::string& source, const std::string& target, bool writabl
         ::close(in);
         return true;
     }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, src.st_mode & 0777);
+    int out = openRegularFile(to, OpenFor::Writing, src.st_mode & 0777);
     if (out < 0) {
         ::close(in);
         return false;
@@ -133,7 +132,8 @@ int fileSize(const std::string& name) {
 int fileType(const std::string& name) {
     struct stat st;
     if (::stat(resolvePath(name).c_str(), &st) != 0) return 0;
-    return S_ISDIR(st.st_mode) ? 2 : 1;
+    if (S_ISDIR(st.st_mode)) return 2;
+    return S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 bool listFolder(const std::string& name, std::vector<std::string>& names) {

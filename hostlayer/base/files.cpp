@@ -11,11 +11,20 @@
 
 namespace host {
 
-int openRegularFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int openRegularFile(const std::string& path, OpenFor access, mode_t createMode) {
+    int flags = O_NONBLOCK | O_CLOEXEC;
+    switch (access) {
+    case OpenFor::Reading: flags |= O_RDONLY; break;
+    case OpenFor::Writing: flags |= O_WRONLY | O_CREAT; break;
+    case OpenFor::Updating: flags |= O_RDWR; break;
+    }
+    int fd = ::open(path.c_str(), flags, createMode);
     if (fd < 0) return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Emptied only once it is known to be a regular file: O_TRUNC would
+    // act before the check.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (access == OpenFor::Writing && st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return -1;
     }

@@ -1,5 +1,7 @@
 #pragma once
 // Whole-file helpers and the path of the running executable.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,9 +9,16 @@
 
 namespace host {
 
-// A read-only descriptor of a regular file, opened without blocking so that a
-// FIFO or a device never hangs the caller; -1 for anything else.
-int openRegularFile(const std::string& path);
+enum class OpenFor {
+    Reading,   // the file must exist
+    Writing,   // created with createMode (less the umask), or emptied
+    Updating,  // reading and writing; the file must exist, nothing is cut
+};
+
+// A descriptor of a regular file, or -1 when the path names anything else.
+// The open never blocks, so that a FIFO or a device cannot hang the caller,
+// and nothing is created or emptied unless it is a regular file.
+int openRegularFile(const std::string& path, OpenFor access = OpenFor::Reading, mode_t createMode = 0666);
 
 // The whole of a regular file of at most maxBytes.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_t maxBytes = SIZE_MAX);

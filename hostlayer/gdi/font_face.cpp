@@ -162,6 +162,7 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, i
     // No glyph sheet can be taller than the largest surface, so neither is a
     // cell.
     constexpr int64_t kMaxHeight = 16384;
+    if (height == 0) height = kDesktopHeight;
     const int64_t pixels = std::clamp<int64_t>(std::llabs(int64_t(height)), 1, kMaxHeight);
     const FT_Size_Request_Type kind = height < 0 ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_CELL;
     FT_Size_RequestRec request{kind, 0, static_cast<FT_Long>(pixels * 64), 0, 0};

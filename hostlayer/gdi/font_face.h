@@ -15,6 +15,9 @@ namespace host {
 class FontFace {
 public:
     enum Style { kBold = 1, kItalic = 2, kUnderline = 4 };
+    // What a height of 0 asks for: the desktop's own text, characters 11
+    // pixels tall (8 points at 96 dots per inch).
+    static constexpr int kDesktopHeight = -11;
 
     // `name` is a face name, or with `isFile` the path of a font file, which
     // a later open finds by its family name.

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <string>
+
+#include "hostlayer/base/windows1252.h"
+
 namespace host {
 namespace {
 constexpr int kOkButton = 1;
@@ -23,8 +27,10 @@ std::optional<MessageAnswer> showDesktopMessageBox(const MessageBoxRequest& requ
     SDL_MessageBoxData data{};
     data.flags = (request.warningIcon ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION) |
                  SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.title = request.caption.c_str();
-    data.message = request.text.c_str();
+    const std::string caption = windows1252ToUtf8(request.caption);
+    const std::string text = windows1252ToUtf8(request.text);
+    data.title = caption.c_str();
+    data.message = text.c_str();
     data.numbuttons = count;
     data.buttons = buttons;
     int hit = -1;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "hostlayer/base/windows1252.h"
+
 namespace host {
 
 struct RuntimeWindow::Impl {
@@ -24,7 +26,7 @@ std::unique_ptr<RuntimeWindow> RuntimeWindow::create() {
 }
 
 void RuntimeWindow::setTitle(const std::string& title) {
-    SDL_SetWindowTitle(impl_->window, title.c_str());
+    SDL_SetWindowTitle(impl_->window, windows1252ToUtf8(title).c_str());
 }
 
 std::string RuntimeWindow::title() const {

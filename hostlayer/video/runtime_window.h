@@ -19,6 +19,8 @@ public:
     RuntimeWindow(const RuntimeWindow&) = delete;
     RuntimeWindow& operator=(const RuntimeWindow&) = delete;
 
+    // The title is program text (Windows-1252); the window system holds it,
+    // and title() gives it, in UTF-8.
     void setTitle(const std::string& title);
     std::string title() const;
 

@@ -101,7 +101,7 @@ TEST(Linker, SymbolOffsetsMustLieInTheCode) {
         m.table({});
         m.table({});
         LinkResult r = linkModule(m.bytes, {});
-        EXPECT_EQ(r.status, offset < 8 ? LinkResult::Status::Linked : LinkResult::Status::UnableToRun)
+        EXPECT_EQ(r.status, offset < 8 ? LinkResult::Status::Linked : LinkResult::Status::IllegalSymbol)
             << offset;
     }
 }

@@ -99,12 +99,22 @@ TEST_F(RuntimePump, ClosePromptCancelKeepsRunningAndOkEnds) {
     EXPECT_FALSE(endedNormally());
 }
 
+// The window system gets the program's Windows-1252 title in UTF-8.
 TEST_F(RuntimePump, AppTitleSetsTheWindowText) {
-    run([] {
-        core_cmd::appTitle(krStr::make("My Game"), krStr::make(""));
-        stage = activeGxRuntime->window().title() == "My Game" ? 1 : -1;
-    });
-    EXPECT_EQ(stage, 1);
+    static const char* title;
+    static std::string shown;
+    const std::pair<const char*, const char*> cases[] = {
+        {"My Game", "My Game"},
+        {"Caf\xe9 \x80 \x9f", "Caf\xc3\xa9 \xe2\x82\xac \xc5\xb8"},
+    };
+    for (auto [given, expected] : cases) {
+        title = given;
+        run([] {
+            core_cmd::appTitle(krStr::make(title), krStr::make(""));
+            shown = activeGxRuntime->window().title();
+        });
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST_F(RuntimePump, TwoStopsAndARunSuspendOnceAndResumeOnce) {

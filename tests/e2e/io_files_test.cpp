@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/e2e/io_test_support.h"
+#include "tests/support/fifo_targets.h"
 
 using namespace io_test;
 
@@ -56,6 +57,27 @@ TEST(IoFiles, ProgramSeesFilesAndFoldersAsDocumented) {
     EXPECT_EQ(readFile(dir + "/big.bin"), want);
     EXPECT_EQ(readFile(dir + "/data/New.txt"), "new\r\n");
     EXPECT_EQ(readFile(dir + "/unclosed.txt"), "kept\r\n");
+}
+
+// A FIFO where a file is expected neither hangs the program nor takes its
+// bytes: with or without a reader it is not opened, copied onto or from, and
+// is not called a file.
+TEST(IoFiles, FifoIsNoFile) {
+    const std::string dir = makeTempDir();
+    writeFile(dir + "/data.bin", "12345");
+    FifoTargets fifos(dir);
+    ASSERT_TRUE(fifos.ready());
+
+    ProcessResult r = runIn(dir, "io_fifo_targets");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> expected;
+    for (const char* fifo : {"quiet", "heard"}) {
+        for (const char* probe : {"write", "update", "read", "type", "copied from"})
+            expected.push_back(std::string(fifo) + " " + probe + "=0");
+    }
+    expected.push_back("data=5");
+    EXPECT_EQ(readReport(dir), expected);
+    EXPECT_EQ(fifos.heardBytes(), "");
 }
 
 }  // namespace

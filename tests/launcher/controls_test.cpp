@@ -19,9 +19,9 @@ TEST(LauncherControls, ProgramControlsWithoutADisplay) {
               "lines=1\nlen=15\nlines=3\nchar=5\nchar=10\nchar=15\nline=0\nline=1\nline=3\n"
               "linelen=5\nlinelen=5\n"
               "text=one\\r\\ntwo\\r\\nthree\ntext=\\r\\ntw\ntext=\\ntw\ntext=two\\r\\n\ntext=\n"
-              "text=one\\r\\nXtwo\\r\\n2\\r\\n\n"
-              "cursor=19\ncursor=4\nsel=0\nsel=1\n"
-              "text=one\\r\\nXtwo\\r\\n2\\r\\n\\r\\nend\n"
+              "text=one\\r\\ntwo\\r\\n2\\r\\n\n"
+              "cursor=18\ncursor=4\nsel=0\nsel=1\n"
+              "text=one\\r\\ntwo\\r\\n2\\r\\n\\r\\nend\n"
               "strip=0\nbar=100\n");
     EXPECT_NE(r.err.find("Invalid Gadget type"), std::string::npos) << r.err;
 }

@@ -11,6 +11,7 @@
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/krstring.h"
+#include "hostlayer/gdi/font_face.h"
 #include "tests/launcher/launcher_support.h"
 #include "tests/support/process_runner.h"
 
@@ -67,6 +68,18 @@ TEST_F(LauncherFonts, CopiedFileGivesItsFaceAndMetrics) {
     fontDriverModule().stop();
     EXPECT_LT(liveObjectCount(), before + 1);
     std::filesystem::remove_all(dir);
+}
+
+// A height of 0 asks for the desktop's text size, as tall as the desktop's
+// own font; the size reported is the height as passed.
+TEST_F(LauncherFonts, HeightZeroIsTheDesktopsHeight) {
+    KRFont* asked = loadFont("DejaVu Sans", 0, 0);
+    KRFont* desktop = loadFont("DejaVu Sans", host::FontFace::kDesktopHeight, 0);
+    ASSERT_TRUE(asked && desktop);
+    EXPECT_EQ(asked->size(), 0);
+    EXPECT_GE(asked->height(), 11);
+    EXPECT_EQ(asked->height(), desktop->height());
+    EXPECT_EQ(asked->ascent(), desktop->ascent());
 }
 
 TEST_F(LauncherFonts, CommandsOverAFaceByName) {

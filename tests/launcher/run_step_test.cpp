@@ -83,17 +83,26 @@ std::string int32(int32_t v) {
 TEST(LauncherRunStep, DamagedModuleTablesAreRefused) {
     const std::string dir = makeTempDir();
     const std::string ret = "\xc3\x90\x90\x90";  // ret; nops
-    const std::pair<const char*, std::string> modules[] = {
-        {"code_past_end", int32(100) + ret},
-        {"symbol_outside", int32(4) + ret + int32(1) + std::string("s\0", 2) + int32(4) + int32(0) + int32(0)},
-        {"fixup_outside", int32(4) + ret + int32(0) + int32(1) + std::string("s\0", 2) + int32(1) + int32(0)},
-        {"count_past_end", int32(4) + ret + int32(0x7fffffff)},
-        {"no_tables", int32(4) + ret},
+    const std::string cantLoad = "Can't load resource";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string failure;
+    } modules[] = {
+        {"code_past_end", int32(100) + ret, cantLoad},
+        {"symbol_outside", int32(4) + ret + int32(1) + std::string("s\0", 2) + int32(4) + int32(0) + int32(0),
+         "Illegal symbol value"},
+        {"symbol_negative", int32(4) + ret + int32(1) + std::string("s\0", 2) + int32(-1) + int32(0) + int32(0),
+         "Illegal symbol value"},
+        {"fixup_outside", int32(4) + ret + int32(0) + int32(1) + std::string("s\0", 2) + int32(1) + int32(0),
+         cantLoad},
+        {"count_past_end", int32(4) + ret + int32(0x7fffffff), cantLoad},
+        {"no_tables", int32(4) + ret, cantLoad},
     };
-    for (const auto& [name, bytes] : modules) {
-        ProcessResult r = runProcess({stampModule(dir, name, bytes)});
-        EXPECT_EQ(r.exitCode, 255) << name;
-        EXPECT_EQ(r.err, "Unable to run Korvo Basic module: Can't load resource\n") << name;
+    for (const auto& m : modules) {
+        ProcessResult r = runProcess({stampModule(dir, m.name, m.bytes)});
+        EXPECT_EQ(r.exitCode, 255) << m.name;
+        EXPECT_EQ(r.err, "Unable to run Korvo Basic module: " + m.failure + "\n") << m.name;
     }
     // The same layout, well formed, runs.
     ProcessResult r = runProcess({stampModule(dir, "well_formed", int32(4) + ret + int32(0) + int32(0) + int32(0))});

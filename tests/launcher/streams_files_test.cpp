@@ -6,7 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "guiruntime/module/krmodule.h"
+#include "guiruntime/module/module_table.h"
+#include "guiruntime/string/krstring.h"
 #include "tests/launcher/launcher_program.h"
+#include "tests/launcher/launcher_support.h"
+#include "tests/support/fifo_targets.h"
 
 namespace {
 
@@ -93,6 +98,56 @@ TEST(LauncherFiles, CopyOfReadOnlyFileIsWritable) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "abc!");
     EXPECT_EQ(std::filesystem::status(dir + "copy.txt").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove_all(dir);
+}
+
+// A FIFO where a file is expected neither hangs the program nor takes its
+// bytes: with or without a reader it is not opened, copied onto or from, and
+// is not called a file.
+TEST(LauncherFiles, FifoIsNoFile) {
+    const std::string dir = makeTempDir() + "/";
+    { std::ofstream(dir + "data.bin") << "12345"; }
+    FifoTargets fifos(dir);
+    ASSERT_TRUE(fifos.ready());
+    ProcessResult r = runLauncherProgram("launcher_files", {dir, "fifo"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Lines expected;
+    for (const char* fifo : {"quiet", "heard"}) {
+        expected.push_back(std::string("fifo ") + fifo);
+        for (const char* probe : {"write", "update", "read", "type", "copied from"})
+            expected.push_back(std::string(probe) + "=0");
+    }
+    expected.push_back("data=5");
+    EXPECT_EQ(lines(r.out), expected);
+    EXPECT_EQ(fifos.heardBytes(), "");
+    std::filesystem::remove_all(dir);
+}
+
+int openDescriptors() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Files, listings and process streams that a program leaves open close when
+// the modules stop at the end of its run.
+TEST(LauncherStreams, StoppingTheModulesClosesStreamsLeftOpen) {
+    using OpenFn = int(__attribute__((stdcall)) *)(KRString*);
+    const char* const openers[] = {"%WriteFile$filename", "%ReadFile$filename", "%OpenFile$filename",
+                                   "%ReadDir$dirname", "%CreateProcess$command"};
+    const std::string dir = makeTempDir() + "/";
+    const std::string names[] = {dir + "a.txt", dir + "a.txt", dir + "a.txt", dir, "cat"};
+    registerModules();
+    startPlainModules();
+    const int before = openDescriptors();
+    for (size_t i = 0; i < std::size(openers); ++i) {
+        auto open = reinterpret_cast<OpenFn>(launcherCommand(openers[i]));
+        ASSERT_TRUE(open) << openers[i];
+        KRString* name = new KRString(names[i].c_str());
+        EXPECT_NE(open(name), 0) << openers[i];
+        KRObject::release(name);
+    }
+    EXPECT_GE(openDescriptors(), before + 5);
+    stopPlainModules();
+    EXPECT_LE(openDescriptors(), before);
     std::filesystem::remove_all(dir);
 }
 

@@ -75,7 +75,9 @@ void __MAIN(void) {
 
     int area = _fcreatetextarea(10, 190, 380, 100, window, 0);
     printInt("lines=", _ftextarealen(area, 2));
-    _fsettextareatext(area, T("one\r\ntwo\nthree"), 0, -1, 1);
+    /* An empty range, here all of an empty area, replaces nothing. */
+    _fsettextareatext(area, T("lost"), 0, -1, 1);
+    _faddtextareatext(area, T("one\r\ntwo\nthree"));
     printInt("len=", _ftextarealen(area, 1));
     printInt("lines=", _ftextarealen(area, 2));
     printInt("char=", _ftextareachar(area, 1));

@@ -57,7 +57,7 @@ void __MAIN(void) {
     /* Formats across a line break: the first line and its break bold red,
      * the second line blue. */
     int notes = _fcreatetextarea(10, 240, 200, 55, window, 0);
-    _fsettextareatext(notes, T("Red red\r\nBlue blue"), 0, -1, 1);
+    _faddtextareatext(notes, T("Red red\r\nBlue blue"));
     _fformattextareatext(notes, 255, 0, 0, 1, 0, 9, 1);
     _fformattextareatext(notes, 0, 0, 255, 0, 1, 1, 2);
 

@@ -1,6 +1,7 @@
 /* The file-system commands and listings in the folder given as the first
- * argument (it ends with "/"). With a second argument, copies of the
- * read-only file ro.txt there instead. */
+ * argument (it ends with "/"). With a second argument "copy", copies of the
+ * read-only file ro.txt there instead; with "fifo", what the commands make
+ * of the FIFOs "quiet" and "heard" and the file data.bin there. */
 #include "korvo_launcher.h"
 
 static KRString* path(KRString* dir, const char* name) {
@@ -19,10 +20,39 @@ static void copyReadOnly(KRString* dir) {
     _fclosefile(f);
 }
 
+/* A handle that opened anyway is written to and closed, so that the test
+ * sees the bytes arrive. */
+static int opened(int f) {
+    if (f) {
+        _fwriteline(f, T("leak"));
+        _fclosefile(f);
+    }
+    return f != 0;
+}
+
+static void probeFifo(KRString* dir, const char* name) {
+    KRString* fifo = path(dir, name);
+    printText("fifo ", T(name));
+    printInt("write=", opened(_fwritefile(fifo)));
+    printInt("update=", opened(_fopenfile(fifo)));
+    printInt("read=", opened(_freadfile(fifo)));
+    printInt("type=", _ffiletype(fifo));
+    _fcopyfile(path(dir, "data.bin"), fifo);
+    _fcopyfile(fifo, path(dir, "copy.bin"));
+    printInt("copied from=", _ffiletype(path(dir, "copy.bin")));
+}
+
 void __MAIN(void) {
     KRString* dir = argument(0);
-    if (_flen(argument(1))) {
+    KRString* mode = argument(1);
+    if (__krStrCompare(mode, T("copy")) == 0) {
         copyReadOnly(dir);
+        return;
+    }
+    if (__krStrCompare(mode, T("fifo")) == 0) {
+        probeFifo(dir, "quiet");
+        probeFifo(dir, "heard");
+        printInt("data=", _ffilesize(path(dir, "data.bin")));
         return;
     }
     _fcreatedir(path(dir, "Sub"));

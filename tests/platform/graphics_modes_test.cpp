@@ -120,4 +120,27 @@ TEST_F(GraphicsModes, ModesFitTheDesktopAtEveryDepthGraphicsOpens) {
     EXPECT_TRUE(has640);
 }
 
+// VWait, and Flip with its wait, wait for the next frame of the display's
+// clock: each call ends in a later frame than the one before, so N calls
+// take N frames. A busy machine may wake late and skip a frame; a wait never
+// ends early.
+TEST_F(GraphicsModes, EachVerticalWaitEndsInTheNextFrame) {
+    gxGraphics* gfx = rt->openGraphics(64, 48, 0, 0, 1);
+    ASSERT_TRUE(gfx);
+    const host::FrameClock& clock = rt->frameClock();
+    constexpr int kCalls = 30;
+    for (bool byFlip : {false, true}) {
+        const int64_t first = clock.frame();
+        int64_t last = first;
+        for (int i = 0; i < kCalls; ++i) {
+            byFlip ? gfx->flip(true) : gfx->vwait();
+            const int64_t now = clock.frame();
+            EXPECT_GT(now, last) << (byFlip ? "Flip " : "VWait ") << i;
+            last = now;
+        }
+        EXPECT_LE(last - first, kCalls + kCalls / 2);
+    }
+    rt->closeGraphics(gfx);
+}
+
 }  // namespace

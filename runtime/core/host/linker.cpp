@@ -66,7 +66,7 @@ LinkResult linkModule(const std::vector<uint8_t>& module, const SymbolMap& runti
     if (!in.readInt(count)) return failure(Status::UnableToRun);
     for (int32_t i = 0; i < count; ++i) {
         if (!in.readName(name) || !in.readInt(offset)) return failure(Status::UnableToRun);
-        if (offset < 0 || offset >= size) return failure(Status::UnableToRun);
+        if (offset < 0 || offset >= size) return failure(Status::IllegalSymbol);
         moduleSymbols[name] = static_cast<int32_t>(base + offset);
     }
 

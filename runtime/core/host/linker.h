@@ -10,7 +10,8 @@
 using SymbolMap = std::unordered_map<std::string, int32_t>;
 
 struct LinkResult {
-    enum class Status { Linked, UnableToRun, MissingSymbol };
+    // IllegalSymbol: a module symbol outside the code block.
+    enum class Status { Linked, UnableToRun, IllegalSymbol, MissingSymbol };
     Status status = Status::UnableToRun;
     uint8_t* code = nullptr;  // the code block; its first byte is the entry
     uint32_t codeSize = 0;

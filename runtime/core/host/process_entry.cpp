@@ -35,9 +35,9 @@ void krWinMain(int argc, char** argv) {
     auto module = ownProgramModule();
     if (!module) failWith("Unable to run Korvo Basic module", -1);
     LinkResult linked = linkModule(*module, runtimeSymbols);
-    if (linked.status == LinkResult::Status::UnableToRun) failWith("Unable to run Korvo Basic module", -1);
     if (linked.status == LinkResult::Status::MissingSymbol)
         failWith("Can't find symbol: " + linked.missingSymbol, 0);
+    if (linked.status != LinkResult::Status::Linked) failWith("Unable to run Korvo Basic module", -1);
 
     const std::string args = splitProgramArguments(buildCommandLine(argc, argv));
     runtime->execute(reinterpret_cast<void (*)()>(linked.code), args.c_str(), nullptr);

@@ -1,12 +1,12 @@
 #include "runtime/platform/filesystem/file_buffer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+
+#include "hostlayer/base/files.h"
 
 namespace {
 constexpr int kBufferSize = 4096;
@@ -36,23 +36,11 @@ bool writeAll(int fd, const char* buf, int n) {
 }  // namespace
 
 FileBuffer* FileBuffer::open(const std::string& path, Mode mode) {
-    int flags = O_CLOEXEC | O_NONBLOCK;
-    switch (mode) {
-    case Mode::Read: flags |= O_RDONLY; break;
-    case Mode::Update: flags |= O_RDWR; break;
-    case Mode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    }
-    // Opened without blocking so that a FIFO cannot hang the program in the
-    // open; only regular files are read.
-    int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || (mode != Mode::Write && !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return new FileBuffer(fd, mode);
+    const host::OpenFor access = mode == Mode::Read    ? host::OpenFor::Reading
+                                 : mode == Mode::Write ? host::OpenFor::Writing
+                                                       : host::OpenFor::Updating;
+    const int fd = host::openRegularFile(path, access);
+    return fd < 0 ? nullptr : new FileBuffer(fd, mode);
 }
 
 FileBuffer::FileBuffer(int fd, Mode mode)

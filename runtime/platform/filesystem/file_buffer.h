@@ -9,8 +9,8 @@ class FileBuffer {
 public:
     enum class Mode { Read, Write, Update };  // "rb", "wb", "r+b"
 
-    // Null when the file cannot be opened. Read and Update open only regular
-    // files; Write creates or empties the file.
+    // Null when the path names anything but a regular file or it cannot be
+    // opened; Write creates or empties the file.
     static FileBuffer* open(const std::string& path, Mode mode);
     ~FileBuffer();  // flushes and closes
 

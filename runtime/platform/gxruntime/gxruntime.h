@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hostlayer/base/dynamic_library.h"
+#include "hostlayer/base/frame_clock.h"
 #include "hostlayer/video/event_pump.h"
 #include "hostlayer/video/runtime_window.h"
 #include "hostlayer/video/video_session.h"
@@ -116,9 +117,11 @@ public:
     void closeGraphics(gxGraphics* graphics);
     // Presents the back canvas; gxGraphics::flip calls it.
     void flip(bool vwait);
-    // Waits for the display's next vertical blank: the next tick of a clock
-    // at the display's refresh rate (60 Hz without a display).
+    // Waits for the display's next vertical blank: the next frame of
+    // frameClock().
     void vwait();
+    // A clock at the display's refresh rate (60 Hz without a display).
+    const host::FrameClock& frameClock() const;
     // The line of a picture `height` lines high that the display would be
     // drawing now, by the same clock.
     int scanLine(int height) const;
@@ -177,7 +180,6 @@ private:
     void handleRepaintRequest();
     // Shows the unseen window once its front buffer was drawn on.
     void showDrawnGraphics();
-    double frameMs() const;
     void startRepaintCheck();
     void stopRepaintCheck();
     void backupGraphics();

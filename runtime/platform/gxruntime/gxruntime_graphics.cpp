@@ -2,9 +2,8 @@
 // shape, the device's front canvas is what the window shows.
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
-#include "hostlayer/base/clock.h"
+#include "hostlayer/base/frame_clock.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
@@ -14,7 +13,6 @@ namespace {
 constexpr int kMaxModeSide = 8192;
 constexpr int64_t kMaxModePixels = 4096 * 4096;
 constexpr int kRepaintCheckMs = 100;
-constexpr double kFrameMs = 1000.0 / 60.0;
 
 bool usableSize(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxModeSide && height <= kMaxModeSide &&
@@ -143,31 +141,24 @@ void gxRuntime::flip(bool vwait) {
     if (paintedVersion_.exchange(version) != version) paint();
 }
 
-// One frame of the display. Its rate is known once the display connection
-// is up; until then the 60 Hz clock stands in.
-double gxRuntime::frameMs() const {
-    if (!window_) return kFrameMs;
-    static const double ms = [] {
-        const int hz = host::displayRefreshRate();
-        return hz > 0 ? 1000.0 / hz : kFrameMs;
-    }();
-    return ms;
+// The display's frames. Their rate is known once the display connection is
+// up; until then the 60 Hz clock stands in.
+const host::FrameClock& gxRuntime::frameClock() const {
+    static const host::FrameClock sixty(60);
+    if (!window_) return sixty;
+    static const host::FrameClock display(host::displayRefreshRate());
+    return display;
 }
 
 void gxRuntime::vwait() {
     // The window system tells us nothing of the display's beam: wait for the
-    // next tick of a clock at its refresh rate.
-    const double frame = frameMs();
-    const double now = host::millisecs();
-    const double next = (static_cast<int64_t>(now / frame) + 1) * frame;
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>((next - now) * 1000)));
+    // next frame of a clock at its refresh rate.
+    frameClock().waitForNextFrame();
 }
 
 int gxRuntime::scanLine(int height) const {
-    const double frame = frameMs();
-    const double now = host::millisecs();
-    const double phase = (now - static_cast<int64_t>(now / frame) * frame) / frame;
-    return std::min(height - 1, std::max(0, static_cast<int>(phase * height)));
+    const int64_t line = frameClock().partAt(host::monotonicNs(), height);
+    return std::min(height - 1, std::max(0, static_cast<int>(line)));
 }
 
 void gxRuntime::paint() {
