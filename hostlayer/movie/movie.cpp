@@ -15,6 +15,7 @@ extern "C" {
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/movie/media_input.h"
 #include "hostlayer/movie/media_sound.h"
+#include "hostlayer/movie/padded_picture.h"
 
 namespace host::movie {
 
@@ -154,27 +155,24 @@ bool Movie::presentNextFrame(Surface& target) {
 
 bool Movie::convert(const AVFrame* frame, Surface& target) {
     DefaultFpuControl fpu;
-    Surface* out = &target;
     AVPixelFormat format = pixelFormatFor(target.layout());
-    if (format == AV_PIX_FMT_NONE) {
-        // Through a 32-bit picture that the surface then converts.
-        if (!scratch_ || scratch_->width() != target.width() || scratch_->height() != target.height())
-            scratch_ = Surface::create(target.width(), target.height(), PixelLayout::a8r8g8b8());
-        if (!scratch_) return false;
-        out = scratch_.get();
-        format = AV_PIX_FMT_BGRA;
-    }
+    // Layouts FFmpeg does not write go through a 32-bit picture that the
+    // surface then converts.
+    const PixelLayout layout = format == AV_PIX_FMT_NONE ? PixelLayout::a8r8g8b8() : target.layout();
+    if (format == AV_PIX_FMT_NONE) format = AV_PIX_FMT_BGRA;
+    if (!converted_ || !converted_->fits(target.width(), target.height(), layout))
+        converted_ = PaddedPicture::create(target.width(), target.height(), layout);
+    if (!converted_) return false;
+    Surface& out = converted_->surface();
     scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   out->width(), out->height(), format, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                   out.width(), out.height(), format, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return false;
-    LockedPixels pixels = out->lock();
+    LockedPixels pixels = out.lock();
     uint8_t* planes[4] = {pixels.pixels, nullptr, nullptr, nullptr};
     int pitches[4] = {pixels.pitch, 0, 0, 0};
     const int rows = sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, pitches);
-    out->unlock();
-    if (rows <= 0) return false;
-    if (out != &target) target.blit(target.bounds(), *out, out->bounds());
-    return true;
+    out.unlock();
+    return rows > 0 && target.blit(target.bounds(), out, out.bounds());
 }
 
 }  // namespace host::movie

@@ -24,6 +24,7 @@ struct SwsContext;
 namespace host::movie {
 
 class MediaInput;
+class PaddedPicture;
 class StreamDecoder;
 
 // Larger pictures than this are refused.
@@ -76,7 +77,7 @@ private:
     double frameInterval_ = 1.0 / 25;
     std::chrono::steady_clock::time_point start_;
     SwsContext* scaler_ = nullptr;
-    std::unique_ptr<Surface> scratch_;  // for layouts FFmpeg does not write
+    std::unique_ptr<PaddedPicture> converted_;  // what FFmpeg writes, copied to the target
 };
 
 }  // namespace host::movie

@@ -1,8 +1,9 @@
-// The fuzz driver: every reader of untrusted input gets its seed files (real
-// files from Debian packages) as they are, then mutated copies until its
-// share of the time is spent. A crash, a sanitizer report, an input that
-// takes longer than kHangSeconds or one allocation over kAllocationLimit
-// ends the run with a failure and names the input, which stays on disk.
+// The fuzz driver: every reader of untrusted input gets an equal share of the
+// time, in which it reads its seed files (real files from Debian packages)
+// as they are and cut short, then mutated copies. A crash, a sanitizer
+// report, an input that takes longer than kHangSeconds or one allocation
+// over kAllocationLimit ends the run with a failure and names the input,
+// which stays on disk.
 //
 //   fuzz_readers --seconds N --work DIR --modules DIR [--only READER] [--seed S]
 //   fuzz_readers --replay FILE --only READER --modules DIR
@@ -31,6 +32,7 @@
 #endif
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -121,9 +123,12 @@ bool wanted(const fs::path& file, const FuzzReader& reader) {
     return false;
 }
 
-std::vector<std::string> seedsOf(const FuzzReader& reader) {
+// The reader's seed files, from its folders and `written`.
+std::vector<std::string> seedsOf(const FuzzReader& reader, const std::string& written) {
+    std::vector<std::string> folders = reader.seedFolders;
+    if (!written.empty()) folders.push_back(written);
     std::vector<std::string> seeds;
-    for (const std::string& folder : reader.seedFolders) {
+    for (const std::string& folder : folders) {
         std::error_code error;
         for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
             if (!it->is_regular_file() || !wanted(it->path(), reader)) continue;
@@ -135,6 +140,29 @@ std::vector<std::string> seedsOf(const FuzzReader& reader) {
     if (seeds.size() > kMaxSeeds) seeds.resize(kMaxSeeds);
     return seeds;
 }
+
+// The seeds a reader writes for itself, in a folder under `root` that goes
+// when the reader is done. A run that dies leaves them in the work folder,
+// whose next run removes them.
+class WrittenSeeds {
+public:
+    WrittenSeeds(const FuzzReader& reader, const fs::path& root) {
+        if (!reader.writeSeeds) return;
+        folder_ = root / reader.name;
+        fs::create_directories(folder_);
+        reader.writeSeeds(folder_.string());
+    }
+    ~WrittenSeeds() {
+        std::error_code error;
+        if (!folder_.empty()) fs::remove_all(folder_, error);
+    }
+    WrittenSeeds(const WrittenSeeds&) = delete;
+    WrittenSeeds& operator=(const WrittenSeeds&) = delete;
+    std::string folder() const { return folder_.string(); }
+
+private:
+    fs::path folder_;
+};
 
 // The extension that the input file keeps: some readers choose by it.
 std::string extensionOf(const std::string& seed) {
@@ -237,52 +265,57 @@ int main(int argc, char** argv) {
     fs::create_directories(options.work);
     std::snprintf(capturePath, sizeof capturePath, "%s/stderr.txt", options.work.c_str());
     realStderr = dup(STDERR_FILENO);
-    const auto share = std::chrono::duration<double>(options.seconds / readers.size());
+    const fs::path seedRoot = fs::path(options.work) / "written-seeds";
+    fs::remove_all(seedRoot);
+    const auto share = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(options.seconds / readers.size()));
     int failures = 0;
     for (const FuzzReader& reader : readers) {
-        const std::vector<std::string> seeds = seedsOf(reader);
+        const WrittenSeeds written(reader, seedRoot);
+        const std::vector<std::string> seeds = seedsOf(reader, written.folder());
         if (seeds.empty()) {
             std::printf("%s: FAILED, no seed files (scripts/setup installs the packages that hold them)\n",
                         reader.name);
             ++failures;
             continue;
         }
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         std::vector<std::vector<uint8_t>> seedBytes;
+        for (const std::string& seed : seeds) seedBytes.push_back(readFile(seed));
         int inputs = 0;
-        std::chrono::steady_clock::duration cutsTime{};
-        for (const std::string& seed : seeds) {
-            seedBytes.push_back(readFile(seed));
-            const std::string input = options.work + "/" + reader.name + "-input" + extensionOf(seed);
-            writeFile(input, seedBytes.back());
-            runOne(reader, input, seedBytes.back());
-            ++inputs;
-            if (seedBytes.back().size() > reader.prefixesUpTo) continue;
-            // The cuts come on top of the reader's share of the time.
-            const auto cutsStart = std::chrono::steady_clock::now();
-            for (size_t length = 0; length < seedBytes.back().size(); ++length) {
-                const std::vector<uint8_t> prefix(seedBytes.back().begin(), seedBytes.back().begin() + length);
-                writeFile(input, prefix);
-                runOne(reader, input, prefix);
-                ++inputs;
-            }
-            cutsTime += std::chrono::steady_clock::now() - cutsStart;
-        }
-        Mutator mutator(options.seed);
-        while (std::chrono::steady_clock::now() - start < share + cutsTime &&
-               (!reader.maxInputs || inputs < reader.maxInputs)) {
-            const uint32_t pick = mutator.below(static_cast<uint32_t>(seeds.size()));
-            const std::vector<uint8_t> bytes = mutator.mutate(seedBytes[pick]);
-            const std::string input = options.work + "/" + reader.name + "-input" + extensionOf(seeds[pick]);
+        auto feed = [&](size_t seed, const std::vector<uint8_t>& bytes) {
+            const std::string input = options.work + "/" + reader.name + "-input" + extensionOf(seeds[seed]);
             writeFile(input, bytes);
             runOne(reader, input, bytes);
             ++inputs;
+        };
+        // The seeds, whole and then cut, get at most half of the share, and
+        // the mutations the rest, whatever the seeds cost.
+        const auto seedsUntil = start + share / 2, until = start + share;
+        size_t whole = 0;
+        for (; whole < seeds.size() && Clock::now() < seedsUntil; ++whole) feed(whole, seedBytes[whole]);
+        // Small seeds cut at every length, the shortest cuts of each first.
+        int cuts = 0;
+        for (size_t length = 0; Clock::now() < seedsUntil; ++length) {
+            const int before = cuts;
+            for (size_t i = 0; i < whole && Clock::now() < seedsUntil; ++i) {
+                if (seedBytes[i].size() > reader.prefixesUpTo || length >= seedBytes[i].size()) continue;
+                feed(i, std::vector<uint8_t>(seedBytes[i].begin(), seedBytes[i].begin() + length));
+                ++cuts;
+            }
+            if (cuts == before) break;
         }
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: %zu seeds, %d inputs in %.0f s, no fault (address space %ld MB)\n", reader.name,
-                    seeds.size(), inputs, took, addressSpaceMb());
+        Mutator mutator(options.seed);
+        while (Clock::now() < until && (!reader.maxInputs || inputs < reader.maxInputs)) {
+            const uint32_t pick = mutator.below(static_cast<uint32_t>(seeds.size()));
+            feed(pick, mutator.mutate(seedBytes[pick]));
+        }
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("%s: %zu of %zu seeds whole, %d cuts, %d inputs in %.0f s, no fault (address space %ld MB)\n",
+                    reader.name, whole, seeds.size(), cuts, inputs, took, addressSpaceMb());
         std::fflush(stdout);
     }
+    fs::remove_all(seedRoot);
     std::printf("%d passed, %d failed\n", static_cast<int>(readers.size()) - failures, failures);
     return failures ? 1 : 0;
 }

@@ -1,7 +1,6 @@
 #include "tests/fuzz/readers.h"
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "hostlayer/d3d/device_types.h"
 #include "hostlayer/gdi/font_face.h"
 #include "hostlayer/image/image_file.h"
+#include "hostlayer/movie/movie.h"
 #include "runtime/core/host/linker.h"
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/stream/krstream.h"
@@ -162,13 +162,10 @@ void readHeightImage(const std::string& path, const std::vector<uint8_t>&) {
 }
 
 // K3D files come from no package: a seed written here.
-std::string k3dSeedFolder() {
-    char pattern[] = "/tmp/korvo-k3d-seed-XXXXXX";
-    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+void writeK3dSeeds(const std::string& folder) {
     K3DWriter w;
     writeSkinnedK3D(w);
     w.save(folder + "/skinned.k3d");
-    return folder;
 }
 
 // A level built without a device, then walked from a few places as a draw
@@ -187,15 +184,14 @@ void readLevel(const std::string&, const std::vector<uint8_t>& bytes) {
 
 // Level seeds: the small level written here, with and without its
 // lightmap, and the smallest OpenArena map.
-std::string levelSeedFolder() {
-    const std::string folder = extractOpenArenaMaps("oa_ctf2.bsp");
-    if (folder.empty()) return "/nonexistent-level-seeds";
+void writeLevelSeeds(const std::string& folder) {
+    // Without the package's map the reader has too few seeds: none at all.
+    if (!extractOpenArenaMapsInto("oa_ctf2.bsp", folder)) return;
     BspWriter w = tinyLevel();
     w.save(folder + "/tiny_lit.bsp");
     w.lightmaps.clear();
     w.faces[0].lightmap = -1;
     w.save(folder + "/tiny.bsp");
-    return folder;
 }
 
 // An MD2 model played through its modes, with every pose written out.
@@ -215,9 +211,7 @@ void readMd2(const std::string&, const std::vector<uint8_t>& bytes) {
 
 // MD2 files beside the package's: a small one written here, whose every
 // prefix is read.
-std::string md2SeedFolder() {
-    char pattern[] = "/tmp/korvo-md2-seed-XXXXXX";
-    const std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+void writeMd2Seeds(const std::string& folder) {
     Md2File f;
     f.st = {{0, 0}, {32, 8}, {64, 32}};
     f.triangles = {{0, 1, 2, 0, 1, 2}, {2, 1, 0, 2, 1, 0}};
@@ -225,7 +219,40 @@ std::string md2SeedFolder() {
     frame.vertices = {{1, 2, 3, 5}, {4, 0, 0, 7}, {0, 4, 0, 9}};
     f.frames = {frame, frame};
     f.save(folder + "/small.md2");
-    return folder;
+}
+
+// A movie drawn frame by frame as a program draws it, into pictures of the
+// layouts FFmpeg writes and one it does not, and its sound track decoded.
+void readMovie(const std::string& path, const std::vector<uint8_t>&) {
+    std::unique_ptr<host::movie::Movie> movie = host::movie::Movie::open(path, host::movie::Pacing::EveryCall);
+    if (!movie) return;
+    const host::PixelLayout layouts[] = {host::PixelLayout::x8r8g8b8(), host::PixelLayout::r8g8b8(),
+                                         host::PixelLayout::r5g6b5(), host::PixelLayout::a4r4g4b4()};
+    std::unique_ptr<host::Surface> frames[std::size(layouts)];
+    for (size_t frame = 0; frame < 24; ++frame) {
+        const size_t kind = frame % std::size(layouts);
+        std::unique_ptr<host::Surface>& target = frames[kind];
+        if (!target) target = host::Surface::create(movie->width(), movie->height(), layouts[kind]);
+        if (!target || !movie->presentNextFrame(*target)) break;
+    }
+    if (auto track = movie->openSoundTrack()) drain(*track);
+}
+
+// Movies made by Debian's ffmpeg in the containers and codecs movies come
+// in, with and without sound, of widths that are no multiple of 16.
+void writeMovieSeeds(const std::string& folder) {
+    const char* const movies[] = {
+        "-f lavfi -i testsrc=s=40x30:r=25:d=0.4 -f lavfi -i sine=d=0.4 -c:v mpeg4 -c:a mp2 -shortest tone.avi",
+        "-f lavfi -i testsrc=s=200x16:r=25:d=0.4 -c:v mpeg1video -g 4 picture.mpg",
+        "-f lavfi -i testsrc=s=426x12:r=25:d=0.3 -f lavfi -i sine=d=0.3 -c:v libtheora -c:a libvorbis -shortest "
+        "tone.ogv",
+        "-f lavfi -i testsrc=s=854x8:r=25:d=0.2 -c:v mjpeg picture.avi",
+    };
+    for (const char* movie : movies) {
+        const std::string command = "cd '" + folder + "' && /usr/bin/ffmpeg -hide_banner -loglevel error -nostdin -y " +
+                                    movie + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0) return;
+    }
 }
 
 void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
@@ -254,13 +281,14 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
         // Every module linked holds its code block for good: a bounded count.
         {"modules", {moduleFolder}, {".kbm"}, linkOnly, 3000},
         {"models",
-         {"/usr/share/assimp/models/X", "/usr/share/assimp/models/3DS", "/usr/share/games/gl-117/models",
-          k3dSeedFolder()},
+         {"/usr/share/assimp/models/X", "/usr/share/assimp/models/3DS", "/usr/share/games/gl-117/models"},
          {".x", ".3ds", ".k3d"},
          readModel,
          0,
-         3000},
-        {"levels", {levelSeedFolder()}, {".bsp"}, readLevel, 0, 2048},
-        {"md2", {"/usr/share/assimp/models/MD2", md2SeedFolder()}, {".md2"}, readMd2, 0, 3000},
+         3000,
+         writeK3dSeeds},
+        {"levels", {}, {".bsp"}, readLevel, 0, 2048, writeLevelSeeds},
+        {"md2", {"/usr/share/assimp/models/MD2"}, {".md2"}, readMd2, 0, 3000, writeMd2Seeds},
+        {"movies", {}, {".avi", ".mpg", ".ogv"}, readMovie, 0, 0, writeMovieSeeds},
     };
 }

@@ -17,6 +17,9 @@ struct FuzzReader {
     int maxInputs = 0;
     // Seeds of at most this many bytes are also read cut at every length.
     size_t prefixesUpTo = 0;
+    // Writes seeds of its own into `folder`, an empty folder that the
+    // driver searches beside seedFolders and removes when the reader is done.
+    void (*writeSeeds)(const std::string& folder) = nullptr;
 };
 
 // Every reader; program modules are seeded from `moduleFolder`.

@@ -67,6 +67,24 @@ TEST(MoviePrograms, FramesStretchClipAndEndOnEveryDepth) {
     }
 }
 
+// Widths whose rows FFmpeg's converters would write past (40, 200, 426) or
+// short of (854) if they wrote straight into rows of the picture's width.
+TEST(MoviePrograms, EveryColumnShowsAtAnyWidthWithAndWithoutSound) {
+    for (int width : {40, 200, 426, 854}) {
+        for (bool sound : {false, true}) {
+            const std::string name = "solid" + std::to_string(width) + (sound ? "-tone.avi" : ".avi");
+            writeSolidFramesMovie(mediaFixtureDir(), name, width, 10, sound);
+            ProcessResult r = play("movie_columns", {"KORVO_TEST_MOVIE=" + name});
+            SCOPED_TRACE(name + ": " + r.err);
+            auto v = reportOf(r);
+            const std::string w = std::to_string(width);
+            EXPECT_EQ(v["w"], w + "," + w + "," + w) << "at depths 32, 24 and 16";
+            EXPECT_EQ(v["frames"], "4,4,4");
+            EXPECT_EQ(v["bad"], "0,0,0") << "columns not wholly the frame's colour";
+        }
+    }
+}
+
 TEST(MoviePrograms, FramesFollowTheMovieClock) {
     ProcessResult r = play("movie_clock", {}, false);
     auto v = reportOf(r);

@@ -67,6 +67,24 @@ TEST(LauncherMovies, FramesDrawAtTheirSizeStretchedClippedAndIntoImagesOnEveryDe
     }
 }
 
+// Widths whose rows FFmpeg's converters would write past (40, 200, 426) or
+// short of (854) if they wrote straight into rows of the picture's width.
+TEST(LauncherMovies, EveryColumnShowsAtAnyWidthWithAndWithoutSound) {
+    for (int width : {40, 200, 426, 854}) {
+        for (bool sound : {false, true}) {
+            const std::string name = "solid" + std::to_string(width) + (sound ? "-tone.avi" : ".avi");
+            writeSolidFramesMovie(mediaFixtureDir(), name, width, 10, sound);
+            ProcessResult r = runMovies({"columns", name});
+            SCOPED_TRACE(name + ": " + r.err);
+            EXPECT_EQ(r.exitCode, 0);
+            auto got = results(r.out);
+            EXPECT_EQ(got["width"], std::vector<int>(3, width)) << "at depths 32, 24 and 16";
+            EXPECT_EQ(got["frames"], std::vector<int>(3, 4));
+            EXPECT_EQ(got["bad"], std::vector<int>(3, 0)) << "columns not wholly the frame's colour";
+        }
+    }
+}
+
 TEST(LauncherMovies, HandlesThatAreNoMovieAreErrors) {
     for (const char* which : {"closed", "not_a_movie", "switched"}) {
         ProcessResult r = runMovies({which});

@@ -8,6 +8,10 @@
  *   "sound": tone.avi (1 kHz for 1 s, 25 frames) under the capture output,
  *     one frame per 4 blocks of 10 ms until it ends, closed; then opened
  *     again and closed after 30 blocks;
+ *   "columns FILE": FILE, four solid frames (red, green, blue, white), one
+ *     frame per DrawMovie at its own size under modes of depth 32, 24 and
+ *     16; for each depth, the frames drawn, how many columns of them were
+ *     not wholly the frame's colour, and the first such column (-1: none);
  *   "closed", "not_a_movie", "switched": a handle that is no (longer a)
  *     movie, which ends the program with an error. */
 #include "korvo_graphics.h"
@@ -93,6 +97,42 @@ static void frames(int depth) {
     }
 }
 
+/* Whether each channel is within the codec's (and a 16-bit layout's) error. */
+static int near(int pixel, int rgb) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int d = ((pixel >> shift) & 255) - ((rgb >> shift) & 255);
+        if (d > 48 || d < -48) return 0;
+    }
+    return 1;
+}
+
+static void columns(KRString* file, int depth) {
+    static const int colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    int frames = 0, bad = 0, first = -1;
+    _fgraphics(880, 32, depth, 2);
+    _fsetbuffer(_fbackbuffer());
+    _fclscolor(0, 0, 0);
+    int m = _fopenmovie(file);
+    int w = _fmoviewidth(m), h = _fmovieheight(m);
+    for (;;) {
+        _fcls();
+        if (frames == 8 || !_fdrawmovie(m, 0, 0, -1, -1)) break;
+        for (int x = 0; x < w; ++x) {
+            int y = 0;
+            while (y < h && near(_freadpixel(x, y, 0), colours[frames % 4])) ++y;
+            if (y == h) continue;
+            ++bad;
+            if (first < 0) first = x;
+        }
+        ++frames;
+    }
+    _fclosemovie(m);
+    printInt("width=", w);
+    printInt("frames=", frames);
+    printInt("bad=", bad);
+    printInt("first=", first);
+}
+
 static void sound(void) {
     _fgraphics(160, 120, 32, 2);
     _fsetbuffer(_fbackbuffer());
@@ -120,6 +160,8 @@ void __MAIN(void) {
         frames(__krStrToInt(argument(1)));
     } else if (same(part, "sound")) {
         sound();
+    } else if (same(part, "columns")) {
+        for (int depth = 32; depth >= 16; depth -= 8) columns(argument(1), depth);
     } else {
         int m = _fopenmovie(T("four.avi"));
         if (same(part, "closed")) {

@@ -88,14 +88,25 @@ std::vector<uint8_t> rawTone(double hz, double seconds) {
 
 }  // namespace
 
-void writeMediaFixtures(const std::string& dir) {
-    // Four solid frames as raw RGB, encoded as MPEG-4 part 2, every frame a key frame.
+void writeSolidFramesMovie(const std::string& dir, const std::string& name, int width, int height, bool withSound) {
+    // The frames as raw RGB, encoded as MPEG-4 part 2, every frame a key frame.
     std::vector<uint8_t> rgb;
     for (uint32_t colour : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu})
-        for (int i = 0; i < 64 * 48; ++i) append(rgb, {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
-    write(dir + "/four.rgb", rgb);
-    ffmpeg(dir, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "64x48", "-r", "25", "-i", "four.rgb", "-c:v", "mpeg4",
-                 "-q:v", "2", "-g", "1", "-bf", "0", "four.avi"});
+        for (int i = 0; i < width * height; ++i)
+            append(rgb, {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+    const std::string raw = name + ".rgb";
+    write(dir + "/" + raw, rgb);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<std::string> args = {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "25", "-i", raw};
+    if (withSound)
+        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=0.16", "-c:a",
+                                 "mp2", "-b:a", "192k"});
+    args.insert(args.end(), {"-c:v", "mpeg4", "-q:v", "2", "-g", "1", "-bf", "0", name});
+    ffmpeg(dir, args);
+}
+
+void writeMediaFixtures(const std::string& dir) {
+    writeSolidFramesMovie(dir, "four.avi", 64, 48, false);
     ffmpeg(dir, {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=25:d=1", "-f", "lavfi", "-i",
                  "sine=frequency=1000:sample_rate=44100:duration=1", "-c:v", "mpeg4", "-c:a", "mp2", "-b:a", "192k",
                  "-shortest", "tone.avi"});

@@ -18,6 +18,11 @@
 // valid header, then noise), cut.mid (the note's track cut off).
 void writeMediaFixtures(const std::string& dir);
 
+// Writes into `dir` as `name` a movie of four solid `width` x `height`
+// frames at 25 a second, red, green, blue and white, with a 1 kHz sine sound
+// track (MP2) as long as they are when `withSound`.
+void writeSolidFramesMovie(const std::string& dir, const std::string& name, int width, int height, bool withSound);
+
 // The bytes of song.mid.
 std::vector<uint8_t> oneNoteMidiSong();
 

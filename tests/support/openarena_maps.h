@@ -7,18 +7,25 @@
 
 inline const std::string kOpenArenaMaps = "/usr/share/games/openarena/baseoa/pak1-maps.pk3";
 
-// Extracts maps/NAME of the archive for each name into a new folder under
-// /tmp and answers it; "" when the package or a map is missing.
+// Extracts maps/NAME of the archive for each name into `folder`; false when
+// the package or a map is missing.
+inline bool extractOpenArenaMapsInto(const std::string& names, const std::string& folder) {
+    if (!std::filesystem::exists(kOpenArenaMaps)) return false;
+    const std::string command =
+        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+        "[open(sys.argv[2] + '/' + n, 'wb').write(z.read('maps/' + n)) for n in sys.argv[3:]]\" " +
+        kOpenArenaMaps + " " + folder + " " + names + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// The same into a new folder under /tmp, which it answers; "" when the
+// package or a map is missing.
 inline std::string extractOpenArenaMaps(const std::string& names) {
     if (!std::filesystem::exists(kOpenArenaMaps)) return "";
     char pattern[] = "/tmp/korvo-bsp-XXXXXX";
     if (!mkdtemp(pattern)) return "";
     const std::string folder = pattern;
-    const std::string command =
-        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-        "[open(sys.argv[2] + '/' + n, 'wb').write(z.read('maps/' + n)) for n in sys.argv[3:]]\" " +
-        kOpenArenaMaps + " " + folder + " " + names + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) {
+    if (!extractOpenArenaMapsInto(names, folder)) {
         std::filesystem::remove_all(folder);
         return "";
     }
