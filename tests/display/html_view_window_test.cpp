@@ -106,8 +106,9 @@ TEST(HtmlViewWindow, ScriptDialogsAnswerAndStuckScriptsEnd) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::string url = "file://" + dir;
     EXPECT_EQ(result.out, "blank=0\nask=0\ncurrent=" + url + "ask.html\nanswers=1\nevent=" + url +
-                              "answers.html?true/false/Ann/null\nstuck=0\ncurrent=" + url + "stuck.html\none=0\ncurrent=" + url +
-                              "one.html\ntwo=0\ncurrent=" + url + "two.html\n")
+                              "answers.html?true/false/Ann/null\nstuck=0\ncurrent=" + url +
+                              "stuck.html\none=0\ncurrent=" + url + "one.html\ntwo=0\ncurrent=" + url +
+                              "two.html\n")
         << result.err;
     for (const char* shown : {"Asking page: Hello there\n", "Asking page: Sure?\n", "Asking page: Really?\n",
                               "Asking page: Your name?\n", "Asking page: Nothing?\n"})

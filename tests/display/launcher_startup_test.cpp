@@ -22,7 +22,8 @@ TEST(LauncherStartup, ShowsAWindowWithoutGtkWarnings) {
     options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
                    "KORVO_TEST_TITLE=" + title};
     options.timeoutMs = 120000;
-    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_plain_window")}, options); });
+    auto run =
+        std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_plain_window")}, options); });
     EXPECT_NE(x11.waitForWindowNamed(title, 100000), 0u) << "no window titled \"" << title << "\"";
     const ProcessResult result = run.get();
     EXPECT_EQ(result.exitCode, 0) << result.err;
