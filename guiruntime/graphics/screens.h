@@ -9,6 +9,9 @@
 
 class KRGraphics;
 class KRString;
+namespace host::gui {
+class NativeParent;
+}
 
 class KRScreen : public KREventSource {
 public:
@@ -26,6 +29,9 @@ public:
         *outR = r, *outG = g, *outB = b;
     }
     virtual void updateGamma(bool) {}
+    // The screen's window as the owner of the program's windows; null when
+    // the screen has none.
+    virtual host::gui::NativeParent* windowOwner() { return nullptr; }
 
     int32_t lastMouseX = 0, lastMouseY = 0;
 };

@@ -22,6 +22,7 @@ public:
     void setTitle(KRString* title) override {
         if (window_ && title) window_->setTitle(title->str());
     }
+    host::gui::NativeParent* windowOwner() override { return window_ ? window_->asOwner() : nullptr; }
     void setPointer(int32_t shape) override {
         hwnd_.setPointer(shape);
         if (window_) window_->setPointerShape(hwnd_.pointer());

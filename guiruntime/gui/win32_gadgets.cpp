@@ -86,13 +86,15 @@ Win32Window::Win32Window(KRGroup* group, int32_t style)
     w.onKey = [this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); };
     w.onControlKey = [this](const host::gui::KeyInput& key) { return hwnd_.hotKeyInput(key); };
     w.onPointer = [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, clientWidth, clientHeight); };
+    // A window in a group stays above the group's window.
+    if (group) w.setOwner(nativeClientOf(group));
 }
 
 void Win32Window::setShape(int32_t nx, int32_t ny, int32_t w, int32_t h) {
     if (style & kClientShape) {
         // The frame around a client area of that size.
         int32_t cx, cy, cw, ch;
-        host::gui::NativeWindow::clientArea(windowStyleOf(style), w, h, &cx, &cy, &cw, &ch);
+        host::gui::NativeWindow::clientArea(native_->style(), w, h, &cx, &cy, &cw, &ch);
         h += h - ch;
         w += w - cw;
     }
@@ -100,7 +102,7 @@ void Win32Window::setShape(int32_t nx, int32_t ny, int32_t w, int32_t h) {
 }
 
 void Win32Window::clientRect(int32_t* cx, int32_t* cy, int32_t* cw, int32_t* ch) {
-    host::gui::NativeWindow::clientArea(windowStyleOf(style), width, height, cx, cy, cw, ch);
+    host::gui::NativeWindow::clientArea(native_->style(), width, height, cx, cy, cw, ch);
 }
 
 // ---- Controls ----

@@ -75,6 +75,8 @@ public:
     void setShape(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void clientRect(int32_t* x, int32_t* y, int32_t* width, int32_t* height) override;
     host::gui::NativeParent* nativeClient() override { return native_->client(); }
+    // Keeps the window above its owner's window (null: none).
+    void setOwner(host::gui::NativeParent* owner) { native_->setOwner(owner); }
 
     void updateMenu() override;
     void activateWindow() override;

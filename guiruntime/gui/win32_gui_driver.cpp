@@ -75,7 +75,10 @@ public:
         addResource(window);
         // A screen that the program opened keeps its windows: they go with it.
         KRScreen* screen = currentScreen();
-        if (screen && screen != desktopScreen()) screen->addDependant(window);
+        if (screen && screen != desktopScreen()) {
+            screen->addDependant(window);
+            window->setOwner(screen->windowOwner());
+        }
         return window;
     }
     KRTabber* createTabber(KRGroup* group, int32_t style) override { return made(new Win32Tabber(group, style)); }

@@ -39,7 +39,10 @@ void Win32Window::connectMenuAndState() {
 }
 
 void Win32Window::updateMenu() {
-    if (menu) native_->setMenu(entriesOf(menu));
+    if (!menu) return;
+    native_->setMenu(entriesOf(menu));
+    // A bar new to the window takes the top of its client area.
+    KRGroup::setShape(x, y, width, height);
 }
 
 void Win32Window::activateWindow() {

@@ -3,11 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "hostlayer/base/scripted_answers.h"
 
 namespace host {
 namespace {
@@ -37,24 +36,12 @@ void writeToStderr(const MessageBoxRequest& r) {
 }
 
 // The answer that KORVO_MESSAGE_BOX_ANSWERS gives the next box, if it is set.
-// A new value of the variable starts again at its first entry.
 std::optional<MessageAnswer> scriptedAnswer() {
-    static std::string script;
-    static size_t boxesAnswered = 0;
-    const char* list = std::getenv("KORVO_MESSAGE_BOX_ANSWERS");
-    if (!list || !*list) return std::nullopt;
-    if (script != list) {
-        script = list;
-        boxesAnswered = 0;
-    }
-    std::vector<std::string> answers;
-    std::stringstream entries(script);
-    for (std::string entry; std::getline(entries, entry, ',');) answers.push_back(entry);
-    if (answers.empty()) return std::nullopt;
-    const std::string& answer = answers[std::min(boxesAnswered++, answers.size() - 1)];
-    if (answer == "cancel") return MessageAnswer::Cancel;
-    if (answer == "yes") return MessageAnswer::Yes;
-    if (answer == "no") return MessageAnswer::No;
+    const std::optional<std::string> answer = nextScriptedAnswer("KORVO_MESSAGE_BOX_ANSWERS");
+    if (!answer) return std::nullopt;
+    if (*answer == "cancel") return MessageAnswer::Cancel;
+    if (*answer == "yes") return MessageAnswer::Yes;
+    if (*answer == "no") return MessageAnswer::No;
     return MessageAnswer::Ok;
 }
 

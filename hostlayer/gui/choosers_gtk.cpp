@@ -67,7 +67,7 @@ std::optional<ChosenFont> requestFont() {
 bool requestColor(uint32_t& rgb) {
     DefaultFpuControl fpu;
     if (!startGtk()) return false;
-    GtkWidget* dialog = gtk_color_chooser_dialog_new(nullptr, nullptr);
+    GtkWidget* dialog = gtk_color_chooser_dialog_new("Color", nullptr);
     auto* chooser = GTK_COLOR_CHOOSER(dialog);
     gtk_color_chooser_set_use_alpha(chooser, FALSE);
     std::vector<GdkRGBA> palette;

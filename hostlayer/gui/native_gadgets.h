@@ -90,8 +90,12 @@ public:
     void focus() override;
     void setStatusText(const std::string& text);
     NativeParent* client() { return client_.get(); }
-    // Replaces the menu bar's entries (windows without a bar keep none).
+    // The style as it is now: a menu bar may have come with a menu.
+    const WindowStyle& style() const { return style_; }
+    // Replaces the menu bar's entries; a window without a bar gets one.
     void setMenu(const std::vector<MenuEntry>& entries);
+    // Keeps the window above the window of `owner`'s area, which it goes with.
+    void setOwner(NativeParent* owner);
     void minimize();
     void maximize();
     void restore();
@@ -122,6 +126,7 @@ public:
 private:
     NativeWindow(_GtkWidget* window, const WindowStyle& style);
     void layoutFrame();
+    void addMenuBar();
     void connectSignals();
 
     WindowStyle style_;

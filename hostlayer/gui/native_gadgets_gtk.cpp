@@ -195,11 +195,7 @@ NativeWindow::NativeWindow(GtkWidget* window, const WindowStyle& style)
     placerAdd(root_, clientPlacer);
     gtk_widget_show(clientPlacer);
     client_ = std::make_unique<NativeParent>(clientPlacer);
-    if (style.menuBar) {
-        menuBar_ = gtk_menu_bar_new();
-        placerAdd(root_, menuBar_);
-        gtk_widget_show(menuBar_);
-    }
+    if (style.menuBar) addMenuBar();
     if (style.statusBar) {
         statusBar_ = gtk_label_new("");
         gtk_label_set_xalign(GTK_LABEL(statusBar_), 0.0f);
@@ -230,6 +226,22 @@ void NativeWindow::connectSignals() {
 
 NativeWindow::~NativeWindow() {
     client_.reset();
+}
+
+void NativeWindow::addMenuBar() {
+    menuBar_ = gtk_menu_bar_new();
+    placerAdd(root_, menuBar_);
+    gtk_widget_show(menuBar_);
+    style_.menuBar = true;
+}
+
+void NativeWindow::setOwner(NativeParent* owner) {
+    if (!widget_ || !owner || !owner->placer) return;
+    DefaultFpuControl fpu;
+    GtkWidget* top = gtk_widget_get_toplevel(owner->placer);
+    if (!gtk_widget_is_toplevel(top)) return;
+    gtk_window_set_transient_for(GTK_WINDOW(widget_), GTK_WINDOW(top));
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(widget_), TRUE);
 }
 
 void NativeWindow::layoutFrame() {

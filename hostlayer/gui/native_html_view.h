@@ -1,7 +1,8 @@
 #pragma once
 // A web view (WebKitGTK, bound on first use like GTK). Without a display it
-// shows nothing and loads nothing. Script dialogs are answered at once (as
-// cancelled), never with a loop of their own.
+// shows nothing and loads nothing. Script dialogs show as dialogs that the
+// message pump runs (hostlayer/gui/script_dialog_gtk.h). A web process that
+// stops answering, stuck in a script, is ended so that the view loads again.
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +33,9 @@ public:
 
 private:
     using NativeGadget::NativeGadget;
-    bool requested_ = false;  // a load asked for and not finished
+    bool requested_ = false;    // a load asked for and not finished
+    std::string requestedUrl_;  // that load's URL (UTF-8) when Go asked for it
+    bool restarted_ = false;    // that load started again after its web process ended
     friend struct HtmlViewSignals;
 };
 

@@ -7,6 +7,7 @@
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/native_html_view.h"
 #include "hostlayer/gui/native_parent_gtk.h"
+#include "hostlayer/gui/script_dialog_gtk.h"
 
 namespace host::gui {
 
@@ -18,6 +19,11 @@ struct HtmlViewSignals {
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         const std::string url = fromUtf8(uri);
+        // A load started again in a new web process was decided when the program asked for it.
+        if (view->restarted_) {
+            view->restarted_ = false;
+            return FALSE;
+        }
         auto shouldCancel = view->shouldCancel;
         if (!shouldCancel || !shouldCancel(url)) return FALSE;
         webkit_policy_decision_ignore(decision);
@@ -27,11 +33,29 @@ struct HtmlViewSignals {
     static void loadChanged(WebKitWebView* web, WebKitLoadEvent event, NativeHtmlView* view) {
         if (event != WEBKIT_LOAD_FINISHED) return;
         view->requested_ = false;
+        view->requestedUrl_.clear();
         const std::string url = fromUtf8(webkit_web_view_get_uri(web));
         if (auto onLoaded = view->onLoaded) onLoaded(url);
     }
-    // Answered as cancelled, without a dialog and its loop.
-    static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog*, NativeHtmlView*) { return TRUE; }
+    static gboolean scriptDialog(WebKitWebView* web, WebKitScriptDialog* dialog, NativeHtmlView*) {
+        answerScriptDialog(web, dialog);
+        return TRUE;
+    }
+    // A page stuck in a script (or one that HtmlViewRun started) keeps its
+    // web process from answering, and with it every later navigation: it is
+    // ended, and the view starts a new one.
+    static void responsivenessChanged(WebKitWebView* web, GParamSpec*, NativeHtmlView*) {
+        if (!webkit_web_view_get_is_web_process_responsive(web)) webkit_web_view_terminate_web_process(web);
+    }
+    // The load that the ended process was holding up starts again in the new one.
+    static void processTerminated(WebKitWebView* web, WebKitWebProcessTerminationReason, NativeHtmlView* view) {
+        if (view->requested_ && !view->requestedUrl_.empty()) {
+            view->restarted_ = true;
+            webkit_web_view_load_uri(web, view->requestedUrl_.c_str());
+        } else {
+            view->requested_ = false;
+        }
+    }
     static gboolean noContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                   NativeHtmlView*) {
         return TRUE;
@@ -52,6 +76,10 @@ std::unique_ptr<NativeHtmlView> NativeHtmlView::create(NativeParent* parent, boo
         g_signal_connect(web, "decide-policy", G_CALLBACK(HtmlViewSignals::decidePolicy), made.get());
         g_signal_connect(web, "load-changed", G_CALLBACK(HtmlViewSignals::loadChanged), made.get());
         g_signal_connect(web, "script-dialog", G_CALLBACK(HtmlViewSignals::scriptDialog), made.get());
+        g_signal_connect(web, "notify::is-web-process-responsive",
+                         G_CALLBACK(HtmlViewSignals::responsivenessChanged), made.get());
+        g_signal_connect(web, "web-process-terminated", G_CALLBACK(HtmlViewSignals::processTerminated),
+                         made.get());
         if (!contextMenu)
             g_signal_connect(web, "context-menu", G_CALLBACK(HtmlViewSignals::noContextMenu), made.get());
     }
@@ -68,7 +96,8 @@ void NativeHtmlView::go(const std::string& url) {
     if (!widget_) return;
     DefaultFpuControl fpu;
     requested_ = true;
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget_), toUtf8(url).c_str());
+    requestedUrl_ = toUtf8(url);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget_), requestedUrl_.c_str());
 }
 
 void NativeHtmlView::runScript(const std::string& script) {
@@ -84,6 +113,7 @@ bool NativeHtmlView::back() {
     WebKitWebView* web = WEBKIT_WEB_VIEW(widget_);
     if (!webkit_web_view_can_go_back(web)) return false;
     requested_ = true;
+    requestedUrl_.clear();
     webkit_web_view_go_back(web);
     return true;
 }
@@ -94,6 +124,7 @@ bool NativeHtmlView::forward() {
     WebKitWebView* web = WEBKIT_WEB_VIEW(widget_);
     if (!webkit_web_view_can_go_forward(web)) return false;
     requested_ = true;
+    requestedUrl_.clear();
     webkit_web_view_go_forward(web);
     return true;
 }

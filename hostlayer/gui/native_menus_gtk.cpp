@@ -106,8 +106,13 @@ void destroyChild(GtkWidget* child, gpointer) {
 }  // namespace
 
 void NativeWindow::setMenu(const std::vector<MenuEntry>& entries) {
-    if (!menuBar_) return;
+    if (!widget_) return;
     DefaultFpuControl fpu;
+    if (!menuBar_) {
+        // The bar takes the top of the frame; the client area shrinks below it.
+        addMenuBar();
+        layoutFrame();
+    }
     if (!menuBarWatched_) {
         g_signal_connect(menuBar_, "deactivate", G_CALLBACK(MenuSignals::closed), this);
         menuBarWatched_ = true;

@@ -46,6 +46,9 @@ public:
     void setActivation(std::function<void(bool active)> onActivation);
     // Asks the window system to iconify the window.
     void minimize();
+    // The window as the owner of others (NativeWindow::setOwner); null
+    // without a display.
+    NativeParent* asOwner();
 
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;

@@ -3,6 +3,7 @@
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/app_activation_gtk.h"
 #include "hostlayer/gui/gtk_startup.h"
+#include "hostlayer/gui/native_parent_gtk.h"
 #include "hostlayer/gui/picture_gtk.h"
 #include "hostlayer/gui/screen_window.h"
 
@@ -11,6 +12,7 @@ namespace host::gui {
 struct ScreenWindow::Native {
     GtkWidget* window = nullptr;
     PictureArea area{false};  // the client area, as shown
+    NativeParent owner{nullptr};
     std::function<void(bool)> onActivation;
 
     static gboolean deleteEvent(GtkWidget*, GdkEvent*, Native*) {
@@ -71,6 +73,12 @@ ScreenWindow::~ScreenWindow() {
     gtk_widget_destroy(native_->window);
     g_object_unref(native_->window);
     gdk_display_flush(gdk_display_get_default());
+}
+
+NativeParent* ScreenWindow::asOwner() {
+    if (!native_->window) return nullptr;
+    native_->owner.placer = native_->window;
+    return &native_->owner;
 }
 
 void ScreenWindow::setTitle(const std::string& text) {

@@ -1,6 +1,8 @@
 // The HTML view on the test display: a local page loads with its completion
 // record, a click on its link is cancelled and reported with the link's URL
 // (the program decides navigation), and Go, Back and Forward each complete.
+// A page's script dialogs are answered and their answers reach the page, and
+// a page stuck in an endless script does not stop the next one loading.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "tests/support/glib_messages.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_display.h"
@@ -69,5 +72,48 @@ TEST(HtmlViewWindow, PagesLoadAndTheProgramDecidesNavigation) {
                               "\nback=0\ncurrent=" + one + "\nforward=0\ncurrent=" + two + "\n");
     std::remove((dir + "/one.html").c_str());
     std::remove((dir + "/two.html").c_str());
+    rmdir(folder);
+}
+
+TEST(HtmlViewWindow, ScriptDialogsAnswerAndStuckScriptsEnd) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    char folder[] = "/tmp/korvo_html_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = std::string(folder) + "/";
+    const std::pair<const char*, const char*> pages[] = {
+        {"ask.html",
+         "<html><head><title>Asking page</title><script>onload = function() { setTimeout(function() {"
+         " alert('Hello there'); var sure = confirm('Sure?'), really = confirm('Really?');"
+         " var name = prompt('Your name?', 'Bob'), none = prompt('Nothing?', 'x');"
+         " location.href = 'answers.html?' + [sure, really, name, String(none)].join('/'); }, 0); }"
+         "</script></head><body>ask</body></html>"},
+        {"stuck.html", "<html><body onload=\"setTimeout(function() { for (;;) {} }, 0)\">stuck</body></html>"},
+        {"one.html", "<html><body>one</body></html>"},
+        {"two.html", "<html><body>two</body></html>"},
+    };
+    for (const auto& [name, text] : pages) std::ofstream(dir + name) << text;
+
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display,
+                   "GDK_BACKEND=x11",
+                   "GTK_THEME=Adwaita",
+                   "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=Korvo web " + std::to_string(::getpid()),
+                   "KORVO_TEST_PAGES=file://" + dir,
+                   "KORVO_SCRIPT_DIALOG_ANSWERS=ok,ok,cancel,Ann,cancel"};
+    options.timeoutMs = 900000;
+    const ProcessResult result = runProcess({modulePath("launcher_html_script")}, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string url = "file://" + dir;
+    EXPECT_EQ(result.out, "blank=0\nask=0\ncurrent=" + url + "ask.html\nanswers=1\nevent=" + url +
+                              "answers.html?true/false/Ann/null\nstuck=0\ncurrent=" + url +
+                              "stuck.html\none=0\ncurrent=" + url + "one.html\ntwo=0\ncurrent=" + url +
+                              "two.html\n")
+        << result.err;
+    for (const char* shown : {"Asking page: Hello there\n", "Asking page: Sure?\n", "Asking page: Really?\n",
+                              "Asking page: Your name?\n", "Asking page: Nothing?\n"})
+        EXPECT_NE(result.err.find(shown), std::string::npos) << shown << " not in\n" << result.err;
+    EXPECT_FALSE(hasGlibComplaint(result.err)) << result.err;
+    for (const auto& [name, text] : pages) std::remove((dir + name).c_str());
     rmdir(folder);
 }

@@ -1,11 +1,13 @@
-// Message boxes of a Launcher program as GTK dialogs on the test display,
-// answered by keys: Return takes the default button, Escape cancels.
+// Message boxes and requesters of a Launcher program as GTK dialogs on the
+// test display, answered by keys: Return takes the default button, Escape
+// cancels, and GTK has nothing to complain about on the way.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
 
+#include "tests/support/glib_messages.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_display.h"
 #include "tests/support/x11_windows.h"
@@ -37,8 +39,10 @@ TEST(MessageBoxWindow, ReturnTakesTheDefaultAndEscapeCancels) {
     options.timeoutMs = 180000;
     auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_dialogs")}, options); });
     answer(x11, display, "Proceed box", "Return");
-    answer(x11, display, "Confirm box", "Escape");
+    for (const char* title : {"Confirm box", "Color", "Folder box", "File box"})
+        answer(x11, display, title, "Escape");
     const ProcessResult result = run.get();
-    EXPECT_EQ(result.out, "proceed=1\nconfirm=0\n");
+    EXPECT_EQ(result.out, "proceed=1\nconfirm=0\ncolor=0\ndir=\nfile=\n");
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(hasGlibComplaint(result.err)) << result.err;
 }

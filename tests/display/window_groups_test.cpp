@@ -141,3 +141,41 @@ TEST(WindowGroups, PanelsTabsMenusResizeAndCloseOnTheDisplay) {
               "tab=1\nselected=1\n"
               "close=1\nclient=460\nclient=280\ntiled=220\ntiled=160\nalive=460\n");
 }
+
+// A window made in a group, and one made while a windowed screen is open, are
+// transient for the group's or the screen's window. A window made without a
+// menu bar gets one when UpdateWindowMenu gives it its menu: its client area
+// shrinks by the bar and the menu's mnemonics choose its items.
+TEST(WindowGroupsWindow, OwnedWindowsStayAboveTheirOwnersAndAMenuBringsItsBar) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    X11Connection x11(display);
+    ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
+    const std::string title = "Korvo owned " + std::to_string(::getpid());
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=" + title};
+    options.timeoutMs = 200000;
+    auto run =
+        std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_owned_windows")}, options); });
+
+    const uint64_t owner = x11.waitForWindowNamed(title + " owner", 120000);
+    const uint64_t screen = x11.waitForWindowNamed(title + " screen", 120000);
+    ASSERT_NE(owner, 0u);
+    ASSERT_NE(screen, 0u);
+    for (const auto& [name, expected] : {std::pair{" in group", owner}, std::pair{" on screen", screen}}) {
+        const uint64_t window = x11.waitForWindowNamed(title + name, 120000);
+        ASSERT_NE(window, 0u) << name;
+        EXPECT_EQ(x11.transientFor(window), expected) << name;
+    }
+    ProcessOptions xdotool;
+    xdotool.env = {"DISPLAY=" + display};
+    const ProcessResult keys = runProcess({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(owner), "key",
+                                           "alt+f", "sleep", "1", "key", "q", "sleep", "1"},
+                                          xdotool);
+    EXPECT_EQ(keys.exitCode, 0) << keys.err;
+    x11.sendDeleteWindow(owner);
+
+    const ProcessResult result = run.get();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "client=200\nclient=180\nmenu=12\n");
+}

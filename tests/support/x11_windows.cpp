@@ -67,6 +67,13 @@ uint64_t X11Connection::waitForWindowNamed(const std::string& name, int timeoutM
     }
 }
 
+uint64_t X11Connection::transientFor(uint64_t window) {
+    if (!display_) return 0;
+    Window owner = 0;
+    if (!XGetTransientForHint(dpy(display_), window, &owner)) return 0;
+    return owner;
+}
+
 bool X11Connection::sendDeleteWindow(uint64_t window) {
     if (!display_) return false;
     Display* display = dpy(display_);

@@ -17,6 +17,10 @@ public:
     // none appears within timeoutMs.
     uint64_t waitForWindowNamed(const std::string& name, int timeoutMs);
 
+    // The window that `window` is transient for (kept above by the window
+    // manager); 0 for none.
+    uint64_t transientFor(uint64_t window);
+
     // Sends WM_DELETE_WINDOW, the close request of the window's close box.
     bool sendDeleteWindow(uint64_t window);
 
