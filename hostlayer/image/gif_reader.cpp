@@ -47,7 +47,7 @@ bool readExtension(GifFileType* gif, int& clearIndex) {
     return true;
 }
 
-bool readPicture(GifFileType* gif, int maxSide, int clearIndex, GifPicture& out) {
+bool readPicture(GifFileType* gif, int maxSide, int clearIndex, Picture& out) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
     const GifImageDesc& desc = gif->Image;
     if (desc.Width < 1 || desc.Height < 1 || desc.Width > maxSide || desc.Height > maxSide) return false;
@@ -69,24 +69,25 @@ bool readPicture(GifFileType* gif, int maxSide, int clearIndex, GifPicture& out)
 
     out.width = w;
     out.height = h;
-    out.transparent = clearIndex >= 0 && clearIndex < colours->ColorCount;
-    out.argb.resize(indices.size());
-    for (size_t i = 0; i < indices.size(); ++i) {
-        const int index = indices[i];
-        if (index >= colours->ColorCount) {
-            out.argb[i] = 0xFF000000u;  // outside the table: black
-            continue;
-        }
-        const GifColorType& c = colours->Colors[index];
-        const uint32_t alpha = out.transparent && index == clearIndex ? 0u : 0xFF000000u;
-        out.argb[i] = alpha | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+    out.hasAlpha = clearIndex >= 0 && clearIndex < colours->ColorCount;
+    std::vector<uint32_t> palette(colours->ColorCount);
+    for (int i = 0; i < colours->ColorCount; ++i) {
+        const GifColorType& c = colours->Colors[i];
+        const uint32_t alpha = out.hasAlpha && i == clearIndex ? 0u : 0xFF000000u;
+        palette[i] = alpha | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
     }
+    out.argb.resize(indices.size());
+    paintIndices(indices, palette, out);
     return true;
 }
 
 }  // namespace
 
-bool readGifPicture(const uint8_t* data, size_t size, int maxSide, GifPicture& out) {
+bool isGifData(const uint8_t* data, size_t size) {
+    return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
+}
+
+bool readGifPicture(const uint8_t* data, size_t size, int maxSide, Picture& out) {
     MemoryGif in{data, size};
     int error = 0;
     GifCloser file{DGifOpen(&in, readMemory, &error)};

@@ -2,18 +2,17 @@
 // The first picture of a GIF file, decoded through giflib.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "hostlayer/image/picture.h"
 
 namespace host {
 
-struct GifPicture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> argb;  // top row first
-    bool transparent = false;    // the picture names a clear colour
-};
+// Whether the data starts with a GIF signature.
+bool isGifData(const uint8_t* data, size_t size);
 
 // False for data that is not a GIF, is cut short or corrupt, has no picture,
-// or whose first picture is over maxSide pixels a side.
-bool readGifPicture(const uint8_t* data, size_t size, int maxSide, GifPicture& out);
+// or whose first picture is over maxSide pixels a side. The picture has
+// alpha when it names a clear colour.
+bool readGifPicture(const uint8_t* data, size_t size, int maxSide, Picture& out);
 
 }  // namespace host

@@ -9,7 +9,10 @@
 #include <mutex>
 
 #include "hostlayer/base/files.h"
+#include "hostlayer/image/bmp_reader.h"
 #include "hostlayer/image/gif_reader.h"
+#include "hostlayer/image/ilbm_reader.h"
+#include "hostlayer/image/pcx_reader.h"
 #include "hostlayer/image/jpeg_check.h"
 #include "hostlayer/image/tga_check.h"
 
@@ -65,7 +68,8 @@ void ignoreMessage(FREE_IMAGE_FORMAT, const char*) {}
 // The formats whose decoders survive truncated and corrupt files (checked
 // first where the decoder alone does not). The others stay switched off:
 // several corrupt memory or never finish on a damaged file. GIF is decoded
-// apart, through giflib.
+// apart, through giflib, BMP with the larger headers, PCX and IFF
+// pictures by readers of our own.
 constexpr FREE_IMAGE_FORMAT kLoadable[] = {
     FIF_BMP, FIF_ICO,    FIF_JPEG, FIF_PNG,    FIF_TARGA, FIF_TIFF,
     FIF_PBM, FIF_PBMRAW, FIF_PGM,  FIF_PGMRAW, FIF_PPM,   FIF_PPMRAW,
@@ -110,19 +114,47 @@ FIBITMAP* toEightBitChannels(FIBITMAP* image) {
     return converted;
 }
 
-// A 32-bit bitmap of a GIF file's first picture; null when it does not read.
-FIBITMAP* gifBitmap(const std::vector<uint8_t>& bytes, bool* transparent) {
-    GifPicture picture;
-    if (!readGifPicture(bytes.data(), bytes.size(), kMaxSide, picture)) return nullptr;
+// A 32-bit bitmap of a picture that a reader of our own decoded.
+FIBITMAP* pictureBitmap(const Picture& picture) {
     FIBITMAP* image = FreeImage_Allocate(picture.width, picture.height, 32);
     if (!image) return nullptr;
-    *transparent = picture.transparent;
     for (int y = 0; y < picture.height; ++y) {
         // Bitmaps keep the bottom row first.
         auto* row = reinterpret_cast<uint32_t*>(FreeImage_GetScanLine(image, picture.height - 1 - y));
         std::memcpy(row, &picture.argb[static_cast<size_t>(y) * picture.width], picture.width * 4u);
     }
     return image;
+}
+
+// Formats decoded by readers of our own, recognised by content: the image
+// library's decoders for them are off or refuse them.
+struct OwnReader {
+    bool (*recognises)(const uint8_t* data, size_t size);
+    bool (*read)(const uint8_t* data, size_t size, int maxSide, Picture& out);
+    // Null where the sides are known only once the picture is found.
+    bool (*size)(const uint8_t* data, size_t size, int& width, int& height);
+};
+constexpr OwnReader kOwnReaders[] = {
+    {isGifData, readGifPicture, nullptr},
+    {isMaskedHeaderBmp, readMaskedHeaderBmp, readMaskedHeaderBmpSize},
+    {isPcxData, readPcxPicture, readPcxSize},
+    {isIlbmData, readIlbmPicture, readIlbmSize},
+};
+
+const OwnReader* ownReaderFor(const std::vector<uint8_t>& bytes) {
+    for (const OwnReader& reader : kOwnReaders)
+        if (reader.recognises(bytes.data(), bytes.size())) return &reader;
+    return nullptr;
+}
+
+// The image library's format of the bytes; FIF_UNKNOWN for one it may not
+// decode.
+FREE_IMAGE_FORMAT libraryFormat(const std::vector<uint8_t>& bytes, const std::string& path) {
+    FreeImageIO io{readInput, writeNothing, seekInput, tellInput};
+    MemoryInput probe{&bytes};
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &probe, 0);
+    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
+    return loadable(format) && FreeImage_FIFSupportsReading(format) ? format : FIF_UNKNOWN;
 }
 
 bool tooLarge(FIBITMAP* image) {
@@ -137,20 +169,14 @@ std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     if (!bytes || bytes->empty()) return nullptr;
 
-    // The image library's own GIF decoder is off, and with it its detection.
-    const bool isGif = bytes->size() >= 6 && (std::memcmp(bytes->data(), "GIF87a", 6) == 0 ||
-                                              std::memcmp(bytes->data(), "GIF89a", 6) == 0);
-    if (isGif) {
-        bool transparent = false;
-        FIBITMAP* picture = gifBitmap(*bytes, &transparent);
-        return fromBitmap(picture, transparent);
+    if (const OwnReader* reader = ownReaderFor(*bytes)) {
+        Picture picture;
+        if (!reader->read(bytes->data(), bytes->size(), kMaxSide, picture)) return nullptr;
+        return fromBitmap(pictureBitmap(picture), picture.hasAlpha);
     }
 
-    FreeImageIO io{readInput, writeNothing, seekInput, tellInput};
-    MemoryInput probe{&*bytes};
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &probe, 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (!loadable(format) || !FreeImage_FIFSupportsReading(format)) return nullptr;
+    const FREE_IMAGE_FORMAT format = libraryFormat(*bytes, path);
+    if (format == FIF_UNKNOWN) return nullptr;
 
     // The JPEG plugin carries on after some decoder errors and can then
     // corrupt memory: JPEG data must decode cleanly before it gets there.
@@ -183,6 +209,26 @@ std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
         image = converted;
     }
     return fromBitmap(image, hasAlpha);
+}
+
+std::optional<std::pair<int, int>> ImageFile::headerSize(const std::string& path) {
+    initialiseOnce();
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    int width = 0, height = 0;
+    if (const OwnReader* reader = ownReaderFor(*bytes)) {
+        if (!reader->size || !reader->size(bytes->data(), bytes->size(), width, height)) return std::nullopt;
+        return std::pair(width, height);
+    }
+    const FREE_IMAGE_FORMAT format = libraryFormat(*bytes, path);
+    // JPEG data goes to the image library only once it decoded cleanly.
+    if (format == FIF_UNKNOWN || format == FIF_JPEG || !FreeImage_FIFSupportsNoPixels(format)) return std::nullopt;
+    bool overrun = false;
+    FIBITMAP* header = decode(format, *bytes, FIF_LOAD_NOPIXELS, &overrun);
+    if (!header) return std::nullopt;
+    width = static_cast<int>(FreeImage_GetWidth(header)), height = static_cast<int>(FreeImage_GetHeight(header));
+    FreeImage_Unload(header);
+    return std::pair(width, height);
 }
 
 std::unique_ptr<ImageFile> ImageFile::fromBitmap(void* bitmap, bool hasAlpha) {

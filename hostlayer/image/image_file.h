@@ -1,9 +1,12 @@
 #pragma once
-// Image files decoded into 32-bit pixels: BMP, GIF, ICO, JPEG, PNG, PBM, PGM,
-// PPM, TGA and TIFF, recognised by content, then by extension.
+// Image files decoded into 32-bit pixels: BMP, GIF, ICO, IFF (ILBM and PBM),
+// JPEG, PCX, PNG, PBM, PGM, PPM, TGA and TIFF, recognised by content, then
+// by extension.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace host {
 
@@ -12,6 +15,9 @@ public:
     // Null when the file is missing, of no known format, or malformed
     // (truncated and corrupt files included).
     static std::unique_ptr<ImageFile> load(const std::string& path);
+    // The sides that the file's header gives, read without decoding the
+    // pixels (which may be missing); none when the header does not tell.
+    static std::optional<std::pair<int, int>> headerSize(const std::string& path);
     ~ImageFile();
 
     int width() const { return width_; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostlayer/image/bmp_header.h"
 #include "tests/engine3d/bmp_fixture.h"
 #include "tests/support/process_runner.h"
 
@@ -61,6 +62,15 @@ TEST(TerrainPrograms, LoadTerrainTakesSquareImagesOfPowerOfTwoSides) {
     writeBmp(dir + "/wide.bmp", 256, 128, [](int, int) { return 0x808080u; });
     writeBmp(dir + "/odd.bmp", 48, 48, [](int, int) { return 0x808080u; });
     std::ofstream(dir + "/junk.bmp") << "BM not a picture";
+    // Headers of pictures far larger than the largest grid, without their
+    // pixels: only the header can answer for them.
+    const auto header24 = host::bmpHeader24(8192, 8192, 8192 * 3);
+    std::ofstream(dir + "/huge.bmp", std::ios::binary).write(reinterpret_cast<const char*>(header24.data()), 54);
+    std::string pcx(128, '\0');
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 3;
+    pcx[8] = char(0xFF), pcx[9] = 0x3F, pcx[10] = char(0xFF), pcx[11] = 0x1F;  // 16384 x 8192
+    pcx[66] = 0, pcx[67] = 0x40;                                               // bytes a line
+    std::ofstream(dir + "/huge-wide.pcx", std::ios::binary) << pcx;
     // The top row: pure blue, dark red, dark green, grey; below, greys and
     // a mixed colour whose largest channel counts.
     const uint32_t pixels[4][4] = {{0x0000FF, 0x800000, 0x004000, 0x101010},
@@ -72,6 +82,8 @@ TEST(TerrainPrograms, LoadTerrainTakesSquareImagesOfPowerOfTwoSides) {
         {"wide.bmp", "Error!: Terrain must be square\n"},
         {"odd.bmp", "Error!: Illegal terrain size\n"},
         {"junk.bmp", "Error!: Unable to load heightmap image\n"},
+        {"huge.bmp", "Error!: Illegal terrain size\n"},
+        {"huge-wide.pcx", "Error!: Terrain must be square\n"},
         {"missing.bmp", "Error!: Unable to load heightmap image\n"},
         // The image's top row is the far edge (the largest z).
         {"small.bmp", madeReport(4, [&](int x, int z) {

@@ -231,4 +231,31 @@ TEST_P(LauncherGraphicsDriver, ImagesLoadCellsTransformDrawTileAndCollide) {
     EXPECT_EQ(got["collide_swapped"], std::vector<std::string>(4, "1"));
 }
 
+TEST_P(LauncherGraphicsDriver, ImagesLoadCopyMaskTransformTileAndGrab) {
+    const std::string dir = makeTempDir();
+    ProcessResult r = runLauncherProgram("launcher_graphics_image_edits", {dir}, options());
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The test pattern's pixel (x, y) is red 40 x, green 60 y, blue 1.
+    const auto pattern = [](int x, int y) { return std::to_string((x * 40) << 16 | (y * 60) << 8 | 1); };
+    const std::string blue = "255", white = std::to_string(0xFFFFFF);
+    check(results(r.out),
+          {
+              {"loaded_size", "604"}, {"loaded_pixel", pattern(5, 3)}, {"missing_file", "0"},
+              {"auto_loaded_handle", "32"}, {"auto_created_handle", "32"}, {"plain_handle", "0"}, {"mid_handle", "32"},
+              {"copy_handle", "12"}, {"copy_pixel", pattern(4, 2)}, {"copy_masked", blue},
+              {"copy_drawn", pattern(1, 1)}, {"source_after_copy_drawn", pattern(4, 2)},
+              {"block_rect_first", pattern(2, 1)}, {"block_rect_last", pattern(4, 2)}, {"block_rect_beyond", blue},
+              {"image_rect_shown", pattern(0, 0)}, {"image_rect_masked", blue},
+              {"tile_white", white}, {"tile_white_far", white}, {"tile_under", blue},
+              {"grabbed_pixel", pattern(5, 3)}, {"grabbed_equals", "1"},
+              {"rects_overlap", "1"}, {"rects_touch", "0"}, {"image_rect_inside", "1"}, {"image_rect_touch", "0"},
+              {"resized_width", "4"}, {"filtered_red", "64"}, {"unfiltered_red", "0"}, {"unfiltered_right", "255"},
+              {"rotated_size", "1615"}, {"rotated_handle", "80"}, {"rotated_right", std::to_string(0xFF0000)},
+              {"rotated_left", std::to_string(0x00FF00)}, {"rotated_corner", "0"},
+              {"flipped_size", "604"}, {"flipped_handle", "4"}, {"flipped_pixel", pattern(2, 3)},
+              {"done", "1"},
+          });
+}
+
 }  // namespace

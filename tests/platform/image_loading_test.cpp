@@ -248,6 +248,164 @@ TEST(ImageLoading, SixteenBitChannelsBecomeEightBits) {
     }
 }
 
+// A decoding as rows of RGBA bytes, top row first: ImageMagick's, or the
+// PPM that a netpbm reader writes, through ImageMagick.
+std::string decodedBy(const std::string& path, const std::string& netpbmReader = "") {
+    ProcessResult r = netpbmReader.empty()
+                          ? runProcess({"/usr/bin/convert", path, "-depth", "8", "rgba:-"})
+                          : runProcess({"/bin/sh", "-c", netpbmReader + " \"$0\" | /usr/bin/convert - -depth 8 rgba:-", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err << " (scripts/setup installs imagemagick and netpbm)";
+    return r.out;
+}
+
+// The largest difference of the colour channels, or of alpha, between a
+// loaded picture and a reference decoding of the same file.
+int worstDifference(const std::string& rgba, const Loaded& img, bool alpha) {
+    const int w = img.surface->width(), h = img.surface->height();
+    EXPECT_EQ(rgba.size(), static_cast<size_t>(w) * h * 4);
+    if (rgba.size() != static_cast<size_t>(w) * h * 4) return 256;
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(rgba.data()) + (y * w + x) * 4;
+            const uint32_t argb = img.at(x, y);
+            if (alpha) worst = std::max(worst, std::abs(int(argb >> 24) - p[3]));
+            if (alpha || p[3] == 0) continue;  // the colour of clear pixels is anyone's
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int((argb >> (16 - 8 * c)) & 255) - p[c]));
+        }
+    return worst;
+}
+
+// The package's logo with its alpha, at an odd size: rows need padding.
+std::string oddSizedLogo(const std::string& dir) {
+    const std::string logo = dir + "/logo.png";
+    EXPECT_EQ(runProcess({"/usr/bin/convert", image("test-images/reftests/tga/gtk-logo-32bpp-top-left.tga"),
+                          "-resize", "37x29!", logo})
+                  .exitCode,
+              0);
+    return logo;
+}
+
+// Writes a file with a tool (argv[0]); "$in" and "$out" in its arguments
+// are replaced, and the output is taken from stdout when "$out" is absent.
+void writeWith(std::vector<std::string> argv, const std::string& in, const std::string& out) {
+    bool toStdout = true;
+    for (std::string& a : argv) {
+        if (a == "$in") a = in;
+        if (const size_t at = a.find("$out"); at != std::string::npos) a.replace(at, 4, out), toStdout = false;
+    }
+    ProcessResult r = runProcess(argv);
+    ASSERT_EQ(r.exitCode, 0) << argv[0] << ": " << r.err << " (scripts/setup installs it)";
+    if (toStdout) host::writeWholeFile(out, std::vector<uint8_t>(r.out.begin(), r.out.end()));
+}
+
+// The file cut short loads as nothing.
+void expectCutFileFails(const std::string& path, double keep, const gxGraphics& gfx) {
+    auto bytes = host::readWholeFile(path);
+    ASSERT_TRUE(bytes);
+    const std::string cut = path + ".cut" + fs::path(path).extension().string();
+    host::writeWholeFile(cut, std::vector<uint8_t>(bytes->begin(), bytes->begin() + size_t(bytes->size() * keep)));
+    EXPECT_FALSE(loadSurface(cut, 0, gfx)) << "cut " << path;
+}
+
+const std::string kPil = "import sys; from PIL import Image; Image.open(sys.argv[1]).convert(sys.argv[2]).save(sys.argv[3])";
+
+// BMP files as ImageMagick writes them by default (the larger info headers
+// with colour and alpha masks) and as PIL writes them.
+TEST(ImageLoading, BmpFilesOfEveryHeaderMatchAnIndependentDecoder) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string dir = makeTempDir();
+    const std::string logo = oddSizedLogo(dir);
+    struct Case {
+        std::string name;
+        std::vector<std::string> writer;
+        // Per channel; masks of fewer than 8 bits are scaled differently by
+        // the reference, which reads 1-bit alpha as half.
+        int tolerance;
+        int alphaTolerance;  // -1: the file has no alpha
+    } cases[] = {
+        {"rgb.bmp", {"/usr/bin/convert", "$in", "-alpha", "off", "$out"}, 0, -1},
+        {"rgba.bmp", {"/usr/bin/convert", "$in", "$out"}, 0, 0},
+        {"rle8.bmp", {"/usr/bin/convert", "$in", "-alpha", "off", "-colors", "200", "-type", "palette", "$out"}, 0, -1},
+        {"plain8.bmp", {"/usr/bin/convert", "$in", "-alpha", "off", "-type", "palette", "-compress", "none", "$out"}, 0, -1},
+        {"four-bit.bmp", {"/usr/bin/convert", "$in", "-alpha", "off", "-colors", "16", "-type", "palette", "$out"}, 0, -1},
+        {"bilevel.bmp", {"/usr/bin/convert", "$in", "-type", "bilevel", "$out"}, 0, -1},
+        {"argb4444.bmp", {"/usr/bin/convert", "$in", "-define", "bmp:subtype=ARGB4444", "$out"}, 15, 15},
+        {"argb1555.bmp", {"/usr/bin/convert", "$in", "-define", "bmp:subtype=ARGB1555", "$out"}, 2, 127},
+        {"rgb565.bmp", {"/usr/bin/convert", "$in", "-alpha", "off", "-define", "bmp:subtype=RGB565", "$out"}, 2, -1},
+        {"pil-rgb.bmp", {"/usr/bin/python3", "-c", kPil, "$in", "RGB", "$out"}, 0, -1},
+        {"pil-palette.bmp", {"/usr/bin/python3", "-c", kPil, "$in", "P", "$out"}, 0, -1},
+        {"pil-bilevel.bmp", {"/usr/bin/python3", "-c", kPil, "$in", "1", "$out"}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        writeWith(c.writer, logo, path);
+        const bool alpha = c.alphaTolerance >= 0;
+        Loaded img = load(path, 0x40000 | (alpha ? 2 : 0), *gfx);
+        ASSERT_TRUE(img.surface);
+        ASSERT_EQ(img.surface->width(), 37);
+        ASSERT_EQ(img.surface->height(), 29);
+        const std::string reference = decodedBy(path);
+        EXPECT_LE(worstDifference(reference, img, false), c.tolerance);
+        if (alpha) {
+            EXPECT_LE(worstDifference(reference, img, true), c.alphaTolerance);
+        }
+        expectCutFileFails(path, 2.0 / 3, *gfx);
+    }
+}
+
+// PCX files of every depth from three encoders, and IFF pictures, checked
+// against netpbm's readers; cut short, they load as nothing.
+TEST(ImageLoading, PcxAndIffPicturesMatchAnIndependentDecoder) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string dir = makeTempDir();
+    const std::string logo = oddSizedLogo(dir);
+    // Sources for netpbm's writers: the logo in 2, 16, 200 and all its colours.
+    const auto ppm = [&](const std::string& colours) {
+        const std::string out = dir + "/" + colours + ".ppm";
+        writeWith({"/usr/bin/convert", "$in", "-alpha", "off", "-colors", colours, "ppm:$out"}, logo, out);
+        return out;
+    };
+    const std::string full = ppm("65536"), colours200 = ppm("200"), colours16 = ppm("16"), colours2 = ppm("2");
+    writeWith({"/usr/bin/convert", "$in", "-alpha", "extract", "-threshold", "50%", "pbm:$out"}, logo,
+              dir + "/mask.pbm");
+    struct Case {
+        std::string name, source;
+        std::vector<std::string> writer;
+    } cases[] = {
+        {"magick8.pcx", logo, {"/usr/bin/convert", "$in", "-alpha", "off", "-type", "palette", "$out"}},
+        {"magick24.pcx", logo, {"/usr/bin/convert", "$in", "-alpha", "off", "$out"}},
+        {"pil1.pcx", logo, {"/usr/bin/python3", "-c", kPil, "$in", "1", "$out"}},
+        {"pil-grey.pcx", logo, {"/usr/bin/python3", "-c", kPil, "$in", "L", "$out"}},
+        {"pil8.pcx", logo, {"/usr/bin/python3", "-c", kPil, "$in", "P", "$out"}},
+        {"pil24.pcx", logo, {"/usr/bin/python3", "-c", kPil, "$in", "RGB", "$out"}},
+        {"netpbm2.pcx", colours2, {"/usr/bin/ppmtopcx", "$in"}},
+        {"netpbm16.pcx", colours16, {"/usr/bin/ppmtopcx", "$in"}},
+        {"netpbm24.pcx", full, {"/usr/bin/ppmtopcx", "-24bit", "$in"}},
+        {"cmap16.iff", colours16, {"/usr/bin/ppmtoilbm", "$in"}},
+        {"cmap200.iff", colours200, {"/usr/bin/ppmtoilbm", "-maxplanes", "8", "$in"}},
+        {"plain.iff", colours16, {"/usr/bin/ppmtoilbm", "-nocompress", "$in"}},
+        {"deep.iff", full, {"/usr/bin/ppmtoilbm", "$in"}},
+        {"ham6.iff", full, {"/usr/bin/ppmtoilbm", "-ham6", "$in"}},
+        {"ham8.iff", full, {"/usr/bin/ppmtoilbm", "-ham8", "$in"}},
+        {"clear-colour.iff", colours16, {"/usr/bin/ppmtoilbm", "-transparent", "black", "$in"}},
+        {"mask-plane.iff", colours16, {"/usr/bin/ppmtoilbm", "-maskfile", dir + "/mask.pbm", "$in"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        writeWith(c.writer, c.source, path);
+        Loaded img = load(path, 0x40000, *gfx);
+        ASSERT_TRUE(img.surface);
+        ASSERT_EQ(img.surface->width(), 37);
+        ASSERT_EQ(img.surface->height(), 29);
+        const bool pcx = fs::path(path).extension() == ".pcx";
+        EXPECT_EQ(worstDifference(decodedBy(path, pcx ? "/usr/bin/pcxtoppm" : "/usr/bin/ilbmtoppm"), img, false), 0);
+        expectCutFileFails(path, 0.3, *gfx);  // through the pixels, before an 8-bit palette
+    }
+}
+
 // Files that made decoders of the image library corrupt memory or never
 // finish: each loads as nothing, and quickly.
 TEST(ImageLoading, HostileFilesLoadAsNothing) {

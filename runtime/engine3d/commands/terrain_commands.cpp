@@ -1,6 +1,10 @@
 // Terrains: made flat or from a height image, their detail and shading,
 // heights at grid points and the surface under a world point.
+#include <algorithm>
 #include <string>
+
+#include "hostlayer/base/path_resolver.h"
+#include "hostlayer/image/image_file.h"
 
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/command_thunk.h"
@@ -45,6 +49,13 @@ int loadTerrain(krStr* file, int parentHandle) {
     const std::string name = krStr::take(file);
     Entity* parent;
     if (!need3D() || !parentArg(parentHandle, parent)) return 0;
+    // Sides beyond the largest grid are refused from the header, before a
+    // picture that size is decoded.
+    if (const auto sides = host::ImageFile::headerSize(host::resolvePath(name))) {
+        const auto [width, height] = *sides;
+        if (std::max(width, height) > 1 << TerrainGrid::kMaxShift)
+            runtimePanic(width == height ? "Illegal terrain size" : "Terrain must be square");
+    }
     gxGraphics* graphics = k3d.graphics;
     gxCanvas* image = graphics->loadCanvas(name, gxCanvas::kSystemArgb);
     if (image && !image->lock()) {
