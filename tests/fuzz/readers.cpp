@@ -260,12 +260,9 @@ void writeMovieSeeds(const std::string& folder) {
 // ImageMagick and netpbm: BMP with the larger headers (plain, run-length
 // coded, masked), PCX of 1, 4, 8 and 24 bits, and IFF pictures with a CMAP,
 // bit planes and ByteRun1, hold-and-modify and a mask plane.
-std::string pictureSeedFolder() {
-    char pattern[] = "/tmp/korvo-picture-seed-XXXXXX";
-    if (!mkdtemp(pattern)) return "/nonexistent-picture-seeds";
-    const std::string folder = pattern;
+void writePictureSeeds(const std::string& folder) {
     const std::string script =
-        "cd " + folder +
+        "cd '" + folder + "'"
         " && convert /usr/libexec/installed-tests/gdk-pixbuf/test-images/reftests/tga/gtk-logo-32bpp-top-left.tga"
         " -resize '13x7!' s.png && convert s.png v5.bmp && convert s.png -define bmp:subtype=ARGB1555 masks.bmp"
         " && convert s.png -alpha off -type palette rle8.bmp && convert s.png -type bilevel v4.bmp"
@@ -275,8 +272,7 @@ std::string pictureSeedFolder() {
         " && ppmtopcx 16.ppm >4.pcx && ppmtopcx 2.ppm >1.pcx && ppmtoilbm 16.ppm >cmap.iff"
         " && ppmtoilbm -ham6 s.ppm >ham.iff && ppmtoilbm -maskfile m.pbm 16.ppm >mask.iff"
         " && ppmtoilbm -nocompress s.ppm >deep.iff";
-    if (std::system(("(" + script + ") >/dev/null 2>&1").c_str()) != 0) return "/nonexistent-picture-seeds";
-    return folder;
+    if (std::system(("(" + script + ") >/dev/null 2>&1").c_str()) != 0) return;
 }
 
 void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
@@ -298,7 +294,7 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
          {pixbuf},
          {".png", ".jpg", ".jpeg", ".bmp", ".gif", ".ico", ".tga", ".tif", ".tiff", ".ppm", ".pnm", ".xpm", ".xbm"},
          readImage},
-        {"pictures", {pictureSeedFolder()}, {".bmp", ".pcx", ".iff"}, readImage, 0, 2048},
+        {"pictures", {}, {".bmp", ".pcx", ".iff"}, readImage, 0, 2048, writePictureSeeds},
         {"sounds", {tecnoballz + "/sounds", "/usr/share/sounds/freedesktop"}, {".wav", ".oga", ".ogg"}, readSound},
         {"music", {tecnoballz + "/musics"}, {".mod"}, readMusic},
         {"fonts", {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"}, {".ttf"}, readFont},
