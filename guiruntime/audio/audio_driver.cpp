@@ -5,6 +5,7 @@
 #include "guiruntime/module/module_table.h"
 #include "hostlayer/audio/decoder.h"
 #include "hostlayer/base/path_resolver.h"
+#include "hostlayer/movie/music_stream.h"
 
 using host::audio::AudioKit;
 using host::audio::ChannelId;
@@ -149,7 +150,10 @@ int32_t KRAudioDriver::playSong(KRSong* song, int32_t flags) {
 }
 
 int32_t KRAudioDriver::playStream(const std::string& file, int32_t flags) {
-    host::audio::Stream* stream = kit_->openStream(host::resolvePath(file));
+    // The kind of stream by the lower-cased name, as songs are told.
+    const std::string extension = host::movie::streamExtension(lowerCased(file));
+    host::audio::Stream* stream =
+        kit_->openStream(host::movie::openMusicStreamDecoder(host::resolvePath(file), extension));
     if (!stream) return 0;
     const ChannelId channel = kit_->playStream(stream, (flags & 2) != 0);
     if (channel == kNoChannel) {

@@ -19,6 +19,10 @@ public:
     virtual bool rewind() = 0;
     // Whether the source starts again after its end (tracker modules only).
     virtual void setLooping(bool) {}
+    // Frames worth decoding ahead of the mixer; 0 for as many as it holds.
+    // A source that is costly to make (a synthesised song) keeps fewer, so
+    // that starting it over throws little work away.
+    virtual int framesAhead() const { return 0; }
 };
 
 // A whole sound file, decoded at once.
@@ -29,8 +33,9 @@ struct SampleData {
     uint32_t length = 0;  // frames
 };
 
-// Decodes a WAV, OGG, FLAC or MP3 file completely; null when the file is
-// missing, not a regular file, empty, damaged or cut short. `forceMono`
+// Decodes a WAV, OGG, FLAC or MPEG audio (MP1, MP2, MP3) file completely;
+// null when the file is missing, not a regular file, empty, damaged or cut
+// short (an MPEG file plays the frames that are there). `forceMono`
 // averages the channels into one.
 std::unique_ptr<SampleData> loadSoundFile(const std::string& path, bool forceMono);
 

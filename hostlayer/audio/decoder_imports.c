@@ -1,13 +1,27 @@
-// The libsndfile, libopenmpt and WildMIDI functions that the sound decoders call.
+// The libsndfile, libmpg123, libopenmpt and FluidSynth functions that the sound decoders call.
 // Bound on first use (hostlayer/base/lazy_import.h); the build gives each
 // library's soname.
 #include "hostlayer/base/lazy_import.h"
 
-KORVO_LAZY_LIBRARY(WildMidi, KORVO_SONAME_WildMidi)
-KORVO_LAZY_IMPORT(WildMidi, WildMidi_Close)
-KORVO_LAZY_IMPORT(WildMidi, WildMidi_GetOutput)
-KORVO_LAZY_IMPORT(WildMidi, WildMidi_Init)
-KORVO_LAZY_IMPORT(WildMidi, WildMidi_OpenBuffer)
+KORVO_LAZY_LIBRARY(fluidsynth, KORVO_SONAME_fluidsynth)
+KORVO_LAZY_IMPORT(fluidsynth, delete_fluid_player)
+KORVO_LAZY_IMPORT(fluidsynth, delete_fluid_settings)
+KORVO_LAZY_IMPORT(fluidsynth, delete_fluid_synth)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_player_add_mem)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_player_get_current_tick)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_player_get_status)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_player_get_total_ticks)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_player_play)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_set_log_function)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_settings_setint)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_settings_setnum)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_settings_setstr)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_synth_sfload)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_synth_system_reset)
+KORVO_LAZY_IMPORT(fluidsynth, fluid_synth_write_s16)
+KORVO_LAZY_IMPORT(fluidsynth, new_fluid_player)
+KORVO_LAZY_IMPORT(fluidsynth, new_fluid_settings)
+KORVO_LAZY_IMPORT(fluidsynth, new_fluid_synth)
 
 KORVO_LAZY_LIBRARY(openmpt, KORVO_SONAME_openmpt)
 KORVO_LAZY_IMPORT(openmpt, openmpt_error_func_ignore)
@@ -27,3 +41,14 @@ KORVO_LAZY_IMPORT(sndfile, sf_error)
 KORVO_LAZY_IMPORT(sndfile, sf_open_fd)
 KORVO_LAZY_IMPORT(sndfile, sf_readf_short)
 KORVO_LAZY_IMPORT(sndfile, sf_seek)
+
+KORVO_LAZY_LIBRARY(mpg123, KORVO_SONAME_mpg123)
+KORVO_LAZY_IMPORT(mpg123, mpg123_delete)
+KORVO_LAZY_IMPORT(mpg123, mpg123_feed)
+KORVO_LAZY_IMPORT(mpg123, mpg123_format)
+KORVO_LAZY_IMPORT(mpg123, mpg123_format_none)
+KORVO_LAZY_IMPORT(mpg123, mpg123_getformat)
+KORVO_LAZY_IMPORT(mpg123, mpg123_new)
+KORVO_LAZY_IMPORT(mpg123, mpg123_open_feed)
+KORVO_LAZY_IMPORT(mpg123, mpg123_param2)
+KORVO_LAZY_IMPORT(mpg123, mpg123_read)

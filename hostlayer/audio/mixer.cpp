@@ -147,7 +147,7 @@ uint32_t Mixer::ringFramesNeeded(const Voice& voice, int frames) const {
     const Placement place = voice.spatial ? placeVoice(voice, listener_) : Placement{};
     const uint64_t step = stepFor(voice, place.pitchRatio);
     const uint64_t advance = (static_cast<uint64_t>(voice.frac) + step * static_cast<uint64_t>(frames)) >> 32;
-    return static_cast<uint32_t>(std::min<uint64_t>(voice.index + advance + 2, RingSource::kCapacity));
+    return static_cast<uint32_t>(std::min<uint64_t>(voice.index + advance + 2, voice.ring->limit));
 }
 
 void Mixer::mixVoice(Voice& v, int32_t* mix, int frames) {

@@ -3,6 +3,7 @@
 // streamed file or a tracker module. The decode thread fills it; the mixer
 // drains it. Guarded by the kit's lock, except the decoder itself, which
 // only the decode thread uses while `busy` is set.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,11 +17,13 @@ struct RingSource {
 
     explicit RingSource(std::unique_ptr<Decoder> d)
         : decoder(std::move(d)), channels(decoder->channels()), rate(decoder->rate()),
+          limit(decoder->framesAhead() > 0 ? std::min<uint32_t>(decoder->framesAhead(), kCapacity) : kCapacity),
           ring(static_cast<size_t>(kCapacity) * channels) {}
 
     std::unique_ptr<Decoder> decoder;
     int channels;
     int rate;
+    uint32_t limit;  // frames decoded ahead at most
     std::vector<int16_t> ring;
     uint64_t readPos = 0;   // frames consumed since the start
     uint64_t writePos = 0;  // frames decoded since the start
@@ -34,7 +37,7 @@ struct RingSource {
     bool closing = false;  // being closed: take no more work
 
     uint32_t available() const { return static_cast<uint32_t>(writePos - readPos); }
-    uint32_t space() const { return kCapacity - available(); }
+    uint32_t space() const { return limit - available(); }
 
     void restart() {
         readPos = writePos = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "hostlayer/audio/decoder.h"
+#include "hostlayer/audio/mpeg_audio.h"
 #include "hostlayer/audio/regular_file.h"
 
 namespace host::audio {
@@ -40,9 +41,8 @@ bool isCutShortWave(int fd) {
     return false;
 }
 
-SNDFILE* openSndfile(const std::string& path, SF_INFO& info) {
-    int fd = openRegularFile(path);
-    if (fd < 0) return nullptr;
+// Takes the descriptor: closed when no file opens.
+SNDFILE* openSndfile(int fd, SF_INFO& info) {
     if (isCutShortWave(fd)) {
         ::close(fd);
         return nullptr;
@@ -53,16 +53,13 @@ SNDFILE* openSndfile(const std::string& path, SF_INFO& info) {
         ::close(fd);
         return nullptr;
     }
+    // MPEG audio goes to its own decoder (mpeg_audio.h).
     if (info.channels < 1 || info.channels > 2 || info.samplerate < 1 || info.samplerate > (1 << 20) ||
-        info.frames <= 0) {
+        info.frames <= 0 || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
         sf_close(file);
         return nullptr;
     }
     return file;
-}
-
-bool isMpeg(const SF_INFO& info) {
-    return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
 }
 
 class SoundFileDecoder final : public Decoder {
@@ -76,60 +73,76 @@ public:
         return n > 0 ? static_cast<int>(n) : 0;
     }
     bool rewind() override { return sf_seek(file_, 0, SEEK_SET) == 0; }
+    sf_count_t frames() const { return info_.frames; }
+    bool failed() const { return sf_error(file_) != SF_ERR_NO_ERROR; }
 
 private:
     SNDFILE* file_;
     SF_INFO info_;
 };
 
-}  // namespace
-
-std::unique_ptr<SampleData> loadSoundFile(const std::string& path, bool forceMono) {
-    SF_INFO info;
-    SNDFILE* file = openSndfile(path, info);
-    if (!file) return nullptr;
-    // Divided, not multiplied: a header may claim up to 2^63 frames.
-    if (info.frames > kMaxSampleValues / std::max(info.channels, 1)) {
-        sf_close(file);
-        return nullptr;
-    }
-    // Read in pieces: a header may promise far more frames than the file
-    // holds, and nothing is allocated for frames that never come.
-    constexpr sf_count_t kPiece = 65536;
+// Decodes the rest of the source, in pieces: a header may promise far more
+// frames than the file holds, and nothing is allocated for frames that
+// never come. Null when it yields no frame or more than `maxFrames`.
+std::unique_ptr<SampleData> decodeWhole(Decoder& source, sf_count_t maxFrames, bool forceMono) {
+    constexpr int kPiece = 65536;
+    const int channels = source.channels();
     std::vector<int16_t> frames;
     sf_count_t got = 0;
-    while (got < info.frames) {
-        const sf_count_t want = std::min(kPiece, info.frames - got);
-        frames.resize(static_cast<size_t>((got + want) * info.channels));
-        const sf_count_t n = sf_readf_short(file, frames.data() + got * info.channels, want);
+    for (;;) {
+        const sf_count_t want = std::min<sf_count_t>(kPiece, maxFrames + 1 - got);
+        if (want <= 0) return nullptr;
+        frames.resize(static_cast<size_t>((got + want) * channels));
+        const int n = source.read(frames.data() + got * channels, static_cast<int>(want));
         if (n <= 0) break;
         got += n;
     }
-    const bool failed = sf_error(file) != SF_ERR_NO_ERROR;
-    sf_close(file);
-    // A file that decodes to fewer frames than its header promised is
-    // damaged; MPEG headers only estimate their length.
-    if (failed || got <= 0 || (got != info.frames && !isMpeg(info))) return nullptr;
+    if (got <= 0) return nullptr;
 
     auto sample = std::make_unique<SampleData>();
-    sample->rate = info.samplerate;
+    sample->rate = source.rate();
     sample->length = static_cast<uint32_t>(got);
-    if (forceMono && info.channels == 2) {
+    if (forceMono && channels == 2) {
         sample->frames.resize(static_cast<size_t>(got));
         for (sf_count_t i = 0; i < got; ++i)
             sample->frames[i] = static_cast<int16_t>((frames[2 * i] + frames[2 * i + 1]) / 2);
         sample->channels = 1;
     } else {
-        frames.resize(static_cast<size_t>(got * info.channels));
+        frames.resize(static_cast<size_t>(got * channels));
         sample->frames = std::move(frames);
-        sample->channels = info.channels;
+        sample->channels = channels;
     }
     return sample;
 }
 
-std::unique_ptr<Decoder> openSoundFileDecoder(const std::string& path) {
+}  // namespace
+
+std::unique_ptr<SampleData> loadSoundFile(const std::string& path, bool forceMono) {
+    const int fd = openRegularFile(path);
+    if (fd < 0) return nullptr;
+    if (startsWithMpegAudio(fd)) {
+        // MPEG headers only estimate the length: the frames decoded count.
+        std::unique_ptr<Decoder> mpeg = openMpegDecoder(fd);
+        return mpeg ? decodeWhole(*mpeg, kMaxSampleValues / mpeg->channels(), forceMono) : nullptr;
+    }
     SF_INFO info;
-    SNDFILE* file = openSndfile(path, info);
+    SNDFILE* file = openSndfile(fd, info);
+    if (!file) return nullptr;
+    SoundFileDecoder decoder(file, info);
+    // Divided, not multiplied: a header may claim up to 2^63 frames.
+    if (info.frames > kMaxSampleValues / info.channels) return nullptr;
+    std::unique_ptr<SampleData> sample = decodeWhole(decoder, info.frames, forceMono);
+    // A file that decodes to fewer frames than its header promised is damaged.
+    if (!sample || decoder.failed() || sample->length != info.frames) return nullptr;
+    return sample;
+}
+
+std::unique_ptr<Decoder> openSoundFileDecoder(const std::string& path) {
+    const int fd = openRegularFile(path);
+    if (fd < 0) return nullptr;
+    if (startsWithMpegAudio(fd)) return openMpegDecoder(fd);
+    SF_INFO info;
+    SNDFILE* file = openSndfile(fd, info);
     if (!file) return nullptr;
     return std::make_unique<SoundFileDecoder>(file, info);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "hostlayer/audio/decoder.h"
+#include "hostlayer/base/files.h"
 #include "hostlayer/d3d/device_types.h"
 #include "hostlayer/gdi/font_face.h"
 #include "hostlayer/image/image_file.h"
@@ -44,10 +45,10 @@ void readImage(const std::string& path, const std::vector<uint8_t>&) {
 // Decodes at most this many frames of a sound that plays while it decodes.
 constexpr int kMaxStreamFrames = 44100 * 4;
 
-void drain(host::audio::Decoder& decoder) {
+void drain(host::audio::Decoder& decoder, int maxFrames = kMaxStreamFrames) {
     int16_t buffer[4096];
     const int frames = 4096 / std::max(1, std::min(decoder.channels(), 8));
-    for (int done = 0; done < kMaxStreamFrames;) {
+    for (int done = 0; done < maxFrames;) {
         const int n = decoder.read(buffer, frames);
         if (n <= 0) break;
         done += n;
@@ -61,6 +62,16 @@ void readSound(const std::string& path, const std::vector<uint8_t>&) {
 
 void readMusic(const std::string& path, const std::vector<uint8_t>&) {
     if (auto decoder = host::audio::openTrackerDecoder(path)) drain(*decoder);
+}
+
+// A song is synthesised, not decoded: a second of it, then once more from
+// its start.
+void readMidi(const std::string& path, const std::vector<uint8_t>&) {
+    auto decoder = host::audio::openMidiDecoder(path);
+    if (!decoder) return;
+    drain(*decoder, 44100);
+    decoder->setLooping(true);
+    if (decoder->rewind()) drain(*decoder, 44100);
 }
 
 void readFont(const std::string& path, const std::vector<uint8_t>&) {
@@ -275,6 +286,46 @@ void writePictureSeeds(const std::string& folder) {
     if (std::system(("(" + script + ") >/dev/null 2>&1").c_str()) != 0) return;
 }
 
+// MIDI songs come from no installed package: a small one written here with
+// the events songs use (tempo, program, controller, pitch bend, running
+// status, a system exclusive message), alone and in an RMID wrapper.
+void writeMidiSeeds(const std::string& folder) {
+    const std::vector<uint8_t> conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    const std::vector<uint8_t> notes = {
+        0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,  // General MIDI on
+        0x00, 0xC1, 0x30, 0x00, 0xB1, 0x07, 0x64,        // strings, volume
+        0x00, 0x91, 0x3C, 0x50, 0x30, 0x40, 0x50,        // two notes, the second by running status
+        0x20, 0xE1, 0x00, 0x50, 0x40, 0x81, 0x3C, 0x00,  // bend, note off
+        0x00, 0x99, 0x24, 0x64, 0x30, 0x89, 0x24, 0x00,  // a drum
+        0x10, 0x81, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00,
+    };
+    std::vector<uint8_t> song = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96};
+    for (const std::vector<uint8_t>* track : {&conductor, &notes}) {
+        const uint32_t n = static_cast<uint32_t>(track->size());
+        song.insert(song.end(), {'M', 'T', 'r', 'k', 0, 0, uint8_t(n >> 8), uint8_t(n)});
+        song.insert(song.end(), track->begin(), track->end());
+    }
+    const uint32_t n = static_cast<uint32_t>(song.size());
+    std::vector<uint8_t> rmid = {'R', 'I', 'F', 'F', uint8_t(n + 12), 0, 0, 0, 'R', 'M', 'I', 'D',
+                                 'd', 'a', 't', 'a', uint8_t(n), 0, 0, 0};
+    rmid.insert(rmid.end(), song.begin(), song.end());
+    host::writeWholeFile(folder + "/song.mid", song);
+    host::writeWholeFile(folder + "/song.rmi", rmid);
+}
+
+// MPEG audio comes from no package: files made here by Debian's encoders,
+// with their header frames (the lame encoder's Info and Xing), and a copy
+// cut short, which disagrees with what its header frame says.
+void writeMpegSeeds(const std::string& folder) {
+    const std::string ffmpeg = "/usr/bin/ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i ";
+    const std::string made = ffmpeg + "sine=frequency=440:sample_rate=44100:duration=0.5 -c:a libmp3lame -b:a 64k " +
+                             folder + "/cbr.mp3 && " + ffmpeg +
+                             "sine=frequency=300:sample_rate=22050:duration=0.5 -ac 2 -c:a libmp3lame -q:a 5 " +
+                             folder + "/vbr.mp3 && " + ffmpeg + "sine=frequency=700:duration=0.3 -c:a mp2 " + folder +
+                             "/layer2.mp2 && head -c 2500 " + folder + "/cbr.mp3 > " + folder + "/cut.mp3";
+    if (system(made.c_str()) != 0) return;
+}
+
 void linkOnly(const std::string&, const std::vector<uint8_t>& bytes) {
     static const SymbolMap symbols = collectRuntimeSymbols();
     linkModule(bytes, symbols);
@@ -295,8 +346,15 @@ std::vector<FuzzReader> fuzzReaders(const std::string& moduleFolder) {
          {".png", ".jpg", ".jpeg", ".bmp", ".gif", ".ico", ".tga", ".tif", ".tiff", ".ppm", ".pnm", ".xpm", ".xbm"},
          readImage},
         {"pictures", {}, {".bmp", ".pcx", ".iff"}, readImage, 0, 2048, writePictureSeeds},
-        {"sounds", {tecnoballz + "/sounds", "/usr/share/sounds/freedesktop"}, {".wav", ".oga", ".ogg"}, readSound},
+        {"sounds",
+         {tecnoballz + "/sounds", "/usr/share/sounds/freedesktop"},
+         {".wav", ".oga", ".ogg", ".mp3", ".mp2"},
+         readSound,
+         0,
+         0,
+         writeMpegSeeds},
         {"music", {tecnoballz + "/musics"}, {".mod"}, readMusic},
+        {"midi", {}, {".mid", ".rmi"}, readMidi, 0, 512, writeMidiSeeds},
         {"fonts", {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"}, {".ttf"}, readFont},
         {"streams", {tecnoballz + "/sounds", "/usr/share/doc/gdk-pixbuf-tests"}, {".wav", "copyright"}, readStream},
         // Every module linked holds its code block for good: a bounded count.

@@ -19,7 +19,7 @@ extern LazyImport __start_korvo_lazy_imports[];
 extern LazyImport __stop_korvo_lazy_imports[];
 // One function of each layer's imports, which links all of that layer's
 // imports into this test.
-void WildMidi_Init();
+void new_fluid_synth();
 void eglBindAPI();
 void FcFontMatch();
 void gdk_screen_get_default();
@@ -67,7 +67,7 @@ TEST(LazyImport, FirstCallBindsAndEveryCallGetsItsArgumentsAndResult) {
 // Every library function that the runtime's layers call through an import
 // exists under that name in the library the import names.
 TEST(LazyImport, EveryImportNamesALibraryThatHasTheFunction) {
-    for (void (*function)() : {WildMidi_Init, eglBindAPI, FcFontMatch, gdk_screen_get_default, FreeImage_Allocate,
+    for (void (*function)() : {new_fluid_synth, eglBindAPI, FcFontMatch, gdk_screen_get_default, FreeImage_Allocate,
                                av_packet_alloc})
         ASSERT_NE(function, nullptr);
     for (LazyImport* import = __start_korvo_lazy_imports; import != __stop_korvo_lazy_imports; ++import)

@@ -37,11 +37,11 @@ struct AudioRun {
     Capture capture;
 };
 
-AudioRun runPart(const std::string& part) {
+AudioRun runPart(const std::string& part, const std::string& workDir = launcherAudioDir()) {
     AudioRun run;
     const std::string capture = makeTempDir() + "/capture.wav";
     ProcessOptions options;
-    options.workDir = launcherAudioDir();
+    options.workDir = workDir;
     options.env = {"KORVO_AUDIO_CAPTURE=" + capture};
     run.result = runLauncherProgram("launcher_audio", {part}, options);
     for (const std::string& line : lines(run.result.out)) {
@@ -133,6 +133,25 @@ TEST(LauncherAudio, SongsByNameStreamsAndAMidiSong) {
     EXPECT_GT(rms(c.left, song.begin, song.end), 0.01);
     EXPECT_NEAR(spectralPeak(c.left, song.begin, song.end, c.rate), 440, 3) << "the MIDI song's A";
     EXPECT_LT(level(midi + 61, midi + 70), 0.001) << "stopped";
+}
+
+TEST(LauncherAudio, MediaHeaderlessAndMp3FilesStream) {
+    AudioRun run = runPart("formats", mediaFixtureDir());
+    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(run.values, (std::map<std::string, int>{{"wma", 1}, {"asf", 1}, {"raw", 1}, {"mp3", 1}}));
+    const Capture& c = run.capture;
+    struct Case {
+        const char* name;
+        int first;
+        double hz;
+    };
+    for (const Case& k : {Case{"wma", 0, 1000}, Case{"asf", 60, 1000}, Case{"raw", 120, 1000}, Case{"mp3", 180, 750}}) {
+        const Span tone = blocks(k.first + 5, k.first + 45), after = blocks(k.first + 51, k.first + 60);
+        ASSERT_GE(c.left.size(), after.end) << k.name;
+        EXPECT_GT(rms(c.left, tone.begin, tone.end), 0.01) << k.name;
+        EXPECT_NEAR(spectralPeak(c.left, tone.begin, tone.end, c.rate), k.hz, 3) << k.name;
+        EXPECT_LT(rms(c.left, after.begin, after.end), 0.001) << k.name << " stopped by StopChannel";
+    }
 }
 
 TEST(LauncherAudio, WithoutAnOutputTheProgramRunsSilent) {

@@ -2,7 +2,8 @@
  * (one block). The argument picks the part: "levels" plays tone.wav in
  * segments of 20 blocks with the settings that the tests measure, then
  * checks handles; "music" plays songs, streams and a MIDI song and prints
- * the block at which each starts; "silent" runs without an output. */
+ * the block at which each starts; "formats" streams a file of each kind
+ * for 50 blocks, then 10 quiet ones; "silent" runs without an output. */
 #include "korvo_launcher.h"
 
 static int blocks;
@@ -144,6 +145,19 @@ static void music(void) {
     wait_blocks(10);
 }
 
+static void formats(void) {
+    static const char* const files[] = {"tone.wma", "tone.asf", "tone.raw", "tone.mp3"};
+    static const char* const labels[] = {"wma=", "asf=", "raw=", "mp3="};
+    int i, c;
+    for (i = 0; i < 4; ++i) {
+        c = _fplaymusic(T(files[i]), 0);
+        printInt(labels[i], c > 0);
+        wait_blocks(50);
+        _fstopchannel(c);
+        wait_blocks(10);
+    }
+}
+
 static void silent(void) {
     int s = _floadsound(T("tone.wav"));
     printInt("load=", s);
@@ -160,5 +174,6 @@ void __MAIN(void) {
     int part = _fasc(argument(0));
     if (part == 'l') levels();
     if (part == 'm') music();
+    if (part == 'f') formats();
     if (part == 's') silent();
 }

@@ -56,13 +56,36 @@ void append32be(std::vector<uint8_t>& to, uint32_t v) {
     append(to, {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
 }
 
-// A format-0 MIDI file of one track: 96 ticks a quarter note at the default
-// 120 beats a minute, so 192 ticks last one second.
-std::vector<uint8_t> midiFile(const std::vector<uint8_t>& track) {
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
-    append32be(file, static_cast<uint32_t>(track.size()));
-    append(file, track);
+// A MIDI file of the tracks (format 0 for one, else format 1): 96 ticks a
+// quarter note at the default 120 beats a minute, so 192 ticks last one
+// second.
+std::vector<uint8_t> midiFile(const std::vector<std::vector<uint8_t>>& tracks) {
+    const uint8_t format = tracks.size() > 1 ? 1 : 0;
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, format, 0, uint8_t(tracks.size()), 0, 96};
+    for (const std::vector<uint8_t>& track : tracks) {
+        append(file, {'M', 'T', 'r', 'k'});
+        append32be(file, static_cast<uint32_t>(track.size()));
+        append(file, track);
+    }
     return file;
+}
+
+// Track k plays A4 on channel k with the k-th of these General MIDI
+// programs, which the freepats set lacks (vibraphone, harmonica, viola,
+// choir, banjo), from 0.5 k s for 0.4 s.
+std::vector<uint8_t> instrumentTracksSong() {
+    const uint8_t programs[] = {11, 22, 41, 52, 105};
+    std::vector<std::vector<uint8_t>> tracks;
+    for (uint8_t k = 0; k < 5; ++k) {
+        const int start = 96 * k;  // ticks, as a two-byte variable-length number
+        tracks.push_back({
+            0x00, uint8_t(0xC0 | k), programs[k],                                     // program
+            uint8_t(0x80 | start >> 7), uint8_t(start & 0x7F), uint8_t(0x90 | k), 69, 110,  // A4 on
+            77, uint8_t(0x80 | k), 69, 0,                                             // 0.4 s later, off
+            0x00, 0xFF, 0x2F, 0x00,                                                   // end of track
+        });
+    }
+    return midiFile(tracks);
 }
 
 std::vector<uint8_t> oneNote() {
@@ -113,6 +136,10 @@ void writeMediaFixtures(const std::string& dir) {
     ffmpeg(dir, {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=25:d=0.4", "-c:v", "mpeg4", "silent.avi"});
     ffmpeg(dir, {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=1", "-c:a", "wmav2", "-b:a",
                  "128k", "tone.wma"});
+    // An MP3 as the lame encoder makes it: an Info header frame that gives
+    // the stream's size, which the cut copy no longer matches.
+    ffmpeg(dir, {"-f", "lavfi", "-i", "sine=frequency=750:sample_rate=44100:duration=1", "-c:a", "libmp3lame", "-b:a",
+                 "64k", "tone.mp3"});
 
     write(dir + "/empty.avi", {});
     write(dir + "/junk.avi", noise(20000, 7));
@@ -131,6 +158,8 @@ void writeMediaFixtures(const std::string& dir) {
     write(dir + "/junk.wma", noise(8000, 11));
     write(dir + "/cut.wma", head(wma, 300));
 
+    write(dir + "/cut.mp3", head(read(dir + "/tone.mp3"), 6000));
+
     write(dir + "/tone.raw", rawTone(1000, 1));
     write(dir + "/empty.raw", {});
 
@@ -138,12 +167,13 @@ void writeMediaFixtures(const std::string& dir) {
     write(dir + "/song.mid", song);
     std::vector<uint8_t> junkTrack = {0x00, 0xC0, 73};
     append(junkTrack, noise(200, 3));
-    write(dir + "/junk.mid", midiFile(junkTrack));
+    write(dir + "/junk.mid", midiFile({junkTrack}));
+    write(dir + "/tracks.mid", instrumentTracksSong());
     write(dir + "/cut.mid", head(song, song.size() - 10));
 }
 
 std::vector<uint8_t> oneNoteMidiSong() {
-    return midiFile(oneNote());
+    return midiFile({oneNote()});
 }
 
 const std::string& mediaFixtureDir() {

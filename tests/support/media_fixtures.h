@@ -11,7 +11,11 @@
 //   silent.avi  10 frames, no sound track
 //   tone.wma    1 kHz sine, 1 s (WMA v2 in ASF); tone.asf the same bytes
 //   tone.raw    1 kHz sine, 1 s, 16-bit signed little-endian stereo, 44100 Hz
+//   tone.mp3    750 Hz sine, 1 s, 44100 Hz mono MP3 (by the lame encoder);
+//               cut.mp3 its first 6000 bytes
 //   song.mid    one note, A4 (440 Hz) on a flute for 1 s
+//   tracks.mid  five tracks, each on its own channel and instrument, one
+//               after another: track k plays A4 from 0.5 k s for 0.4 s
 // and damaged or foreign ones: empty.avi, junk.avi (noise), cut.avi (the
 // headers cut off), notes.txt, huge.y4m (a valid YUV4MPEG2 movie 30000
 // pixels wide), empty.wma, junk.wma, cut.wma, empty.raw, junk.mid (a

@@ -2,7 +2,7 @@
 
 #include "hostlayer/audio/decoder.h"
 #include "hostlayer/base/path_resolver.h"
-#include "hostlayer/movie/media_sound.h"
+#include "hostlayer/movie/music_stream.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
 
@@ -16,30 +16,6 @@ constexpr size_t kInitialPoolSize = 4096;
 
 Vec3 vec(const float v[3]) {
     return {v[0], v[1], v[2]};
-}
-
-// The extension that makes a name streamed rather than loaded as a module,
-// the one found last in the name; empty when none. The test is case-sensitive.
-std::string streamExtension(const std::string& name) {
-    std::string found;
-    size_t at = 0;
-    for (const char* ext : {".raw", ".wav", ".mp2", ".mp3", ".ogg", ".wma", ".asf"}) {
-        const size_t pos = name.rfind(ext);
-        if (pos != std::string::npos && (found.empty() || pos > at)) {
-            found = ext;
-            at = pos;
-        }
-    }
-    return found;
-}
-
-// Media containers decode through FFmpeg, headerless files are taken as
-// 16-bit stereo PCM, and the rest through the sound-file library.
-host::audio::Stream* openStreamFor(host::audio::AudioKit& kit, const std::string& extension,
-                                   const std::string& path) {
-    if (extension == ".wma" || extension == ".asf") return kit.openStream(host::movie::openMediaSoundDecoder(path));
-    if (extension == ".raw") return kit.openStream(host::audio::openRawPcmDecoder(path));
-    return kit.openStream(path);
 }
 
 }  // namespace
@@ -133,9 +109,10 @@ gxChannel* gxAudio::playMusic(const std::string& name, int mode) {
         return cached->second;
     }
     gxReplayableChannel* channel = nullptr;
-    const std::string extension = streamExtension(name);
+    const std::string extension = host::movie::streamExtension(name);
     if (!extension.empty()) {
-        host::audio::Stream* stream = openStreamFor(*kit_, extension, host::resolvePath(name));
+        host::audio::Stream* stream =
+            kit_->openStream(host::movie::openMusicStreamDecoder(host::resolvePath(name), extension));
         if (!stream) return nullptr;
         channel = new gxStreamChannel(*kit_, stream);
     } else {
