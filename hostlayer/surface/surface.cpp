@@ -63,25 +63,20 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows
     }
 }
 
-// Sixteen three-byte pixels: three 16-byte stores.
-struct Pattern24 {
-    __m128i a, b, c;
-    explicit Pattern24(uint32_t pixel) {
-        alignas(16) uint8_t bytes[48];
-        for (int k = 0; k < 16; ++k) storePixel(bytes + 3 * k, 3, pixel);
-        a = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-        b = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16));
-        c = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 32));
-    }
-};
-
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow24(uint8_t* p, int n, const Pattern24& pattern,
-                                                                             uint32_t pixel) {
+// Three-byte pixels: sixteen of them make three 16-byte stores.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow24(uint8_t* p, int n, uint32_t pixel) {
     int i = 0;
-    for (; i + 16 <= n; i += 16, p += 48) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pattern.a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), pattern.b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), pattern.c);
+    if (n >= 32) {
+        alignas(16) uint8_t pattern[48];
+        for (int k = 0; k < 16; ++k) storePixel(pattern + 3 * k, 3, pixel);
+        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+        for (; i + 16 <= n; i += 16, p += 48) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), c);
+        }
     }
     for (; i < n; ++i, p += 3) storePixel(p, 3, pixel);
 }
@@ -130,14 +125,10 @@ void fillRows(uint8_t* at, int pitch, int w, int h, int bpp, uint32_t pixel) {
     if (w <= 0 || h <= 0) return;
     // Plain stores row by row: copying a first row into the others costs a
     // library call per row and reads as much memory as it writes.
-    if (bpp == 3 && w >= 16) {
-        const Pattern24 pattern(pixel);
-        for (int y = 0; y < h; ++y, at += pitch) fillRow24(at, w, pattern, pixel);
-        return;
-    }
     for (int y = 0; y < h; ++y, at += pitch) {
         if (bpp == 4) fillRow(reinterpret_cast<uint32_t*>(at), w, pixel);
         else if (bpp == 2) fillRow(reinterpret_cast<uint16_t*>(at), w, static_cast<uint16_t>(pixel));
+        else if (bpp == 3) fillRow24(at, w, pixel);
         else
             for (int x = 0; x < w; ++x) storePixel(at + x * bpp, bpp, pixel);
     }
