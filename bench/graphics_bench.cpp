@@ -4,7 +4,9 @@
 //    that fills its window surface and presents it;
 //  - WritePixelFast over a whole locked 640 x 480 buffer, against a C loop
 //    that makes one out-of-line call per pixel to store it (no per-pixel
-//    command can match a store the compiler inlines).
+//    command can match a store the compiler inlines);
+//  - ReadPixelFast over it, against a C loop with one out-of-line call per
+//    pixel that loads it.
 // The commands run through their registered entry points, as a program
 // calls them. Prints min, median and max of the ratio (ours / anchor).
 //
@@ -64,6 +66,22 @@ struct PlainWindow {
     }
 };
 
+// The anchor of ReadPixelFast: one call per pixel loading from plain memory.
+__attribute__((noinline)) uint32_t loadPixel(const uint32_t* pixels, int x, int y) {
+    asm volatile("" ::: "memory");
+    return pixels[y * kWidth + x];
+}
+
+double plainReadLoop() {
+    static std::vector<uint32_t> pixels(kWidth * kHeight, 0xFF102030u);
+    uint32_t sum = 0;
+    const auto start = Clock::now();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) sum += loadPixel(pixels.data(), x, y);
+    asm volatile("" : : "r"(sum));
+    return 1 / bench::secondsSince(start);
+}
+
 double plainCallLoop() {
     static std::vector<uint32_t> pixels(kWidth * kHeight);
     const auto start = Clock::now();
@@ -72,7 +90,7 @@ double plainCallLoop() {
     return 1 / bench::secondsSince(start);
 }
 
-bench::RatioSpread flipSpread, pixelSpread;
+bench::RatioSpread flipSpread, pixelSpread, readSpread;
 
 // The program the runtime runs: both sides, round after round.
 void benchProgram() {
@@ -89,6 +107,7 @@ void benchProgram() {
     auto lock = command<IntArg>("LockBuffer%buffer=0");
     auto unlock = command<IntArg>("UnlockBuffer%buffer=0");
     auto writePixelFast = command<WritePixelFast>("WritePixelFast%x%y%argb%buffer=0");
+    auto readPixelFast = command<int(KR_STDCALL*)(int, int, int)>("%ReadPixelFast%x%y%buffer=0");
 
     PlainWindow plain;
     plain.window = SDL_CreateWindow("plain", 0, 0, kWidth, kHeight, 0);
@@ -121,6 +140,20 @@ void benchProgram() {
             return 1 / bench::secondsSince(start);
         },
         plainCallLoop);
+
+    readSpread = bench::alternate(
+        rounds,
+        [&] {
+            uint32_t sum = 0;
+            const auto start = Clock::now();
+            lock(0);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) sum += static_cast<uint32_t>(readPixelFast(x, y, 0));
+            unlock(0);
+            asm volatile("" : : "r"(sum));
+            return 1 / bench::secondsSince(start);
+        },
+        plainReadLoop);
 }
 
 struct QuietDebugger : KRDebugger {
@@ -149,5 +182,6 @@ int main(int argc, char** argv) {
     std::printf("%s\n", std::getenv("DISPLAY") ? "on the display" : "headless");
     bench::print("Cls + Flip 640x480x32 vs plain SDL2:", flipSpread, 0.9);
     bench::print("WritePixelFast vs a call per pixel:", pixelSpread, 0.5);
-    return flipSpread.median > 0 && pixelSpread.median > 0 ? 0 : 1;
+    bench::print("ReadPixelFast vs a call per pixel:", readSpread, 0.5);
+    return flipSpread.median > 0 && pixelSpread.median > 0 && readSpread.median > 0 ? 0 : 1;
 }

@@ -8,7 +8,7 @@ class Win32GDICanvas final : public Win32Canvas {
 public:
     using Win32Canvas::Win32Canvas;
     void flip(bool) override {
-        if (graphics_) present(pictureRows(graphics_), graphics_->width, graphics_->height);
+        presentGraphics();
     }
 
 protected:

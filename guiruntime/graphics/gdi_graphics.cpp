@@ -68,13 +68,6 @@ KRGraphics* Win32GDIGraphics::createCompatible(int32_t w, int32_t h) {
     return new Win32GDIGraphics(w, h, bitsPerPixel);
 }
 
-std::vector<uint32_t> pictureRows(KRGraphics* g) {
-    std::vector<uint32_t> rows(static_cast<size_t>(g->width) * g->height);
-    if (!rows.empty()) g->readPixels(0, 0, g->width, g->height, rows.data(), g->width * 4);
-    for (uint32_t& c : rows) c &= 0xFFFFFF;
-    return rows;
-}
-
 KRModule& win32GDIModule() {
     static PlainModule module("Win32GDI");
     return module;

@@ -48,9 +48,6 @@ public:
     Win32DIBGraphics* dib;
 };
 
-// The picture of a graphics as 0x00RRGGBB rows, for presenting.
-std::vector<uint32_t> pictureRows(KRGraphics* g);
-
 KRModule& win32GDIModule();
 KRModule& win32DIBModule();
 KRModule& win32GDIGrDriver2DModule();

@@ -25,7 +25,10 @@ public:
 
     KRGraphics* graphics() override { return graphics_; }
     void flip(bool) override {
-        if (graphics_) present(pictureRows(graphics_), graphics_->width, graphics_->height);
+        if (!graphics_ || !shows()) return;
+        showPicture(graphics_, [this](const uint32_t* rows, int32_t pitch) {
+            present(rows, graphics_->width, graphics_->height, pitch);
+        });
     }
 
 private:

@@ -78,11 +78,12 @@ public:
         drawGL(host::gl::Primitive::kPoints, p, 1);
     }
     // The software line's pixels as points at their centres, so that both
-    // drivers draw the same.
+    // drivers draw the same, cut at the viewport as the scissor cuts: the
+    // pixels are those of the whole line.
     void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
         if (!gl_) return software().line(x1, y1, x2, y2);
         std::vector<float> points;
-        linePixels(context->viewport, x1, y1, x2, y2, [&](int32_t x, int32_t y, bool) {
+        linePixelsWithin(context->viewport, x1, y1, x2, y2, [&](int32_t x, int32_t y, bool) {
             points.push_back(x + 0.5f);
             points.push_back(y + 0.5f);
         });

@@ -28,7 +28,7 @@ Win32GLContext::Win32GLContext(int32_t w, int32_t h) : gl_(host::gl::WindowConte
 }
 
 void Win32GLContext::swapBuffers() {
-    if (presenter) presenter(gl_->picture());
+    if (presenter) presenter(*gl_);
 }
 
 int32_t textureSide(int32_t side) {

@@ -24,10 +24,10 @@ public:
     // "wglCreateContext failed" when no context can be had.
     Win32GLContext(int32_t w, int32_t h);
     void makeCurrent() override {}
-    // The picture goes to the presenter given.
+    // The presenter given reads the picture, if it shows it anywhere.
     void swapBuffers() override;
     host::gl::WindowContext& gl() { return *gl_; }
-    std::function<void(const std::vector<uint32_t>&)> presenter;
+    std::function<void(host::gl::WindowContext&)> presenter;
 
 private:
     std::unique_ptr<host::gl::WindowContext> gl_;

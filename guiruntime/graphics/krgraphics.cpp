@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "hostlayer/surface/pixel_layout.h"
+#include "hostlayer/surface/surface.h"
 
 namespace {
 
@@ -22,6 +25,12 @@ const host::PixelLayout* layoutOf(int32_t format) {
     case 7: return &layouts[4];
     default: return nullptr;
     }
+}
+
+// The bits of a raw pixel that hold its colour.
+uint32_t maskKeyBits(int32_t format) {
+    const host::PixelLayout* layout = layoutOf(format);
+    return layout->rmask | layout->gmask | layout->bmask;
 }
 
 }  // namespace
@@ -70,13 +79,8 @@ KRGraphics* KRGraphics::createCompatible(int32_t w, int32_t h) {
 
 void KRGraphics::fill(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) {
     GraphicsLock l(this);
-    const int32_t bpp = formatBytes(l.format);
     if (!layoutOf(l.format)) return;
-    const uint32_t pixel = argbToFormat(l.format, argb);
-    for (int32_t r = 0; r < h; ++r) {
-        uint8_t* p = l.at(x, y + r);
-        for (int32_t c = 0; c < w; ++c, p += bpp) host::storePixel(p, bpp, pixel);
-    }
+    host::fillRows(l.at(x, y), l.pitch, w, h, formatBytes(l.format), argbToFormat(l.format, argb));
 }
 
 void KRGraphics::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* dst, int32_t dstPitch) {
@@ -121,16 +125,24 @@ void KRGraphics::softwareBlit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGr
     const int32_t sbpp = formatBytes(s.format), dbpp = formatBytes(d.format);
     const bool masked = flags & 1;
     const uint32_t key = maskKey(s.format, src->mask);
+    // Graphics of one layout copy whole rows; a masked copy within one
+    // graphics, or one between formats, goes pixel by pixel.
+    if (s.format == d.format && layoutOf(d.format)) {
+        if (!masked) return host::copyRows(d.at(dx, dy), d.pitch, s.at(sx, sy), s.pitch, w, h, dbpp);
+        if (src != this) {
+            // The key compares the colour bits of the format: pixels that
+            // read back as the mask colour are left out.
+            const uint32_t keyBits = maskKeyBits(s.format);
+            return host::copyKeyedRows(d.at(dx, dy), d.pitch, s.at(sx, sy), s.pitch, w, h, dbpp,
+                                       argbToFormat(s.format, key) & keyBits, keyBits);
+        }
+    }
     // Rows in the order that keeps an overlapping copy within one graphics intact.
     const bool backwards = src == this && (dy > sy || (dy == sy && dx > sx));
     for (int32_t i = 0; i < h; ++i) {
         const int32_t r = backwards ? h - 1 - i : i;
         const uint8_t* sp = s.at(sx, sy + r);
         uint8_t* dp = d.at(dx, dy + r);
-        if (!masked && s.format == d.format && layoutOf(d.format)) {
-            std::memmove(dp, sp, static_cast<size_t>(w) * dbpp);
-            continue;
-        }
         for (int32_t c = 0; c < w; ++c) {
             const int32_t col = backwards ? w - 1 - c : c;
             const uint32_t argb = loadArgb(sp + col * sbpp, s.format);
@@ -138,6 +150,16 @@ void KRGraphics::softwareBlit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGr
             storeArgb(dp + col * dbpp, d.format, argb);
         }
     }
+}
+
+void showPicture(KRGraphics* g, const std::function<void(const uint32_t* rows, int32_t pitch)>& show) {
+    GraphicsLock l(g);
+    const host::PixelLayout* layout = layoutOf(l.format);
+    if (!layout || g->width <= 0 || g->height <= 0) return;
+    std::unique_ptr<host::Surface> view = host::Surface::view(l.pixels, g->width, g->height, l.pitch, *layout);
+    std::vector<uint32_t> scratch;
+    int pitch = 0;
+    if (const uint32_t* rows = view ? host::rgbPicture(*view, scratch, &pitch) : nullptr) show(rows, pitch);
 }
 
 KRPixmap::KRPixmap(int32_t w, int32_t h, int32_t f, int32_t a) : KRGraphics(w, h), format(f), alignment(a) {

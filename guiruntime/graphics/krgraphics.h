@@ -3,6 +3,7 @@
 // and buffers all draw into a KRGraphics. The default operations are written
 // once against the class's own lock and unlock; drivers replace some of them.
 #include <cstdint>
+#include <functional>
 
 #include "guiruntime/object/krresource.h"
 
@@ -46,6 +47,11 @@ public:
     int32_t height;
     uint32_t mask = 0;
 };
+
+// Hands the graphics' picture, as rows of 32-bit 0x..RRGGBB pixels `pitch`
+// bytes apart, to `show` while the graphics is locked; nothing for a format
+// without a layout.
+void showPicture(KRGraphics* g, const std::function<void(const uint32_t* rows, int32_t pitch)>& show);
 
 // A graphics in ordinary memory.
 class KRPixmap final : public KRGraphics {

@@ -69,6 +69,35 @@ void linePixels(const ClipRect& v, int32_t ax, int32_t ay, int32_t bx, int32_t b
     }
 }
 
+void linePixelsWithin(const ClipRect& v, int32_t ax, int32_t ay, int32_t bx, int32_t by, const LinePixel& pixel) {
+    const auto inside = [&](int64_t x, int64_t y) { return x >= v.x0 && x < v.x1 && y >= v.y0 && y < v.y1; };
+    if (ax == bx && ay == by) {
+        if (inside(ax, ay)) pixel(ax, ay, true);
+        return;
+    }
+    // Step i of the line from its first point is at (major, minor) =
+    // (start + i * step, start + k(i) * step) with k(i) = (2ei + d) / 2d,
+    // the steps the error term takes, worked out as ei / d rounded half up
+    // so that no product leaves 64 bits; only the steps whose major
+    // coordinate lies inside are walked.
+    const int64_t dx = int64_t{bx} - ax, dy = int64_t{by} - ay;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const int64_t d = xMajor ? std::llabs(dx) : std::llabs(dy), e = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int64_t majorStart = xMajor ? ax : ay, minorStart = xMajor ? ay : ax;
+    const int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1, minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const int64_t lo = xMajor ? v.x0 : v.y0, hi = int64_t{xMajor ? v.x1 : v.y1} - 1;
+    int64_t first = majorStep > 0 ? lo - majorStart : majorStart - hi;
+    int64_t last = majorStep > 0 ? hi - majorStart : majorStart - lo;
+    first = std::max<int64_t>(first, 0), last = std::min(last, d);
+    for (int64_t i = first; i <= last; ++i) {
+        const uint64_t product = static_cast<uint64_t>(e) * static_cast<uint64_t>(i);
+        const int64_t k = static_cast<int64_t>(product / d + (2 * (product % d) >= static_cast<uint64_t>(d)));
+        const int64_t major = majorStart + i * majorStep, minor = minorStart + k * minorStep;
+        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+        if (inside(x, y)) pixel(static_cast<int32_t>(x), static_cast<int32_t>(y), false);
+    }
+}
+
 void SoftwareDrawing::oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) const {
     ovalRows(viewport, x, y, w, h, solid, [this](int32_t rx, int32_t ry, int32_t rw) { rect(rx, ry, rw, 1, true); });
 }

@@ -25,6 +25,9 @@ struct SoftwareDrawing {
 // line of one point, which is drawn as a one-pixel rectangle.
 using LinePixel = std::function<void(int32_t x, int32_t y, bool only)>;
 void linePixels(const ClipRect& viewport, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const LinePixel& pixel);
+// The pixels of the whole line that lie inside `within`, in order: the
+// viewport takes pixels away and moves none.
+void linePixelsWithin(const ClipRect& within, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const LinePixel& pixel);
 
 // The oval of the box (x, y, w, h) cut at the viewport, as one-pixel-high
 // solid rectangles given to `row` (which clips them itself).

@@ -14,7 +14,7 @@ public:
     using Win32Canvas::Win32Canvas;
     void flip(bool) override {
         auto* g = static_cast<Win32DDGraphics*>(graphics_);
-        if (g && g->surface()) present(Win32DDGraphics::pictureOf(g->surface()), g->width, g->height);
+        if (g && g->surface()) presentGraphics();
     }
 
 protected:

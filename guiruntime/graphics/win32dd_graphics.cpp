@@ -250,20 +250,3 @@ void Win32DDGraphics::releaseDC() {
     dcTaken_ = false;
     unlock();
 }
-
-std::vector<uint32_t> Win32DDGraphics::pictureOf(host::VideoSurface* surface) {
-    std::vector<uint32_t> rows;
-    host::LockedPixels locked;
-    if (!surface || surface->lock(&locked) != host::SurfaceStatus::Ok) return rows;
-    const host::Surface& s = surface->surface();
-    const int32_t format = ddToPixelFormat(s.layout(), false);
-    const int32_t bpp = formatBytes(format);
-    rows.resize(static_cast<size_t>(s.width()) * s.height());
-    for (int y = 0; y < s.height(); ++y) {
-        const uint8_t* p = locked.pixels + static_cast<intptr_t>(y) * locked.pitch;
-        uint32_t* out = &rows[static_cast<size_t>(y) * s.width()];
-        for (int x = 0; x < s.width(); ++x, p += bpp) out[x] = loadArgb(p, format) & 0xFFFFFF;
-    }
-    surface->unlock();
-    return rows;
-}

@@ -35,9 +35,6 @@ public:
     // missing or lost.
     host::VideoSurface* surface() const;
     host::VideoSurface* frontSurface() const;
-    // The picture of a surface as 0x00RRGGBB rows, width x height; empty
-    // when the surface is missing.
-    static std::vector<uint32_t> pictureOf(host::VideoSurface* surface);
     // Kind 4: the back buffer becomes the front one.
     bool flipChain();
 

@@ -38,19 +38,37 @@ public:
         *outG = static_cast<int32_t>(ramps_[1][g & 255] * (1 / 257.0));
         *outB = static_cast<int32_t>(ramps_[2][b & 255] * (1 / 257.0));
     }
-    void updateGamma(bool) override { shownRamps_ = ramps_; }
+    void updateGamma(bool) override {
+        shownRamps_ = ramps_;
+        identityShown_ = shownRamps_ == identityRamps();
+    }
 
 protected:
-    // Shows a surface in the window through the ramps that UpdateGamma set.
+    // Shows a surface in the window through the ramps that UpdateGamma set;
+    // without a window nothing is made.
     void present(host::VideoSurface* surface) {
-        if (!window_ || !surface) return;
-        std::vector<uint32_t> rows = Win32DDGraphics::pictureOf(surface);
-        if (rows.empty()) return;
-        for (uint32_t& c : rows)
-            c = (shownRamps_[0][(c >> 16) & 255] >> 8) << 16 | (shownRamps_[1][(c >> 8) & 255] >> 8) << 8 |
-                (shownRamps_[2][c & 255] >> 8);
+        host::LockedPixels locked;
+        if (!shows() || !surface || surface->lock(&locked) != host::SurfaceStatus::Ok) return;
         const host::Surface& s = surface->surface();
-        Win32Screen::present(rows, s.width(), s.height());
+        int pitch = 0;
+        const uint32_t* rows = host::rgbPicture(s, picture_, &pitch);
+        if (rows && !identityShown_) {
+            // In place when the rows are the picture's own already.
+            picture_.resize(static_cast<size_t>(s.width()) * s.height());
+            for (int y = 0; y < s.height(); ++y) {
+                const auto* in = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) + intptr_t{y} * pitch);
+                uint32_t* out = &picture_[static_cast<size_t>(y) * s.width()];
+                for (int x = 0; x < s.width(); ++x) {
+                    const uint32_t c = in[x];
+                    out[x] = (shownRamps_[0][(c >> 16) & 255] >> 8) << 16 | (shownRamps_[1][(c >> 8) & 255] >> 8) << 8 |
+                             (shownRamps_[2][c & 255] >> 8);
+                }
+            }
+            rows = picture_.data();
+            pitch = s.width() * 4;
+        }
+        if (rows) Win32Screen::present(rows, s.width(), s.height(), pitch);
+        surface->unlock();
     }
 
     using Ramps = std::array<std::array<uint16_t, 256>, 3>;
@@ -63,6 +81,8 @@ private:
         for (int i = 0; i < 256; ++i) r[0][i] = r[1][i] = r[2][i] = static_cast<uint16_t>(i * 257);
         return r;
     }
+    bool identityShown_ = true;
+    std::vector<uint32_t> picture_;  // kept between flips
 };
 
 class Win32DDDesktopScreen final : public Win32DDScreen {

@@ -2,8 +2,6 @@
 // A canvas in a child window of its group: the window's key and pointer
 // records reach the program, the graphics is made once at the canvas's size of that
 // moment, and pictures are presented into the window.
-#include <vector>
-
 #include "guiruntime/graphics/krcanvas.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/gui/win32_gadgets.h"
@@ -44,9 +42,16 @@ public:
 
 protected:
     virtual KRGraphics* makeGraphics(int32_t w, int32_t h) = 0;
-    // 0x00RRGGBB rows, unstretched.
-    void present(const std::vector<uint32_t>& rows, int32_t w, int32_t h) {
-        if (!rows.empty()) native_->present(rows.data(), w, h, w * 4);
+    // Rows of 32-bit 0x..RRGGBB pixels, `pitch` bytes apart, unstretched.
+    void present(const uint32_t* rows, int32_t w, int32_t h, int32_t pitch) {
+        if (rows) native_->present(rows, w, h, pitch);
+    }
+    // The pixels of the graphics as they are.
+    void presentGraphics() {
+        if (!graphics_) return;
+        showPicture(graphics_, [this](const uint32_t* rows, int32_t pitch) {
+            present(rows, graphics_->width, graphics_->height, pitch);
+        });
     }
 
     Win32Hwnd hwnd_;

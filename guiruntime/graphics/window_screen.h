@@ -83,10 +83,12 @@ protected:
             }
         });
     }
-    // 0x00RRGGBB rows.
-    void present(const std::vector<uint32_t>& rows, int32_t w, int32_t h) {
-        if (window_ && !rows.empty()) window_->present(rows.data(), w, h, w * 4);
+    // Rows of 32-bit 0x..RRGGBB pixels, `pitch` bytes apart.
+    void present(const uint32_t* rows, int32_t w, int32_t h, int32_t pitch) {
+        if (window_ && rows) window_->present(rows, w, h, pitch);
     }
+    // False when a presented picture goes nowhere: then none need be made.
+    bool shows() const { return window_ && window_->shows(); }
 
     Win32Hwnd hwnd_;
     std::unique_ptr<host::gui::ScreenWindow> window_;

@@ -8,6 +8,7 @@
 
 #include "hostlayer/gdi/font_face.h"
 #include "hostlayer/surface/pixel_layout.h"
+#include "hostlayer/surface/surface.h"
 
 namespace host::gdi {
 namespace {
@@ -22,8 +23,9 @@ void span(const DibBits& dib, int64_t y, int64_t x0, int64_t x1, uint32_t pixel)
     if (y < 0 || y >= dib.height) return;
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, dib.width - 1);
-    uint8_t* p = dib.bits + y * dib.pitch + x0 * dib.bytesPerPixel;
-    for (int64_t x = x0; x <= x1; ++x, p += dib.bytesPerPixel) storePixel(p, dib.bytesPerPixel, pixel);
+    if (x1 < x0) return;
+    fillRows(dib.bits + y * dib.pitch + x0 * dib.bytesPerPixel, dib.pitch, static_cast<int>(x1 - x0 + 1), 1,
+             dib.bytesPerPixel, pixel);
 }
 
 DibRect normalized(DibRect r) {
@@ -55,8 +57,11 @@ struct EllipseRows {
 
 void fillRect(const DibBits& dib, DibRect r, uint32_t pixel) {
     if (r.right <= r.left || r.bottom <= r.top) return;
-    const int64_t top = std::max(r.top, 0), bottom = std::min(r.bottom, dib.height);
-    for (int64_t y = top; y < bottom; ++y) span(dib, y, r.left, int64_t{r.right} - 1, pixel);
+    const int top = std::max(r.top, 0), bottom = std::min(r.bottom, dib.height);
+    const int left = std::max(r.left, 0), right = std::min(r.right, dib.width);
+    if (top >= bottom || left >= right) return;
+    fillRows(dib.bits + static_cast<intptr_t>(top) * dib.pitch + left * dib.bytesPerPixel, dib.pitch, right - left,
+             bottom - top, dib.bytesPerPixel, pixel);
 }
 
 void polyline(const DibBits& dib, int x1, int y1, int x2, int y2, uint32_t pixel) {

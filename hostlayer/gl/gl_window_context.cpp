@@ -124,6 +124,7 @@ void WindowContext::draw(Primitive kind, const float* xy, int count) {
     static const GLenum modes[] = {GL_POINTS, GL_QUADS};
     DefaultFpuControl fpu;
     makeCurrent();
+    untextured();
     glBegin(modes[static_cast<int>(kind)]);
     for (int i = 0; i < count; ++i) glVertex2f(xy[2 * i], xy[2 * i + 1]);
     glEnd();
@@ -133,18 +134,31 @@ void WindowContext::drawTexture(unsigned texture, float x0, float y0, float x1, 
                                 float s1, float t1, bool masked) {
     DefaultFpuControl fpu;
     makeCurrent();
-    glEnable(GL_TEXTURE_2D);
-    if (masked) glEnable(GL_ALPHA_TEST);
+    // Texturing stays on for the next textured rectangle, so that a run of
+    // them with one texture goes to the renderer as one batch.
+    if (!textured_) {
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        textured_ = true;
+    }
+    if (masked != alphaTested_) {
+        if (masked) glEnable(GL_ALPHA_TEST);
+        else glDisable(GL_ALPHA_TEST);
+        alphaTested_ = masked;
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);
     glTexCoord2f(s0, t0), glVertex2f(x0, y0);
     glTexCoord2f(s1, t0), glVertex2f(x1, y0);
     glTexCoord2f(s1, t1), glVertex2f(x1, y1);
     glTexCoord2f(s0, t1), glVertex2f(x0, y1);
     glEnd();
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_TEXTURE_2D);
+}
+
+void WindowContext::untextured() {
+    if (alphaTested_) glDisable(GL_ALPHA_TEST);
+    if (textured_) glDisable(GL_TEXTURE_2D);
+    textured_ = alphaTested_ = false;
 }
 
 void WindowContext::drawText(unsigned listBase, int x, int y, int ascent, const std::string& text) {
@@ -152,6 +166,7 @@ void WindowContext::drawText(unsigned listBase, int x, int y, int ascent, const 
     DefaultFpuControl fpu;
     makeCurrent();
     if (!windowPos || text.empty()) return;
+    untextured();
     // A window position is valid wherever it lies, so text that begins
     // beyond the window's edge still shows its part inside.
     windowPos(x, height_ - (y + ascent));
@@ -195,8 +210,8 @@ std::vector<uint32_t> WindowContext::picture() {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            rows[static_cast<size_t>(y) * width_ + x] = bottomUp[static_cast<size_t>(height_ - 1 - y) * width_ + x] & 0xFFFFFF;
+        std::memcpy(&rows[static_cast<size_t>(y) * width_], &bottomUp[static_cast<size_t>(height_ - 1 - y) * width_],
+                    static_cast<size_t>(width_) * 4);
     return rows;
 }
 

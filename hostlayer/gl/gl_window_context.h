@@ -48,7 +48,8 @@ public:
     // bytes apart; and drawn back from such rows, unclipped and untextured.
     void readRows(uint8_t* rows, int pitch);
     void writeRows(const uint8_t* rows, int pitch);
-    // The picture as 0x00RRGGBB rows, for presenting.
+    // The picture as 0x..RRGGBB rows (the top byte is the frame buffer's
+    // alpha), for presenting.
     std::vector<uint32_t> picture();
 
     WindowContext(const WindowContext&) = delete;
@@ -57,11 +58,14 @@ public:
 private:
     WindowContext() = default;
     void makeCurrent();
+    // Turns off the texturing that textured rectangles leave on.
+    void untextured();
 
     void* display_ = nullptr;
     void* context_ = nullptr;
     unsigned framebuffer_ = 0, colorbuffer_ = 0;
     int width_ = 0, height_ = 0;
+    bool textured_ = false, alphaTested_ = false;
 };
 
 // The largest texture side; 0 without OpenGL.

@@ -28,9 +28,13 @@ public:
     ~ScreenWindow();
 
     void setTitle(const std::string& text);  // Windows-1252
-    // Copies 32-bit 0x00RRGGBB rows into the backing image, stretched to the
-    // client area, and draws it into the window now.
+    // Copies 32-bit 0x..RRGGBB rows (the top byte is not looked at) into
+    // the backing image, stretched to the client area, and draws it into the
+    // window now.
     void present(const uint32_t* pixels, int width, int height, int pitch);
+    // False when a presented picture would go nowhere (no display), so that
+    // none need be made.
+    bool shows() const;
     // The client area's top-left corner on the display.
     bool clientOrigin(int* x, int* y) const;
     void clientSize(int* width, int* height) const;

@@ -96,6 +96,11 @@ void ScreenWindow::present(const uint32_t* pixels, int width, int height, int pi
     if (GdkWindow* target = gtk_widget_get_window(n.area.widget())) picture.show(target);
 }
 
+bool ScreenWindow::shows() const {
+    const BackingPicture& picture = native_->area.picture;
+    return native_->window && picture.width > 0 && picture.height > 0;
+}
+
 bool ScreenWindow::clientOrigin(int* x, int* y) const {
     return native_->area.origin(x, y);
 }

@@ -63,11 +63,120 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows
     }
 }
 
+// Three-byte pixels: sixteen of them make three 16-byte stores.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow24(uint8_t* p, int n, uint32_t pixel) {
+    int i = 0;
+    if (n >= 32) {
+        alignas(16) uint8_t pattern[48];
+        for (int k = 0; k < 16; ++k) storePixel(pattern + 3 * k, 3, pixel);
+        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+        for (; i + 16 <= n; i += 16, p += 48) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), c);
+        }
+    }
+    for (; i < n; ++i, p += 3) storePixel(p, 3, pixel);
+}
+
+// Colour-keyed copy between rows of one pixel size: the sprite path.
+template <typename T>
+void keyedRows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, T key, T keyBits) {
+    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
+        for (int x = 0; x < w; ++x) {
+            T v;
+            std::memcpy(&v, s + x * sizeof(T), sizeof(T));
+            if ((v & keyBits) != key) std::memcpy(d + x * sizeof(T), &v, sizeof(T));
+        }
+    }
+}
+
+void keyedRows24(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, uint32_t key, uint32_t keyBits) {
+    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
+        for (int x = 0; x < 3 * w; x += 3) {
+            const uint32_t v = s[x] | s[x + 1] << 8 | s[x + 2] << 16;
+            if ((v & keyBits) == key) continue;
+            d[x] = s[x], d[x + 1] = s[x + 1], d[x + 2] = s[x + 2];
+        }
+    }
+}
+
+// Three-byte RGB rows into four-byte ones with a top byte of 0.
+void rgb24ToRgb32Rows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h) {
+    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
+        auto* out = reinterpret_cast<uint32_t*>(d);
+        for (int x = 0; x < w; ++x) out[x] = s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16;
+    }
+}
+
+bool isRgb32(const PixelLayout& l) {
+    return l.depth == 32 && l.rmask == 0xFF0000 && l.gmask == 0xFF00 && l.bmask == 0xFF;
+}
+
 bool inside(const Rect& r, const Surface& s) {
     return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && r.x <= s.width() - r.w && r.y <= s.height() - r.h;
 }
 
 }  // namespace
+
+void fillRows(uint8_t* at, int pitch, int w, int h, int bpp, uint32_t pixel) {
+    if (w <= 0 || h <= 0) return;
+    // Plain stores row by row: copying a first row into the others costs a
+    // library call per row and reads as much memory as it writes.
+    for (int y = 0; y < h; ++y, at += pitch) {
+        if (bpp == 4) fillRow(reinterpret_cast<uint32_t*>(at), w, pixel);
+        else if (bpp == 2) fillRow(reinterpret_cast<uint16_t*>(at), w, static_cast<uint16_t>(pixel));
+        else if (bpp == 3) fillRow24(at, w, pixel);
+        else
+            for (int x = 0; x < w; ++x) storePixel(at + x * bpp, bpp, pixel);
+    }
+}
+
+void copyRows(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch, int w, int h, int bpp) {
+    if (w <= 0 || h <= 0) return;
+    const size_t bytes = static_cast<size_t>(w) * bpp;
+    const uint8_t* fromEnd = from + static_cast<ptrdiff_t>(h - 1) * fromPitch + bytes;
+    const uint8_t* toEnd = to + static_cast<ptrdiff_t>(h - 1) * toPitch + bytes;
+    const bool overlapping = to < fromEnd && from < toEnd;
+    if (!overlapping && bytes <= kShortRowBytes) return copyShortRows(to, toPitch, from, fromPitch, bytes, h);
+    // Rows in an order that never overwrites rows still to be read.
+    const bool upwards = overlapping && to > from;
+    for (int i = 0; i < h; ++i) {
+        const int y = upwards ? h - 1 - i : i;
+        std::memmove(to + static_cast<ptrdiff_t>(y) * toPitch, from + static_cast<ptrdiff_t>(y) * fromPitch, bytes);
+    }
+}
+
+void copyKeyedRows(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch, int w, int h, int bpp, uint32_t key,
+                   uint32_t keyBits) {
+    if (w <= 0 || h <= 0) return;
+    if (bpp == 4) return keyedRows<uint32_t>(to, toPitch, from, fromPitch, w, h, key & keyBits, keyBits);
+    if (bpp == 2)
+        return keyedRows<uint16_t>(to, toPitch, from, fromPitch, w, h, static_cast<uint16_t>(key & keyBits),
+                                   static_cast<uint16_t>(keyBits));
+    if (bpp == 3) return keyedRows24(to, toPitch, from, fromPitch, w, h, key & keyBits & 0xFFFFFF, keyBits);
+    for (int y = 0; y < h; ++y, to += toPitch, from += fromPitch)
+        for (int x = 0; x < w * bpp; x += bpp) {
+            const uint32_t v = loadPixel(from + x, bpp);
+            if ((v & keyBits) != (key & keyBits)) storePixel(to + x, bpp, v);
+        }
+}
+
+const uint32_t* rgbPicture(const Surface& s, std::vector<uint32_t>& scratch, int* pitch) {
+    if (isRgb32(s.layout())) {
+        *pitch = s.pitch();
+        return reinterpret_cast<const uint32_t*>(s.row(0));
+    }
+    scratch.resize(static_cast<size_t>(s.width()) * s.height());
+    std::unique_ptr<Surface> rows = Surface::view(reinterpret_cast<uint8_t*>(scratch.data()), s.width(), s.height(),
+                                                  s.width() * 4, PixelLayout::x8r8g8b8());
+    if (!rows) return nullptr;
+    rows->blit(rows->bounds(), s, s.bounds());
+    *pitch = rows->pitch();
+    return scratch.data();
+}
 
 Surface::Surface(int width, int height, int pitch, const PixelLayout& layout)
     : width_(width), height_(height), pitch_(pitch), layout_(layout), codec_(codecFor(layout)) {}
@@ -107,37 +216,9 @@ bool Surface::fill(const Rect& r, uint32_t pixel) {
     if (!inside(r, *this)) return false;
     if (r.empty()) return true;
     const int bpp = layout_.bytesPerPixel();
-    // Plain stores row by row: copying a first row into the others costs a
-    // library call per row and reads as much memory as it writes.
-    if (bpp == 4) {
-        for (int y = 0; y < r.h; ++y) fillRow(reinterpret_cast<uint32_t*>(row(r.y + y)) + r.x, r.w, pixel);
-    } else if (bpp == 2) {
-        for (int y = 0; y < r.h; ++y)
-            fillRow(reinterpret_cast<uint16_t*>(row(r.y + y)) + r.x, r.w, static_cast<uint16_t>(pixel));
-    } else {
-        for (int y = 0; y < r.h; ++y) {
-            uint8_t* p = row(r.y + y) + r.x * bpp;
-            for (int x = 0; x < r.w; ++x, p += bpp) storePixel(p, bpp, pixel);
-        }
-    }
+    fillRows(row(r.y) + r.x * bpp, pitch_, r.w, r.h, bpp, pixel);
     return true;
 }
-
-namespace {
-
-// Colour-keyed copy between rows of one pixel size: the sprite path.
-template <typename T>
-void keyedRows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, T key) {
-    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
-        for (int x = 0; x < w; ++x) {
-            T v;
-            std::memcpy(&v, s + x * sizeof(T), sizeof(T));
-            if (v != key) std::memcpy(d + x * sizeof(T), &v, sizeof(T));
-        }
-    }
-}
-
-}  // namespace
 
 bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::optional<uint32_t> colorKey) {
     if (!inside(dst, *this) || !inside(sr, src)) return false;
@@ -147,25 +228,19 @@ bool Surface::blit(const Rect& dst, const Surface& src, const Rect& sr, std::opt
     const bool sameLayout = layout_ == src.layout_;
     const bool stretched = dst.w != sr.w || dst.h != sr.h;
 
+    uint8_t* d = row(dst.y) + dst.x * dbpp;
+    const uint8_t* s = src.row(sr.y) + sr.x * sbpp;
     if (sameLayout && !stretched && !colorKey) {
-        // Rows in an order that never overwrites rows still to be read.
-        const size_t bytes = static_cast<size_t>(dst.w) * dbpp;
-        const bool upwards = &src == this && dst.y > sr.y;
-        if (&src != this && bytes <= kShortRowBytes) {
-            copyShortRows(row(dst.y) + dst.x * dbpp, pitch_, src.row(sr.y) + sr.x * sbpp, src.pitch_, bytes, dst.h);
-            return true;
-        }
-        for (int i = 0; i < dst.h; ++i) {
-            const int y = upwards ? dst.h - 1 - i : i;
-            std::memmove(row(dst.y + y) + dst.x * dbpp, src.row(sr.y + y) + sr.x * sbpp, bytes);
-        }
+        copyRows(d, pitch_, s, src.pitch_, dst.w, dst.h, dbpp);
         return true;
     }
-    if (sameLayout && !stretched && colorKey && &src != this && (dbpp == 4 || dbpp == 2)) {
-        uint8_t* d = row(dst.y) + dst.x * dbpp;
-        const uint8_t* s = src.row(sr.y) + sr.x * sbpp;
-        if (dbpp == 4) keyedRows<uint32_t>(d, pitch_, s, src.pitch_, dst.w, dst.h, *colorKey);
-        else keyedRows<uint16_t>(d, pitch_, s, src.pitch_, dst.w, dst.h, static_cast<uint16_t>(*colorKey));
+    if (sameLayout && !stretched && colorKey && &src != this) {
+        copyKeyedRows(d, pitch_, s, src.pitch_, dst.w, dst.h, dbpp, *colorKey, 0xFFFFFFFFu);
+        return true;
+    }
+    if (!stretched && !colorKey && src.layout_ == PixelLayout::r8g8b8() && layout_ == PixelLayout::x8r8g8b8() &&
+        &src != this) {
+        rgb24ToRgb32Rows(d, pitch_, s, src.pitch_, dst.w, dst.h);
         return true;
     }
 

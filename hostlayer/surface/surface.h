@@ -94,6 +94,22 @@ private:
     std::array<std::unique_ptr<Surface>, 5> otherFaces_;  // -X, +Y, -Y, +Z, -Z
 };
 
+// Row operations on raw pixel memory of one layout, `w` x `h` pixels of
+// `bytesPerPixel` bytes, rows `pitch` bytes apart: the work under surface
+// fills and blits, for graphics that keep pixels of their own.
+void fillRows(uint8_t* at, int pitch, int w, int h, int bytesPerPixel, uint32_t pixel);
+// Copies as memmove does: overlapping rows come out as the source was.
+void copyRows(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch, int w, int h, int bytesPerPixel);
+// Skips the source pixels whose bits under `keyBits` equal `key`; source
+// and destination do not overlap.
+void copyKeyedRows(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch, int w, int h, int bytesPerPixel,
+                   uint32_t key, uint32_t keyBits);
+
+// The surface's picture as rows of 0x..RRGGBB pixels (the top byte is not
+// looked at): its own memory when its pixels are 32-bit RGB already, else
+// converted into `scratch`. Null for an empty surface.
+const uint32_t* rgbPicture(const Surface& surface, std::vector<uint32_t>& scratch, int* pitch);
+
 // Gamma ramps of a display: each entry scales one channel value, 0..65535.
 struct GammaRamp {
     uint16_t red[256], green[256], blue[256];

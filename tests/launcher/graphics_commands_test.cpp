@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Drivers, LauncherGraphicsDriver,
 
 // Lines, rectangles and ovals of "Native" follow GDI: a line leaves out its
 // end point, and only the graphics' edges bound them, not the viewport. The
-// "OpenGL" screen is a frame buffer of 24 bits, read back when locked.
+// "OpenGL" screen is a frame buffer of 24 bits, read back when locked; its
+// viewport cuts pixels away from a line without moving any, where
+// DirectDraw draws the line between the end points it cut.
 TEST_P(LauncherGraphicsDriver, DrawingSetsThePixelsOfItsTable) {
     ProcessResult r = runLauncherProgram("launcher_graphics_draw", {}, options());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -92,7 +94,7 @@ TEST_P(LauncherGraphicsDriver, DrawingSetsThePixelsOfItsTable) {
                   {"zero_width", "0"},     {"one_wide_outline", "6"},
                   {"rect_clipped", "25"},  {"viewport_rect", "400"}, {"point_line", "1"}, {"shallow_line", "10"},
                   {"shallow_end", "1"},    {"steep_line", "13"},    {"cut_line", "50"},
-                  {"cut_line_inside", "50"}, {"outside_line", "0"}, {"diagonal_cut", "40"},
+                  {"cut_line_inside", "50"}, {"outside_line", "0"}, {"diagonal_cut", "40"}, {"cut_slope", "1"},
                   {"tiny_oval", "1"},      {"tiny_oval_at_origin", "1"}, {"oval_asymmetric", "0"},
                   {"oval_some", "1"},      {"oval_top_left", "20020"}, {"oval_bottom_right", "50040"},
                   {"outline_oval_asymmetric", "0"}, {"outline_oval_some", "1"},
@@ -104,8 +106,8 @@ TEST_P(LauncherGraphicsDriver, DrawingSetsThePixelsOfItsTable) {
               {{"Native",
                 {{"format", "3"}, {"point_line", "0"}, {"shallow_line", "9"}, {"shallow_end", "0"},
                  {"steep_line", "12"}, {"cut_line", "100"}, {"outside_line", "70"}, {"diagonal_cut", "79"},
-                 {"viewport_rect", "8000"}}},
-               {"OpenGL", {{"format", "3"}}}}));
+                 {"viewport_rect", "8000"}, {"cut_slope", "10"}}},
+               {"OpenGL", {{"format", "3"}, {"cut_slope", "10"}}}}));
 }
 
 // Under "Native" and "OpenGL" every graphics is a bitmap of 24 bits in

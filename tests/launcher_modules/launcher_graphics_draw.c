@@ -92,6 +92,11 @@ void __MAIN(void) {
     printInt("outside_line=", count(RED));
     clear(), _fviewport(10, 10, 50, 40), _fline(0, 0, 79, 79);
     printInt("diagonal_cut=", count(RED));
+    /* A slope whose end points the viewport cuts: the tens tell (52, 43),
+     * a pixel of the whole line, the units (52, 44), one of the line
+     * between the cut end points. */
+    clear(), _fviewport(50, 10, 40, 40), _fline(45, 48, 95, 14);
+    printInt("cut_slope=", 10 * (_freadpixel(52, 43, 0) == (int)RED) + (_freadpixel(52, 44, 0) == (int)RED));
 
     clear(), _foval(0, 0, 1, 1, 1);
     printInt("tiny_oval=", count(RED));

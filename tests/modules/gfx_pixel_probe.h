@@ -26,7 +26,9 @@ static krStr* probe(krStr* s, int depth) {
     _fwritepixelfast(31, -1, -1, 0);
     s = addHex(s, " fast=", _freadpixelfast(2, 1, 0));
     s = addHex(s, " far=", _freadpixelfast(5000, 5000, 0));
+    s = addHex(s, " again=", _freadpixelfast(2, 1, 0)); /* reads go on reading */
     _funlockbuffer(0);
+    s = addHex(s, " stale=", _freadpixelfast(2, 1, 0)); /* unlocked: 0 */
     s = addHex(s, " corner=", _freadpixel(31, 15, 0));
 
     _fclscolor(0x12, 0x34, 0x56);

@@ -14,7 +14,8 @@ const std::string kImages = "/usr/libexec/installed-tests/gdk-pixbuf/test-images
 
 std::string expectedProbe(int depth, const char* wp, const char* fast, const char* cls) {
     return std::string("[d=") + std::to_string(depth) + " w=32 h=16 wp=" + wp +
-           " out=FF000000 unlocked=FF000000 fast=" + fast + " far=00000000 corner=FF000000 cls=" + cls +
+           " out=FF000000 unlocked=FF000000 fast=" + fast + " far=00000000 again=" + fast +
+           " stale=00000000 corner=FF000000 cls=" + cls +
            " cr0=FF000000 cr2=FF000030 cr4=FF000090 cp=FF000090]";
 }
 

@@ -131,6 +131,34 @@ __attribute__((stdcall)) void writePixelFastEntry(int x, int y, int argb, int bu
     writePixelFastSlow(x, y, argb, buffer);
 }
 
+// ReadPixelFast from any buffer but the fast pixels (below).
+__attribute__((stdcall, noinline)) int readPixelFastSlow(int x, int y, int buffer) {
+    if (buffer) {
+        // Called, never inlined, so that it keeps its own stack realignment.
+        auto ordinary = &kr_detail::CommandThunk<readPixelFast>::call;
+        asm("" : "+r"(ordinary));
+        return ordinary(x, y, buffer);
+    }
+    gxCanvas* c = g.buffer;
+    if (!c) return 0;
+    const uint32_t argb = c->getPixelFast(x, y);
+    c->offerReadPixels();
+    return static_cast<int>(argb);
+}
+
+// ReadPixelFast's entry, as WritePixelFast's: a read of the locked current
+// buffer loads straight from its fast pixels, the channels that the layout
+// lacks read as full.
+__attribute__((stdcall)) int readPixelFastEntry(int x, int y, int buffer) {
+    const gxFastPixels& fast = gxFastPixels::reading;
+    if (!buffer && static_cast<unsigned>(x) < fast.width && static_cast<unsigned>(y) < fast.height) {
+        uint32_t pixel;
+        std::memcpy(&pixel, fast.pixels + y * fast.pitch + x * 4, 4);
+        return static_cast<int>((pixel & fast.storeMask) | ~fast.storeMask);
+    }
+    return readPixelFastSlow(x, y, buffer);
+}
+
 void copyPixel(int sx, int sy, int srcBuffer, int dx, int dy, int destBuffer) {
     gxCanvas* src = fastBuffer(srcBuffer);
     gxCanvas* dest = fastBuffer(destBuffer);
@@ -156,7 +184,7 @@ void linkBufferCommands(SymbolAdder add) {
     registerCommand<unlockBuffer>(add, "UnlockBuffer%buffer=0");
     registerCommand<readPixel>(add, "%ReadPixel%x%y%buffer=0");
     registerCommand<writePixel>(add, "WritePixel%x%y%argb%buffer=0");
-    registerCommand<readPixelFast>(add, "%ReadPixelFast%x%y%buffer=0");
+    add("%ReadPixelFast%x%y%buffer=0", reinterpret_cast<void*>(&readPixelFastEntry));
     add("WritePixelFast%x%y%argb%buffer=0", reinterpret_cast<void*>(&writePixelFastEntry));
     registerCommand<copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
     registerCommand<copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");

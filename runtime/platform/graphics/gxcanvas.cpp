@@ -96,6 +96,7 @@ gxCanvas::gxCanvas(gxGraphics* graphics, std::shared_ptr<host::Surface> surface,
 }
 
 gxFastPixels gxFastPixels::current;
+gxFastPixels gxFastPixels::reading;
 
 gxCanvas::~gxCanvas() {
     gxFastPixels::clear();
@@ -402,6 +403,12 @@ void gxCanvas::offerFastPixels() {
     if (!lockCount_ || !format_.storeMask || format_.pitch != 4) return;
     writtenWhileLocked_ = true;
     gxFastPixels::current = {lockPixels_, static_cast<unsigned>(bounds_.right), static_cast<unsigned>(bounds_.bottom),
+                             lockPitch_, format_.storeMask};
+}
+
+void gxCanvas::offerReadPixels() {
+    if (!lockCount_ || !format_.storeMask || format_.pitch != 4) return;
+    gxFastPixels::reading = {lockPixels_, static_cast<unsigned>(bounds_.right), static_cast<unsigned>(bounds_.bottom),
                              lockPitch_, format_.storeMask};
 }
 

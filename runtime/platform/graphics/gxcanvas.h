@@ -24,9 +24,10 @@ struct gxRect {
 };
 
 // The locked 32-bit pixels of one canvas, for the quickest pixel writes
-// (WritePixelFast to the current buffer). Empty (width 0) unless a canvas
-// offered them; every lock, unlock and deleted canvas empties it, so the
-// pointer is never one that a later lock may have moved.
+// (WritePixelFast to the current buffer) and reads (ReadPixelFast). Empty
+// (width 0) unless a canvas offered them; every lock, unlock and deleted
+// canvas empties both, so the pointer is never one that a later lock may
+// have moved.
 struct gxFastPixels {
     uint8_t* pixels = nullptr;
     unsigned width = 0, height = 0;
@@ -34,7 +35,8 @@ struct gxFastPixels {
     uint32_t storeMask = 0;
 
     static gxFastPixels current;
-    static void clear() { current = gxFastPixels{}; }
+    static gxFastPixels reading;
+    static void clear() { current = reading = gxFastPixels{}; }
 };
 
 class gxCanvas {
@@ -122,6 +124,8 @@ public:
     // Makes this canvas's pixels the fast ones while it stays locked, when
     // they are 32 bits each; counts as a write while locked.
     void offerFastPixels();
+    // The same for reads, which change nothing.
+    void offerReadPixels();
     uint32_t getPixelFast(int x, int y) const;
     void copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy);
 

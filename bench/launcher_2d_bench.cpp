@@ -1,0 +1,205 @@
+// Launcher's 2D commands against Main's on the same loops, per graphics
+// configuration of Launcher (DirectDraw, Native, OpenGL), in alternating
+// rounds in one process:
+//  - ClsColor, Cls and Flip of a 640 x 480 x 32 windowed screen;
+//  - DrawImage of a masked 32 x 32 image onto the back buffer.
+// Both runtimes run in this process, each inside its own run step (Main's
+// nested in Launcher's), and their commands are called through the
+// addresses they register, as a program module calls them. Main comes from
+// its shared library. Prints min, median and max of the ratio of our rate
+// to Main's.
+//
+//   launcher_2d_bench [rounds, default 7] [seconds per round and side, default 0.3]
+//                     [SetGfxDriver number, default all three]
+//
+// With DISPLAY set both show their windows on that display (run it under
+// Xvfb); otherwise neither has a window.
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "bench/alternating_rounds.h"
+#include "guiruntime/host/runtime_interface.h"
+
+#ifndef KORVO_MAIN_LIBRARY
+#error "KORVO_MAIN_LIBRARY names Main's shared library"
+#endif
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480, kSide = 32, kPlaces = 4096;
+using Clock = std::chrono::steady_clock;
+
+int rounds = 7;
+double seconds = 0.3;
+int gfxDriver = 0;  // Launcher's SetGfxDriver number
+
+// The commands of one runtime by signature. The signatures that differ
+// between the runtimes only in their parameter names are looked up by the
+// name before the first parameter.
+class Commands {
+public:
+    explicit Commands(Runtime* rt) {
+        while (const char* sig = rt->nextSym()) {
+            std::string name = sig;
+            if (!name.empty() && (name[0] == '%' || name[0] == '$')) name.erase(0, 1);
+            name = name.substr(0, name.find_first_of("%$#"));
+            byName_[name] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
+        }
+    }
+    template <typename Fn>
+    Fn get(const char* name) const {
+        const auto found = byName_.find(name);
+        if (found == byName_.end()) {
+            std::fprintf(stderr, "no command %s\n", name);
+            std::exit(2);
+        }
+        return reinterpret_cast<Fn>(found->second);
+    }
+
+private:
+    std::map<std::string, void*> byName_;
+};
+
+#define STDCALL __attribute__((stdcall))
+
+// One runtime's side of both loops.
+struct Side {
+    void(STDCALL* graphics)(int, int, int, int);
+    void(STDCALL* setBuffer)(int);
+    int(STDCALL* backBuffer)();
+    void(STDCALL* clsColor)(int, int, int);
+    void(STDCALL* color)(int, int, int);
+    void(STDCALL* cls)();
+    void(STDCALL* flip)(int);
+    void(STDCALL* rect)(int, int, int, int, int);
+    void(STDCALL* maskImage)(int, int, int, int);
+    void(STDCALL* drawImage)(int, int, int, int);
+    int(STDCALL* imageBuffer)(int, int);
+    int image = 0;
+    int places[kPlaces][2];
+
+    Side(const Commands& c, bool launcher) {
+        graphics = c.get<decltype(graphics)>("Graphics");
+        setBuffer = c.get<decltype(setBuffer)>("SetBuffer");
+        backBuffer = c.get<decltype(backBuffer)>("BackBuffer");
+        clsColor = c.get<decltype(clsColor)>("ClsColor");
+        color = c.get<decltype(color)>("Color");
+        cls = c.get<decltype(cls)>("Cls");
+        flip = c.get<decltype(flip)>("Flip");
+        rect = c.get<decltype(rect)>("Rect");
+        maskImage = c.get<decltype(maskImage)>("MaskImage");
+        drawImage = c.get<decltype(drawImage)>("DrawImage");
+        imageBuffer = c.get<decltype(imageBuffer)>("ImageBuffer");
+        if (launcher) {
+            const auto createImage = c.get<int(STDCALL*)(int, int, int, int)>("CreateImage");
+            c.get<void(STDCALL*)(int)>("SetGfxDriver")(gfxDriver);
+            graphics(kWidth, kHeight, 32, 2);
+            image = createImage(kSide, kSide, 1, 2);
+        } else {
+            const auto createImage = c.get<int(STDCALL*)(int, int, int)>("CreateImage");
+            graphics(kWidth, kHeight, 32, 2);
+            image = createImage(kSide, kSide, 1);
+        }
+        // A square with a magenta (masked) ring and hole.
+        setBuffer(imageBuffer(image, 0));
+        color(255, 0, 255);
+        rect(0, 0, kSide, kSide, 1);
+        color(48, 160, 240);
+        rect(4, 4, 24, 24, 1);
+        color(255, 0, 255);
+        rect(12, 12, 8, 8, 1);
+        maskImage(image, 255, 0, 255);
+        setBuffer(backBuffer());
+        uint32_t seed = 12345;
+        for (auto& p : places) {
+            seed = seed * 1664525 + 1013904223;
+            p[0] = static_cast<int>(seed >> 8) % (kWidth - kSide);
+            p[1] = static_cast<int>(seed >> 20) % (kHeight - kSide);
+        }
+    }
+
+    double framesPerSecond() {
+        const auto start = Clock::now();
+        long frames = 0;
+        double elapsed = 0;
+        do {
+            clsColor(frames & 255, 0, 0);
+            cls();
+            flip(0);
+            elapsed = bench::secondsSince(start);
+        } while (++frames < 2 || elapsed < seconds);
+        return frames / elapsed;
+    }
+
+    double imagesPerSecond() {
+        const auto start = Clock::now();
+        long count = 0;
+        double elapsed = 0;
+        do {
+            for (int i = 0; i < 64; ++i, ++count) {
+                const int* p = places[count % kPlaces];
+                drawImage(image, p[0], p[1], 0);
+            }
+            elapsed = bench::secondsSince(start);
+        } while (elapsed < seconds);
+        return count / elapsed;
+    }
+};
+
+Runtime* launcherRuntime = nullptr;
+Runtime* mainRuntime = nullptr;
+bench::RatioSpread flipSpread, imageSpread;
+
+// Inside Main's run step, itself inside Launcher's: both sides.
+void bothPrograms() {
+    Side ours(Commands(launcherRuntime), true);
+    Side anchor(Commands(mainRuntime), false);
+    flipSpread = bench::alternate(rounds, [&] { return ours.framesPerSecond(); },
+                                  [&] { return anchor.framesPerSecond(); });
+    imageSpread = bench::alternate(rounds, [&] { return ours.imagesPerSecond(); },
+                                   [&] { return anchor.imagesPerSecond(); });
+}
+
+// Ratios far below 1 need more digits than the other benchmarks print.
+void print(const std::string& what, const bench::RatioSpread& r, double aim) {
+    std::printf("%-44s ratio min %.4f median %.4f max %.4f (aim >= %.2f)\n", what.c_str(), r.min, r.median, r.max,
+                aim);
+}
+
+void launcherProgram() {
+    mainRuntime->execute(bothPrograms, "", nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
+    if (argc > 2) seconds = std::atof(argv[2]);
+    void* mainLibrary = dlopen(KORVO_MAIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!mainLibrary) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 1;
+    }
+    const auto mainGetRuntime = reinterpret_cast<Runtime* (*)()>(dlsym(mainLibrary, "runtimeGetRuntime"));
+    launcherRuntime = runtimeGetRuntime();
+    mainRuntime = mainGetRuntime();
+    std::printf("%s\n", std::getenv("DISPLAY") ? "on the display" : "headless");
+    static const char* const names[] = {"", "Native", "OpenGL", "DirectDraw"};
+    const int only = argc > 3 ? std::atoi(argv[3]) : 0;
+    for (int driver : {3, 1, 2}) {
+        if (only && driver != only) continue;
+        gfxDriver = driver;
+        launcherRuntime->execute(launcherProgram, "", nullptr);
+        const std::string what = std::string(names[driver]) + " ";
+        print(what + "Cls + Flip 640x480x32 vs Main:", flipSpread, driver == 2 ? 0.25 : 0.5);
+        print(what + "masked 32x32 DrawImage vs Main:", imageSpread, driver == 2 ? 0.25 : 0.5);
+        std::fflush(stdout);
+    }
+    return flipSpread.median > 0 ? 0 : 1;
+}
