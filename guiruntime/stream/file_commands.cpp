@@ -39,7 +39,7 @@ KRDir* dirOf(int handle) {
 }
 
 int openWith(KRString* name, host::OpenFor access, const char* mode) {
-    const int fd = host::openRegularFile(host::resolvePath(name->str()), access);
+    const int fd = host::openFileStream(host::resolvePath(name->str()), access);
     if (fd < 0) return 0;
     std::FILE* f = ::fdopen(fd, mode);
     if (!f) {

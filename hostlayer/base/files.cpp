@@ -11,7 +11,9 @@
 
 namespace host {
 
-int openRegularFile(const std::string& path, OpenFor access, mode_t createMode) {
+namespace {
+
+int openWithoutBlocking(const std::string& path, OpenFor access, mode_t createMode, bool onlyRegular) {
     int flags = O_NONBLOCK | O_CLOEXEC;
     switch (access) {
     case OpenFor::Reading: flags |= O_RDONLY; break;
@@ -23,13 +25,24 @@ int openRegularFile(const std::string& path, OpenFor access, mode_t createMode) 
     struct stat st;
     // Emptied only once it is known to be a regular file: O_TRUNC would
     // act before the check.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        (access == OpenFor::Writing && st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if ((!regular && (onlyRegular || access != OpenFor::Writing)) ||
+        (regular && access == OpenFor::Writing && st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+}  // namespace
+
+int openRegularFile(const std::string& path, OpenFor access, mode_t createMode) {
+    return openWithoutBlocking(path, access, createMode, true);
+}
+
+int openFileStream(const std::string& path, OpenFor access) {
+    return openWithoutBlocking(path, access, 0666, false);
 }
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_t maxBytes) {

@@ -20,6 +20,11 @@ enum class OpenFor {
 // and nothing is created or emptied unless it is a regular file.
 int openRegularFile(const std::string& path, OpenFor access = OpenFor::Reading, mode_t createMode = 0666);
 
+// The open of a program's file stream: as openRegularFile, except that
+// writing also takes what accepts bytes without blocking at the open (a FIFO
+// or pipe with a reader, /dev/stdout, /dev/null), which is not emptied.
+int openFileStream(const std::string& path, OpenFor access);
+
 // The whole of a regular file of at most maxBytes.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_t maxBytes = SIZE_MAX);
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool executable = false);

@@ -1,7 +1,7 @@
 /* FIFOs where files are expected, in a folder the test prepared: "quiet"
  * (no reader), "heard" (a reader the test holds open) and the regular file
- * data.bin. Nothing opens a FIFO, copies onto or from one, or calls it a
- * file; data.bin stays whole. */
+ * data.bin. Only WriteFile opens a FIFO, and only one with a reader; nothing
+ * copies onto or from one or calls it a file; data.bin stays whole. */
 #include "korvo_io.h"
 
 static void say(const char* fifo, const char* what, int value) {

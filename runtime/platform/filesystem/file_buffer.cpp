@@ -39,7 +39,7 @@ FileBuffer* FileBuffer::open(const std::string& path, Mode mode) {
     const host::OpenFor access = mode == Mode::Read    ? host::OpenFor::Reading
                                  : mode == Mode::Write ? host::OpenFor::Writing
                                                        : host::OpenFor::Updating;
-    const int fd = host::openRegularFile(path, access);
+    const int fd = host::openFileStream(path, access);
     return fd < 0 ? nullptr : new FileBuffer(fd, mode);
 }
 
