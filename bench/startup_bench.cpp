@@ -7,37 +7,11 @@
 //   startup_bench MODULE ANCHOR [rounds, default 9]
 //
 // Run it without DISPLAY and again with one (under Xvfb) to see both.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "bench/alternating_rounds.h"
-
-extern char** environ;
-
-namespace {
-
-struct Run {
-    double seconds = 0;
-    long maxRssKiB = 0;
-};
-
-Run runOnce(const char* path) {
-    char* argv[] = {const_cast<char*>(path), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0) return {};
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return {};
-    return {bench::secondsSince(start), usage.ru_maxrss};
-}
-
-}  // namespace
+#include "bench/process_run.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -46,15 +20,15 @@ int main(int argc, char** argv) {
     }
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
     std::vector<long> extraKiB;
-    Run ours, anchor;
+    bench::ProcessRun ours, anchor;
     const bench::RatioSpread time = bench::alternate(
         rounds,
         [&] {
-            ours = runOnce(argv[1]);
+            ours = bench::runProcessOnce(argv[1]);
             return ours.seconds > 0 ? 1 / ours.seconds : 0;
         },
         [&] {
-            anchor = runOnce(argv[2]);
+            anchor = bench::runProcessOnce(argv[2]);
             extraKiB.push_back(ours.maxRssKiB - anchor.maxRssKiB);
             return anchor.seconds > 0 ? 1 / anchor.seconds : 0;
         });

@@ -14,6 +14,8 @@ struct FixUp {
     uint32_t offset;
 };
 
+constexpr uint32_t kPageSize = 4096;
+
 uint32_t alignUp(uint32_t v, uint32_t a) {
     return (v + a - 1) / a * a;
 }
@@ -58,10 +60,19 @@ std::vector<uint8_t> buildModule(const ElfObject& obj) {
         if (s.name == kEntry && s.section != 0 && s.bind != kStbLocal) entry = &s;
     if (!entry) throw ElfError("the object defines no global __MAIN entry");
 
+    // Writable data starts on a page of its own (the runtime places the block
+    // at a page boundary): a store into a page that also holds code makes an
+    // emulator throw away that page's translated code, and slows real
+    // processors too.
     std::map<size_t, uint32_t> placed;
     auto layout = [&](uint32_t start) {
         uint32_t at = start;
+        bool dataPaged = false;
         for (size_t i : order) {
+            if (!dataPaged && sectionRank(obj.sections[i]) >= 2 && obj.sections[i].size > 0) {
+                at = alignUp(at, kPageSize);
+                dataPaged = true;
+            }
             at = alignUp(at, obj.sections[i].align);
             placed[i] = at;
             at += obj.sections[i].size;
