@@ -36,6 +36,7 @@ private:
     bool requested_ = false;    // a load asked for and not finished
     std::string requestedUrl_;  // that load's URL (UTF-8) when Go asked for it
     bool restarted_ = false;    // that load started again after its web process ended
+    bool restarting_ = false;   // that load not finished yet in its new process
     friend struct HtmlViewSignals;
 };
 

@@ -33,6 +33,7 @@ struct HtmlViewSignals {
     static void loadChanged(WebKitWebView* web, WebKitLoadEvent event, NativeHtmlView* view) {
         if (event != WEBKIT_LOAD_FINISHED) return;
         view->requested_ = false;
+        view->restarting_ = false;
         view->requestedUrl_.clear();
         const std::string url = fromUtf8(webkit_web_view_get_uri(web));
         if (auto onLoaded = view->onLoaded) onLoaded(url);
@@ -44,13 +45,17 @@ struct HtmlViewSignals {
     // A page stuck in a script (or one that HtmlViewRun started) keeps its
     // web process from answering, and with it every later navigation: it is
     // ended, and the view starts a new one.
-    static void responsivenessChanged(WebKitWebView* web, GParamSpec*, NativeHtmlView*) {
+    // A process started for a load again is left to finish that load: on a
+    // slow machine a new process can be slow to answer at first.
+    static void responsivenessChanged(WebKitWebView* web, GParamSpec*, NativeHtmlView* view) {
+        if (view->restarting_) return;
         if (!webkit_web_view_get_is_web_process_responsive(web)) webkit_web_view_terminate_web_process(web);
     }
     // The load that the ended process was holding up starts again in the new one.
     static void processTerminated(WebKitWebView* web, WebKitWebProcessTerminationReason, NativeHtmlView* view) {
         if (view->requested_ && !view->requestedUrl_.empty()) {
             view->restarted_ = true;
+            view->restarting_ = true;
             webkit_web_view_load_uri(web, view->requestedUrl_.c_str());
         } else {
             view->requested_ = false;
