@@ -341,10 +341,6 @@ bool AudioKit::isPlaying(ChannelId channel) {
 
 // ---- streams ----
 
-Stream* AudioKit::openStream(const std::string& path) {
-    return openStream(openSoundFileDecoder(path));
-}
-
 Stream* AudioKit::openStream(std::unique_ptr<Decoder> decoder) {
     if (!decoder) return nullptr;
     auto* stream = new Stream(std::move(decoder));

@@ -60,11 +60,9 @@ public:
     void set3dAttributes(ChannelId channel, const Vec3& position, const Vec3& velocity);
     bool isPlaying(ChannelId channel);  // a paused voice is playing
 
-    // Streams: a file decoded while it plays, once. Playing a stream always
-    // starts it from its beginning; stopping rewinds it.
-    Stream* openStream(const std::string& path);
-    // A stream over a decoder of the caller's (a headerless or media file,
-    // a movie's sound track).
+    // Streams: a decoder's sound (a file, a headerless or media file, a
+    // movie's sound track) decoded while it plays, once. Playing a stream
+    // always starts it from its beginning; stopping rewinds it.
     Stream* openStream(std::unique_ptr<Decoder> decoder);
     ChannelId playStream(Stream* stream, bool paused = false);
     void stopStream(Stream* stream);
