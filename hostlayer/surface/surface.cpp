@@ -38,22 +38,39 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow(T* p,
     for (; i < n; ++i) p[i] = value;
 }
 
-// Rows of `bytes` each, `h` of them, with no library call per row.
+#if defined(__MMX__) && !defined(__x86_64__)
+typedef __m64 UnalignedM64 __attribute__((aligned(1)));
+#endif
+
+// Rows of `bytes` each, `h` of them, with no library call per row. Each
+// turn loads 64 bytes before it stores them. The 32-bit build moves them in
+// 8-byte MMX registers: where its code is translated by an emulator those
+// map onto plain 64-bit moves, while 16-byte ones cost two to three times as
+// much; the 64-bit build has no use for MMX and moves 16 bytes at a time.
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows(uint8_t* d, int dpitch,
                                                                                   const uint8_t* s, int spitch,
                                                                                   size_t bytes, int h) {
-    const auto copy16 = [](uint8_t* to, const uint8_t* from) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-    };
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
         size_t i = 0;
+#if defined(__MMX__) && !defined(__x86_64__)
         for (; i + 64 <= bytes; i += 64) {
-            copy16(d + i, s + i);
-            copy16(d + i + 16, s + i + 16);
-            copy16(d + i + 32, s + i + 32);
-            copy16(d + i + 48, s + i + 48);
+            const auto* from = reinterpret_cast<const UnalignedM64*>(s + i);
+            auto* to = reinterpret_cast<UnalignedM64*>(d + i);
+            const __m64 a = from[0], b = from[1], c = from[2], e = from[3];
+            const __m64 f = from[4], g = from[5], k = from[6], l = from[7];
+            to[0] = a, to[1] = b, to[2] = c, to[3] = e, to[4] = f, to[5] = g, to[6] = k, to[7] = l;
         }
-        for (; i + 16 <= bytes; i += 16) copy16(d + i, s + i);
+        for (; i + 8 <= bytes; i += 8)
+            *reinterpret_cast<UnalignedM64*>(d + i) = *reinterpret_cast<const UnalignedM64*>(s + i);
+#else
+        for (; i + 64 <= bytes; i += 64) {
+            __m128i r[4];
+            for (int k = 0; k < 4; ++k) r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
+            for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16 * k), r[k]);
+        }
+        for (; i + 16 <= bytes; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
         for (; i + 4 <= bytes; i += 4) {
             uint32_t v;
             std::memcpy(&v, s + i, 4);
@@ -61,6 +78,9 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows
         }
         for (; i < bytes; ++i) d[i] = s[i];
     }
+#if defined(__MMX__) && !defined(__x86_64__)
+    _mm_empty();  // hands the registers back to floating point
+#endif
 }
 
 // Three-byte pixels: sixteen of them make three 16-byte stores.
@@ -81,17 +101,51 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow24(uin
     for (; i < n; ++i, p += 3) storePixel(p, 3, pixel);
 }
 
-// Colour-keyed copy between rows of one pixel size: the sprite path.
+// Colour-keyed copy between rows of one pixel size: the sprite path. Two
+// pixels a turn: the loop's own instructions weigh as much as the pixels'.
 template <typename T>
 void keyedRows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, T key, T keyBits) {
+    const auto copy = [&](uint8_t* to, const uint8_t* from) {
+        T v;
+        std::memcpy(&v, from, sizeof(T));
+        if ((v & keyBits) != key) std::memcpy(to, &v, sizeof(T));
+    };
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
-        for (int x = 0; x < w; ++x) {
-            T v;
-            std::memcpy(&v, s + x * sizeof(T), sizeof(T));
-            if ((v & keyBits) != key) std::memcpy(d + x * sizeof(T), &v, sizeof(T));
+        int x = 0;
+        for (; x + 2 <= w; x += 2) {
+            copy(d + x * sizeof(T), s + x * sizeof(T));
+            copy(d + (x + 1) * sizeof(T), s + (x + 1) * sizeof(T));
+        }
+        if (x < w) copy(d + x * sizeof(T), s + x * sizeof(T));
+    }
+}
+
+#ifdef __x86_64__
+// Four-byte pixels four at a time: the kept pixels are blended into what
+// the destination holds. The 32-bit build keeps the plain loop, which
+// emulators translate into far less work than 16-byte compares and masks.
+template <>
+void keyedRows<uint32_t>(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, uint32_t key,
+                         uint32_t keyBits) {
+    const __m128i wideKey = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i wideBits = _mm_set1_epi32(static_cast<int>(keyBits));
+    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            auto* to = reinterpret_cast<__m128i*>(d + 4 * x);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+            const __m128i skipped = _mm_cmpeq_epi32(_mm_and_si128(v, wideBits), wideKey);
+            const __m128i kept = _mm_andnot_si128(skipped, v);
+            _mm_storeu_si128(to, _mm_or_si128(kept, _mm_and_si128(skipped, _mm_loadu_si128(to))));
+        }
+        for (; x < w; ++x) {
+            uint32_t v;
+            std::memcpy(&v, s + 4 * x, 4);
+            if ((v & keyBits) != key) std::memcpy(d + 4 * x, &v, 4);
         }
     }
 }
+#endif
 
 void keyedRows24(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, uint32_t key, uint32_t keyBits) {
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
