@@ -83,23 +83,37 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows
 #endif
 }
 
-// Three-byte pixels: sixteen of them make three 16-byte stores.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow24(uint8_t* p, int n, uint32_t pixel) {
-    int i = 0;
-    if (n >= 32) {
+// Three-byte pixels: sixteen of them make three 16-byte stores, whose
+// pattern is worked out once for all the rows.
+class Row24Fill {
+public:
+    explicit Row24Fill(uint32_t pixel) : pixel_(pixel) {
         alignas(16) uint8_t pattern[48];
-        for (int k = 0; k < 16; ++k) storePixel(pattern + 3 * k, 3, pixel);
-        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
-        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
-        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+        for (int k = 0; k < 48; k += 3) put(pattern + k);
+        a_ = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+        b_ = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+        c_ = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+    }
+    __attribute__((optimize("no-tree-loop-distribute-patterns"))) void operator()(uint8_t* p, int n) const {
+        // In locals, which the stores cannot change: kept in registers.
+        const __m128i a = a_, b = b_, c = c_;
+        int i = 0;
         for (; i + 16 <= n; i += 16, p += 48) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), c);
         }
+        for (; i < n; ++i, p += 3) put(p);
     }
-    for (; i < n; ++i, p += 3) storePixel(p, 3, pixel);
-}
+
+private:
+    void put(uint8_t* p) const {
+        p[0] = static_cast<uint8_t>(pixel_), p[1] = static_cast<uint8_t>(pixel_ >> 8),
+        p[2] = static_cast<uint8_t>(pixel_ >> 16);
+    }
+    uint32_t pixel_;
+    __m128i a_, b_, c_;
+};
 
 // Colour-keyed copy between rows of one pixel size: the sprite path. Two
 // pixels a turn: the loop's own instructions weigh as much as the pixels'.
@@ -147,13 +161,21 @@ void keyedRows<uint32_t>(uint8_t* d, int dpitch, const uint8_t* s, int spitch, i
 }
 #endif
 
+// Three-byte pixels are read four bytes at a time (the byte past them
+// belongs to the row, but for the last pixel of a row) and stored as two.
 void keyedRows24(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, uint32_t key, uint32_t keyBits) {
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
-        for (int x = 0; x < 3 * w; x += 3) {
-            const uint32_t v = s[x] | s[x + 1] << 8 | s[x + 2] << 16;
+        const int last = 3 * (w - 1);
+        for (int x = 0; x < last; x += 3) {
+            uint32_t v;
+            std::memcpy(&v, s + x, 4);
             if ((v & keyBits) == key) continue;
-            d[x] = s[x], d[x + 1] = s[x + 1], d[x + 2] = s[x + 2];
+            const uint16_t low = static_cast<uint16_t>(v);
+            std::memcpy(d + x, &low, 2);
+            d[x + 2] = static_cast<uint8_t>(v >> 16);
         }
+        const uint32_t v = s[last] | s[last + 1] << 8 | s[last + 2] << 16;
+        if ((v & keyBits) != key) d[last] = s[last], d[last + 1] = s[last + 1], d[last + 2] = s[last + 2];
     }
 }
 
@@ -179,10 +201,14 @@ void fillRows(uint8_t* at, int pitch, int w, int h, int bpp, uint32_t pixel) {
     if (w <= 0 || h <= 0) return;
     // Plain stores row by row: copying a first row into the others costs a
     // library call per row and reads as much memory as it writes.
+    if (bpp == 3) {
+        const Row24Fill fillRow24(pixel);
+        for (int y = 0; y < h; ++y, at += pitch) fillRow24(at, w);
+        return;
+    }
     for (int y = 0; y < h; ++y, at += pitch) {
         if (bpp == 4) fillRow(reinterpret_cast<uint32_t*>(at), w, pixel);
         else if (bpp == 2) fillRow(reinterpret_cast<uint16_t*>(at), w, static_cast<uint16_t>(pixel));
-        else if (bpp == 3) fillRow24(at, w, pixel);
         else
             for (int x = 0; x < w; ++x) storePixel(at + x * bpp, bpp, pixel);
     }
@@ -210,7 +236,8 @@ void copyKeyedRows(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch,
     if (bpp == 2)
         return keyedRows<uint16_t>(to, toPitch, from, fromPitch, w, h, static_cast<uint16_t>(key & keyBits),
                                    static_cast<uint16_t>(keyBits));
-    if (bpp == 3) return keyedRows24(to, toPitch, from, fromPitch, w, h, key & keyBits & 0xFFFFFF, keyBits);
+    if (bpp == 3)
+        return keyedRows24(to, toPitch, from, fromPitch, w, h, key & keyBits & 0xFFFFFF, keyBits & 0xFFFFFF);
     for (int y = 0; y < h; ++y, to += toPitch, from += fromPitch)
         for (int x = 0; x < w * bpp; x += bpp) {
             const uint32_t v = loadPixel(from + x, bpp);
