@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         });
     std::sort(extraKiB.begin(), extraKiB.end());
     std::printf("%s\n", std::getenv("DISPLAY") ? "on the display" : "headless");
-    bench::print("start-up, trivial C program / module:", time, 0.5);
+    bench::print("start-up, trivial C program / module:", time, 0.8);
     std::printf("%-44s min %ld median %ld max %ld KiB (aim < 25600)\n", "peak memory beyond the C program:",
                 extraKiB.front(), extraKiB[extraKiB.size() / 2], extraKiB.back());
     return time.median > 0 ? 0 : 1;

@@ -38,22 +38,39 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow(T* p,
     for (; i < n; ++i) p[i] = value;
 }
 
-// Rows of `bytes` each, `h` of them, with no library call per row.
+#if defined(__MMX__) && !defined(__x86_64__)
+typedef __m64 UnalignedM64 __attribute__((aligned(1)));
+#endif
+
+// Rows of `bytes` each, `h` of them, with no library call per row. Each
+// turn loads 64 bytes before it stores them. The 32-bit build moves them in
+// 8-byte MMX registers: where its code is translated by an emulator those
+// map onto plain 64-bit moves, while 16-byte ones cost two to three times as
+// much; the 64-bit build has no use for MMX and moves 16 bytes at a time.
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows(uint8_t* d, int dpitch,
                                                                                   const uint8_t* s, int spitch,
                                                                                   size_t bytes, int h) {
-    const auto copy16 = [](uint8_t* to, const uint8_t* from) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-    };
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
         size_t i = 0;
+#if defined(__MMX__) && !defined(__x86_64__)
         for (; i + 64 <= bytes; i += 64) {
-            copy16(d + i, s + i);
-            copy16(d + i + 16, s + i + 16);
-            copy16(d + i + 32, s + i + 32);
-            copy16(d + i + 48, s + i + 48);
+            const auto* from = reinterpret_cast<const UnalignedM64*>(s + i);
+            auto* to = reinterpret_cast<UnalignedM64*>(d + i);
+            const __m64 a = from[0], b = from[1], c = from[2], e = from[3];
+            const __m64 f = from[4], g = from[5], k = from[6], l = from[7];
+            to[0] = a, to[1] = b, to[2] = c, to[3] = e, to[4] = f, to[5] = g, to[6] = k, to[7] = l;
         }
-        for (; i + 16 <= bytes; i += 16) copy16(d + i, s + i);
+        for (; i + 8 <= bytes; i += 8)
+            *reinterpret_cast<UnalignedM64*>(d + i) = *reinterpret_cast<const UnalignedM64*>(s + i);
+#else
+        for (; i + 64 <= bytes; i += 64) {
+            __m128i r[4];
+            for (int k = 0; k < 4; ++k) r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
+            for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16 * k), r[k]);
+        }
+        for (; i + 16 <= bytes; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+#endif
         for (; i + 4 <= bytes; i += 4) {
             uint32_t v;
             std::memcpy(&v, s + i, 4);
@@ -61,45 +78,104 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows
         }
         for (; i < bytes; ++i) d[i] = s[i];
     }
+#if defined(__MMX__) && !defined(__x86_64__)
+    _mm_empty();  // hands the registers back to floating point
+#endif
 }
 
-// Three-byte pixels: sixteen of them make three 16-byte stores.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void fillRow24(uint8_t* p, int n, uint32_t pixel) {
-    int i = 0;
-    if (n >= 32) {
+// Three-byte pixels: sixteen of them make three 16-byte stores, whose
+// pattern is worked out once for all the rows.
+class Row24Fill {
+public:
+    explicit Row24Fill(uint32_t pixel) : pixel_(pixel) {
         alignas(16) uint8_t pattern[48];
-        for (int k = 0; k < 16; ++k) storePixel(pattern + 3 * k, 3, pixel);
-        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
-        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
-        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+        for (int k = 0; k < 48; k += 3) put(pattern + k);
+        a_ = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+        b_ = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+        c_ = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+    }
+    __attribute__((optimize("no-tree-loop-distribute-patterns"))) void operator()(uint8_t* p, int n) const {
+        // In locals, which the stores cannot change: kept in registers.
+        const __m128i a = a_, b = b_, c = c_;
+        int i = 0;
         for (; i + 16 <= n; i += 16, p += 48) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), c);
         }
+        for (; i < n; ++i, p += 3) put(p);
     }
-    for (; i < n; ++i, p += 3) storePixel(p, 3, pixel);
-}
 
-// Colour-keyed copy between rows of one pixel size: the sprite path.
+private:
+    void put(uint8_t* p) const {
+        p[0] = static_cast<uint8_t>(pixel_), p[1] = static_cast<uint8_t>(pixel_ >> 8),
+        p[2] = static_cast<uint8_t>(pixel_ >> 16);
+    }
+    uint32_t pixel_;
+    __m128i a_, b_, c_;
+};
+
+// Colour-keyed copy between rows of one pixel size: the sprite path. Two
+// pixels a turn: the loop's own instructions weigh as much as the pixels'.
 template <typename T>
 void keyedRows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, T key, T keyBits) {
+    const auto copy = [&](uint8_t* to, const uint8_t* from) {
+        T v;
+        std::memcpy(&v, from, sizeof(T));
+        if ((v & keyBits) != key) std::memcpy(to, &v, sizeof(T));
+    };
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
-        for (int x = 0; x < w; ++x) {
-            T v;
-            std::memcpy(&v, s + x * sizeof(T), sizeof(T));
-            if ((v & keyBits) != key) std::memcpy(d + x * sizeof(T), &v, sizeof(T));
+        int x = 0;
+        for (; x + 2 <= w; x += 2) {
+            copy(d + x * sizeof(T), s + x * sizeof(T));
+            copy(d + (x + 1) * sizeof(T), s + (x + 1) * sizeof(T));
         }
+        if (x < w) copy(d + x * sizeof(T), s + x * sizeof(T));
     }
 }
 
+#ifdef __x86_64__
+// Four-byte pixels four at a time: the kept pixels are blended into what
+// the destination holds. The 32-bit build keeps the plain loop, which
+// emulators translate into far less work than 16-byte compares and masks.
+template <>
+void keyedRows<uint32_t>(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, uint32_t key,
+                         uint32_t keyBits) {
+    const __m128i wideKey = _mm_set1_epi32(static_cast<int>(key));
+    const __m128i wideBits = _mm_set1_epi32(static_cast<int>(keyBits));
+    for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            auto* to = reinterpret_cast<__m128i*>(d + 4 * x);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+            const __m128i skipped = _mm_cmpeq_epi32(_mm_and_si128(v, wideBits), wideKey);
+            const __m128i kept = _mm_andnot_si128(skipped, v);
+            _mm_storeu_si128(to, _mm_or_si128(kept, _mm_and_si128(skipped, _mm_loadu_si128(to))));
+        }
+        for (; x < w; ++x) {
+            uint32_t v;
+            std::memcpy(&v, s + 4 * x, 4);
+            if ((v & keyBits) != key) std::memcpy(d + 4 * x, &v, 4);
+        }
+    }
+}
+#endif
+
+// Three-byte pixels are read four bytes at a time (the byte past them
+// belongs to the row, but for the last pixel of a row) and stored as two.
 void keyedRows24(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h, uint32_t key, uint32_t keyBits) {
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
-        for (int x = 0; x < 3 * w; x += 3) {
-            const uint32_t v = s[x] | s[x + 1] << 8 | s[x + 2] << 16;
+        const int last = 3 * (w - 1);
+        for (int x = 0; x < last; x += 3) {
+            uint32_t v;
+            std::memcpy(&v, s + x, 4);
             if ((v & keyBits) == key) continue;
-            d[x] = s[x], d[x + 1] = s[x + 1], d[x + 2] = s[x + 2];
+            const uint16_t low = static_cast<uint16_t>(v);
+            std::memcpy(d + x, &low, 2);
+            d[x + 2] = static_cast<uint8_t>(v >> 16);
         }
+        const uint32_t v = s[last] | s[last + 1] << 8 | s[last + 2] << 16;
+        if ((v & keyBits) != key) d[last] = s[last], d[last + 1] = s[last + 1], d[last + 2] = s[last + 2];
     }
 }
 
@@ -125,10 +201,14 @@ void fillRows(uint8_t* at, int pitch, int w, int h, int bpp, uint32_t pixel) {
     if (w <= 0 || h <= 0) return;
     // Plain stores row by row: copying a first row into the others costs a
     // library call per row and reads as much memory as it writes.
+    if (bpp == 3) {
+        const Row24Fill fillRow24(pixel);
+        for (int y = 0; y < h; ++y, at += pitch) fillRow24(at, w);
+        return;
+    }
     for (int y = 0; y < h; ++y, at += pitch) {
         if (bpp == 4) fillRow(reinterpret_cast<uint32_t*>(at), w, pixel);
         else if (bpp == 2) fillRow(reinterpret_cast<uint16_t*>(at), w, static_cast<uint16_t>(pixel));
-        else if (bpp == 3) fillRow24(at, w, pixel);
         else
             for (int x = 0; x < w; ++x) storePixel(at + x * bpp, bpp, pixel);
     }
@@ -156,7 +236,8 @@ void copyKeyedRows(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch,
     if (bpp == 2)
         return keyedRows<uint16_t>(to, toPitch, from, fromPitch, w, h, static_cast<uint16_t>(key & keyBits),
                                    static_cast<uint16_t>(keyBits));
-    if (bpp == 3) return keyedRows24(to, toPitch, from, fromPitch, w, h, key & keyBits & 0xFFFFFF, keyBits);
+    if (bpp == 3)
+        return keyedRows24(to, toPitch, from, fromPitch, w, h, key & keyBits & 0xFFFFFF, keyBits & 0xFFFFFF);
     for (int y = 0; y < h; ++y, to += toPitch, from += fromPitch)
         for (int x = 0; x < w * bpp; x += bpp) {
             const uint32_t v = loadPixel(from + x, bpp);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hostlayer/surface/surface.h"
 
 namespace host {
@@ -79,6 +81,49 @@ TEST(Surface, ColorKeyedConvertingAndStretchedBlits) {
     EXPECT_EQ(at(*dst, 3, 1), 0xF800u);
     EXPECT_EQ(at(*dst, 0, 3), 0x07E0u);
     EXPECT_EQ(at(*dst, 3, 3), 0x001Fu);
+}
+
+// Fills, copies and keyed copies of rows of every pixel size and of widths
+// around each step of their loops, at offsets that leave the rows unaligned,
+// against a pixel-by-pixel reference: only the rectangle changes, down to
+// the byte, and the last pixel of each row is read within the row.
+TEST(RowOperations, MatchAPixelByPixelCopyAtEveryWidth) {
+    constexpr int kRows = 3, kGuard = 8;
+    for (int bpp : {2, 3, 4}) {
+        for (int w : {1, 2, 3, 5, 7, 15, 16, 17, 21, 31, 32, 33, 47, 63, 64, 65, 85, 171, 200}) {
+            for (int offset : {0, 1, 3}) {
+                SCOPED_TRACE(testing::Message() << bpp << " bytes a pixel, " << w << " wide, offset " << offset);
+                const int rowBytes = w * bpp, pitch = rowBytes + 2 * kGuard + 4;
+                const uint32_t bits = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1, key = 0x00FF00FFu & bits;
+                // The source is exactly its rows, so that reading past the last pixel leaves it.
+                std::vector<uint8_t> source(static_cast<size_t>(rowBytes) * kRows);
+                for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + 11);
+                for (int y = 0; y < kRows; ++y)
+                    for (int x = 0; x < w; x += 3) storePixel(&source[y * rowBytes + x * bpp], bpp, key);
+                std::vector<uint8_t> background(static_cast<size_t>(pitch) * kRows);
+                for (size_t i = 0; i < background.size(); ++i) background[i] = static_cast<uint8_t>(i * 13 + 5);
+
+                std::vector<uint8_t> filled = background, copied = background, keyed = background;
+                std::vector<uint8_t> wantFilled = background, wantCopied = background, wantKeyed = background;
+                uint8_t* const at = filled.data() + kGuard + offset;
+                fillRows(at, pitch, w, kRows, bpp, 0xA1B2C3D4u & bits);
+                copyRows(copied.data() + kGuard + offset, pitch, source.data(), rowBytes, w, kRows, bpp);
+                copyKeyedRows(keyed.data() + kGuard + offset, pitch, source.data(), rowBytes, w, kRows, bpp, key,
+                              bits);
+                for (int y = 0; y < kRows; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t to = y * pitch + kGuard + offset + x * bpp;
+                        const uint32_t v = loadPixel(&source[y * rowBytes + x * bpp], bpp);
+                        storePixel(&wantFilled[to], bpp, 0xA1B2C3D4u & bits);
+                        storePixel(&wantCopied[to], bpp, v);
+                        if (v != key) storePixel(&wantKeyed[to], bpp, v);
+                    }
+                EXPECT_EQ(filled, wantFilled);
+                EXPECT_EQ(copied, wantCopied);
+                EXPECT_EQ(keyed, wantKeyed);
+            }
+        }
+    }
 }
 
 TEST(Surface, RefusesRectanglesOutside) {

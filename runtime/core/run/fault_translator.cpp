@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/auxv.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/ucontext.h>
 
 #include <unistd.h>
@@ -88,7 +91,23 @@ void onFault(int sig, siginfo_t* info, void* context) {
     raise(sig);
 }
 
+// The process's first thread: its stack ends at the top of the stack the
+// system made for the process, whose last bytes hold the executable's name,
+// and may grow down by the stack size limit. Worked out here because the
+// library reads the whole memory map to find it, which an emulator makes up
+// line by line at every start. 0 when that cannot be told.
+uintptr_t firstThreadStackLow() {
+    if (getpid() != static_cast<pid_t>(syscall(SYS_gettid))) return 0;
+    const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    rlimit limit{};
+    if (!name || getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t top = (reinterpret_cast<uintptr_t>(name) + std::strlen(name) + sizeof(void*) + page) & ~(page - 1);
+    return top > limit.rlim_cur ? top - static_cast<uintptr_t>(limit.rlim_cur) : 0;
+}
+
 uintptr_t currentStackLow() {
+    if (const uintptr_t low = firstThreadStackLow()) return low;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
     void* addr = nullptr;

@@ -327,6 +327,24 @@ void gxCanvas::text(int x, int y, const std::string& text) {
 }
 
 void gxCanvas::blit(int xIn, int yIn, gxCanvas* src, int sx, int sy, int w, int h, bool solid) {
+    // A sprite wholly inside both canvases, as sprites mostly are, needs no
+    // clipping, and its place is worked out in int where it fits.
+    int left, top;
+    const gxRect& srcBounds = src->bounds_;
+    if (w > 0 && h > 0 && !__builtin_add_overflow(xIn, originX_, &left) &&
+        !__builtin_sub_overflow(left, src->handleX_, &left) && !__builtin_add_overflow(yIn, originY_, &top) &&
+        !__builtin_sub_overflow(top, src->handleY_, &top) && sx >= srcBounds.left && sy >= srcBounds.top &&
+        sx <= srcBounds.right - w && sy <= srcBounds.bottom - h && left >= viewport_.left && top >= viewport_.top &&
+        left <= viewport_.right - w && top <= viewport_.bottom - h) {
+        const host::Rect to{left, top, w, h}, from{sx, sy, w, h};
+        if (solid) {
+            surface_->blit(to, *src->surface_, from);
+        } else {
+            surface_->blit(to, *src->surface_, from, src->maskSurf_);
+        }
+        damage({left, top, left + w, top + h});
+        return;
+    }
     const int64_t x = int64_t(xIn) + originX_ - src->handleX_, y = int64_t(yIn) + originY_ - src->handleY_;
     WideRect wideDst{x, y, x + w, y + h};
     WideRect wideFrom{sx, sy, int64_t(sx) + w, int64_t(sy) + h};
