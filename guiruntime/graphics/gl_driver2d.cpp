@@ -1,8 +1,9 @@
 // The "OpenGL" 2D driver: immediate-mode OpenGL into the frame buffer of an
 // on-screen graphics, with points and lines at pixel centres, rectangles on
-// whole pixels, blits as textured rectangles and text through display lists
-// of the font's glyphs; the viewport is the scissor rectangle. Graphics
-// without a frame buffer (image buffers) are drawn by software instead.
+// whole pixels, blits as textured rectangles (drawn in runs by the context)
+// and text through display lists of the font's glyphs; the viewport is the
+// scissor rectangle. Graphics without a frame buffer (image buffers) are
+// drawn by software instead.
 #include <algorithm>
 #include <vector>
 

@@ -42,10 +42,28 @@ private:
     int count_ = 0;
 };
 
+// The context whose run of textured rectangles is pending, if any: one at a
+// time, so that a call on any other context draws it first.
+WindowContext* pendingContext = nullptr;
+// Rectangles in one draw at most, so that a long run draws as it goes.
+constexpr size_t kBatchQuads = 1024;
+constexpr int kQuadFloats = 16;
+
 }  // namespace
 
+// How every call but drawTexture enters OpenGL: the x87 unit in its default
+// state and the pending rectangles drawn, then the context given current.
+class Entry {
+public:
+    Entry() { WindowContext::flushPending(); }
+    explicit Entry(WindowContext& c) : Entry() { c.makeCurrent(); }
+
+private:
+    DefaultFpuControl fpu_;
+};
+
 std::unique_ptr<WindowContext> WindowContext::create(int width, int height) {
-    DefaultFpuControl fpu;
+    Entry entry;
     void *display = nullptr, *root = nullptr;
     const d3d::GlFunctions* gl = d3d::makeGlContextCurrent();
     if (!gl || !d3d::glShareRoot(&display, &root)) return nullptr;
@@ -64,12 +82,17 @@ std::unique_ptr<WindowContext> WindowContext::create(int width, int height) {
     if (gl->checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return nullptr;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    // Only batches of textured rectangles draw from arrays.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     return c;
 }
 
 WindowContext::~WindowContext() {
+    // Nothing can see this frame buffer any more: its pending run is dropped.
+    if (pendingContext == this) pendingContext = nullptr;
     if (!context_ || context_ == EGL_NO_CONTEXT) return;
-    DefaultFpuControl fpu;
+    Entry entry;
     if (const d3d::GlFunctions* gl = d3d::makeGlContextCurrent()) {
         // The frame buffer object belongs to this context: deleted there.
         makeCurrent();
@@ -85,8 +108,7 @@ void WindowContext::makeCurrent() {
 }
 
 void WindowContext::setup2D() {
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     glViewport(0, 0, width_, height_);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -98,20 +120,17 @@ void WindowContext::setup2D() {
 }
 
 void WindowContext::setViewport(int x, int y, int width, int height) {
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     glViewport(x, y, width, height);
 }
 
 void WindowContext::setColor(uint32_t argb) {
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     glColor3ub((argb >> 16) & 255, (argb >> 8) & 255, argb & 255);
 }
 
 void WindowContext::setScissor(const int* r) {
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     if (!r) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -122,8 +141,7 @@ void WindowContext::setScissor(const int* r) {
 
 void WindowContext::draw(Primitive kind, const float* xy, int count) {
     static const GLenum modes[] = {GL_POINTS, GL_QUADS};
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     untextured();
     glBegin(modes[static_cast<int>(kind)]);
     for (int i = 0; i < count; ++i) glVertex2f(xy[2 * i], xy[2 * i + 1]);
@@ -132,27 +150,43 @@ void WindowContext::draw(Primitive kind, const float* xy, int count) {
 
 void WindowContext::drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0,
                                 float s1, float t1, bool masked) {
+    if (pendingContext != this || texture != batchTexture_ || masked != batchMasked_ ||
+        batch_.size() >= kBatchQuads * kQuadFloats) {
+        flushPending();
+        pendingContext = this;
+        batchTexture_ = texture, batchMasked_ = masked;
+    }
+    const float quad[kQuadFloats] = {x0, y0, s0, t0, x1, y0, s1, t0, x1, y1, s1, t1, x0, y1, s0, t1};
+    batch_.insert(batch_.end(), quad, quad + kQuadFloats);
+}
+
+void WindowContext::flushPending() {
+    WindowContext* c = pendingContext;
+    if (!c) return;
+    pendingContext = nullptr;
+    c->drawBatch();
+}
+
+void WindowContext::drawBatch() {
     DefaultFpuControl fpu;
     makeCurrent();
-    // Texturing stays on for the next textured rectangle, so that a run of
-    // them with one texture goes to the renderer as one batch.
+    // Texturing stays on for the next run, as most runs follow one another.
     if (!textured_) {
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         textured_ = true;
     }
-    if (masked != alphaTested_) {
-        if (masked) glEnable(GL_ALPHA_TEST);
+    if (batchMasked_ != alphaTested_) {
+        if (batchMasked_) glEnable(GL_ALPHA_TEST);
         else glDisable(GL_ALPHA_TEST);
-        alphaTested_ = masked;
+        alphaTested_ = batchMasked_;
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(s0, t0), glVertex2f(x0, y0);
-    glTexCoord2f(s1, t0), glVertex2f(x1, y0);
-    glTexCoord2f(s1, t1), glVertex2f(x1, y1);
-    glTexCoord2f(s0, t1), glVertex2f(x0, y1);
-    glEnd();
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    constexpr GLsizei stride = 4 * sizeof(float);
+    glVertexPointer(2, GL_FLOAT, stride, batch_.data());
+    glTexCoordPointer(2, GL_FLOAT, stride, batch_.data() + 2);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(batch_.size() / 4));
+    batch_.clear();
 }
 
 void WindowContext::untextured() {
@@ -163,8 +197,7 @@ void WindowContext::untextured() {
 
 void WindowContext::drawText(unsigned listBase, int x, int y, int ascent, const std::string& text) {
     static const auto windowPos = reinterpret_cast<WindowPos2i>(eglGetProcAddress("glWindowPos2i"));
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     if (!windowPos || text.empty()) return;
     untextured();
     // A window position is valid wherever it lies, so text that begins
@@ -175,8 +208,7 @@ void WindowContext::drawText(unsigned listBase, int x, int y, int ascent, const 
 }
 
 void WindowContext::readRows(uint8_t* rows, int pitch) {
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     const size_t rowBytes = static_cast<size_t>(width_) * 3;
     std::vector<uint8_t> bottomUp(rowBytes * height_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -187,8 +219,7 @@ void WindowContext::readRows(uint8_t* rows, int pitch) {
 
 void WindowContext::writeRows(const uint8_t* rows, int pitch) {
     static const auto windowPos = reinterpret_cast<WindowPos2i>(eglGetProcAddress("glWindowPos2i"));
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     if (!windowPos) return;
     const size_t rowBytes = static_cast<size_t>(width_) * 3;
     std::vector<uint8_t> bottomUp(rowBytes * height_);
@@ -203,8 +234,7 @@ void WindowContext::writeRows(const uint8_t* rows, int pitch) {
 }
 
 std::vector<uint32_t> WindowContext::picture() {
-    DefaultFpuControl fpu;
-    makeCurrent();
+    Entry entry(*this);
     std::vector<uint32_t> bottomUp(static_cast<size_t>(width_) * height_), rows(bottomUp.size());
     if (rows.empty()) return rows;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -216,7 +246,7 @@ std::vector<uint32_t> WindowContext::picture() {
 }
 
 int maxTextureSize() {
-    DefaultFpuControl fpu;
+    Entry entry;
     if (!anySharedContext()) return 0;
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
@@ -224,7 +254,7 @@ int maxTextureSize() {
 }
 
 unsigned createTexture(const uint32_t* argb, int w, int h) {
-    DefaultFpuControl fpu;
+    Entry entry;
     if (!anySharedContext()) return 0;
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -241,12 +271,12 @@ unsigned createTexture(const uint32_t* argb, int w, int h) {
 }
 
 void deleteTexture(unsigned texture) {
-    DefaultFpuControl fpu;
+    Entry entry;
     if (texture && anySharedContext()) glDeleteTextures(1, &texture);
 }
 
 unsigned createFontLists(FontFace& face) {
-    DefaultFpuControl fpu;
+    Entry entry;
     if (!anySharedContext()) return 0;
     const GLuint first = glGenLists(256);
     if (!first) return 0;
@@ -275,7 +305,7 @@ unsigned createFontLists(FontFace& face) {
 }
 
 void deleteFontLists(unsigned first) {
-    DefaultFpuControl fpu;
+    Entry entry;
     if (first && anySharedContext()) glDeleteLists(first, 256);
 }
 

@@ -2,9 +2,14 @@
 // OpenGL contexts for the windows of Launcher's OpenGL driver: each renders
 // off screen into a frame buffer of its own (8-bit RGB) and shares textures
 // and display lists with every other through one hidden root context that
-// lives as long as the process. Drawing is immediate-mode 2D with y running
-// down; the picture is read back for presenting. Every call keeps the x87
-// unit in its default state while Mesa runs.
+// lives as long as the process. Drawing is 2D with y running down; the
+// picture is read back for presenting. Every call keeps the x87 unit in its
+// default state while Mesa runs.
+//
+// Textured rectangles are batched: a run of them with one texture and one
+// masking goes to OpenGL as a single draw. Every other call here, on any
+// context, draws the pending run first, so that it lands in order before
+// whatever follows; no other code makes OpenGL calls for these contexts.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +42,7 @@ public:
     // Vertices as x, y pairs.
     void draw(Primitive kind, const float* xy, int count);
     // A textured rectangle with texture coordinates (s0, t0)-(s1, t1); with
-    // `masked`, texels of alpha 0 are left out.
+    // `masked`, texels of alpha 0 are left out. Pending until the run ends.
     void drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0, float s1,
                      float t1, bool masked);
     // The text's bytes through the display lists from `listBase` with the
@@ -56,16 +61,24 @@ public:
     WindowContext& operator=(const WindowContext&) = delete;
 
 private:
+    friend class Entry;
     WindowContext() = default;
     void makeCurrent();
     // Turns off the texturing that textured rectangles leave on.
     void untextured();
+    // Draws the pending run of textured rectangles, of whichever context.
+    static void flushPending();
+    void drawBatch();
 
     void* display_ = nullptr;
     void* context_ = nullptr;
     unsigned framebuffer_ = 0, colorbuffer_ = 0;
     int width_ = 0, height_ = 0;
     bool textured_ = false, alphaTested_ = false;
+    // The pending run: its texture, masking and vertices as x, y, s, t.
+    unsigned batchTexture_ = 0;
+    bool batchMasked_ = false;
+    std::vector<float> batch_;
 };
 
 // The largest texture side; 0 without OpenGL.

@@ -97,6 +97,7 @@ TEST_P(LauncherScreen, WindowedScreenShowsFlipsWithGammaAndCanvasesShowTheirBuff
     ASSERT_EQ(shot.width, 640);
     EXPECT_EQ(shot.at(10, 10), 0xFF0000u);
     EXPECT_EQ(shot.at(630, 470), 0x0000FFu);
+    EXPECT_EQ(shot.at(410, 210), 0x00FF00u);  // the image drawn just before the Flip
     touch(dir + "/go1");
 
     ASSERT_TRUE(waitForFile(dir + "/shown2"));

@@ -110,6 +110,23 @@ TEST_P(LauncherGraphicsDriver, DrawingSetsThePixelsOfItsTable) {
                {"OpenGL", {{"format", "3"}, {"cut_slope", "10"}}}}));
 }
 
+// Whatever follows an image, on every driver, lands on it in the order the
+// program drew: a rectangle, a viewport (which cuts only what comes after),
+// the same image as a block, the image masked anew, text.
+TEST_P(LauncherGraphicsDriver, DrawingAfterImagesKeepsTheOrderOfDrawing) {
+    ProcessResult r = runLauncherProgram("launcher_graphics_draw_order", {}, options());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string red = std::to_string(0xFF0000), green = std::to_string(0x00FF00), blue = "255";
+    check(results(r.out), {
+                              {"rect_over_image", red},       {"image_beside_rect", blue},
+                              {"image_before_viewport", blue}, {"image_after_viewport", green},
+                              {"image_ring", green},          {"block_ring", "0"},
+                              {"before_mask_change", blue},   {"after_mask_change", green},
+                              {"ring_after_mask_change", "0"}, {"text_over_image", "1"},
+                              {"done", "1"},
+                          });
+}
+
 // Under "Native" and "OpenGL" every graphics is a bitmap of 24 bits in
 // memory, so nothing is lost at a mode change, and VWait waits for nothing.
 TEST_P(LauncherGraphicsDriver, ModesDriversAndBuffersBehaveAsTheCommandsSay) {

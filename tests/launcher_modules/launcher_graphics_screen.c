@@ -10,10 +10,17 @@ void __MAIN(void) {
     KRString* title = R(_fgetenv(T("KORVO_TEST_TITLE")));
     _fapptitle(title);
     _fgraphics(640, 480, 32, 2);
+    int green = _fcreateimage(20, 20, 1, 2);
+    _fsetbuffer(_fimagebuffer(green, 0));
+    _fcolor(0, 255, 0);
+    _frect(0, 0, 20, 20, 1);
+    _fsetbuffer(_fbackbuffer());
     _fclscolor(0, 0, 255);
     _fcls();
     _fcolor(255, 0, 0);
     _frect(0, 0, 320, 480, 1);
+    /* An image drawn last shows with the Flip as well. */
+    _fdrawblock(green, 400, 200, 0);
     _fflip(0);
     step("/shown1", "/go1");
 
