@@ -19,7 +19,7 @@ protected:
     KRGraphics* makeGraphics(int32_t w, int32_t h) override {
         auto* context = new Win32GLContext(w, h);
         context->presenter = [this, w, h](host::gl::WindowContext& gl) {
-            const std::vector<uint32_t> rows = gl.picture();
+            const std::vector<uint32_t>& rows = gl.picture();
             if (!rows.empty()) present(rows.data(), w, h, w * 4);
         };
         auto* g = new Win32GLGraphics(w, h, context);

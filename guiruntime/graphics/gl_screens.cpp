@@ -18,7 +18,7 @@ public:
         auto* context = new Win32GLContext(w, h);
         context->presenter = [this, w, h](host::gl::WindowContext& gl) {
             if (!shows()) return;
-            const std::vector<uint32_t> rows = gl.picture();
+            const std::vector<uint32_t>& rows = gl.picture();
             if (!rows.empty()) present(rows.data(), w, h, w * 4);
         };
         graphics_ = new Win32GLGraphics(w, h, context);

@@ -157,7 +157,9 @@ void showPicture(KRGraphics* g, const std::function<void(const uint32_t* rows, i
     const host::PixelLayout* layout = layoutOf(l.format);
     if (!layout || g->width <= 0 || g->height <= 0) return;
     std::unique_ptr<host::Surface> view = host::Surface::view(l.pixels, g->width, g->height, l.pitch, *layout);
-    std::vector<uint32_t> scratch;
+    // Kept from frame to frame: new memory for every picture costs a page
+    // fault per page, which is most of a frame's presenting.
+    static std::vector<uint32_t> scratch;
     int pitch = 0;
     if (const uint32_t* rows = view ? host::rgbPicture(*view, scratch, &pitch) : nullptr) show(rows, pitch);
 }

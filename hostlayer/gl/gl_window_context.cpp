@@ -233,16 +233,17 @@ void WindowContext::writeRows(const uint8_t* rows, int pitch) {
     glDrawPixels(width_, height_, GL_BGR, GL_UNSIGNED_BYTE, bottomUp.data());
 }
 
-std::vector<uint32_t> WindowContext::picture() {
+const std::vector<uint32_t>& WindowContext::picture() {
     Entry entry(*this);
-    std::vector<uint32_t> bottomUp(static_cast<size_t>(width_) * height_), rows(bottomUp.size());
-    if (rows.empty()) return rows;
+    bottomUp_.resize(static_cast<size_t>(width_) * height_);
+    picture_.resize(bottomUp_.size());
+    if (picture_.empty()) return picture_;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp_.data());
     for (int y = 0; y < height_; ++y)
-        std::memcpy(&rows[static_cast<size_t>(y) * width_], &bottomUp[static_cast<size_t>(height_ - 1 - y) * width_],
-                    static_cast<size_t>(width_) * 4);
-    return rows;
+        std::memcpy(&picture_[static_cast<size_t>(y) * width_],
+                    &bottomUp_[static_cast<size_t>(height_ - 1 - y) * width_], static_cast<size_t>(width_) * 4);
+    return picture_;
 }
 
 int maxTextureSize() {

@@ -54,8 +54,9 @@ public:
     void readRows(uint8_t* rows, int pitch);
     void writeRows(const uint8_t* rows, int pitch);
     // The picture as 0x..RRGGBB rows (the top byte is the frame buffer's
-    // alpha), for presenting.
-    std::vector<uint32_t> picture();
+    // alpha), for presenting; valid until the next call. Its memory is kept
+    // from frame to frame, as new memory costs a page fault per page.
+    const std::vector<uint32_t>& picture();
 
     WindowContext(const WindowContext&) = delete;
     WindowContext& operator=(const WindowContext&) = delete;
@@ -79,6 +80,7 @@ private:
     unsigned batchTexture_ = 0;
     bool batchMasked_ = false;
     std::vector<float> batch_;
+    std::vector<uint32_t> bottomUp_, picture_;
 };
 
 // The largest texture side; 0 without OpenGL.

@@ -19,7 +19,7 @@ void NativeCanvas::place(int x, int y, int width, int height) {
     BackingPicture& picture = area_->picture;
     picture.width = width < 0 ? 0 : width;
     picture.height = height < 0 ? 0 : height;
-    picture.pixels.clear();
+    picture.clear();
     NativeGadget::place(x, y, width, height);
 }
 
@@ -33,8 +33,9 @@ void NativeCanvas::present(const uint32_t* pixels, int width, int height, int pi
     if (target && gtk_widget_is_drawable(widget_) &&
         (gdk_window_get_state(gtk_widget_get_window(gtk_widget_get_toplevel(widget_))) & GDK_WINDOW_STATE_ICONIFIED))
         return;
-    picture.take(pixels, width, height, pitch);
-    if (target && gtk_widget_is_drawable(widget_)) picture.show(target);
+    const bool drawable = target && gtk_widget_is_drawable(widget_);
+    picture.take(drawable ? target : nullptr, pixels, width, height, pitch);
+    if (drawable) picture.show(target);
 }
 
 void NativeCanvas::setPointerShape(int shape) {

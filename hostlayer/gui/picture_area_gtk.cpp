@@ -19,30 +19,49 @@ const char* cursorNameOf(int shape) {
 
 }  // namespace
 
-void BackingPicture::take(const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch) {
-    pixels.resize(static_cast<size_t>(width) * height);
+BackingPicture::~BackingPicture() {
+    clear();
+}
+
+void BackingPicture::clear() {
+    if (image_) cairo_surface_destroy(image_);
+    image_ = nullptr;
+    madeForWindow_ = false;
+}
+
+void BackingPicture::take(GdkWindow* window, const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch) {
+    if (image_ && (cairo_image_surface_get_width(image_) != width || cairo_image_surface_get_height(image_) != height ||
+                   (window && !madeForWindow_)))
+        clear();
+    if (!image_ && window) {
+        image_ = gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_RGB24, width, height, 1);
+        madeForWindow_ = true;
+        if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(image_)) clear();
+    }
+    if (!image_) image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) return clear();
+    cairo_surface_flush(image_);
+    uint8_t* data = cairo_image_surface_get_data(image_);
+    const int stride = cairo_image_surface_get_stride(image_);
     for (int y = 0; y < height; ++y) {
         const int sy = static_cast<int>(int64_t{y} * rowsHeight / height);
         const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) +
                                                             static_cast<intptr_t>(sy) * pitch);
-        uint32_t* out = &pixels[static_cast<size_t>(y) * width];
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<intptr_t>(y) * stride);
         if (rowsWidth == width) {
             std::memcpy(out, row, static_cast<size_t>(width) * 4);
             continue;
         }
         for (int x = 0; x < width; ++x) out[x] = row[int64_t{x} * rowsWidth / width];
     }
+    cairo_surface_mark_dirty(image_);
 }
 
 void BackingPicture::paint(cairo_t* cr) const {
-    if (pixels.empty()) return;
-    cairo_surface_t* image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels.data())), CAIRO_FORMAT_RGB24, width, height,
-        width * 4);
-    cairo_set_source_surface(cr, image, 0, 0);
+    if (!image_) return;
+    cairo_set_source_surface(cr, image_, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
-    cairo_surface_destroy(image);
 }
 
 void BackingPicture::show(GdkWindow* window) const {

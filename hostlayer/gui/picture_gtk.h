@@ -4,24 +4,38 @@
 // pointer and shows a pointer shape of its own.
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "hostlayer/gui/native_gadgets.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 typedef struct _GdkWindow GdkWindow;
 
 namespace host::gui {
 
-struct BackingPicture {
+class BackingPicture {
+public:
+    BackingPicture() = default;
+    ~BackingPicture();
+    BackingPicture(const BackingPicture&) = delete;
+    BackingPicture& operator=(const BackingPicture&) = delete;
+
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
 
     // Takes the picture's rows, stretched by nearest pixel to width x height.
-    void take(const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch);
+    // Given the window it goes to, the picture is kept in an image made for
+    // that window (memory shared with the X server where it offers that), so
+    // that showing it copies nothing more.
+    void take(GdkWindow* window, const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch);
+    // Forgets the picture, as when the size changes.
+    void clear();
     void paint(cairo_t* cr) const;
     // Paints into the window now and waits until the X server has it.
     void show(GdkWindow* window) const;
+
+private:
+    cairo_surface_t* image_ = nullptr;  // width x height, 0x00RRGGBB
+    bool madeForWindow_ = false;
 };
 
 class PictureArea {

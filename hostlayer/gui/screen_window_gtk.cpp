@@ -91,9 +91,10 @@ void ScreenWindow::present(const uint32_t* pixels, int width, int height, int pi
     Native& n = *native_;
     BackingPicture& picture = n.area.picture;
     if (!n.window || picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0) return;
-    picture.take(pixels, width, height, pitch);
     DefaultFpuControl fpu;
-    if (GdkWindow* target = gtk_widget_get_window(n.area.widget())) picture.show(target);
+    GdkWindow* target = gtk_widget_get_window(n.area.widget());
+    picture.take(target, pixels, width, height, pitch);
+    if (target) picture.show(target);
 }
 
 bool ScreenWindow::shows() const {

@@ -179,11 +179,21 @@ void keyedRows24(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, in
     }
 }
 
-// Three-byte RGB rows into four-byte ones with a top byte of 0.
+// Three-byte RGB rows into four-byte ones with a top byte of 0: four
+// pixels from three 32-bit loads.
 void rgb24ToRgb32Rows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h) {
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
         auto* out = reinterpret_cast<uint32_t*>(d);
-        for (int x = 0; x < w; ++x) out[x] = s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16;
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            uint32_t in[3];
+            std::memcpy(in, s + 3 * x, 12);
+            out[x] = in[0] & 0xFFFFFF;
+            out[x + 1] = (in[0] >> 24 | in[1] << 8) & 0xFFFFFF;
+            out[x + 2] = (in[1] >> 16 | in[2] << 16) & 0xFFFFFF;
+            out[x + 3] = in[2] >> 8;
+        }
+        for (; x < w; ++x) out[x] = s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16;
     }
 }
 
