@@ -26,9 +26,7 @@ public:
     KRGraphics* graphics() override { return graphics_; }
     void flip(bool) override {
         if (!graphics_ || !shows()) return;
-        showPicture(graphics_, [this](const uint32_t* rows, int32_t pitch) {
-            present(rows, graphics_->width, graphics_->height, pitch);
-        });
+        showPicture(graphics_, [this](const host::Surface& picture) { present(picture); });
     }
 
 private:

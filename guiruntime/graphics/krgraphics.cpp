@@ -152,16 +152,18 @@ void KRGraphics::softwareBlit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGr
     }
 }
 
-void showPicture(KRGraphics* g, const std::function<void(const uint32_t* rows, int32_t pitch)>& show) {
+void showPicture(KRGraphics* g, const std::function<void(const host::Surface& picture)>& show) {
     GraphicsLock l(g);
     const host::PixelLayout* layout = layoutOf(l.format);
     if (!layout || g->width <= 0 || g->height <= 0) return;
-    std::unique_ptr<host::Surface> view = host::Surface::view(l.pixels, g->width, g->height, l.pitch, *layout);
-    // Kept from frame to frame: new memory for every picture costs a page
-    // fault per page, which is most of a frame's presenting.
-    static std::vector<uint32_t> scratch;
-    int pitch = 0;
-    if (const uint32_t* rows = view ? host::rgbPicture(*view, scratch, &pitch) : nullptr) show(rows, pitch);
+    if (std::unique_ptr<host::Surface> view = host::Surface::view(l.pixels, g->width, g->height, l.pitch, *layout))
+        show(*view);
+}
+
+std::unique_ptr<host::Surface> rgbRowsView(const uint32_t* rows, int32_t w, int32_t h, int32_t pitch) {
+    // Only read through: presenting copies from it.
+    return host::Surface::view(reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(rows)), w, h, pitch,
+                               host::PixelLayout::x8r8g8b8());
 }
 
 KRPixmap::KRPixmap(int32_t w, int32_t h, int32_t f, int32_t a) : KRGraphics(w, h), format(f), alignment(a) {

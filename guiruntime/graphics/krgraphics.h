@@ -4,8 +4,10 @@
 // once against the class's own lock and unlock; drivers replace some of them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "guiruntime/object/krresource.h"
+#include "hostlayer/surface/surface.h"
 
 // Pixel-format codes: 1 R5G6B5, 2 X1R5G5B5, 3 R8G8B8, 4 X8R8G8B8, 5 and 6
 // reserved 16-bit codes without a layout, 7 A8R8G8B8.
@@ -48,10 +50,12 @@ public:
     uint32_t mask = 0;
 };
 
-// Hands the graphics' picture, as rows of 32-bit 0x..RRGGBB pixels `pitch`
-// bytes apart, to `show` while the graphics is locked; nothing for a format
-// without a layout.
-void showPicture(KRGraphics* g, const std::function<void(const uint32_t* rows, int32_t pitch)>& show);
+// Hands the graphics' picture, in its own layout, to `show` while the
+// graphics is locked; nothing for a format without a layout.
+void showPicture(KRGraphics* g, const std::function<void(const host::Surface& picture)>& show);
+// Rows of 32-bit 0x..RRGGBB pixels, `pitch` bytes apart, as a picture to
+// present; null when the sizes are unusable.
+std::unique_ptr<host::Surface> rgbRowsView(const uint32_t* rows, int32_t w, int32_t h, int32_t pitch);
 
 // A graphics in ordinary memory.
 class KRPixmap final : public KRGraphics {

@@ -44,14 +44,13 @@ protected:
     virtual KRGraphics* makeGraphics(int32_t w, int32_t h) = 0;
     // Rows of 32-bit 0x..RRGGBB pixels, `pitch` bytes apart, unstretched.
     void present(const uint32_t* rows, int32_t w, int32_t h, int32_t pitch) {
-        if (rows) native_->present(rows, w, h, pitch);
+        if (std::unique_ptr<host::Surface> picture = rows ? rgbRowsView(rows, w, h, pitch) : nullptr)
+            native_->present(*picture);
     }
     // The pixels of the graphics as they are.
     void presentGraphics() {
         if (!graphics_) return;
-        showPicture(graphics_, [this](const uint32_t* rows, int32_t pitch) {
-            present(rows, graphics_->width, graphics_->height, pitch);
-        });
+        showPicture(graphics_, [this](const host::Surface& picture) { native_->present(picture); });
     }
 
     Win32Hwnd hwnd_;

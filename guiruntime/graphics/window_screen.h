@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/virtual_display.h"
 #include "guiruntime/gui/win32_hwnd.h"
@@ -85,7 +86,12 @@ protected:
     }
     // Rows of 32-bit 0x..RRGGBB pixels, `pitch` bytes apart.
     void present(const uint32_t* rows, int32_t w, int32_t h, int32_t pitch) {
-        if (window_ && rows) window_->present(rows, w, h, pitch);
+        if (std::unique_ptr<host::Surface> picture = window_ && rows ? rgbRowsView(rows, w, h, pitch) : nullptr)
+            window_->present(*picture);
+    }
+    // The picture in any layout.
+    void present(const host::Surface& picture) {
+        if (window_) window_->present(picture);
     }
     // False when a presented picture goes nowhere: then none need be made.
     bool shows() const { return window_ && window_->shows(); }

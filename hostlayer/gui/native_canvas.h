@@ -7,6 +7,10 @@
 
 #include "hostlayer/gui/native_gadgets.h"
 
+namespace host {
+class Surface;
+}
+
 namespace host::gui {
 
 class PictureArea;
@@ -16,9 +20,9 @@ public:
     static std::unique_ptr<NativeCanvas> create(NativeParent* parent);
     void setText(const std::string&) override {}
     void place(int x, int y, int width, int height) override;
-    // 32-bit 0x00RRGGBB rows; nothing while the gadget is hidden or its
-    // window minimised.
-    void present(const uint32_t* pixels, int width, int height, int pitch);
+    // The picture, stretched to the gadget; nothing while the gadget is
+    // hidden or its window minimised.
+    void present(const Surface& picture);
     // 0 hidden, 1 the default arrow, 2 busy, 3 west-east, 4 north-south,
     // 5 north-west to south-east, 6 cross hairs.
     void setPointerShape(int shape);

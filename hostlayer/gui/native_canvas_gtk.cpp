@@ -23,9 +23,9 @@ void NativeCanvas::place(int x, int y, int width, int height) {
     NativeGadget::place(x, y, width, height);
 }
 
-void NativeCanvas::present(const uint32_t* pixels, int width, int height, int pitch) {
+void NativeCanvas::present(const Surface& shown) {
     BackingPicture& picture = area_->picture;
-    if (!widget_ || picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0) return;
+    if (!widget_ || picture.width <= 0 || picture.height <= 0) return;
     DefaultFpuControl fpu;
     GdkWindow* target = gtk_widget_get_window(widget_);
     // A minimised window shows nothing; one not yet on the screen paints the
@@ -34,7 +34,7 @@ void NativeCanvas::present(const uint32_t* pixels, int width, int height, int pi
         (gdk_window_get_state(gtk_widget_get_window(gtk_widget_get_toplevel(widget_))) & GDK_WINDOW_STATE_ICONIFIED))
         return;
     const bool drawable = target && gtk_widget_is_drawable(widget_);
-    picture.take(drawable ? target : nullptr, pixels, width, height, pitch);
+    picture.take(drawable ? target : nullptr, shown);
     if (drawable) picture.show(target);
 }
 

@@ -1,11 +1,12 @@
 #include <gtk/gtk.h>
 
-#include <cstring>
+#include <memory>
 
 #include "hostlayer/base/fpu_guard.h"
 #include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/input_gtk.h"
 #include "hostlayer/gui/picture_gtk.h"
+#include "hostlayer/surface/surface.h"
 
 namespace host::gui {
 
@@ -29,7 +30,7 @@ void BackingPicture::clear() {
     madeForWindow_ = false;
 }
 
-void BackingPicture::take(GdkWindow* window, const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch) {
+void BackingPicture::take(GdkWindow* window, const Surface& picture) {
     if (image_ && (cairo_image_surface_get_width(image_) != width || cairo_image_surface_get_height(image_) != height ||
                    (window && !madeForWindow_)))
         clear();
@@ -41,19 +42,9 @@ void BackingPicture::take(GdkWindow* window, const uint32_t* rows, int rowsWidth
     if (!image_) image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) return clear();
     cairo_surface_flush(image_);
-    uint8_t* data = cairo_image_surface_get_data(image_);
-    const int stride = cairo_image_surface_get_stride(image_);
-    for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>(int64_t{y} * rowsHeight / height);
-        const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) +
-                                                            static_cast<intptr_t>(sy) * pitch);
-        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<intptr_t>(y) * stride);
-        if (rowsWidth == width) {
-            std::memcpy(out, row, static_cast<size_t>(width) * 4);
-            continue;
-        }
-        for (int x = 0; x < width; ++x) out[x] = row[int64_t{x} * rowsWidth / width];
-    }
+    const std::unique_ptr<Surface> shown = Surface::view(cairo_image_surface_get_data(image_), width, height,
+                                                         cairo_image_surface_get_stride(image_), PixelLayout::x8r8g8b8());
+    if (shown) shown->blit(shown->bounds(), picture, picture.bounds());
     cairo_surface_mark_dirty(image_);
 }
 

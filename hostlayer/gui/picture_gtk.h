@@ -11,6 +11,10 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _GdkWindow GdkWindow;
 
+namespace host {
+class Surface;
+}
+
 namespace host::gui {
 
 class BackingPicture {
@@ -22,11 +26,11 @@ public:
 
     int width = 0, height = 0;
 
-    // Takes the picture's rows, stretched by nearest pixel to width x height.
-    // Given the window it goes to, the picture is kept in an image made for
-    // that window (memory shared with the X server where it offers that), so
-    // that showing it copies nothing more.
-    void take(GdkWindow* window, const uint32_t* rows, int rowsWidth, int rowsHeight, int pitch);
+    // Takes the picture, stretched by nearest pixel to width x height and
+    // converted from its layout. Given the window it goes to, the picture is
+    // kept in an image made for that window (memory shared with the X server
+    // where it offers that), so that showing it copies nothing more.
+    void take(GdkWindow* window, const Surface& picture);
     // Forgets the picture, as when the size changes.
     void clear();
     void paint(cairo_t* cr) const;

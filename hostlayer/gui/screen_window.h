@@ -11,6 +11,10 @@
 
 #include "hostlayer/gui/native_gadgets.h"
 
+namespace host {
+class Surface;
+}
+
 namespace host::gui {
 
 // The display's size in pixels; false without a display.
@@ -28,10 +32,9 @@ public:
     ~ScreenWindow();
 
     void setTitle(const std::string& text);  // Windows-1252
-    // Copies 32-bit 0x..RRGGBB rows (the top byte is not looked at) into
-    // the backing image, stretched to the client area, and draws it into the
-    // window now.
-    void present(const uint32_t* pixels, int width, int height, int pitch);
+    // Copies the picture into the backing image, stretched to the client
+    // area, and draws it into the window now.
+    void present(const Surface& picture);
     // False when a presented picture would go nowhere (no display), so that
     // none need be made.
     bool shows() const;

@@ -87,13 +87,13 @@ void ScreenWindow::setTitle(const std::string& text) {
     gtk_window_set_title(GTK_WINDOW(native_->window), toUtf8(text).c_str());
 }
 
-void ScreenWindow::present(const uint32_t* pixels, int width, int height, int pitch) {
+void ScreenWindow::present(const Surface& shown) {
     Native& n = *native_;
     BackingPicture& picture = n.area.picture;
-    if (!n.window || picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0) return;
+    if (!n.window || picture.width <= 0 || picture.height <= 0) return;
     DefaultFpuControl fpu;
     GdkWindow* target = gtk_widget_get_window(n.area.widget());
-    picture.take(target, pixels, width, height, pitch);
+    picture.take(target, shown);
     if (target) picture.show(target);
 }
 
