@@ -50,9 +50,15 @@ protected:
         host::LockedPixels locked;
         if (!shows() || !surface || surface->lock(&locked) != host::SurfaceStatus::Ok) return;
         const host::Surface& s = surface->surface();
+        if (identityShown_) {
+            // Converted, where it needs that, on its way into the window.
+            Win32Screen::present(s);
+            surface->unlock();
+            return;
+        }
         int pitch = 0;
         const uint32_t* rows = host::rgbPicture(s, picture_, &pitch);
-        if (rows && !identityShown_) {
+        if (rows) {
             // In place when the rows are the picture's own already.
             picture_.resize(static_cast<size_t>(s.width()) * s.height());
             for (int y = 0; y < s.height(); ++y) {

@@ -44,7 +44,14 @@ void BackingPicture::take(GdkWindow* window, const Surface& picture) {
     cairo_surface_flush(image_);
     const std::unique_ptr<Surface> shown = Surface::view(cairo_image_surface_get_data(image_), width, height,
                                                          cairo_image_surface_get_stride(image_), PixelLayout::x8r8g8b8());
-    if (shown) shown->blit(shown->bounds(), picture, picture.bounds());
+    // 32-bit RGB pixels copy as they are, whatever their top byte holds.
+    const PixelLayout& layout = picture.layout();
+    std::unique_ptr<Surface> rgb;
+    if (layout.depth == 32 && layout.amask && layout.rmask == 0xFF0000 && layout.gmask == 0xFF00 &&
+        layout.bmask == 0xFF)
+        rgb = Surface::view(const_cast<uint8_t*>(picture.row(0)), picture.width(), picture.height(), picture.pitch(),
+                            PixelLayout::x8r8g8b8());
+    if (shown) shown->blit(shown->bounds(), rgb ? *rgb : picture, picture.bounds());
     cairo_surface_mark_dirty(image_);
 }
 
