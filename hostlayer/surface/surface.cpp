@@ -11,9 +11,15 @@ namespace host {
 namespace {
 
 constexpr int kMaxSide = 16384;
-// Rows up to this many bytes are copied in a plain loop: for short rows the
-// call into the library's copy costs more than the copy.
+// Rows up to this many bytes are copied in a loop of our own: for short rows
+// the call into the library's copy costs more than the copy. The 32-bit
+// build copies every row so, as its 8-byte moves run fastest where an
+// emulator translates the code, and hold their own on a real processor.
+#if defined(__MMX__) && !defined(__x86_64__)
+constexpr size_t kShortRowBytes = SIZE_MAX;
+#else
 constexpr size_t kShortRowBytes = 512;
+#endif
 
 // Surfaces are 4-byte aligned and their pitches multiples of 4, so rows of
 // 16- and 32-bit pixels are accessed as such.
@@ -179,19 +185,21 @@ void keyedRows24(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, in
     }
 }
 
-// Three-byte RGB rows into four-byte ones with a top byte of 0: four
-// pixels from three 32-bit loads.
+// Three-byte RGB rows into four-byte ones with a top byte of 0: each pixel
+// from a four-byte load of its own, masked, four a turn (the last pixel of a
+// row bytewise, so nothing past the row is read).
 void rgb24ToRgb32Rows(uint8_t* d, int dpitch, const uint8_t* s, int spitch, int w, int h) {
+    const auto load = [](const uint8_t* at) {
+        uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v & 0xFFFFFF;
+    };
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
         auto* out = reinterpret_cast<uint32_t*>(d);
         int x = 0;
-        for (; x + 4 <= w; x += 4) {
-            uint32_t in[3];
-            std::memcpy(in, s + 3 * x, 12);
-            out[x] = in[0] & 0xFFFFFF;
-            out[x + 1] = (in[0] >> 24 | in[1] << 8) & 0xFFFFFF;
-            out[x + 2] = (in[1] >> 16 | in[2] << 16) & 0xFFFFFF;
-            out[x + 3] = in[2] >> 8;
+        for (; x + 5 <= w; x += 4) {
+            const uint8_t* in = s + 3 * x;
+            out[x] = load(in), out[x + 1] = load(in + 3), out[x + 2] = load(in + 6), out[x + 3] = load(in + 9);
         }
         for (; x < w; ++x) out[x] = s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16;
     }

@@ -83,10 +83,11 @@ TEST(Surface, ColorKeyedConvertingAndStretchedBlits) {
     EXPECT_EQ(at(*dst, 3, 3), 0x001Fu);
 }
 
-// Fills, copies and keyed copies of rows of every pixel size and of widths
-// around each step of their loops, at offsets that leave the rows unaligned,
-// against a pixel-by-pixel reference: only the rectangle changes, down to
-// the byte, and the last pixel of each row is read within the row.
+// Fills, copies and keyed copies of rows of every pixel size, and three-byte
+// rows converted into four-byte ones, at widths around each step of their
+// loops and offsets that leave the rows unaligned, against a pixel-by-pixel
+// reference: only the rectangle changes, down to the byte, and the last
+// pixel of each row is read within the row.
 TEST(RowOperations, MatchAPixelByPixelCopyAtEveryWidth) {
     constexpr int kRows = 3, kGuard = 8;
     for (int bpp : {2, 3, 4}) {
@@ -121,6 +122,20 @@ TEST(RowOperations, MatchAPixelByPixelCopyAtEveryWidth) {
                 EXPECT_EQ(filled, wantFilled);
                 EXPECT_EQ(copied, wantCopied);
                 EXPECT_EQ(keyed, wantKeyed);
+                if (bpp != 3) continue;
+                // Three-byte pixels converted into four-byte ones.
+                const int widePitch = 4 * w + 2 * kGuard + 4;
+                std::vector<uint8_t> wide(static_cast<size_t>(widePitch) * kRows, 0xEE), wantWide = wide;
+                const auto from = Surface::view(source.data(), w, kRows, rowBytes, PixelLayout::r8g8b8());
+                const auto to = Surface::view(wide.data() + kGuard + offset * 4, w, kRows, widePitch,
+                                              PixelLayout::x8r8g8b8());
+                ASSERT_TRUE(from && to);
+                ASSERT_TRUE(to->blit(to->bounds(), *from, from->bounds()));
+                for (int y = 0; y < kRows; ++y)
+                    for (int x = 0; x < w; ++x)
+                        storePixel(&wantWide[y * widePitch + kGuard + offset * 4 + x * 4], 4,
+                                   loadPixel(&source[y * rowBytes + x * 3], 3));
+                EXPECT_EQ(wide, wantWide);
             }
         }
     }
