@@ -12,13 +12,14 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 // Rows up to this many bytes are copied in a loop of our own: for short rows
-// the call into the library's copy costs more than the copy. The 32-bit
-// build copies every row so, as its 8-byte moves run fastest where an
+// the call into the library's copy costs more than the copy, while longer
+// ones go faster through the library's wider moves. The 32-bit build copies
+// every row in its own loop, as its 8-byte moves run fastest where an
 // emulator translates the code, and hold their own on a real processor.
 #if defined(__MMX__) && !defined(__x86_64__)
 constexpr size_t kShortRowBytes = SIZE_MAX;
 #else
-constexpr size_t kShortRowBytes = 512;
+constexpr size_t kShortRowBytes = 64;
 #endif
 
 // Surfaces are 4-byte aligned and their pitches multiples of 4, so rows of
