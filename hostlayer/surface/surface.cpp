@@ -17,9 +17,9 @@ constexpr int kMaxSide = 16384;
 // every row in its own loop, as its 8-byte moves run fastest where an
 // emulator translates the code, and hold their own on a real processor.
 #if defined(__MMX__) && !defined(__x86_64__)
-constexpr size_t kShortRowBytes = SIZE_MAX;
+constexpr size_t kOwnLoopRowBytes = SIZE_MAX;
 #else
-constexpr size_t kShortRowBytes = 64;
+constexpr size_t kOwnLoopRowBytes = 64;
 #endif
 
 // Surfaces are 4-byte aligned and their pitches multiples of 4, so rows of
@@ -54,7 +54,7 @@ typedef __m64 UnalignedM64 __attribute__((aligned(1)));
 // 8-byte MMX registers: where its code is translated by an emulator those
 // map onto plain 64-bit moves, while 16-byte ones cost two to three times as
 // much; the 64-bit build has no use for MMX and moves 16 bytes at a time.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyShortRows(uint8_t* d, int dpitch,
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyRowsInOwnLoop(uint8_t* d, int dpitch,
                                                                                   const uint8_t* s, int spitch,
                                                                                   size_t bytes, int h) {
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
@@ -239,7 +239,7 @@ void copyRows(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch, int 
     const uint8_t* fromEnd = from + static_cast<ptrdiff_t>(h - 1) * fromPitch + bytes;
     const uint8_t* toEnd = to + static_cast<ptrdiff_t>(h - 1) * toPitch + bytes;
     const bool overlapping = to < fromEnd && from < toEnd;
-    if (!overlapping && bytes <= kShortRowBytes) return copyShortRows(to, toPitch, from, fromPitch, bytes, h);
+    if (!overlapping && bytes <= kOwnLoopRowBytes) return copyRowsInOwnLoop(to, toPitch, from, fromPitch, bytes, h);
     // Rows in an order that never overwrites rows still to be read.
     const bool upwards = overlapping && to > from;
     for (int i = 0; i < h; ++i) {
