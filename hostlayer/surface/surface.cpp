@@ -55,8 +55,8 @@ typedef __m64 UnalignedM64 __attribute__((aligned(1)));
 // map onto plain 64-bit moves, while 16-byte ones cost two to three times as
 // much; the 64-bit build has no use for MMX and moves 16 bytes at a time.
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void copyRowsInOwnLoop(uint8_t* d, int dpitch,
-                                                                                  const uint8_t* s, int spitch,
-                                                                                  size_t bytes, int h) {
+                                                                                      const uint8_t* s, int spitch,
+                                                                                      size_t bytes, int h) {
     for (int y = 0; y < h; ++y, d += dpitch, s += spitch) {
         size_t i = 0;
 #if defined(__MMX__) && !defined(__x86_64__)
