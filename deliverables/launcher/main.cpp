@@ -1,6 +1,6 @@
 // The process entry of Launcher.
 #include "guiruntime/host/launcher_entry.h"
-#include "runtime/core/host/address_layout.h"
+#include "shared/host/address_layout.h"
 
 int main(int argc, char** argv) {
     ensureLowAddressLayout(argv);

@@ -10,8 +10,8 @@
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/stream/krstream.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/run/command_thunk.h"
-#include "runtime/core/userlibs/dll_calls.h"
+#include "shared/run/command_thunk.h"
+#include "shared/userlibs/dll_calls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"
 #include "guiruntime/run/run_step.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 #include "guiruntime/event/krevent.h"
 

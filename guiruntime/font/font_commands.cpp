@@ -4,7 +4,7 @@
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

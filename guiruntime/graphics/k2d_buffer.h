@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "guiruntime/object/krresource.h"
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 class KRBank;
 class KRGraphics;

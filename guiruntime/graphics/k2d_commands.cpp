@@ -17,7 +17,7 @@
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/path_resolver.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

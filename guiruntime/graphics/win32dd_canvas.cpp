@@ -4,7 +4,7 @@
 #include "guiruntime/graphics/krcanvas.h"
 #include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/graphics/window_canvas.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "guiruntime/gui/gui_driver.h"
 #include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 void registerItemCommands(SymbolAdder add);
 

@@ -6,7 +6,7 @@
 #include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/gui/krgadget.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 // Shape, text, shown, and the layout basis taken last.
 int finishCreation(KRGadget* gadget, int x, int y, int width, int height, KRString* text) {

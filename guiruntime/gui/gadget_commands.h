@@ -3,7 +3,7 @@
 // families share.
 #include "guiruntime/gui/krgadget.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 void registerGadgetCommands(SymbolAdder add);
 // Windows, tab groups and panels; menus.

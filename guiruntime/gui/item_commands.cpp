@@ -3,7 +3,7 @@
 #include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 void registerItemCommands(SymbolAdder add);
 

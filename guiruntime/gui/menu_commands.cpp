@@ -2,7 +2,7 @@
 // its menu bar through UpdateWindowMenu.
 #include "guiruntime/gui/gadget_commands.h"
 #include "guiruntime/gui/gadget_items.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/message_box.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

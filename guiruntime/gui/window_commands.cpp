@@ -7,7 +7,7 @@
 #include "guiruntime/gui/gui_driver.h"
 #include "hostlayer/base/path_resolver.h"
 #include "hostlayer/image/image_file.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

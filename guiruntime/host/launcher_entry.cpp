@@ -8,9 +8,9 @@
 #include "guiruntime/host/runtime_interface.h"
 #include "hostlayer/base/message_box.h"
 #include "hostlayer/gui/message_box_gtk.h"
-#include "runtime/core/host/command_line.h"
-#include "runtime/core/host/linker.h"
-#include "runtime/core/host/module_resource.h"
+#include "shared/host/command_line.h"
+#include "shared/host/linker.h"
+#include "shared/host/module_resource.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "guiruntime/host/link_all.h"
 #include "guiruntime/host/runtime_interface.h"
 #include "guiruntime/run/run_step.h"
-#include "runtime/core/math/fpu_precision.h"
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
+#include "shared/math/fpu_precision.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 // The master registrar of Launcher: language_link, then system_link (later
 // registrars follow them).

@@ -5,7 +5,7 @@
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/module/module_table.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace kev = kr_event;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 // The event commands, KeyDown to FlushMouse.
 void registerK2DInputCommands(SymbolAdder add);

@@ -12,7 +12,7 @@
 #include "hostlayer/base/clock.h"
 #include "hostlayer/input/joystick.h"
 #include "hostlayer/input/joystick_subsystem.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 // The internal entry points of compiled code, first of the registrars.
 void language_link(SymbolAdder add);

@@ -4,8 +4,8 @@
 #include "guiruntime/lang/temp_strings.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/lang/language_hooks.h"
-#include "runtime/core/lang/typed_objects.h"
+#include "shared/lang/language_hooks.h"
+#include "shared/lang/typed_objects.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/lang/temp_strings.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/lang/arrays.h"
-#include "runtime/core/lang/data_statements.h"
-#include "runtime/core/lang/numeric_entries.h"
-#include "runtime/core/lang/typed_objects.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/lang/arrays.h"
+#include "shared/lang/data_statements.h"
+#include "shared/lang/numeric_entries.h"
+#include "shared/lang/typed_objects.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "guiruntime/run/system_commands.h"
-#include "runtime/core/math/fpu_precision.h"
-#include "runtime/core/math/random_generator.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/math/fpu_precision.h"
+#include "shared/math/random_generator.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/object/krresource.h"
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 class KRGraphics;
 

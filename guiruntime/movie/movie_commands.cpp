@@ -3,7 +3,7 @@
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/movie/krmovie.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

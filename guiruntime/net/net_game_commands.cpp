@@ -9,8 +9,8 @@
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/multiplay/net_game.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/multiplay/net_game.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "guiruntime/object/krobject.h"
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/run/system_commands.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/process.h"
-#include "runtime/core/host/exec_command.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/host/exec_command.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

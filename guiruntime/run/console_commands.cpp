@@ -11,7 +11,7 @@
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/system_properties.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

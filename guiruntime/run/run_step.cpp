@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "guiruntime/lang/language_link.h"
 #include "guiruntime/event/message_pump.h"
+#include "guiruntime/lang/language_link.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/files.h"
 #include "hostlayer/base/message_box.h"
 #include "runtime/core/run/errors.h"
-#include "runtime/core/run/program_exit.h"
+#include "shared/run/program_exit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The groups of commands that the system registrar registers, each in the
 // order of its table.
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 void registerProcessEnvCommands(SymbolAdder add);   // ExecFile, GetEnv, SetEnv
 void registerConsoleCommands(SymbolAdder add);      // CommandLine to Input

@@ -13,7 +13,7 @@
 #include "hostlayer/base/file_system.h"
 #include "hostlayer/base/files.h"
 #include "hostlayer/base/path_resolver.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/stream/krstream.h"
 #include "guiruntime/string/krstring.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 KRStream* castStream(int32_t handle, const char* word) {
     return castHandle<KRStream>(handle, word);

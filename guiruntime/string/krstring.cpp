@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/core/util/conversions.h"
+#include "shared/util/conversions.h"
 
 namespace {
 

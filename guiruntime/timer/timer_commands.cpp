@@ -7,7 +7,7 @@
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/run/system_commands.h"
 #include "guiruntime/timer/krtimer.h"
-#include "runtime/core/run/command_thunk.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

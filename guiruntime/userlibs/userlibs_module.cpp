@@ -7,8 +7,8 @@
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/run/run_step.h"
 #include "hostlayer/base/dynamic_library.h"
-#include "runtime/core/run/command_thunk.h"
-#include "runtime/core/userlibs/library_table.h"
+#include "shared/run/command_thunk.h"
+#include "shared/userlibs/library_table.h"
 
 namespace {
 

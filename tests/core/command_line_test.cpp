@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/core/host/command_line.h"
+#include "shared/host/command_line.h"
 
 namespace {
 

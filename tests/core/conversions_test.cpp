@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/core/util/conversions.h"
+#include "shared/util/conversions.h"
 
 namespace {
 

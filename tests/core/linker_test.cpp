@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "runtime/core/host/link_keys.h"
-#include "runtime/core/host/linker.h"
 #include "runtime/core/host/runtime_interface.h"
+#include "shared/host/link_keys.h"
+#include "shared/host/linker.h"
 
 namespace {
 

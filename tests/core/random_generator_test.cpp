@@ -1,5 +1,5 @@
 // The random generator against values computed straight from its definition.
-#include "runtime/core/math/random_generator.h"
+#include "shared/math/random_generator.h"
 
 #include <gtest/gtest.h>
 

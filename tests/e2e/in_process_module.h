@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/host/linker.h"
 #include "runtime/core/host/runtime_interface.h"
+#include "shared/host/linker.h"
 #include "tests/support/test_debugger.h"
 
 namespace in_process {

@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "hostlayer/base/files.h"
-#include "runtime/core/host/linker.h"
 #include "runtime/core/host/runtime_interface.h"
+#include "shared/host/linker.h"
 
 extern char** environ;
 

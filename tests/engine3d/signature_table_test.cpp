@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/host/link_keys.h"
 #include "runtime/core/run/modules.h"
+#include "shared/host/link_keys.h"
 #include "tests/support/registered_commands.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "hostlayer/gdi/font_face.h"
 #include "hostlayer/image/image_file.h"
 #include "hostlayer/movie/movie.h"
-#include "runtime/core/host/linker.h"
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/stream/krstream.h"
 #include "runtime/engine3d/anim/animator.h"
@@ -22,10 +21,11 @@
 #include "runtime/engine3d/md2/md2_model.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/terrain/terrain_grid.h"
+#include "shared/host/linker.h"
 #include "tests/support/bsp_writer.h"
 #include "tests/support/k3d_writer.h"
-#include "tests/support/openarena_maps.h"
 #include "tests/support/md2_file.h"
+#include "tests/support/openarena_maps.h"
 #include "tests/support/registered_commands.h"
 
 namespace {

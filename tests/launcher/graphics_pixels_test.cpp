@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "runtime/core/util/collision_mask.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/krgraphics.h"
+#include "shared/util/collision_mask.h"
 
 namespace {
 

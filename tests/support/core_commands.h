@@ -2,7 +2,7 @@
 // The core commands as an in-process program calls them: through the entry
 // points that the linker hands to modules, so that an ending command leaves
 // the program the way it does for module code.
-#include "runtime/core/host/linker.h"
+#include "shared/host/linker.h"
 
 struct krStr;
 

@@ -7,10 +7,10 @@
 
 #include "runtime/core/bank/krbank.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/stream/krstream.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

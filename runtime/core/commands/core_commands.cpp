@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/timer/gxtimer.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

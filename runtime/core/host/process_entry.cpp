@@ -4,10 +4,10 @@
 #include <string>
 
 #include "hostlayer/base/message_box.h"
-#include "runtime/core/host/command_line.h"
-#include "runtime/core/host/linker.h"
-#include "runtime/core/host/module_resource.h"
 #include "runtime/core/host/runtime_interface.h"
+#include "shared/host/command_line.h"
+#include "shared/host/linker.h"
+#include "shared/host/module_resource.h"
 
 namespace {
 

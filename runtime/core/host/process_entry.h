@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/host/address_layout.h"
+#include "shared/host/address_layout.h"
 
 // The process entry of an executable that carries its program module as
 // resource 1111: link the module, run it, exit.

@@ -2,12 +2,12 @@
 #include <ostream>
 
 #include "runtime/core/host/builtin_debugger.h"
-#include "runtime/core/host/command_line.h"
-#include "runtime/core/host/command_table.h"
 #include "runtime/core/host/runtime_interface.h"
-#include "runtime/core/math/fpu_precision.h"
 #include "runtime/core/run/run_step.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/host/command_line.h"
+#include "shared/host/command_table.h"
+#include "shared/math/fpu_precision.h"
 
 namespace {
 

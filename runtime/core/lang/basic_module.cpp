@@ -4,17 +4,17 @@
 // reclaims the per-run state of strings and typed objects.
 #include <string>
 
-#include "runtime/core/lang/arrays.h"
-#include "runtime/core/lang/data_statements.h"
-#include "runtime/core/lang/kr_types.h"
-#include "runtime/core/lang/language_hooks.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/lang/numeric_entries.h"
 #include "runtime/core/lang/string_entries.h"
-#include "runtime/core/lang/typed_objects.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/lang/arrays.h"
+#include "shared/lang/data_statements.h"
+#include "shared/lang/kr_types.h"
+#include "shared/lang/language_hooks.h"
+#include "shared/lang/numeric_entries.h"
+#include "shared/lang/typed_objects.h"
+#include "shared/run/command_thunk.h"
 
 krType krIntType{kIntType};
 krType krFltType{kFloatType};

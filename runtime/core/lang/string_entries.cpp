@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
-#include "runtime/core/util/conversions.h"
+#include "shared/run/command_thunk.h"
+#include "shared/util/conversions.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 // Registers the ten string entry points of compiled code.
 void registerStringEntries(SymbolAdder add);

@@ -2,10 +2,10 @@
 // exponentials and logarithms on 32-bit floats, and the random generator.
 #include <cmath>
 
-#include "runtime/core/math/fpu_precision.h"
-#include "runtime/core/math/random_generator.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
+#include "shared/math/fpu_precision.h"
+#include "shared/math/random_generator.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/multiplay/net_game.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/multiplay/net_game.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "hostlayer/base/executable_memory.h"
-#include "runtime/core/run/program_exit.h"
+#include "shared/run/program_exit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The command modules, in creation order. Each has a create function (false
 // when it cannot start), a destroy function and a link function that
 // registers its commands.
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 #define KR_DECLARE_MODULE(name)  \
     bool name##_create();        \

@@ -5,8 +5,8 @@
 #include "runtime/core/run/errors.h"
 #include "runtime/core/run/fault_translator.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/core/run/program_exit.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/program_exit.h"
 
 namespace {
 

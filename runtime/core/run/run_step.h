@@ -1,7 +1,7 @@
 #pragma once
 // The run step: creates the command modules, runs the program's code and
 // destroys the modules again, whatever way the program ends.
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 class gxRuntime;
 

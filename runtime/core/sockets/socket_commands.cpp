@@ -7,11 +7,11 @@
 
 #include "hostlayer/net/sockets.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/sockets/socket_streams.h"
-#include "runtime/core/util/conversions.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/command_thunk.h"
+#include "shared/util/conversions.h"
 
 namespace net = host::net;
 

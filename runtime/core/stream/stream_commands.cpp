@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/stream/krstream.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

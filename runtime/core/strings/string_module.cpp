@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/strings/string_ops.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

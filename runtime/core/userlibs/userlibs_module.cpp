@@ -7,10 +7,10 @@
 
 #include "hostlayer/base/dynamic_library.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/userlibs/cstring_ring.h"
-#include "runtime/core/userlibs/library_table.h"
+#include "shared/run/command_thunk.h"
+#include "shared/userlibs/library_table.h"
 
 namespace {
 

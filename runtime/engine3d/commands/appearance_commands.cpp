@@ -1,11 +1,11 @@
 // How a model entity looks and when it is drawn, and the brushes of
 // entities and surfaces.
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/mesh/surface.h"
 #include "runtime/engine3d/model/model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

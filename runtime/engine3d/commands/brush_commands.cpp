@@ -1,8 +1,8 @@
 // Brush handles: making, loading with a texture, and their settings.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

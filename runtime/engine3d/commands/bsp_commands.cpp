@@ -1,11 +1,11 @@
 // Loading levels and setting how they are lit.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
-#include "runtime/core/util/conversions.h"
 #include "runtime/engine3d/bsp/bsp_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
 #include "runtime/engine3d/texture/texture_store.h"
+#include "shared/run/command_thunk.h"
+#include "shared/util/conversions.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Camera commands, CameraProject and EntityInView.
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
+#include "shared/run/command_thunk.h"
 
 using geom::Vector;
 

@@ -1,7 +1,7 @@
 // Collision settings of entities and the collisions of the last update.
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/object.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "shared/run/command_thunk.h"
 
 using geom::Vector;
 

@@ -1,9 +1,9 @@
 // Entity lifetime, hierarchy, names and classes.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/object.h"
 #include "runtime/engine3d/model/model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

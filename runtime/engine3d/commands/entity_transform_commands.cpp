@@ -2,9 +2,9 @@
 // Angles cross the command interface in degrees.
 #include <cmath>
 
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/object.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "shared/run/command_thunk.h"
 
 using geom::kDegToRad;
 using geom::kRadToDeg;

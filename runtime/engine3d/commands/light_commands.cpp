@@ -1,13 +1,13 @@
 // Lights, pivots, mirrors, the listener and EmitSound.
 #include <algorithm>
 
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/light.h"
 #include "runtime/engine3d/entity/listener.h"
 #include "runtime/engine3d/entity/pivot.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/platform/audio/audio_module.h"
 #include "runtime/platform/audio/gxaudio.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

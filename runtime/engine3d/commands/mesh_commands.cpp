@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/lang/krstr.h"
 #include "runtime/engine3d/anim/animator.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
@@ -11,6 +10,7 @@
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
+#include "shared/run/command_thunk.h"
 
 using geom::Matrix;
 using geom::Transform;

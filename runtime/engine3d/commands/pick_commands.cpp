@@ -1,8 +1,8 @@
 // Picks along lines, from entities and through cameras, line of sight, and
 // the picked result.
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "shared/run/command_thunk.h"
 
 using geom::Ray;
 using geom::Transform;

@@ -1,7 +1,7 @@
 // Making planes.
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/plane/plane_model.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

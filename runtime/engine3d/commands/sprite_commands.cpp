@@ -1,10 +1,10 @@
 // Making sprites and setting how their quad is placed.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
 #include "runtime/engine3d/sprite/sprite.h"
 #include "runtime/engine3d/texture/texture.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

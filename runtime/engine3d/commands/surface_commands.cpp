@@ -1,11 +1,11 @@
 // Building and reading surfaces vertex by vertex. Surface handles are
 // checked in every run, and so are vertex numbers: a call on a surface that
 // does not exist or a vertex outside it does nothing and answers 0.
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/mesh/surface.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Texture handles: loading, making, settings, sizes, cube faces, drawing
 // buffers and the filter rules.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/geom/geom.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/texture/texture.h"
 #include "runtime/engine3d/texture/texture_store.h"
 #include "runtime/platform/graphics/gxcanvas.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

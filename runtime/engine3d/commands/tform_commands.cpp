@@ -2,9 +2,9 @@
 // entity 0 stands for world space.
 #include <cmath>
 
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "shared/run/command_thunk.h"
 
 using geom::kRadToDeg;
 using geom::Vector;

@@ -1,12 +1,12 @@
 // The global 3D settings and world commands.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/terrain/terrain_grid.h"
 #include "runtime/engine3d/texture/texture_store.h"
 #include "runtime/platform/graphics/gxscene.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

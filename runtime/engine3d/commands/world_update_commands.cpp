@@ -1,7 +1,7 @@
 // The collision rules, the world update and the frame's render.
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/platform/graphics/gxscene.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/util/conversions.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/texture/texture_store.h"
+#include "shared/util/conversions.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Loading and playing MD2 models.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/engine3d/md2/md2_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <unordered_set>
 
-#include "runtime/core/host/command_table.h"
 #include "runtime/engine3d/geom/geom.h"
 #include "runtime/engine3d/world/world.h"
+#include "shared/host/command_table.h"
 
 class Entity;
 class Object;

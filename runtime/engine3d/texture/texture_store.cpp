@@ -1,9 +1,9 @@
 #include "runtime/engine3d/texture/texture_store.h"
 
-#include "runtime/core/util/conversions.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
+#include "shared/util/conversions.h"
 
 gxGraphics* TextureStore::graphics_ = nullptr;
 std::set<StoredTexture*> TextureStore::shared_;

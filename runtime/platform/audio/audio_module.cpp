@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

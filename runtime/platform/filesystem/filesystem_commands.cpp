@@ -7,10 +7,10 @@
 
 #include "hostlayer/base/path_resolver.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/filesystem/gxfilesystem.h"
 #include "runtime/platform/filesystem/krfilestream.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <cstring>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

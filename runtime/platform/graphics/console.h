@@ -1,6 +1,6 @@
 #pragma once
 // The text console on the front buffer: Write, Print, Input and Locate.
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 // The cursor goes back to (0, 0) whenever a buffer is selected.
 void resetConsoleCursor();

@@ -5,7 +5,6 @@
 
 #include "hostlayer/base/clock.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/graphics_state.h"
@@ -15,6 +14,7 @@
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxdevice.h"
 #include "runtime/platform/input/gxinput.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // Drawing commands on the current buffer, colours, fonts and text, movies.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
@@ -8,6 +7,7 @@
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/gxmovie.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

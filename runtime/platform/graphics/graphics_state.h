@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 class gxGraphics;
 class gxCanvas;

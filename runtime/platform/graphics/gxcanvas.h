@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hostlayer/surface/surface.h"
-#include "runtime/core/util/collision_mask.h"
 #include "runtime/platform/graphics/gxpixelformat.h"
+#include "shared/util/collision_mask.h"
 
 class gxGraphics;
 class gxFont;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/images.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The graphics module's images: sequences of frames, each a canvas of the
 // device with its own handle and mask colour.
-#include "runtime/core/host/command_table.h"
+#include "shared/host/command_table.h"
 
 // Frees every live image (a mode change, the module's end).
 void freeAllImages();

@@ -1,13 +1,13 @@
 // Graphics modes, presentation and gamma.
 #include <cmath>
 
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/platform/graphics/engine3d_hooks.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

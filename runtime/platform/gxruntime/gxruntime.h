@@ -17,10 +17,10 @@
 #include "hostlayer/video/event_pump.h"
 #include "hostlayer/video/runtime_window.h"
 #include "hostlayer/video/video_session.h"
-#include "runtime/platform/input/window_input.h"
 #include "hostlayer/video/window_presentation.h"
-#include "runtime/core/userlibs/dll_calls.h"
 #include "runtime/platform/gxruntime/gxgfxdriver.h"
+#include "runtime/platform/input/window_input.h"
+#include "shared/userlibs/dll_calls.h"
 
 class KRDebugger;
 class gxTimer;

@@ -3,8 +3,8 @@
 // names, the interface pointers of its graphics and input libraries) give the
 // empty text that a failure gives.
 #include "hostlayer/base/system_properties.h"
-#include "runtime/core/util/conversions.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/util/conversions.h"
 
 std::string gxRuntime::systemProperty(const std::string& name) {
     const std::string key = toLower(name);

@@ -4,11 +4,11 @@
 // without a joystick read as 0.
 #include <vector>
 
-#include "runtime/core/run/command_thunk.h"
 #include "runtime/core/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxinput.h"
+#include "shared/run/command_thunk.h"
 
 namespace {
 

@@ -1,5 +1,0 @@
-#pragma once
-#include "runtime/core/host/command_table.h"
-
-// Registers the array and vector entry points, "_krDimArray" to "_krVecBoundsEx".
-void registerArrayEntries(SymbolAdder add);

@@ -1,5 +1,0 @@
-#pragma once
-#include "runtime/core/host/command_table.h"
-
-// Registers "_krRestore" and the three readers of data statements.
-void registerDataEntries(SymbolAdder add);

@@ -1,5 +1,0 @@
-#pragma once
-#include "runtime/core/host/command_table.h"
-
-// Registers the integer and float routines "_krAbs" to "_krFPow".
-void registerNumericEntries(SymbolAdder add);
