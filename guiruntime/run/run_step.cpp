@@ -11,7 +11,7 @@
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/files.h"
 #include "hostlayer/base/message_box.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "shared/run/program_exit.h"
 
 namespace {
