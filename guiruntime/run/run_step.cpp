@@ -8,10 +8,11 @@
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
+#include "guiruntime/run/launcher_host.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/files.h"
 #include "hostlayer/base/message_box.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "shared/run/program_exit.h"
 
 namespace {
@@ -50,8 +51,7 @@ void formatMessage(char (&buffer)[kMessageSize], const char* format, va_list arg
 }
 
 void reportSerious(const char* message) {
-    debugger->debugStop();
-    debugger->debugMsg(message, true);
+    launcherHost()->debugError(message);
 }
 
 // Starts the modules after selecting the default configurations; false when
@@ -97,6 +97,7 @@ void runProgram(void (*entry)(), const char* args, KRDebugger* d) {
     state = kProgramStarting;
     if (d) debugger = d;
     runtimeErrorReporter = reportSerious;
+    activeHost = launcherHost();
     registerModules();
     startLanguageSupport();
     ProgramExit* const outer = currentProgramExit;
@@ -114,6 +115,7 @@ void runProgram(void (*entry)(), const char* args, KRDebugger* d) {
     commandLine = nullptr;
     state = kProgramEnding;
     stopModules();
+    activeHost = nullptr;
 }
 
 void krEnd() {

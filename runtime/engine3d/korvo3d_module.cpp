@@ -1,6 +1,6 @@
 // The 3D command module: its frame, opened over the scene of a 3D mode and
 // closed when that mode ends.
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/korvo3d_module.h"

@@ -8,7 +8,7 @@
 #include <exception>
 #include <new>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "shared/host/command_table.h"
 #include "shared/run/program_exit.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "tests/support/core_commands.h"
 #include "tests/support/test_debugger.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/timer/gxtimer.h"
 #include "tests/support/core_commands.h"

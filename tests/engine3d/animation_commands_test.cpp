@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "tests/engine3d/engine3d_program.h"
 
 using namespace engine3d_test;

@@ -7,7 +7,7 @@
 
 #include "guiruntime/host/runtime_interface.h"
 #include "guiruntime/run/run_step.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 
 class RecordingDebugger final : public KRDebugger {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/platform/gxruntime/gxruntime.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "tests/platform_input/input_program.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "hostlayer/input/synthetic_input.h"
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/platform/input/gxinput.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "tests/support/registered_commands.h"
 

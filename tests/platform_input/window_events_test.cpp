@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "hostlayer/input/synthetic_input.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "tests/platform_input/input_program.h"
 

@@ -9,8 +9,8 @@
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/stream/krstream.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/host_services.h"
 
 namespace {
 
@@ -132,8 +132,8 @@ int callDll(krStr* dllName, krStr* funcName, int inBank, int outBank) {
     const std::string func = krStr::take(funcName);
     krBank* in = inBank ? checkBank(inBank) : nullptr;
     krBank* out = outBank ? checkBank(outBank) : nullptr;
-    return activeGxRuntime->callDll(dll, func, in ? in->data() : nullptr, in ? in->size() : 0,
-                                    out ? out->data() : nullptr, out ? out->size() : 0);
+    return activeHost->callDll(dll, func, in ? in->data() : nullptr, in ? in->size() : 0,
+                              out ? out->data() : nullptr, out ? out->size() : 0);
 }
 
 }  // namespace

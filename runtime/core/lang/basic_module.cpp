@@ -7,7 +7,6 @@
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/lang/string_entries.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/lang/arrays.h"
 #include "shared/lang/data_statements.h"
 #include "shared/lang/kr_types.h"
@@ -15,6 +14,7 @@
 #include "shared/lang/numeric_entries.h"
 #include "shared/lang/typed_objects.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/host_services.h"
 
 krType krIntType{kIntType};
 krType krFltType{kFloatType};
@@ -24,9 +24,9 @@ krType krCStrType{kCStrType};
 namespace {
 
 void runtimeStats() {
-    activeGxRuntime->debugLog(("Active strings :" + std::to_string(krstr_pool::liveCount())).c_str());
-    activeGxRuntime->debugLog(("Active objects :" + std::to_string(typed_objects::createdCount())).c_str());
-    activeGxRuntime->debugLog(("Unreleased objs:" + std::to_string(typed_objects::unreleasedCount())).c_str());
+    activeHost->debugLog(("Active strings :" + std::to_string(krstr_pool::liveCount())).c_str());
+    activeHost->debugLog(("Active objects :" + std::to_string(typed_objects::createdCount())).c_str());
+    activeHost->debugLog(("Unreleased objs:" + std::to_string(typed_objects::unreleasedCount())).c_str());
 }
 
 void releaseKrStr(void* s) {

@@ -5,16 +5,16 @@
 
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/multiplay/net_game.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/host_services.h"
 
 namespace {
 
 NetGame game(&runtimePanic);
 
 void idleRuntime() {
-    if (activeGxRuntime) activeGxRuntime->idle();
+    if (activeHost) activeHost->idle();
 }
 
 int startNetGame() {
@@ -22,9 +22,9 @@ int startNetGame() {
     idleRuntime();
     // The runtime window keeps being serviced while the dialog is up.
     const int result = game.startDialog(idleRuntime);
-    if (activeGxRuntime) {
-        activeGxRuntime->asyncRun();
-        activeGxRuntime->idle();
+    if (activeHost) {
+        activeHost->asyncRun();
+        activeHost->idle();
     }
     return result;
 }

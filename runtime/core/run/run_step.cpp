@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "runtime/core/run/errors.h"
 #include "runtime/core/run/fault_translator.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/errors.h"
+#include "shared/run/host_services.h"
 #include "shared/run/program_exit.h"
 
 namespace {
@@ -36,12 +36,12 @@ void destroyModules(int count) {
 
 void startupError(const std::string& message) {
     std::string text = "Startup Error: " + message;
-    activeGxRuntime->debugInfo(text.c_str());
+    activeHost->debugInfo(text.c_str());
 }
 
 // Calls the program under the exit buffer. Kept apart from runtime_run so
 // that no C++ object with a destructor lives in the frame that is jumped to.
-const char* runProgram(gxRuntime* rt, void (*entry)()) {
+const char* runProgram(HostServices* rt, void (*entry)()) {
     ProgramExit exit;
     ProgramExit* const outer = currentProgramExit;
     currentProgramExit = &exit;
@@ -86,14 +86,14 @@ bool runtime_create() {
     return true;
 }
 
-static void reportToGxRuntime(const char* message) {
-    if (activeGxRuntime) activeGxRuntime->debugError(message);
+static void reportToHost(const char* message) {
+    if (activeHost) activeHost->debugError(message);
 }
 
-const char* runtime_run(gxRuntime* rt, void (*entry)(), bool debug) {
+const char* runtime_run(HostServices* rt, void (*entry)(), bool debug) {
     debugMode = debug;
-    activeGxRuntime = rt;
-    runtimeErrorReporter = reportToGxRuntime;
+    activeHost = rt;
+    runtimeErrorReporter = reportToHost;
     if (!runtime_create()) return "Unable to start program";
     const char* result;
     {

@@ -3,7 +3,7 @@
 // destroys the modules again, whatever way the program ends.
 #include "shared/host/command_table.h"
 
-class gxRuntime;
+class HostServices;
 
 // The master registrar: the core commands, then every module's commands.
 void runtime_link(SymbolAdder add);
@@ -15,4 +15,4 @@ bool runtime_create();
 // Runs the program at `entry`. Returns "Unable to start program" when a module
 // could not be created, else the message that ended the program (null for a
 // normal or quiet end).
-const char* runtime_run(gxRuntime* rt, void (*entry)(), bool debug);
+const char* runtime_run(HostServices* rt, void (*entry)(), bool debug);

@@ -9,8 +9,8 @@
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/sockets/socket_streams.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/host_services.h"
 #include "shared/util/conversions.h"
 
 namespace net = host::net;
@@ -151,7 +151,7 @@ void closeTCPServer(int handle) {
 }
 
 int acceptTCPStream(int handle) {
-    if (!activeGxRuntime->idle()) runtimeEndQuietly();
+    if (!activeHost->idle()) runtimeEndQuietly();
     krTCPServer* server = checkServer(handle);
     if (!server) return 0;
     krTCPStream* stream = server->accept();

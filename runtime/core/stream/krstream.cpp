@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 
 namespace {
 // Lives as long as the process: streams may outlive any one module.

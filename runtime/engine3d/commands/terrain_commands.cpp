@@ -7,7 +7,7 @@
 #include "hostlayer/image/image_file.h"
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
 #include "runtime/engine3d/terrain/terrain.h"

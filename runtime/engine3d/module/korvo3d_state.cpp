@@ -1,6 +1,6 @@
 #include "runtime/engine3d/module/korvo3d_state.h"
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/entity/light.h"

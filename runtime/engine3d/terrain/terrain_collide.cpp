@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/engine3d/terrain/terrain_grid.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 

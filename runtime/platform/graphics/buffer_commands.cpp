@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/platform/graphics/gxcanvas.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "hostlayer/base/clock.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"

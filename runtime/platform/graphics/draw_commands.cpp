@@ -1,6 +1,6 @@
 // Drawing commands on the current buffer, colours, fonts and text, movies.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"

@@ -1,6 +1,6 @@
 // Display drivers and their modes. Programs count drivers and modes from 1.
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/run/command_thunk.h"

@@ -1,6 +1,6 @@
 // The graphics command module: its frame, its state and the shared steps of
 // opening modes and selecting buffers.
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/engine3d_hooks.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"

@@ -9,6 +9,8 @@
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/platform/timer/gxtimer.h"
 
+gxRuntime* activeGxRuntime = nullptr;
+
 namespace {
 gxRuntime* theRuntime = nullptr;
 }

@@ -20,6 +20,7 @@
 #include "hostlayer/video/window_presentation.h"
 #include "runtime/platform/gxruntime/gxgfxdriver.h"
 #include "runtime/platform/input/window_input.h"
+#include "shared/run/host_services.h"
 #include "shared/userlibs/dll_calls.h"
 
 class KRDebugger;
@@ -28,7 +29,7 @@ class gxAudio;
 class gxInput;
 class gxGraphics;
 
-class gxRuntime {
+class gxRuntime final : public HostServices {
 public:
     // Null when a runtime exists already or no window can be made.
     static gxRuntime* openRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger);
@@ -37,32 +38,32 @@ public:
 
     // Pumps the queued messages; false once the program must end. Blocks
     // while the program is suspended.
-    bool idle();
+    bool idle() override;
     // Pumps messages for `ms` milliseconds; false once the program must end.
-    bool delay(int ms);
+    bool delay(int ms) override;
 
     // Safe from any thread: they only post requests.
     void asyncStop();
-    void asyncRun();
+    void asyncRun() override;
     void asyncEnd();
 
     // The Stop command: suspends the program and tells the debugger.
-    void stop();
+    void stop() override;
 
     void debugStmt(int pos, const char* file);
     void debugEnter(void* frame, void* env, const char* func);
     void debugLeave();
-    void debugLog(const char* text);
-    void debugError(const char* message);
-    void debugInfo(const char* message);
+    void debugLog(const char* text) override;
+    void debugError(const char* message) override;
+    void debugInfo(const char* message) override;
 
     // AppTitle: the window text and the close prompt (empty: close without
     // asking).
-    void setTitle(const std::string& title, const std::string& closePrompt);
+    void setTitle(const std::string& title, const std::string& closePrompt) override;
     std::string commandLine() const { return cmdLine_; }
     int getMilliSecs() const;
     // ExecFile: starts a program, or opens a file with the desktop's opener.
-    bool execute(const std::string& command);
+    bool execute(const std::string& command) override;
     // SystemProperty; an empty string for unknown names and failures.
     std::string systemProperty(const std::string& name);
 
@@ -70,7 +71,7 @@ public:
     // caching both on first use; 0 when either is missing. Works for stdcall
     // and cdecl functions alike.
     int callDll(const std::string& library, const std::string& function, const void* in, int inSize,
-                void* out, int outSize);
+                void* out, int outSize) override;
 
     gxTimer* createTimer(int hertz);
     // Frees a live timer; anything else is ignored.
@@ -221,3 +222,6 @@ private:
     // Modify counter of the front canvas when it was last shown or queued.
     std::atomic<int> paintedVersion_{0};
 };
+
+// The platform runtime that serves the running program; null between runs.
+extern gxRuntime* activeGxRuntime;

@@ -4,7 +4,7 @@
 // without a joystick read as 0.
 #include <vector>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxinput.h"

@@ -2,8 +2,6 @@
 // Runtime errors: the exception that ends a program and the path every
 // command raises it by.
 
-class gxRuntime;
-
 // Thrown by commands inside the runtime; a null message stops the program
 // without a message. It never crosses module code: the command boundary
 // catches it and leaves the program (see command_thunk.h).
@@ -13,9 +11,6 @@ struct krEx {
 
 // The debug flag of the run: commands check handles and ranges while it is set.
 extern bool debugMode;
-
-// The platform runtime that serves the running program.
-extern gxRuntime* activeGxRuntime;
 
 // Hands a non-null message to the debugger as serious, then throws krEx.
 [[noreturn]] void runtimePanic(const char* message);

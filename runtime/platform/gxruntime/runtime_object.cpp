@@ -37,7 +37,9 @@ public:
         writeControlWord(kProgramControlWord);
         if (gxRuntime* rt = gxRuntime::openRuntime(hinstance_, trimBlanks(args ? args : ""), debugger)) {
             running_ = rt;
+            activeGxRuntime = rt;
             runtime_run(rt, entry, debug);
+            activeGxRuntime = nullptr;
             running_ = nullptr;
             gxRuntime::closeRuntime(rt);
         }
