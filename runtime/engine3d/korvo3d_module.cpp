@@ -47,8 +47,8 @@ void korvo3d_close() {
     if (!k3d.scene) return;
     while (Entity* root = Entity::rootHead()) freeEntity(root);
     k3d.entities.clear();
-    freeAllBrushes();
-    freeAllTextures();
+    k3d.brushes.freeAll();
+    k3d.textures.freeAll();
     TextureStore::clearFilters();
     TextureStore::setGraphics(nullptr);
     k3d.loaderMatrices.clear();

@@ -7,21 +7,30 @@
 // in the same order on every run.
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <list>
 #include <unordered_map>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
+
+// Main's handle policy, for a lookup done here or over several sets: a
+// handle that names no live object is the runtime error `missing` while the
+// debug flag is set; otherwise the command does nothing, so the answer is null.
+template <typename T>
+T* checkFound(T* found, const char* missing) {
+    if (!found && debugMode) runtimePanic(missing);
+    return found;
+}
 
 template <typename T>
 class HandleRegistry {
-    using Order = std::map<uint64_t, T*>;
+    using Order = std::list<T*>;
 
 public:
     // Walks the live objects in creation order, yielding T*.
     class Iterator {
     public:
         explicit Iterator(typename Order::const_iterator at) : at_(at) {}
-        T* operator*() const { return at_->second; }
+        T* operator*() const { return *at_; }
         Iterator& operator++() {
             ++at_;
             return *this;
@@ -36,39 +45,35 @@ public:
     HandleRegistry() = default;
     HandleRegistry(const HandleRegistry&) = delete;
     HandleRegistry& operator=(const HandleRegistry&) = delete;
+    // A moved list keeps its nodes, so the index stays true.
+    HandleRegistry(HandleRegistry&&) = default;
+    HandleRegistry& operator=(HandleRegistry&&) = default;
 
     // Enters a new object; entering a live one again changes nothing.
     void insert(T* object) {
-        auto [at, added] = index_.emplace(object, next_);
-        if (!added) return;
-        order_.emplace(next_++, object);
+        auto [at, added] = index_.try_emplace(object);
+        if (added) at->second = order_.insert(order_.end(), object);
     }
 
     // Drops an object from the set (it is not freed); false when it was not live.
     bool erase(const T* object) {
-        auto at = index_.find(object);
+        auto at = index_.find(const_cast<T*>(object));
         if (at == index_.end()) return false;
         order_.erase(at->second);
         index_.erase(at);
         return true;
     }
 
-    bool contains(const T* object) const { return index_.count(object) != 0; }
+    bool contains(const T* object) const { return index_.count(const_cast<T*>(object)) != 0; }
 
     // The live object that a handle names, or null.
     T* find(uint32_t handle) const {
-        auto at = index_.find(reinterpret_cast<const T*>(static_cast<uintptr_t>(handle)));
-        return at == index_.end() ? nullptr : order_.at(at->second);
+        auto at = index_.find(reinterpret_cast<T*>(static_cast<uintptr_t>(handle)));
+        return at == index_.end() ? nullptr : at->first;
     }
 
-    // Main's handle check: a handle that names no live object is the runtime
-    // error `missing` while the debug flag is set; otherwise the command does
-    // nothing, so the answer is null.
-    T* check(uint32_t handle, const char* missing) const {
-        T* object = find(handle);
-        if (!object && debugMode) runtimePanic(missing);
-        return object;
-    }
+    // The live object, after Main's check (see checkFound).
+    T* check(uint32_t handle, const char* missing) const { return checkFound(find(handle), missing); }
 
     std::size_t size() const { return index_.size(); }
     bool empty() const { return index_.empty(); }
@@ -80,8 +85,8 @@ public:
     template <typename Release>
     void freeAll(Release release) {
         while (!order_.empty()) {
-            T* object = order_.begin()->second;
-            order_.erase(order_.begin());
+            T* object = order_.front();
+            order_.pop_front();
             index_.erase(object);
             release(object);
         }
@@ -97,7 +102,6 @@ public:
     }
 
 private:
-    std::unordered_map<const T*, uint64_t> index_;  // object -> creation number
-    Order order_;                                   // creation number -> object
-    uint64_t next_ = 0;
+    Order order_;                                              // oldest first
+    std::unordered_map<T*, typename Order::iterator> index_;  // object -> its place in order_
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/run/errors.h"
+#include "shared/run/errors.h"
 #include "shared/handles/handle_registry.h"
 
 namespace {

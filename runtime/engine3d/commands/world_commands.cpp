@@ -51,8 +51,8 @@ float stats3D(int type) {
 void clearWorld(int entities, int brushes, int textures) {
     if (entities)
         while (Entity* root = Entity::rootHead()) freeEntity(root);
-    if (brushes) freeAllBrushes();
-    if (textures) freeAllTextures();
+    if (brushes) k3d.brushes.freeAll();
+    if (textures) k3d.textures.freeAll();
 }
 
 int activeTextures() {
