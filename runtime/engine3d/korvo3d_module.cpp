@@ -2,6 +2,7 @@
 // closed when that mode ends.
 #include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
+#include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/korvo3d_module.h"
 #include "runtime/engine3d/module/korvo3d_state.h"

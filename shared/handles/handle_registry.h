@@ -92,7 +92,10 @@ public:
         }
     }
     void freeAll() {
-        freeAll([](T* object) { delete object; });
+        freeAll([](T* object) {
+            static_assert(sizeof(T) > 0, "deleting an incomplete type skips its destructor");
+            delete object;
+        });
     }
 
     // Forgets every object without freeing any.

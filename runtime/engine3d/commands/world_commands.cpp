@@ -1,5 +1,6 @@
 // The global 3D settings and world commands.
 #include "runtime/core/lang/krstr.h"
+#include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
