@@ -45,7 +45,7 @@ private:
     Win32Font(std::unique_ptr<host::FontFace> face, int32_t size, int32_t style);
 
     std::unique_ptr<host::FontFace> face_;
-    KRString* faceName_;
+    KRRef<KRString> faceName_;
     int32_t size_;
     int32_t style_;
 };

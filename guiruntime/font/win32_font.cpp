@@ -5,11 +5,9 @@
 #include "hostlayer/base/path_resolver.h"
 
 Win32Font::Win32Font(std::unique_ptr<host::FontFace> face, int32_t size, int32_t style)
-    : face_(std::move(face)), faceName_(new KRString(face_->familyName().c_str())), size_(size), style_(style) {}
+    : face_(std::move(face)), faceName_(adopted(new KRString(face_->familyName().c_str()))), size_(size), style_(style) {}
 
-Win32Font::~Win32Font() {
-    KRObject::release(faceName_);
-}
+Win32Font::~Win32Font() = default;
 
 Win32Font* Win32Font::open(const char* name, int32_t height, int32_t style) {
     const bool isFile = std::strchr(name, '.') != nullptr;
@@ -26,5 +24,5 @@ Win32Font* Win32Font::openWithPointSize(const char* name, int32_t height, int32_
 }
 
 KRString* Win32Font::name() {
-    return faceName_->retain();
+    return faceName_.share();
 }

@@ -11,13 +11,10 @@ namespace k2d {
 
 bool saveBuffer(K2DBuffer* buffer, const char* file) {
     KRGraphics* g = buffer->graphics;
-    KRPixmap* copy = KRPixmap::create(g->width, g->height, 3, 4);
+    KRRef<KRPixmap> copy = adopted(KRPixmap::create(g->width, g->height, 3, 4));
     if (!copy) return false;
     FILE* f = std::fopen(host::resolvePath(file).c_str(), "wb");
-    if (!f) {
-        KRObject::release(copy);
-        return false;
-    }
+    if (!f) return false;
     copy->blit(0, 0, g->width, g->height, g, 0, 0, 0);
     const auto header = host::bmpHeader24(static_cast<uint32_t>(copy->width), static_cast<uint32_t>(copy->height),
                                           static_cast<uint32_t>(copy->pitch));
@@ -27,7 +24,6 @@ bool saveBuffer(K2DBuffer* buffer, const char* file) {
              static_cast<size_t>(copy->pitch);
     // A file that could not be written whole (a full disk) is no success.
     ok = std::fclose(f) == 0 && ok;
-    KRObject::release(copy);
     return ok;
 }
 

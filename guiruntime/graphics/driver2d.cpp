@@ -38,49 +38,41 @@ bool ClipRect::clipRectPair(ClipRect& r, ClipRect& s) const {
     return true;
 }
 
-KRGrContext::KRGrContext(KRGraphics* g) : graphics(g) {
-    ++graphics->refCount;
-}
+KRGrContext::KRGrContext(KRGraphics* g) : graphics(retained(g)) {}
 
-KRGrContext::~KRGrContext() {
-    KRObject::release(graphics);
-}
+KRGrContext::~KRGrContext() = default;
 
 KRDrawingContext::KRDrawingContext(KRGraphics* g, KRFont* f)
-    : KRGrContext(g), font(f), viewport{0, 0, g->width, g->height} {
-    if (font) ++font->refCount;
-}
+    : KRGrContext(g), font(retained(f)), viewport{0, 0, g->width, g->height} {}
 
-KRDrawingContext::~KRDrawingContext() {
-    KRObject::release(font);
-}
+KRDrawingContext::~KRDrawingContext() = default;
 
 void KRDrawingContext::setFont(KRFont* f) {
     if (!dynamic_cast<Win32Font*>(f)) raiseError("Incompatible font");
-    ++f->refCount;
-    KRObject::release(font);
-    font = f;
+    font = retained(f);
+}
+
+KRGrDriver2D::~KRGrDriver2D() {
+    defaultFont_.take();
+    context_.take();
 }
 
 void KRGrDriver2D::startDriver(const char* graphicsModule) {
     requireModule(graphicsModule);
     requireModule("Win32FontDriver");
     setContext(nullptr);
-    defaultFont_ = Win32Font::open("courier", 10, 0);
+    defaultFont_ = adopted<KRFont>(Win32Font::open("courier", 10, 0));
     set2DDriver(this);
 }
 
 void KRGrDriver2D::stopDriver() {
     setContext(nullptr);
-    KRObject::release(defaultFont_);
-    defaultFont_ = nullptr;
+    defaultFont_.reset();
     if (currentDriver == this) set2DDriver(nullptr);
 }
 
 void KRGrDriver2D::setContextBase(KRGrContext* context) {
-    if (context) ++context->refCount;
-    KRObject::release(context_);
-    context_ = context;
+    context_ = retained(context);
     graphics_ = context ? context->graphics : nullptr;
 }
 

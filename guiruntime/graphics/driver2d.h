@@ -30,7 +30,7 @@ class KRGrContext : public KRResource {
 public:
     explicit KRGrContext(KRGraphics* graphics);  // retained
     ~KRGrContext() override;
-    KRGraphics* graphics;
+    KRRef<KRGraphics> graphics;
 };
 
 // The drawing state that every driver's context keeps: the font (retained;
@@ -43,13 +43,15 @@ public:
     // "Incompatible font" for a font that no driver draws with.
     void setFont(KRFont* f);
 
-    KRFont* font;
+    KRRef<KRFont> font;
     ClipRect viewport;
     uint32_t color = 0xFFFFFFFF;
 };
 
 class KRGrDriver2D : public KRModule {
 public:
+    // Drivers live until the process ends: what one holds then is left to the system.
+    ~KRGrDriver2D() override;
     virtual void setContext(KRGrContext* context) = 0;
     virtual KRGrContext* createContext(KRGraphics* graphics) = 0;
     virtual void setFont(KRFont* font) = 0;
@@ -79,8 +81,8 @@ protected:
     // stop that undoes it. setContext(null) runs in both.
     void startDriver(const char* graphicsModule);
     void stopDriver();
-    KRFont* defaultFont_ = nullptr;
-    KRGrContext* context_ = nullptr;
+    KRRef<KRFont> defaultFont_;
+    KRRef<KRGrContext> context_;
     KRGraphics* graphics_ = nullptr;
 };
 

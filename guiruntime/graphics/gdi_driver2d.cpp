@@ -51,7 +51,7 @@ public:
         SoftwareDrawing{graphics_, context->viewport, context->color}.blit(x, y, w, h, src, sx, sy, flags);
     }
     void text(int32_t x, int32_t y, const std::string& str) override {
-        auto* font = dynamic_cast<Win32Font*>(context->font);
+        auto* font = dynamic_cast<Win32Font*>(context->font.get());
         if (!font) return;
         const ClipRect& v = context->viewport;
         host::gdi::textOut(dc_, const_cast<host::FontFace&>(font->face()), x, y, {v.x0, v.y0, v.x1, v.y1}, str,

@@ -58,11 +58,9 @@ void Win32DIBGraphics::releaseDC() {
 }
 
 Win32GDIGraphics::Win32GDIGraphics(int32_t w, int32_t h, int32_t bpp)
-    : KRGraphics(w, h), bitsPerPixel(bpp), dib(new Win32DIBGraphics(w, h, bpp)) {}
+    : KRGraphics(w, h), bitsPerPixel(bpp), dib(adopted(new Win32DIBGraphics(w, h, bpp))) {}
 
-Win32GDIGraphics::~Win32GDIGraphics() {
-    KRObject::release(dib);
-}
+Win32GDIGraphics::~Win32GDIGraphics() = default;
 
 KRGraphics* Win32GDIGraphics::createCompatible(int32_t w, int32_t h) {
     return new Win32GDIGraphics(w, h, bitsPerPixel);

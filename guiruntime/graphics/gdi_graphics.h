@@ -45,7 +45,7 @@ public:
     void releaseDC() { dib->releaseDC(); }
 
     int32_t bitsPerPixel;
-    Win32DIBGraphics* dib;
+    KRRef<Win32DIBGraphics> dib;
 };
 
 KRModule& win32GDIModule();

@@ -18,10 +18,9 @@ public:
             openModeSwitchingFullScreen(w, h, 8 * formatBytes(format));
         else
             openWindow(false, w, h);
-        graphics_ = new Win32GDIGraphics(w, h, 24);
+        graphics_ = adopted(new Win32GDIGraphics(w, h, 24));
         activate();
     }
-    ~Win32GDIScreen() override { KRObject::release(graphics_); }
 
     KRGraphics* graphics() override { return graphics_; }
     void flip(bool) override {
@@ -30,7 +29,7 @@ public:
     }
 
 private:
-    Win32GDIGraphics* graphics_ = nullptr;
+    KRRef<Win32GDIGraphics> graphics_;
 };
 
 class Win32GDIScreenDriver final : public SoftwareScreenDriver {

@@ -9,22 +9,20 @@ class Win32GLCanvas final : public Win32Canvas {
 public:
     using Win32Canvas::Win32Canvas;
     ~Win32GLCanvas() override {
-        if (graphics_) static_cast<Win32GLGraphics*>(graphics_)->glContext->presenter = nullptr;
+        if (graphics_) static_cast<Win32GLGraphics*>(graphics_.get())->glContext->presenter = nullptr;
     }
     void flip(bool) override {
-        if (graphics_) static_cast<Win32GLGraphics*>(graphics_)->glContext->swapBuffers();
+        if (graphics_) static_cast<Win32GLGraphics*>(graphics_.get())->glContext->swapBuffers();
     }
 
 protected:
     KRGraphics* makeGraphics(int32_t w, int32_t h) override {
-        auto* context = new Win32GLContext(w, h);
+        auto context = adopted(new Win32GLContext(w, h));
         context->presenter = [this, w, h](host::gl::WindowContext& gl) {
             const std::vector<uint32_t>& rows = gl.picture();
             if (!rows.empty()) present(rows.data(), w, h, w * 4);
         };
-        auto* g = new Win32GLGraphics(w, h, context);
-        KRObject::release(context);
-        return g;
+        return new Win32GLGraphics(w, h, context);
     }
 };
 

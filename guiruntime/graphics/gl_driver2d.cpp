@@ -123,7 +123,7 @@ public:
                          float(int64_t{sy} + h) / sh * tex->vScale, flags & 1);
     }
     void text(int32_t x, int32_t y, const std::string& str) override {
-        auto* font = dynamic_cast<Win32Font*>(context->font);
+        auto* font = dynamic_cast<Win32Font*>(context->font.get());
         if (!font || str.empty()) return;
         if (!gl_) {
             // Into the DIB of an off-screen graphics, as GDI draws text.

@@ -41,8 +41,8 @@ Win32GLTex* Win32GLTex::create(KRGraphics* g) {
     const int32_t tw = textureSide(g->width), th = textureSide(g->height);
     const int32_t limit = host::gl::maxTextureSize();
     if (g->width <= 0 || g->height <= 0 || tw > limit || th > limit) return nullptr;
-    KRPixmap* alpha = maskToAlpha(g);
-    KRPixmap* pixels = KRPixmap::create(tw, th, 7, 4);
+    KRRef<KRPixmap> alpha = adopted(maskToAlpha(g));
+    KRRef<KRPixmap> pixels = adopted(KRPixmap::create(tw, th, 7, 4));
     Win32GLTex* tex = nullptr;
     if (alpha && pixels) {
         // Beyond the picture lies the mask colour with alpha 0: transparent.
@@ -56,8 +56,6 @@ Win32GLTex* Win32GLTex::create(KRGraphics* g) {
             tex->vScale = float(g->height) / float(th);
         }
     }
-    KRObject::release(alpha);
-    KRObject::release(pixels);
     return tex;
 }
 
@@ -66,17 +64,12 @@ Win32GLTex::~Win32GLTex() {
 }
 
 Win32GLGraphics::Win32GLGraphics(int32_t w, int32_t h)
-    : KRGraphics(w, h), glContext(nullptr), dib_(new Win32DIBGraphics(w, h, 24)) {}
+    : KRGraphics(w, h), dib_(adopted(new Win32DIBGraphics(w, h, 24))) {}
 
-Win32GLGraphics::Win32GLGraphics(int32_t w, int32_t h, Win32GLContext* context) : KRGraphics(w, h), glContext(context) {
-    ++glContext->refCount;
-}
+Win32GLGraphics::Win32GLGraphics(int32_t w, int32_t h, Win32GLContext* context)
+    : KRGraphics(w, h), glContext(retained(context)) {}
 
-Win32GLGraphics::~Win32GLGraphics() {
-    KRObject::release(texture_);
-    KRObject::release(dib_);
-    KRObject::release(glContext);
-}
+Win32GLGraphics::~Win32GLGraphics() = default;
 
 int32_t Win32GLGraphics::query(int32_t qid) {
     if (qid == kGLContextQueryId && glContext) return handleOf(glContext);
@@ -111,7 +104,7 @@ void Win32GLGraphics::blit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGraph
 void Win32GLGraphics::lock(uint8_t** pixels, int32_t* pitch, int32_t* format) {
     dirty = true;
     if (glContext && lockCount_++ == 0) {
-        dib_ = new Win32DIBGraphics(width, height, 24);
+        dib_ = adopted(new Win32DIBGraphics(width, height, 24));
         glContext->gl().readRows(dib_->bits, dib_->pitch);
     }
     dib_->lock(pixels, pitch, format);
@@ -120,14 +113,12 @@ void Win32GLGraphics::lock(uint8_t** pixels, int32_t* pitch, int32_t* format) {
 void Win32GLGraphics::unlock() {
     if (!glContext || lockCount_ == 0 || --lockCount_ > 0) return;
     glContext->gl().writeRows(dib_->bits, dib_->pitch);
-    KRObject::release(dib_);
-    dib_ = nullptr;
+    dib_.reset();
 }
 
 Win32GLTex* Win32GLGraphics::texture() {
     if (!dirty) return texture_;
-    KRObject::release(texture_);
-    texture_ = Win32GLTex::create(this);
+    texture_ = adopted(Win32GLTex::create(this));
     dirty = false;
     return texture_;
 }

@@ -73,12 +73,12 @@ public:
     // The texture of the pixels as they are now; null beyond the size limit.
     Win32GLTex* texture();
 
-    Win32GLContext* glContext;
+    KRRef<Win32GLContext> glContext;
     bool dirty = true;
 
 private:
-    Win32DIBGraphics* dib_ = nullptr;
-    Win32GLTex* texture_ = nullptr;
+    KRRef<Win32DIBGraphics> dib_;
+    KRRef<Win32GLTex> texture_;
     int32_t lockCount_ = 0;
 };
 

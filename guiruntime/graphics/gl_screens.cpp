@@ -15,25 +15,23 @@ public:
             openWindow(false, w, h);
         else
             openModeSwitchingFullScreen(w, h, 8 * formatBytes(format));
-        auto* context = new Win32GLContext(w, h);
+        auto context = adopted(new Win32GLContext(w, h));
         context->presenter = [this, w, h](host::gl::WindowContext& gl) {
             if (!shows()) return;
             const std::vector<uint32_t>& rows = gl.picture();
             if (!rows.empty()) present(rows.data(), w, h, w * 4);
         };
-        graphics_ = new Win32GLGraphics(w, h, context);
-        KRObject::release(context);
+        graphics_ = adopted(new Win32GLGraphics(w, h, context));
     }
     ~Win32GLScreen() override {
         // The graphics may outlive the screen in a buffer: it presents nowhere.
         graphics_->glContext->presenter = nullptr;
-        KRObject::release(graphics_);
     }
     KRGraphics* graphics() override { return graphics_; }
     void flip(bool) override { graphics_->glContext->swapBuffers(); }
 
 private:
-    Win32GLGraphics* graphics_;
+    KRRef<Win32GLGraphics> graphics_;
 };
 
 class Win32GLScreenDriver final : public SoftwareScreenDriver {

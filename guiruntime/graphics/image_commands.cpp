@@ -20,17 +20,13 @@ bool filterOn = true;
 
 class K2DImage final : public KRResource {
 public:
-    ~K2DImage() override {
-        for (K2DBuffer* f : frames) KRObject::release(f);
-    }
-
     // The frame's mask, built on first use.
     const CollisionMask& mask(int32_t frame);
     void dropMasks() {
         for (auto& m : masks) m.reset();
     }
 
-    std::vector<K2DBuffer*> frames;
+    std::vector<KRRef<K2DBuffer>> frames;
     std::vector<std::unique_ptr<CollisionMask>> masks;
     int32_t width = 0, height = 0;
     int32_t handleX = 0, handleY = 0;
@@ -47,14 +43,13 @@ const CollisionMask& K2DImage::mask(int32_t frame) {
         g->lock(&pixels, &pitch, &format);
         g->unlock();
         const uint32_t key = maskKey(format, maskColor);
-        if (KRPixmap* copy = KRPixmap::create(width, height, 4, 4)) {
+        if (KRRef<KRPixmap> copy = adopted(KRPixmap::create(width, height, 4, 4))) {
             copy->blit(0, 0, width, height, g, 0, 0, 0);
             for (int32_t y = 0; y < height; ++y) {
                 const auto* row = reinterpret_cast<const uint32_t*>(copy->pixels + intptr_t{y} * copy->pitch);
                 for (int32_t x = 0; x < width; ++x)
                     if ((row[x] & 0xFFFFFF) != key) m->set(x, y);
             }
-            KRObject::release(copy);
         }
         masks[frame] = std::move(m);
     }
@@ -81,7 +76,7 @@ bool addFrame(K2DImage* image, KRGraphics* g) {
     if (!pixels || !format) return false;
     g->fill(0, 0, g->width, g->height, 0xFF000000);
     g->setMask(image->maskColor);
-    image->frames.push_back(new K2DBuffer(g));
+    image->frames.push_back(adopted(new K2DBuffer(g)));
     image->masks.emplace_back();
     return true;
 }
@@ -93,36 +88,31 @@ K2DImage* createImage(int width, int height, int frames, int flags) {
     KRGrDriver2D* driver = current2DDriver();
     const int64_t pitch = rowPitch(width, height, 4, 4);
     if (!driver || pitch < 0 || pitch * height * frames > kMaxGraphicsBytes) return nullptr;
-    auto* image = new K2DImage;
+    auto image = adopted(new K2DImage);
     image->width = width, image->height = height, image->flags = flags;
     if (autoMid) image->handleX = width / 2, image->handleY = height / 2;
     for (int i = 0; i < frames; ++i) {
-        if (!addFrame(image, driver->createGraphics(width, height, 0, flags))) {
-            KRObject::release(image);
-            return nullptr;
-        }
+        if (!addFrame(image, driver->createGraphics(width, height, 0, flags))) return nullptr;
     }
     k2dGraphicsModule().addResource(image);
-    return image;
+    return image.take();
 }
 
 int loadImage(KRString* file, int flags) {
-    KRPixmap* pixmap = loadPixmap(file->str().c_str());
+    KRRef<KRPixmap> pixmap = adopted(loadPixmap(file->str().c_str()));
     if (!pixmap) return 0;
     K2DImage* image = createImage(pixmap->width, pixmap->height, 1, flags);
     if (image) image->frames[0]->graphics->blit(0, 0, pixmap->width, pixmap->height, pixmap, 0, 0, 0);
-    KRObject::release(pixmap);
     return handleOf(image);
 }
 
 int loadAnimImage(KRString* file, int w, int h, int first, int count, int flags) {
-    KRPixmap* pixmap = loadPixmap(file->str().c_str());
+    KRRef<KRPixmap> pixmap = adopted(loadPixmap(file->str().c_str()));
     if (!pixmap) return 0;
     const int64_t across = w > 0 ? pixmap->width / w : 0, down = h > 0 ? pixmap->height / h : 0;
     // A negative first cell or more cells than the picture holds is refused.
     if (first < 0 || count < 1 || int64_t{first} + count > across * down) {
         if (w < 1 || h < 1 || count < 1) raiseError("Illegal Parameter for CreateImage");
-        KRObject::release(pixmap);
         return 0;
     }
     K2DImage* image = createImage(w, h, count, flags);
@@ -134,7 +124,6 @@ int loadAnimImage(KRString* file, int w, int h, int first, int count, int flags)
             if (x + w > pixmap->width) x = 0, y += h;
         }
     }
-    KRObject::release(pixmap);
     return handleOf(image);
 }
 
@@ -224,22 +213,17 @@ void transform(int handle, float a, float b, float c, float d) {
     if (!image) return;
     const float m[4] = {a, c, b, d};
     // Every frame first, so that a failure leaves the image as it was.
-    std::vector<KRGraphics*> made;
+    std::vector<KRRef<KRGraphics>> made;
     int32_t hx = image->handleX, hy = image->handleY;
     for (size_t i = 0; i < image->frames.size(); ++i) {
-        KRGraphics* g = transformPixmap(image->frames[i]->graphics, m, filterOn, image->maskColor,
-                                        i == 0 ? &hx : nullptr, i == 0 ? &hy : nullptr);
-        if (!g) {
-            for (KRGraphics* done : made) KRObject::release(done);
-            return;
-        }
-        made.push_back(g);
+        KRRef<KRGraphics> g = adopted(transformPixmap(image->frames[i]->graphics, m, filterOn, image->maskColor,
+                                                      i == 0 ? &hx : nullptr, i == 0 ? &hy : nullptr));
+        if (!g) return;
+        made.push_back(std::move(g));
     }
     for (size_t i = 0; i < made.size(); ++i) {
         made[i]->setMask(image->maskColor);
-        KRObject::release(image->frames[i]);
-        image->frames[i] = new K2DBuffer(made[i]);
-        KRObject::release(made[i]);
+        image->frames[i] = adopted(new K2DBuffer(made[i]));
     }
     image->handleX = hx, image->handleY = hy;
     image->width = made[0]->width, image->height = made[0]->height;

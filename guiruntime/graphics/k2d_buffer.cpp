@@ -15,12 +15,8 @@ int32_t bufferQueryId() {
     return kBufferQueryId;
 }
 
-K2DBuffer::K2DBuffer(KRGraphics* g) : lockBank(new KRBank), graphics(g), context(nullptr) {
-    ++graphics->refCount;
-    if (KRGrDriver2D* driver = current2DDriver()) {
-        context = driver->createContext(g);
-        ++context->refCount;
-    }
+K2DBuffer::K2DBuffer(KRGraphics* g) : lockBank(adopted(new KRBank)), graphics(retained(g)) {
+    if (KRGrDriver2D* driver = current2DDriver()) context = retained(driver->createContext(g));
 }
 
 K2DBuffer::~K2DBuffer() {
@@ -29,9 +25,6 @@ K2DBuffer::~K2DBuffer() {
         --lockCount;
         if (lockCount == 0) graphics->unlock();
     }
-    KRObject::release(lockBank);
-    KRObject::release(context);
-    KRObject::release(graphics);
 }
 
 int32_t K2DBuffer::query(int32_t qid) {

@@ -19,12 +19,12 @@ public:
     int32_t query(int32_t qid) override;
 
     int32_t lockCount = 0;
-    KRBank* lockBank;
+    KRRef<KRBank> lockBank;
     int32_t lockedPitch = 0;
     int32_t lockedFormat = 0;
     uint8_t* lockedPixels = nullptr;
-    KRGraphics* graphics;
-    KRGrContext* context;
+    KRRef<KRGraphics> graphics;
+    KRRef<KRGrContext> context;
     int32_t originX = 0, originY = 0;
     uint32_t color = 0xFFFFFFFF;
     uint32_t clsColor = 0;

@@ -60,9 +60,7 @@ void graphics(int width, int height, int depth, int flags) {
     default: raiseError("Illegal Graphics flags");
     }
     const int32_t format = depth == 24 ? 3 : depth == 32 ? 4 : 1;
-    KRString* title = defaultAppTitle();
-    KRScreen* opened = openScreen(title, width, height, format, screenFlags);
-    KRObject::release(title);
+    KRScreen* opened = openScreen(adopted(defaultAppTitle()), width, height, format, screenFlags);
     if (!opened) raiseError("Failed to set display mode");
     screen = opened;
     graphicsBuffer = new K2DBuffer(screen->graphics());
@@ -243,19 +241,16 @@ int desktopBufferCommand() {
 int loadBuffer(int handle, KRString* file) {
     K2DBuffer* b = k2d::bufferOf(handle);
     if (!b) return 0;
-    KRGraphics* pixmap = loadPixmap(file->str().c_str());
+    KRRef<KRGraphics> pixmap = adopted(loadPixmap(file->str().c_str()));
     if (!pixmap) return 0;
     KRGraphics* g = b->graphics;
     if (pixmap->width != g->width || pixmap->height != g->height) {
         const float m[4] = {float(g->width) / pixmap->width, 0, 0, float(g->height) / pixmap->height};
-        KRGraphics* scaled = transformPixmap(pixmap, m, true, 0, nullptr, nullptr);
-        KRObject::release(pixmap);
-        if (!scaled) return 0;
-        pixmap = scaled;
+        pixmap = adopted(transformPixmap(pixmap, m, true, 0, nullptr, nullptr));
+        if (!pixmap) return 0;
     }
     // A scaled picture may come out a pixel larger than the buffer.
     g->blit(0, 0, std::min(pixmap->width, g->width), std::min(pixmap->height, g->height), pixmap, 0, 0, 0);
-    KRObject::release(pixmap);
     return 1;
 }
 

@@ -182,12 +182,8 @@ KRPixmap::~KRPixmap() {
 }
 
 KRPixmap* KRPixmap::create(int32_t w, int32_t h, int32_t format, int32_t alignment) {
-    auto* pixmap = new KRPixmap(w, h, format, alignment);
-    if (!pixmap->pixels) {
-        KRObject::release(pixmap);
-        return nullptr;
-    }
-    return pixmap;
+    auto pixmap = adopted(new KRPixmap(w, h, format, alignment));
+    return pixmap->pixels ? pixmap.take() : nullptr;
 }
 
 KRGraphics* KRPixmap::createCompatible(int32_t w, int32_t h) {

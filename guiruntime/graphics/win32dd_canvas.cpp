@@ -13,7 +13,7 @@ class Win32DDCanvas final : public Win32Canvas {
 public:
     using Win32Canvas::Win32Canvas;
     void flip(bool) override {
-        auto* g = static_cast<Win32DDGraphics*>(graphics_);
+        auto* g = static_cast<Win32DDGraphics*>(graphics_.get());
         if (g && g->surface()) presentGraphics();
     }
 

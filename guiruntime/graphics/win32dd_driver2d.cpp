@@ -37,7 +37,7 @@ public:
     }
 
     void text(int32_t x, int32_t y, const std::string& str) override {
-        auto* font = dynamic_cast<Win32Font*>(context->font);
+        auto* font = dynamic_cast<Win32Font*>(context->font.get());
         if (!font || str.empty()) return;
         uint8_t* pixels;
         int32_t pitch, format;

@@ -65,17 +65,16 @@ Win32DDGraphics* ddDesktopGraphics() {
 }
 
 Win32DDGraphics::Win32DDGraphics(int32_t w, int32_t h, int32_t k) : KRGraphics(w, h), kind(k) {
-    if (kind == kSystemWithVideoCopy) companion_ = new Win32DDGraphics(w, h, kVideo);
+    if (kind == kSystemWithVideoCopy) companion_ = adopted(new Win32DDGraphics(w, h, kVideo));
 }
 
 Win32DDGraphics::~Win32DDGraphics() {
-    KRObject::release(companion_);
+    companion_.reset();
     if (lockCount_ > 0) {
         lockCount_ = 1;
         unlock();
     }
     releaseSurfaces();
-    KRObject::release(fallback_);
 }
 
 int32_t Win32DDGraphics::query(int32_t qid) {
@@ -213,7 +212,7 @@ void Win32DDGraphics::lock(uint8_t** pixels, int32_t* pitch, int32_t* outFormat)
             lockedFormat_ = format;
         } else {
             // Drawing lands in a stand-by pixmap and is lost.
-            if (!fallback_) fallback_ = new KRPixmap(width, height, 4, 4);
+            if (!fallback_) fallback_ = adopted(new KRPixmap(width, height, 4, 4));
             pixels_ = fallback_->pixels;
             pitch_ = fallback_->pitch;
             lockedFormat_ = fallback_->pixels ? 4 : 0;
@@ -229,10 +228,7 @@ void Win32DDGraphics::unlock() {
     if (lockCount_ <= 0 || --lockCount_ > 0) return;
     if (surface_) surface_->unlock();
     retired_.clear();
-    if (fallback_) {
-        KRObject::release(fallback_);
-        fallback_ = nullptr;
-    }
+    fallback_.reset();
     pixels_ = nullptr;
 }
 

@@ -53,12 +53,12 @@ private:
 
     std::unique_ptr<host::VideoSurface> surface_;
     std::unique_ptr<host::VideoSurface> front_;  // kind 4 only
-    Win32DDGraphics* companion_ = nullptr;       // kind 2 only
+    KRRef<Win32DDGraphics> companion_;           // kind 2 only
     int32_t lockCount_ = 0;
     uint8_t* pixels_ = nullptr;
     int32_t pitch_ = 0;
     int32_t lockedFormat_ = 0;
-    KRPixmap* fallback_ = nullptr;
+    KRRef<KRPixmap> fallback_;
     // Surfaces replaced while the program held a lock: kept until the unlock,
     // so its pointer stays valid.
     std::vector<std::unique_ptr<host::VideoSurface>> retired_;

@@ -101,15 +101,14 @@ class Win32DDFullScreen final : public Win32DDScreen {
 public:
     Win32DDFullScreen(int32_t w, int32_t h, int32_t format, int32_t flags)
         : format_(format), flags_(flags),
-          graphics_(new Win32DDGraphics(w, h, (flags & kScreenDoubleBuffered) ? Win32DDGraphics::kFlipping
-                                                                               : Win32DDGraphics::kPrimary)) {}
+          graphics_(adopted(new Win32DDGraphics(w, h, (flags & kScreenDoubleBuffered) ? Win32DDGraphics::kFlipping
+                                                                                       : Win32DDGraphics::kPrimary))) {}
     ~Win32DDFullScreen() override {
         if (exclusive == this) {
             exclusive = nullptr;
             virtual_display::restoreMode();
         }
         window_.reset();
-        KRObject::release(graphics_);
     }
     KRGraphics* graphics() override { return graphics_; }
 
@@ -149,12 +148,12 @@ private:
     static inline Win32DDFullScreen* exclusive = nullptr;
     int32_t format_;
     int32_t flags_;
-    Win32DDGraphics* graphics_;
+    KRRef<Win32DDGraphics> graphics_;
 };
 
 class Win32DDVirtualScreen final : public Win32DDScreen {
 public:
-    Win32DDVirtualScreen(int32_t w, int32_t h) : graphics_(new Win32DDGraphics(w, h, Win32DDGraphics::kVideo)) {
+    Win32DDVirtualScreen(int32_t w, int32_t h) : graphics_(adopted(new Win32DDGraphics(w, h, Win32DDGraphics::kVideo))) {
         graphics_->fill(0, 0, w, h, 0xFF000000);
         // No frame is drawn around the client area here, so the window is
         // the client area, centred on the desktop.
@@ -162,7 +161,6 @@ public:
     }
     ~Win32DDVirtualScreen() override {
         window_.reset();
-        KRObject::release(graphics_);
     }
     KRGraphics* graphics() override { return graphics_; }
     void flip(bool vwait) override {
@@ -176,7 +174,7 @@ public:
     }
 
 private:
-    Win32DDGraphics* graphics_;
+    KRRef<Win32DDGraphics> graphics_;
 };
 
 class Win32DDScreenDriver final : public KRScreenDriver {

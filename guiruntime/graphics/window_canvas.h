@@ -16,14 +16,13 @@ public:
         native_->setInput([this](const host::gui::KeyInput& key) { return hwnd_.keyInput(key); },
                           [this](const host::gui::PointerInput& p) { hwnd_.pointerInput(p, width, height); });
     }
-    ~Win32Canvas() override { KRObject::release(graphics_); }
 
     void clientRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) override {
         *x = 0, *y = 0, *w = width, *h = height;
     }
     KRGraphics* graphics() override {
         if (!graphics_) {
-            graphics_ = makeGraphics(width, height);
+            graphics_ = adopted(makeGraphics(width, height));
             hwnd_.setLogicalSize(width, height);
         }
         return graphics_;
@@ -54,5 +53,5 @@ protected:
     }
 
     Win32Hwnd hwnd_;
-    KRGraphics* graphics_ = nullptr;
+    KRRef<KRGraphics> graphics_;
 };

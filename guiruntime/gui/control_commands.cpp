@@ -170,9 +170,7 @@ int createToolBar(KRString* icons, int x, int y, int width, int height, int grou
     KRGroup* g = castGroup(group);
     KRToolBar* bar = guiDriver()->createToolBar(g, style);
     const int handle = finishCreation(bar, x, y, width, height, nullptr);
-    KRIconStrip* strip = guiDriver()->loadIconStrip(icons->str());
-    bar->setIconStrip(strip);
-    KRObject::release(strip);
+    bar->setIconStrip(adopted(guiDriver()->loadIconStrip(icons->str())));
     return handle;
 }
 

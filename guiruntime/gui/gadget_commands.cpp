@@ -117,7 +117,7 @@ int gadgetFont(int gadget) {
 }
 
 KRString* gadgetText(int gadget) {
-    return castGadget(gadget)->text->retain();
+    return castGadget(gadget)->text.share();
 }
 
 int gadgetGroup(int gadget) {

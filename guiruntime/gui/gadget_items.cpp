@@ -3,39 +3,33 @@
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 
-KRItemArray::~KRItemArray() {
-    for (KRString* t : texts_) KRObject::release(t);
-}
+KRItemArray::~KRItemArray() = default;
 
 void KRItemArray::check(int32_t index, int32_t limit) const {
     if (index < 0 || index >= limit) raiseError("Gadget item list index out of range");
 }
 
 void KRItemArray::clear() {
-    for (KRString* t : texts_) KRObject::release(t);
     texts_.clear();
     selected_ = -1;
 }
 
 void KRItemArray::add(KRString* t) {
-    texts_.push_back(t->retain());
+    texts_.push_back(retained(t));
 }
 
 void KRItemArray::insert(int32_t index, KRString* t) {
     check(index, count() + 1);
-    texts_.insert(texts_.begin() + index, t->retain());
+    texts_.insert(texts_.begin() + index, retained(t));
 }
 
 void KRItemArray::modify(int32_t index, KRString* t) {
     check(index, count());
-    t->retain();
-    KRObject::release(texts_[static_cast<size_t>(index)]);
-    texts_[static_cast<size_t>(index)] = t;
+    texts_[static_cast<size_t>(index)] = retained(t);
 }
 
 void KRItemArray::remove(int32_t index) {
     check(index, count());
-    KRObject::release(texts_[static_cast<size_t>(index)]);
     texts_.erase(texts_.begin() + index);
 }
 
@@ -50,10 +44,10 @@ void KRItemArray::select(int32_t index) {
 
 KRString* KRItemArray::text(int32_t index) {
     check(index, count());
-    return texts_[static_cast<size_t>(index)]->retain();
+    return texts_[static_cast<size_t>(index)].share();
 }
 
-KRMenu::KRMenu(KRString* t, int32_t menuId, KRMenu* parent) : text(t->retain()), id(menuId) {
+KRMenu::KRMenu(KRString* t, int32_t menuId, KRMenu* parent) : text(retained(t)), id(menuId) {
     if (!parent) return;
     KRMenu** link = &parent->firstChild;
     while (*link) link = &(*link)->nextSibling;
@@ -69,12 +63,8 @@ void KRMenu::free() {
     KRObject::free();
 }
 
-KRMenu::~KRMenu() {
-    KRObject::release(text);
-}
+KRMenu::~KRMenu() = default;
 
 void KRMenu::setText(KRString* t) {
-    t->retain();
-    KRObject::release(text);
-    text = t;
+    text = retained(t);
 }

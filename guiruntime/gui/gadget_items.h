@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guiruntime/object/krobject.h"
+#include "guiruntime/object/krref.h"
 
 class KRString;
 
@@ -27,7 +28,7 @@ private:
     void check(int32_t index, int32_t limit) const;
 
     int32_t selected_ = -1;
-    std::vector<KRString*> texts_;
+    std::vector<KRRef<KRString>> texts_;
 };
 
 class KRMenu final : public KRObject {
@@ -42,7 +43,7 @@ public:
 
     void setText(KRString* text);
 
-    KRString* text;
+    KRRef<KRString> text;
     int32_t id;
     bool checked = false;
     bool enabled = true;

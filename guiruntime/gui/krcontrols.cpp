@@ -12,11 +12,9 @@ void KRProgBar::update(float p) {
     progress = p;
 }
 
-KRItemGadget::KRItemGadget() : items(new KRItemArray) {}
+KRItemGadget::KRItemGadget() : items(adopted(new KRItemArray)) {}
 
-KRItemGadget::~KRItemGadget() {
-    KRObject::release(items);
-}
+KRItemGadget::~KRItemGadget() = default;
 
 void KRItemGadget::clear() {
     items->clear();

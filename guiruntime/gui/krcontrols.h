@@ -40,7 +40,7 @@ public:
     virtual void remove(int32_t index);
     virtual void select(int32_t index);
 
-    KRItemArray* items;
+    KRRef<KRItemArray> items;
 
     KRItemGadget(const KRItemGadget&) = delete;
     KRItemGadget& operator=(const KRItemGadget&) = delete;

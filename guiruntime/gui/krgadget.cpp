@@ -8,7 +8,7 @@
 #include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 
-KRGadget::KRGadget(KRGroup* g, int32_t s) : group(g), style(s), text(KRString::empty()) {
+KRGadget::KRGadget(KRGroup* g, int32_t s) : group(g), style(s), text(adopted(KRString::empty())) {
     if (group) group->addChild(this);
     captureLayoutBasis();
 }
@@ -18,27 +18,18 @@ KRGadget::~KRGadget() {
         auto& list = group->children;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    KRObject::release(iconStrip);
-    KRObject::release(text);
-    KRObject::release(font);
 }
 
 void KRGadget::setIconStrip(KRIconStrip* strip) {
-    if (strip) strip->refCount++;
-    KRObject::release(iconStrip);
-    iconStrip = strip;
+    iconStrip = retained(strip);
 }
 
 void KRGadget::setFont(KRFont* f) {
-    if (f) f->refCount++;
-    KRObject::release(font);
-    font = f;
+    font = retained(f);
 }
 
 void KRGadget::setText(KRString* t) {
-    t->retain();
-    KRObject::release(text);
-    text = t;
+    text = retained(t);
 }
 
 void KRGadget::setShape(int32_t nx, int32_t ny, int32_t w, int32_t h) {
@@ -130,9 +121,7 @@ void KRGroup::removeChild(KRGadget* child) {
 }
 
 KRWindow::KRWindow(KRGroup* g, int32_t s) : KRGroup(g, s) {
-    KRString* empty = KRString::empty();
-    menu = new KRMenu(empty, -1, nullptr);
-    KRObject::release(empty);
+    menu = adopted(new KRMenu(adopted(KRString::empty()), -1, nullptr));
 }
 
 KRWindow* KRWindow::active = nullptr;
@@ -146,8 +135,6 @@ void KRWindow::setMinSize(int32_t width, int32_t height) {
 }
 
 void KRWindow::free() {
-    KRMenu* tree = menu;
-    menu = nullptr;
-    KRObject::release(tree);
+    menu.reset();
     KRGroup::free();
 }

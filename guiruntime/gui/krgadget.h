@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guiruntime/event/event_source.h"
+#include "guiruntime/object/krref.h"
 
 class KRFont;
 class KRGroup;
@@ -39,9 +40,9 @@ public:
     int32_t x = 0, y = 0, width = 0, height = 0;
     bool visible = false;
     bool enabled = true;
-    KRFont* font = nullptr;
-    KRString* text;
-    KRIconStrip* iconStrip = nullptr;
+    KRRef<KRFont> font;
+    KRRef<KRString> text;
+    KRRef<KRIconStrip> iconStrip;
 
     struct Rect {
         int32_t x = 0, y = 0, width = 0, height = 0;
@@ -103,7 +104,7 @@ public:
     // The window last activated; null when none or after it was freed.
     static KRWindow* active;
 
-    KRMenu* menu;
+    KRRef<KRMenu> menu;
     bool minimised = false;
     bool maximised = false;
     int32_t minWidth = 0, minHeight = 0;

@@ -36,7 +36,7 @@ void disableMenu(int menu) {
 }
 
 KRString* menuText(int menu) {
-    return castMenu(menu)->text->retain();
+    return castMenu(menu)->text.share();
 }
 
 int menuChecked(int menu) {

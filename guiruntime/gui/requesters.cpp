@@ -12,10 +12,8 @@ namespace {
 
 host::MessageAnswer ask(const std::string& text, bool serious, host::MessageButtons buttons,
                         host::MessageAnswer defaultAnswer) {
-    KRString* title = defaultAppTitle();
     host::MessageBoxRequest request;
-    request.caption = title->str();
-    KRObject::release(title);
+    request.caption = adopted(defaultAppTitle())->str();
     request.text = text;
     request.buttons = buttons;
     request.defaultAnswer = defaultAnswer;

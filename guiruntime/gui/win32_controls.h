@@ -127,7 +127,7 @@ public:
 private:
     friend class Win32TreeViewNode;
     std::shared_ptr<Win32TreeViewNode::Tree> tree_;
-    Win32TreeViewNode* root_ = nullptr;
+    KRRef<Win32TreeViewNode> root_;
     Win32TreeViewNode* selected_ = nullptr;
     std::map<int32_t, Win32TreeViewNode*> nodes_;
     int32_t nextId_ = 1;

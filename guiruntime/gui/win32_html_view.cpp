@@ -4,32 +4,22 @@
 
 namespace kev = kr_event;
 
-namespace {
-
-void replace(KRString** field, const std::string& text) {
-    KRString* old = *field;
-    *field = KRString::make(text);
-    KRObject::release(old);
-}
-
-}  // namespace
-
 Win32HtmlView::Win32HtmlView(KRGroup* group, int32_t style)
     : Win32Control(group, style,
                    host::gui::NativeHtmlView::create(nativeClientOf(group), (style & kNoContextMenu) == 0)),
-      currentUrl_(KRString::empty()),
-      eventUrl_(KRString::empty()) {
+      currentUrl_(adopted(KRString::empty())),
+      eventUrl_(adopted(KRString::empty())) {
     native_->shouldCancel = [this](const std::string&) {
         const bool cancel = (this->style & kProgramNavigates) && foreignNavigation_;
         foreignNavigation_ = true;
         return cancel;
     };
     native_->onCancelled = [this](const std::string& url) {
-        replace(&eventUrl_, url);
+        eventUrl_ = adopted(KRString::make(url));
         emit(kev::kGadgetAction, 1, 0, 0, 0);
     };
     native_->onLoaded = [this](const std::string& url) {
-        replace(&currentUrl_, url);
+        currentUrl_ = adopted(KRString::make(url));
         emit(kev::kGadgetAction, 0, 0, 0, 0);
     };
     // The first page is the view's own.
@@ -41,8 +31,6 @@ Win32HtmlView::~Win32HtmlView() {
     native_->shouldCancel = nullptr;
     native_->onCancelled = nullptr;
     native_->onLoaded = nullptr;
-    KRObject::release(currentUrl_);
-    KRObject::release(eventUrl_);
 }
 
 void Win32HtmlView::startNavigation(const std::string& url) {

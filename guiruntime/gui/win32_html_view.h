@@ -19,14 +19,14 @@ public:
     void back() override;
     void forward() override;
     int32_t status() override;
-    KRString* currentUrl() override { return currentUrl_->retain(); }
-    KRString* eventUrl() override { return eventUrl_->retain(); }
+    KRString* currentUrl() override { return currentUrl_.share(); }
+    KRString* eventUrl() override { return eventUrl_.share(); }
 
 private:
     void startNavigation(const std::string& url);
 
     // False while a navigation that the program asked for is starting.
     bool foreignNavigation_ = true;
-    KRString* currentUrl_;
-    KRString* eventUrl_;
+    KRRef<KRString> currentUrl_;
+    KRRef<KRString> eventUrl_;
 };

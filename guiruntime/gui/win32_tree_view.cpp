@@ -7,7 +7,7 @@ Win32TreeView::Win32TreeView(KRGroup* group, int32_t style)
     : Win32Control(group, style, host::gui::NativeTreeView::create(nativeClientOf(group))),
       tree_(std::make_shared<Win32TreeViewNode::Tree>(Win32TreeViewNode::Tree{this})) {
     // After every member: the root enters the node map.
-    root_ = new Win32TreeViewNode(tree_, 0, nullptr);
+    root_ = adopted(new Win32TreeViewNode(tree_, 0, nullptr));
     native_->onSelected = [this](int id) {
         auto it = nodes_.find(id);
         if (it == nodes_.end()) return;
@@ -17,7 +17,7 @@ Win32TreeView::Win32TreeView(KRGroup* group, int32_t style)
 }
 
 Win32TreeView::~Win32TreeView() {
-    KRObject::release(root_);
+    root_.reset();
     tree_->view = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "guiruntime/audio/audio_driver.h"
 #include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/movie/krmovie.h"
+#include "guiruntime/object/krref.h"
 #include "guiruntime/run/run_step.h"
 #include "hostlayer/base/path_resolver.h"
 #include "hostlayer/movie/movie.h"
@@ -16,15 +17,14 @@ namespace {
 
 class Win32DSMovie final : public KRMovie {
 public:
-    Win32DSMovie(std::unique_ptr<host::movie::Movie> movie, Win32DDGraphics* graphics)
-        : movie_(std::move(movie)), graphics_(graphics) {
+    Win32DSMovie(std::unique_ptr<host::movie::Movie> movie, KRRef<Win32DDGraphics> graphics)
+        : movie_(std::move(movie)), graphics_(std::move(graphics)) {
         if (movie_->hasSoundTrack() && audioDriver().state == KRModule::kStarted)
             soundTrack_ = audioDriver().playTrack(movie_->openSoundTrack());
     }
 
     ~Win32DSMovie() override {
         audioDriver().closeTrack(soundTrack_);
-        KRObject::release(graphics_);
     }
 
     int32_t width() override { return graphics_->width; }
@@ -84,7 +84,7 @@ private:
     }
 
     std::unique_ptr<host::movie::Movie> movie_;
-    Win32DDGraphics* graphics_;
+    KRRef<Win32DDGraphics> graphics_;
     bool playing_ = true;
     int32_t soundTrack_ = 0;
 };
@@ -108,13 +108,13 @@ public:
     KRMovie* openMovie(const std::string& file) override {
         auto movie = host::movie::Movie::open(host::resolvePath(file), host::movie::Pacing::EveryCall);
         if (!movie) return nullptr;
-        auto* graphics = new Win32DDGraphics(movie->width(), movie->height(), Win32DDGraphics::kVideo);
+        auto graphics = adopted(new Win32DDGraphics(movie->width(), movie->height(), Win32DDGraphics::kVideo));
         if (!graphics->validate()) {
-            KRObject::release(graphics);
+            graphics.reset();
             movie.reset();
             raiseError("Failed to create DirectDraw graphics");
         }
-        auto* result = new Win32DSMovie(std::move(movie), graphics);
+        auto* result = new Win32DSMovie(std::move(movie), std::move(graphics));
         addResource(result);
         return result;
     }

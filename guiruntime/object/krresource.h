@@ -3,6 +3,7 @@
 // once: the owner's ring of dependants and the target's ring of owners. A
 // resource's list head is the head of both of its rings.
 #include "guiruntime/object/krobject.h"
+#include "guiruntime/object/krref.h"
 
 struct KRLink {
     KRObject* target = nullptr;  // null in a list head

@@ -34,10 +34,7 @@ KRString* inputCommand(KRString* prompt) {
     writeCommand(prompt);
     char line[256];
     if (!std::fgets(line, sizeof line, stdin)) return KRString::empty();
-    KRString* raw = new KRString(line, static_cast<int32_t>(std::strlen(line)));
-    KRString* trimmed = raw->trim();
-    KRObject::release(raw);
-    return trimmed;
+    return adopted(new KRString(line, static_cast<int32_t>(std::strlen(line))))->trim();
 }
 
 void runtimeErrorCommand(KRString* error) {
@@ -45,13 +42,11 @@ void runtimeErrorCommand(KRString* error) {
 }
 
 void appTitleCommand(KRString* title) {
-    setAppTitle(title->retain());
+    setAppTitle(retained(title));
 }
 
 KRString* systemPropertyCommand(KRString* name) {
-    KRString* lower = name->toLower();
-    const std::string value = host::systemProperty(lower->str());
-    KRObject::release(lower);
+    const std::string value = host::systemProperty(adopted(name->toLower())->str());
     return KRString::make(value);
 }
 

@@ -25,7 +25,7 @@ public:
     }
     void debugInfo(const char* message) override { currentDebugger()->debugMsg(message, false); }
 
-    void setTitle(const std::string& title, const std::string&) override { setAppTitle(KRString::make(title)); }
+    void setTitle(const std::string& title, const std::string&) override { setAppTitle(adopted(KRString::make(title))); }
     bool execute(const std::string& command) override {
         const ExecCommand parsed = parseExecCommand(command, true);
         return !parsed.malformed && !parsed.program.empty() && runExecCommand(parsed);

@@ -28,11 +28,9 @@ public:
     void debugLeave() override {}
     void debugLog(const char*) override {}
     void debugMsg(const char* msg, bool) override {
-        KRString* title = defaultAppTitle();
         host::MessageBoxRequest request;
-        request.caption = title->str();
+        request.caption = adopted(defaultAppTitle())->str();
         request.text = msg ? msg : "";
-        KRObject::release(title);
         host::showMessageBox(request);
     }
 };
@@ -40,8 +38,8 @@ public:
 BuiltinDebugger builtinDebugger;
 KRDebugger* debugger = &builtinDebugger;
 int state = kProgramBefore;
-KRString* commandLine = nullptr;
-KRString* appTitle = nullptr;
+KRRef<KRString> commandLine;
+KRRef<KRString> appTitle;
 ProgramExit programExit;
 
 constexpr int kMessageSize = 256;
@@ -104,15 +102,14 @@ void runProgram(void (*entry)(), const char* args, KRDebugger* d) {
     currentProgramExit = &programExit;
     if (sigsetjmp(programExit.buffer, 1) == 0) {
         if (startModules()) {
-            commandLine = args ? new KRString(args) : KRString::empty();
+            commandLine = adopted(args ? new KRString(args) : KRString::empty());
             state = kProgramRunning;
             entry();
         }
     }
     currentProgramExit = outer;
     finishPumpDispatch();
-    KRObject::release(commandLine);
-    commandLine = nullptr;
+    commandLine.reset();
     state = kProgramEnding;
     stopModules();
     activeHost = nullptr;
@@ -162,16 +159,15 @@ KRString* defaultAppTitle() {
         std::string name = path.substr(path.find_last_of("/\\") + 1);
         const size_t dot = name.rfind('.');
         if (dot != std::string::npos) name.resize(dot);
-        appTitle = new KRString(name.c_str());
+        appTitle = adopted(new KRString(name.c_str()));
     }
-    return appTitle->retain();
+    return appTitle.share();
 }
 
-void setAppTitle(KRString* title) {
-    KRObject::release(appTitle);
-    appTitle = title;
+void setAppTitle(KRRef<KRString> title) {
+    appTitle = std::move(title);
 }
 
 KRString* commandLineString() {
-    return commandLine ? commandLine->retain() : KRString::empty();
+    return commandLine ? commandLine.share() : KRString::empty();
 }

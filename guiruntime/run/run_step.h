@@ -3,6 +3,7 @@
 // exit buffer and stops the modules, whatever way the program ends; and the
 // paths by which a program ends (End, runtime errors, internal errors).
 #include "guiruntime/host/runtime_interface.h"
+#include "guiruntime/object/krref.h"
 
 class KRString;
 
@@ -31,8 +32,8 @@ void debugLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The application title (a new reference): the one a program set, else the
 // executable's file name without its extension.
 KRString* defaultAppTitle();
-// Takes over one reference of `title` (null clears it).
-void setAppTitle(KRString* title);
+// Keeps `title` (null clears it).
+void setAppTitle(KRRef<KRString> title);
 
 // The argument text of the run (a new reference).
 KRString* commandLineString();

@@ -2,6 +2,7 @@
 // closed when that mode ends.
 #include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
+#include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/korvo3d_module.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
@@ -47,8 +48,8 @@ void korvo3d_close() {
     if (!k3d.scene) return;
     while (Entity* root = Entity::rootHead()) freeEntity(root);
     k3d.entities.clear();
-    freeAllBrushes();
-    freeAllTextures();
+    k3d.brushes.freeAll();
+    k3d.textures.freeAll();
     TextureStore::clearFilters();
     TextureStore::setGraphics(nullptr);
     k3d.loaderMatrices.clear();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 
 #include "runtime/engine3d/entity/object.h"
+#include "shared/handles/handle_registry.h"
 
 using geom::Quat;
 using geom::Vector;
@@ -24,8 +24,8 @@ float wrapTime(float time, float length) {
 
 // The live animators, so that an animated object going away leaves none
 // of them pointing at it.
-std::unordered_set<Animator*>& liveAnimators() {
-    static std::unordered_set<Animator*> live;
+HandleRegistry<Animator>& liveAnimators() {
+    static HandleRegistry<Animator> live;
     return live;
 }
 

@@ -62,7 +62,7 @@ int emitSound(int sound, int entity) {
     if (!o) return 0;
     if (!k3d.listener) debugFail("No Listener created");
     gxAudio* audio = audioModuleAudio();
-    gxSound* s = audio ? audio->verifySound(reinterpret_cast<gxSound*>(static_cast<uintptr_t>(static_cast<uint32_t>(sound)))) : nullptr;
+    gxSound* s = audio ? audio->sounds().find(sound) : nullptr;
     if (!s) {
         if (sound) debugFail("Sound does not exist");
         return 0;

@@ -1,5 +1,6 @@
 // The global 3D settings and world commands.
 #include "runtime/core/lang/krstr.h"
+#include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/entity.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
@@ -51,8 +52,8 @@ float stats3D(int type) {
 void clearWorld(int entities, int brushes, int textures) {
     if (entities)
         while (Entity* root = Entity::rootHead()) freeEntity(root);
-    if (brushes) freeAllBrushes();
-    if (textures) freeAllTextures();
+    if (brushes) k3d.brushes.freeAll();
+    if (textures) k3d.textures.freeAll();
 }
 
 int activeTextures() {

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <unordered_set>
 
 #include "runtime/engine3d/mesh/mesh_data.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/gxmesh.h"
+#include "shared/handles/handle_registry.h"
 
 static_assert(offsetof(SurfaceVertex, bones) == gxMesh::kVertexBytes, "device vertices are the first 44 bytes");
 
 namespace {
 
-std::unordered_set<const Surface*>& liveSurfaces() {
-    static std::unordered_set<const Surface*> set;
+HandleRegistry<Surface>& liveSurfaces() {
+    static HandleRegistry<Surface> set;
     return set;
 }
 
@@ -29,8 +29,8 @@ Surface::~Surface() {
     if (mesh_ && meshGraphics_) meshGraphics_->freeMesh(mesh_);
 }
 
-bool Surface::isLive(const Surface* surface) {
-    return surface && liveSurfaces().count(surface);
+Surface* Surface::fromHandle(uint32_t handle) {
+    return liveSurfaces().find(handle);
 }
 
 void Surface::setBrush(const Brush& brush) {

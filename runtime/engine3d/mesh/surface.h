@@ -48,8 +48,8 @@ public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    // Whether a surface handle is a surface that exists.
-    static bool isLive(const Surface* surface);
+    // The surface that a handle names, or null when it names none.
+    static Surface* fromHandle(uint32_t handle);
 
     MeshData* getOwner() const { return owner_; }
     void setBrush(const Brush& brush);

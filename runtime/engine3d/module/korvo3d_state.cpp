@@ -1,5 +1,7 @@
 #include "runtime/engine3d/module/korvo3d_state.h"
 
+#include <unordered_set>
+
 #include "shared/run/errors.h"
 #include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/entity/camera.h"
@@ -22,55 +24,22 @@ bool need3D() {
     return false;
 }
 
-static Entity* liveEntity(int handle) {
-    Entity* e = reinterpret_cast<Entity*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-    return k3d.entities.count(e) ? e : nullptr;
-}
-
-template <typename T>
-static T* liveHandle(const std::unordered_set<T*>& set, int handle, const char* message) {
-    T* p = reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-    if (set.count(p)) return p;
-    debugFail(message);
-    return nullptr;
-}
-
 Brush* brushArg(int handle) {
-    return liveHandle(k3d.brushes, handle, "Brush does not exist");
+    return k3d.brushes.check(handle, "Brush does not exist");
 }
 
 Texture* textureArg(int handle) {
-    return liveHandle(k3d.textures, handle, "Texture does not exist");
-}
-
-template <typename T>
-static void freeAll(std::unordered_set<T*>& set) {
-    while (!set.empty()) {
-        T* p = *set.begin();
-        set.erase(set.begin());
-        delete p;
-    }
-}
-
-void freeAllBrushes() {
-    freeAll(k3d.brushes);
-}
-
-void freeAllTextures() {
-    freeAll(k3d.textures);
+    return k3d.textures.check(handle, "Texture does not exist");
 }
 
 Entity* entityArg(int handle) {
-    Entity* e = liveEntity(handle);
-    if (!e) debugFail("Entity does not exist");
-    return e;
+    return k3d.entities.check(handle, "Entity does not exist");
 }
 
 bool parentArg(int handle, Entity*& parent) {
     parent = nullptr;
     if (!handle) return true;
-    parent = liveEntity(handle);
-    if (!parent) debugFail("Parent entity does not exist");
+    parent = k3d.entities.check(handle, "Parent entity does not exist");
     return parent != nullptr;
 }
 

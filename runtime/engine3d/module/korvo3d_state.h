@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_set>
 
 #include "runtime/engine3d/geom/geom.h"
 #include "runtime/engine3d/world/world.h"
+#include "shared/handles/handle_registry.h"
 #include "shared/host/command_table.h"
 
 class Entity;
@@ -27,10 +27,10 @@ struct Korvo3DState {
     gxGraphics* graphics = nullptr;
     gxScene* scene = nullptr;  // null while no 3D mode is open
     World* world = nullptr;    // made and deleted with the scene
-    std::unordered_set<Entity*> entities;
+    HandleRegistry<Entity> entities;
     // Brush and texture handles the commands made; kept in every run.
-    std::unordered_set<Brush*> brushes;
-    std::unordered_set<Texture*> textures;
+    HandleRegistry<Brush> brushes;
+    HandleRegistry<Texture> textures;
     std::map<std::string, geom::Transform> loaderMatrices;
     Listener* listener = nullptr;
     int trisRendered = 0;
@@ -55,9 +55,6 @@ Light* lightArg(int handle);
 // does not exist" in debug runs and null.
 Brush* brushArg(int handle);
 Texture* textureArg(int handle);
-// Frees every brush or texture handle the commands made.
-void freeAllBrushes();
-void freeAllTextures();
 // Raises `message` in debug runs.
 void debugFail(const char* message);
 

@@ -23,8 +23,7 @@ MeshModel* meshArg(int handle) {
 }
 
 Surface* surfaceArg(int handle) {
-    Surface* s = reinterpret_cast<Surface*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-    return Surface::isLive(s) ? s : nullptr;
+    return Surface::fromHandle(handle);
 }
 
 int brushHandleOf(const Brush& brush) {

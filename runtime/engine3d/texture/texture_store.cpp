@@ -6,7 +6,7 @@
 #include "shared/util/conversions.h"
 
 gxGraphics* TextureStore::graphics_ = nullptr;
-std::set<StoredTexture*> TextureStore::shared_;
+HandleRegistry<StoredTexture> TextureStore::shared_;
 int TextureStore::live_ = 0;
 std::string TextureStore::path_;
 std::vector<TextureStore::FilterRule> TextureStore::filters_;

@@ -3,9 +3,10 @@
 // every texture that asks for the same file, flags and frame layout, and
 // private sets made by size. Also the texture path that model readers set and
 // the filter rules that add flags by file name. Process-wide.
-#include <set>
 #include <string>
 #include <vector>
+
+#include "shared/handles/handle_registry.h"
 
 class gxGraphics;
 class gxCanvas;
@@ -54,7 +55,7 @@ private:
     static void loadFrames(StoredTexture& stored, int count);
 
     static gxGraphics* graphics_;
-    static std::set<StoredTexture*> shared_;
+    static HandleRegistry<StoredTexture> shared_;
     static int live_;
     static std::string path_;
     static std::vector<FilterRule> filters_;

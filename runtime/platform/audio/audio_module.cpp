@@ -28,11 +28,6 @@ gxAudio* openedAudio() {
     return audio;
 }
 
-template <typename T>
-T* fromHandle(int handle) {
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-}
-
 int toHandle(const void* object) {
     return static_cast<int>(reinterpret_cast<uintptr_t>(object));
 }
@@ -40,14 +35,12 @@ int toHandle(const void* object) {
 // The sound behind a non-zero handle, or null: an unknown handle is a
 // runtime error while the debug flag is set and is ignored otherwise.
 gxSound* soundOf(int handle) {
-    gxSound* sound = audio ? audio->verifySound(fromHandle<gxSound>(handle)) : nullptr;
-    if (!sound && debugMode) runtimePanic("Sound does not exist");
-    return sound;
+    return checkFound(audio ? audio->sounds().find(handle) : nullptr, "Sound does not exist");
 }
 
 gxChannel* channelOf(int handle) {
     if (!handle || !audio) return nullptr;
-    return audio->verifyChannel(fromHandle<gxChannel>(handle));
+    return audio->channels().find(handle);
 }
 
 int loadSound(krStr* filename) {

@@ -30,8 +30,7 @@ gxAudio::~gxAudio() {
     for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) delete *it;
     channels_.clear();
     liveChannels_.clear();
-    for (gxSound* s : sounds_) delete s;
-    sounds_.clear();
+    sounds_.freeAll();
     pool_.clear();
     musicCache_.clear();
     tracks_.closeAll(*kit_);
@@ -89,17 +88,13 @@ gxSound* gxAudio::loadSound(const std::string& name, bool use3d) {
     return sound;
 }
 
-gxSound* gxAudio::verifySound(gxSound* sound) const {
-    return sounds_.count(sound) ? sound : nullptr;
-}
-
 void gxAudio::freeSound(gxSound* sound) {
     if (!sounds_.erase(sound)) return;
     delete sound;
 }
 
 gxChannel* gxAudio::verifyChannel(gxChannel* channel) const {
-    return liveChannels_.count(channel) ? channel : nullptr;
+    return liveChannels_.contains(channel) ? channel : nullptr;
 }
 
 gxChannel* gxAudio::playMusic(const std::string& name, int mode) {

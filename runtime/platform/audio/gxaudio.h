@@ -3,13 +3,12 @@
 // round robin, the music and CD channels, and the 3D listener.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "hostlayer/audio/audio_kit.h"
 #include "hostlayer/audio/track_set.h"
+#include "shared/handles/handle_registry.h"
 
 class gxRuntime;
 class gxSound;
@@ -29,12 +28,13 @@ public:
     gxChannel* play3dSound(host::audio::Sample* sample, const float position[3], const float velocity[3]);
 
     gxSound* loadSound(const std::string& name, bool use3d);
-    gxSound* verifySound(gxSound* sound) const;
     void freeSound(gxSound* sound);
+    const HandleRegistry<gxSound>& sounds() const { return sounds_; }
 
     // A channel that this object made, else null: handles from programs are
     // looked up here before use.
     gxChannel* verifyChannel(gxChannel* channel) const;
+    const HandleRegistry<gxChannel>& channels() const { return liveChannels_; }
 
     gxChannel* playMusic(const std::string& name, int mode);
     gxChannel* playCDTrack(int track, int mode);
@@ -59,11 +59,11 @@ private:
 
     gxRuntime* runtime_;
     std::unique_ptr<host::audio::AudioKit> kit_;
-    std::set<gxSound*> sounds_;
+    HandleRegistry<gxSound> sounds_;
     std::vector<gxSoundChannel*> pool_;
     size_t nextSlot_ = 0;
     std::vector<gxChannel*> channels_;  // every channel made, deleted last first
-    std::unordered_set<gxChannel*> liveChannels_;
+    HandleRegistry<gxChannel> liveChannels_;
     std::map<std::string, gxReplayableChannel*> musicCache_;
     gxCDChannel* cdChannel_;
     host::audio::TrackSet tracks_;

@@ -2,7 +2,6 @@
 // operations go through the file-system object, which this module owns for
 // the length of a run.
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "hostlayer/base/path_resolver.h"
@@ -10,17 +9,13 @@
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/filesystem/gxfilesystem.h"
 #include "runtime/platform/filesystem/krfilestream.h"
+#include "shared/handles/handle_registry.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
 
 gxFileSystem* fileSystem = nullptr;
-std::set<krFileStream*> fileSet;
-
-template <typename T>
-T* fromHandle(int handle) {
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-}
+HandleRegistry<krFileStream> fileSet;
 
 template <typename T>
 int toHandle(T* p) {
@@ -30,16 +25,11 @@ int toHandle(T* p) {
 // The live file a handle names; unknown handles are the runtime error "File
 // does not exist" while the debug flag is set, else null.
 krFileStream* checkFile(int handle) {
-    auto it = fileSet.find(fromHandle<krFileStream>(handle));
-    if (it != fileSet.end()) return *it;
-    if (debugMode) runtimePanic("File does not exist");
-    return nullptr;
+    return fileSet.check(handle, "File does not exist");
 }
 
 gxDir* checkDir(int handle) {
-    gxDir* dir = fileSystem->verifyDir(fromHandle<gxDir>(handle));
-    if (!dir && debugMode) runtimePanic("Directory does not exist");
-    return dir;
+    return fileSystem->dirs().check(handle, "Directory does not exist");
 }
 
 int openFile(krStr* name, FileBuffer::Mode mode) {
@@ -87,7 +77,7 @@ int readDir(krStr* name) {
 }
 
 void closeDir(int handle) {
-    fileSystem->closeDir(fromHandle<gxDir>(handle));
+    fileSystem->closeDir(fileSystem->dirs().find(handle));
 }
 
 krStr* nextFile(int handle) {
@@ -136,11 +126,7 @@ bool filesystem_create() {
 }
 
 void filesystem_destroy() {
-    while (!fileSet.empty()) {
-        krFileStream* f = *fileSet.begin();
-        fileSet.erase(fileSet.begin());
-        delete f;
-    }
+    fileSet.freeAll();
     delete fileSystem;
     fileSystem = nullptr;
 }

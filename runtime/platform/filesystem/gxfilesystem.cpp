@@ -1,31 +1,16 @@
 #include "runtime/platform/filesystem/gxfilesystem.h"
 
-#include <set>
-
 #include "hostlayer/base/file_system.h"
-
-namespace {
-
-// The open listings of the process.
-std::set<gxDir*>& openDirs() {
-    static auto* dirs = new std::set<gxDir*>;
-    return *dirs;
-}
-
-}  // namespace
 
 std::string gxDir::getNextFile() {
     if (next_ >= entries_.size()) return "";
     return entries_[next_++];
 }
 
-gxFileSystem::gxFileSystem() {
-    openDirs().clear();
-}
+gxFileSystem::gxFileSystem() = default;
 
 gxFileSystem::~gxFileSystem() {
-    for (gxDir* d : openDirs()) delete d;
-    openDirs().clear();
+    dirs_.freeAll();
 }
 
 bool gxFileSystem::createDir(const std::string& name) {
@@ -64,14 +49,10 @@ gxDir* gxFileSystem::openDir(const std::string& name, int) {
     std::vector<std::string> names;
     if (!host::listFolder(name, names)) return nullptr;
     gxDir* dir = new gxDir(std::move(names));
-    openDirs().insert(dir);
+    dirs_.insert(dir);
     return dir;
 }
 
-gxDir* gxFileSystem::verifyDir(gxDir* dir) {
-    return openDirs().count(dir) ? dir : nullptr;
-}
-
 void gxFileSystem::closeDir(gxDir* dir) {
-    if (openDirs().erase(dir)) delete dir;
+    if (dirs_.erase(dir)) delete dir;
 }

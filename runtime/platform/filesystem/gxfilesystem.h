@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/handles/handle_registry.h"
+
 // One directory listing, read whole when it is opened and sorted, "." and ".."
 // first, so that programs see the same order on every run.
 class gxDir {
@@ -41,6 +43,9 @@ public:
     int getFileType(const std::string& name);
 
     gxDir* openDir(const std::string& name, int flags);
-    gxDir* verifyDir(gxDir* dir);
+    const HandleRegistry<gxDir>& dirs() const { return dirs_; }
     void closeDir(gxDir* dir);
+
+private:
+    HandleRegistry<gxDir> dirs_;  // the open listings
 };

@@ -19,10 +19,8 @@ int handleOf(gxCanvas* canvas) {
 // The fast commands skip the debug checks, but a handle that is not a live
 // buffer is still ignored rather than written through.
 gxCanvas* fastBuffer(int handle) {
-    if (!handle) return g.buffer;
-    gxCanvas* canvas = reinterpret_cast<gxCanvas*>(handle);
-    if (canvas == g.buffer || g.gfx->verifyCanvas(canvas)) return canvas;
-    return nullptr;
+    if (!handle || handle == handleOf(g.buffer)) return g.buffer;
+    return g.gfx->findCanvas(handle);
 }
 
 int frontBuffer() {
@@ -34,7 +32,7 @@ int backBuffer() {
 }
 
 void setBuffer(int buffer) {
-    selectBuffer(reinterpret_cast<gxCanvas*>(buffer));
+    if (gxCanvas* canvas = liveBuffer(buffer)) selectBuffer(canvas);
 }
 
 int graphicsBuffer() {
@@ -43,11 +41,8 @@ int graphicsBuffer() {
 
 int loadBuffer(int buffer, krStr* file) {
     const std::string name = krStr::take(file);
-    gxCanvas* dest = reinterpret_cast<gxCanvas*>(buffer);
-    if (!g.gfx->verifyCanvas(dest)) {
-        if (debugMode) runtimePanic("Buffer does not exist");
-        return 0;
-    }
+    gxCanvas* dest = liveBuffer(buffer);
+    if (!dest) return 0;
     gxCanvas* image = g.gfx->loadCanvas(name, 0);
     if (!image) return 0;
     const float sx = static_cast<float>(dest->getWidth()) / image->getWidth();
@@ -65,11 +60,8 @@ int loadBuffer(int buffer, krStr* file) {
 
 int saveBuffer(int buffer, krStr* file) {
     const std::string name = krStr::take(file);
-    gxCanvas* canvas = reinterpret_cast<gxCanvas*>(buffer);
-    if (!g.gfx->verifyCanvas(canvas)) {
-        if (debugMode) runtimePanic("Buffer does not exist");
-        return 0;
-    }
+    gxCanvas* canvas = liveBuffer(buffer);
+    if (!canvas) return 0;
     return saveCanvasBmp(canvas, name) ? 1 : 0;
 }
 

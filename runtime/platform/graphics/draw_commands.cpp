@@ -88,10 +88,7 @@ void copyRect(int sx, int sy, int w, int h, int dx, int dy, int srcBuffer, int d
 
 // A font the device owns, or null (after "Font does not exist" in debug runs).
 gxFont* fontArg(int handle) {
-    gxFont* font = reinterpret_cast<gxFont*>(handle);
-    if (g.gfx->verifyFont(font)) return font;
-    if (debugMode) runtimePanic("Font does not exist");
-    return nullptr;
+    return g.gfx->fonts().check(handle, "Font does not exist");
 }
 
 int loadFont(krStr* name, int height, int bold, int italic, int underline) {
@@ -141,10 +138,7 @@ int openMovie(krStr* file) {
 // A movie the device opened, or null (after "Movie does not exist" in debug
 // runs): a closed movie's handle is never used.
 gxMovie* movieArg(int handle) {
-    gxMovie* movie = reinterpret_cast<gxMovie*>(handle);
-    if (g.gfx->verifyMovie(movie)) return movie;
-    if (debugMode) runtimePanic("Movie does not exist");
-    return nullptr;
+    return g.gfx->movies().check(handle, "Movie does not exist");
 }
 
 int drawMovie(int handle, int x, int y, int w, int h) {

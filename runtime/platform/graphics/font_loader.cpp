@@ -19,7 +19,7 @@ bool isFontFile(const std::string& name) {
 
 gxFont* gxGraphics::loadFont(const std::string& name, int height, int flags) {
     gxFont* font = renderFont(name, height, flags);
-    if (font) fontSet_.insert(font);
+    if (font) fonts_.insert(font);
     return font;
 }
 
@@ -74,10 +74,10 @@ gxFont* gxGraphics::renderFont(const std::string& name, int height, int flags) {
 }
 
 bool gxGraphics::verifyFont(gxFont* font) const {
-    return font && fontSet_.count(font);
+    return fonts_.contains(font);
 }
 
 void gxGraphics::freeFont(gxFont* font) {
-    if (font == defaultFont_ || !fontSet_.erase(font)) return;
+    if (font == defaultFont_ || !fonts_.erase(font)) return;
     delete font;
 }

@@ -27,10 +27,6 @@ void resetDrawingState() {
 
 void selectBuffer(gxCanvas* canvas) {
     GraphicsState& g = graphicsState;
-    if (!g.gfx->verifyCanvas(canvas)) {
-        if (debugMode) runtimePanic("Buffer does not exist");
-        return;
-    }
     g.buffer = canvas;
     gxFastPixels::clear();
     resetConsoleCursor();
@@ -41,13 +37,12 @@ void selectBuffer(gxCanvas* canvas) {
     canvas->setFont(g.font);
 }
 
+gxCanvas* liveBuffer(int handle) {
+    return checkFound(graphicsState.gfx->findCanvas(handle), "Buffer does not exist");
+}
+
 gxCanvas* bufferArg(int handle) {
-    GraphicsState& g = graphicsState;
-    if (!handle) return g.buffer;
-    gxCanvas* canvas = reinterpret_cast<gxCanvas*>(handle);
-    if (g.gfx->verifyCanvas(canvas)) return canvas;
-    if (debugMode) runtimePanic("Buffer does not exist");
-    return nullptr;
+    return handle ? liveBuffer(handle) : graphicsState.buffer;
 }
 
 void releaseModeObjects() {

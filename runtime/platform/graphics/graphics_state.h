@@ -30,11 +30,13 @@ struct GraphicsState {
 
 extern GraphicsState graphicsState;
 
-// Makes a canvas the current buffer and gives it the module's drawing state.
+// Makes a live canvas the current buffer and gives it the module's drawing state.
 void selectBuffer(gxCanvas* canvas);
 
-// A buffer argument: 0 means the current buffer. A handle the device does not
-// own is "Buffer does not exist" in debug runs and null otherwise.
+// The canvas a buffer handle names. A handle the device does not own is
+// "Buffer does not exist" in debug runs and null otherwise.
+gxCanvas* liveBuffer(int handle);
+// A buffer argument: 0 means the current buffer, anything else as liveBuffer.
 gxCanvas* bufferArg(int handle);
 
 // Closes the open mode and opens another with these flags (1 window,

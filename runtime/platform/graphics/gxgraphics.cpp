@@ -20,7 +20,7 @@ gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front,
     frontCanvas_->cls();
     backCanvas_->cls();
     defaultFont_ = new gxFont(this, "courier", 12, 0);
-    fontSet_.insert(defaultFont_);
+    fonts_.insert(defaultFont_);
     frontCanvas_->setFont(defaultFont_);
     backCanvas_->setFont(defaultFont_);
     // Only a full-screen mode owns the display's gamma.
@@ -28,13 +28,10 @@ gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front,
 }
 
 gxGraphics::~gxGraphics() {
-    for (gxMovie* m : movieSet_) delete m;
-    movieSet_.clear();
-    while (!sceneSet_.empty()) freeScene(*sceneSet_.begin());
-    for (gxFont* f : fontSet_) delete f;
-    fontSet_.clear();
-    for (gxCanvas* c : canvasSet_) delete c;
-    canvasSet_.clear();
+    movies_.freeAll();
+    scenes_.freeAll([this](gxScene* scene) { releaseScene(scene); });
+    fonts_.freeAll();
+    canvases_.freeAll();
     delete backCanvas_;
     delete frontCanvas_;
 }
@@ -73,7 +70,7 @@ gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
     std::shared_ptr<host::Surface> surface = makeSurface(width, height, flags, *this);
     if (!surface) return nullptr;
     gxCanvas* canvas = new gxCanvas(this, std::move(surface), flags);
-    canvasSet_.insert(canvas);
+    canvases_.insert(canvas);
     return canvas;
 }
 
@@ -81,16 +78,21 @@ gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
     std::shared_ptr<host::Surface> surface = loadSurface(file, flags, *this);
     if (!surface) return nullptr;
     gxCanvas* canvas = new gxCanvas(this, std::move(surface), flags);
-    canvasSet_.insert(canvas);
+    canvases_.insert(canvas);
     return canvas;
 }
 
 bool gxGraphics::verifyCanvas(gxCanvas* canvas) const {
-    return canvas && (canvasSet_.count(canvas) || canvas == frontCanvas_ || canvas == backCanvas_);
+    return canvas && (canvases_.contains(canvas) || canvas == frontCanvas_ || canvas == backCanvas_);
+}
+
+gxCanvas* gxGraphics::findCanvas(uint32_t handle) const {
+    gxCanvas* canvas = reinterpret_cast<gxCanvas*>(static_cast<uintptr_t>(handle));
+    return verifyCanvas(canvas) ? canvas : nullptr;
 }
 
 void gxGraphics::freeCanvas(gxCanvas* canvas) {
-    if (canvasSet_.erase(canvas)) delete canvas;
+    if (canvases_.erase(canvas)) delete canvas;
 }
 
 void gxGraphics::copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* src, int sx, int sy, int sw,
@@ -100,7 +102,7 @@ void gxGraphics::copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* 
 }
 
 gxScene* gxGraphics::createScene() {
-    if (!sceneSet_.empty()) return nullptr;
+    if (!scenes_.empty()) return nullptr;
     if (!backCanvas_->attachZBuffer()) return nullptr;
     device3d_ = host::d3d::makeDevice(backCanvas_->getMainSurface());
     if (!device3d_) {
@@ -108,14 +110,16 @@ gxScene* gxGraphics::createScene() {
         return nullptr;
     }
     gxScene* scene = new gxScene(this, device3d_.get(), backCanvas_);
-    sceneSet_.insert(scene);
+    scenes_.insert(scene);
     return scene;
 }
 
 void gxGraphics::freeScene(gxScene* scene) {
-    if (!sceneSet_.erase(scene)) return;
-    for (gxMesh* mesh : meshSet_) delete mesh;
-    meshSet_.clear();
+    if (scenes_.erase(scene)) releaseScene(scene);
+}
+
+void gxGraphics::releaseScene(gxScene* scene) {
+    meshes_.freeAll();
     backCanvas_->releaseZBuffer();
     delete scene;
     device3d_.reset();
@@ -126,12 +130,12 @@ gxMesh* gxGraphics::createMesh(int maxVertices, int maxTriangles, int) {
     if (!device3d_ || maxVertices < 0 || maxVertices > (1 << 22) || maxTriangles < 0 || maxTriangles > (1 << 22))
         return nullptr;
     gxMesh* mesh = new gxMesh(this, maxVertices, maxTriangles);
-    meshSet_.insert(mesh);
+    meshes_.insert(mesh);
     return mesh;
 }
 
 void gxGraphics::freeMesh(gxMesh* mesh) {
-    if (meshSet_.erase(mesh)) delete mesh;
+    if (meshes_.erase(mesh)) delete mesh;
 }
 
 void gxGraphics::flip(bool vwait) {
@@ -189,8 +193,8 @@ void gxGraphics::updateGamma(bool) {
 }
 
 void gxGraphics::backup() {
-    for (gxCanvas* c : canvasSet_) c->backup();
-    for (gxMesh* m : meshSet_) m->backup();
+    for (gxCanvas* c : canvases_) c->backup();
+    for (gxMesh* m : meshes_) m->backup();
     if (!isWindowed()) backCanvas_->backup();
     frontCanvas_->backup();
 }
@@ -198,5 +202,5 @@ void gxGraphics::backup() {
 void gxGraphics::restore() {
     frontCanvas_->restore();
     if (!isWindowed()) backCanvas_->restore();
-    for (gxCanvas* c : canvasSet_) c->restore();
+    for (gxCanvas* c : canvases_) c->restore();
 }

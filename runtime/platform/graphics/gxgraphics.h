@@ -5,12 +5,12 @@
 // surfaces of that mode (the same surface for both in a window).
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "hostlayer/d3d/device.h"
 #include "hostlayer/surface/pixel_layout.h"
 #include "hostlayer/surface/surface.h"
+#include "shared/handles/handle_registry.h"
 
 class gxRuntime;
 class gxCanvas;
@@ -48,6 +48,8 @@ public:
     gxCanvas* createCanvas(int width, int height, int flags);
     gxCanvas* loadCanvas(const std::string& file, int flags);
     bool verifyCanvas(gxCanvas* canvas) const;
+    // The canvas a buffer handle names (the front and back canvases too), or null.
+    gxCanvas* findCanvas(uint32_t handle) const;
     void freeCanvas(gxCanvas* canvas);
     void copy(gxCanvas* dest, int dx, int dy, int dw, int dh, gxCanvas* src, int sx, int sy, int sw, int sh);
 
@@ -58,11 +60,12 @@ public:
     // when no face opens.
     gxFont* renderFont(const std::string& name, int height, int flags);
     bool verifyFont(gxFont* font) const;
+    const HandleRegistry<gxFont>& fonts() const { return fonts_; }
     void freeFont(gxFont* font);
     // Movies (gxmovie.cpp): null when the file is no movie that plays here.
     // Close ignores anything the device did not open.
     gxMovie* openMovie(const std::string& file);
-    bool verifyMovie(gxMovie* movie) const;
+    const HandleRegistry<gxMovie>& movies() const { return movies_; }
     void closeMovie(gxMovie* movie);
 
     // The scene renders into the back canvas through the 3D device; there is
@@ -71,7 +74,7 @@ public:
     void freeScene(gxScene* scene);
     gxMesh* createMesh(int maxVertices, int maxTriangles, int flags);
     void freeMesh(gxMesh* mesh);
-    bool verifyMesh(gxMesh* mesh) const { return meshSet_.count(mesh) != 0; }
+    bool verifyMesh(gxMesh* mesh) const { return meshes_.contains(mesh); }
     // The 3D device of the scene; null without one.
     host::d3d::Device* device3D() const { return device3d_.get(); }
 
@@ -100,17 +103,20 @@ public:
     void restore();
 
 private:
+    // Frees a scene that has left the set, with every device mesh.
+    void releaseScene(gxScene* scene);
+
     gxRuntime* runtime_;
     host::PixelLayout displayLayout_;
     gxCanvas* frontCanvas_ = nullptr;
     gxCanvas* backCanvas_ = nullptr;
     gxFont* defaultFont_ = nullptr;
-    std::set<gxCanvas*> canvasSet_;
-    std::set<gxFont*> fontSet_;
-    std::set<gxMesh*> meshSet_;
-    std::set<gxScene*> sceneSet_;
+    HandleRegistry<gxCanvas> canvases_;  // besides the front and back canvases
+    HandleRegistry<gxFont> fonts_;
+    HandleRegistry<gxMesh> meshes_;
+    HandleRegistry<gxScene> scenes_;
     std::unique_ptr<host::d3d::Device> device3d_;
-    std::set<gxMovie*> movieSet_;
+    HandleRegistry<gxMovie> movies_;
     host::GammaRamp gammaRamp_ = host::GammaRamp::identity();
     host::GammaRamp appliedRamp_ = host::GammaRamp::identity();
     bool hasGammaControl_ = false;

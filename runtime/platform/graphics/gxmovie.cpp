@@ -48,14 +48,10 @@ gxMovie* gxGraphics::openMovie(const std::string& file) {
     gxCanvas* frame = createCanvas(movie->width(), movie->height(), 0);
     if (!frame) return nullptr;
     gxMovie* result = new gxMovie(this, std::move(movie), frame);
-    movieSet_.insert(result);
+    movies_.insert(result);
     return result;
 }
 
-bool gxGraphics::verifyMovie(gxMovie* movie) const {
-    return movieSet_.count(movie) != 0;
-}
-
 void gxGraphics::closeMovie(gxMovie* movie) {
-    if (movieSet_.erase(movie)) delete movie;
+    if (movies_.erase(movie)) delete movie;
 }

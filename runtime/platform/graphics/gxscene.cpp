@@ -118,7 +118,7 @@ gxScene::gxScene(gxGraphics* graphics, Device* device, gxCanvas* target)
 }
 
 gxScene::~gxScene() {
-    for (gxLight* light : lights_) delete light;
+    lights_.freeAll();
 }
 
 void gxScene::setRS(host::d3d::RenderState state, uint32_t value) {

@@ -4,10 +4,10 @@
 // device; brushes with more texture layers than the device blends in one pass
 // are drawn in extra passes.
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "hostlayer/d3d/device_types.h"
+#include "shared/handles/handle_registry.h"
 
 namespace host::d3d {
 class Device;
@@ -138,7 +138,7 @@ private:
     int trisDrawn_ = 0;
     int hwTexUnits_ = 1, deviceUnits_ = 1;
     bool wbufferCapable_ = false;
-    std::set<gxLight*> lights_;
+    HandleRegistry<gxLight> lights_;
     std::vector<gxLight*> frameLights_;
     uint32_t rsCache_[host::d3d::kRenderStateCount];
     uint32_t tssCache_[host::d3d::kMaxStages][host::d3d::kStageStateCount];

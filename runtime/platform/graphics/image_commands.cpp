@@ -2,7 +2,6 @@
 // tiling them on the current buffer, handles, masks, transforms and the
 // overlap and pixel-exact collision tests.
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "runtime/core/lang/krstr.h"
@@ -11,6 +10,7 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/images.h"
+#include "shared/handles/handle_registry.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
@@ -21,7 +21,7 @@ struct krImage {
     std::vector<gxCanvas*> frames;
 };
 
-std::set<krImage*> images;
+HandleRegistry<krImage> images;
 bool autoMidHandle = false;
 
 int handleOf(krImage* image) {
@@ -34,10 +34,7 @@ int handleOf(gxCanvas* canvas) {
 
 // A live image, or null (after "Image does not exist" in debug runs).
 krImage* imageArg(int handle) {
-    krImage* image = reinterpret_cast<krImage*>(handle);
-    if (images.count(image)) return image;
-    if (debugMode) runtimePanic("Image does not exist");
-    return nullptr;
+    return images.check(handle, "Image does not exist");
 }
 
 // A frame of a live image, or null.
@@ -175,8 +172,9 @@ int loadAnimImage(krStr* file, int cellWidth, int cellHeight, int first, int cou
 }
 
 void freeImage(int handle) {
-    krImage* image = reinterpret_cast<krImage*>(handle);
-    if (!images.erase(image)) return;
+    krImage* image = images.find(handle);
+    if (!image) return;
+    images.erase(image);
     releaseImage(image);
 }
 
@@ -363,11 +361,7 @@ int imageRectCollide(int handle, int x, int y, int f, int rx, int ry, int rw, in
 }  // namespace
 
 void freeAllImages() {
-    while (!images.empty()) {
-        krImage* image = *images.begin();
-        images.erase(images.begin());
-        releaseImage(image);
-    }
+    images.freeAll(releaseImage);
 }
 
 void linkImageCommands(SymbolAdder add) {

@@ -21,7 +21,7 @@ gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* de
 
 gxRuntime::~gxRuntime() {
     closeGraphics(graphics_);
-    for (gxTimer* timer : timers_) delete timer;
+    timers_.freeAll();
     closeInput(input_);
 }
 
@@ -217,9 +217,7 @@ void gxRuntime::freeTimer(gxTimer* timer) {
 }
 
 gxTimer* gxRuntime::findTimer(int handle) const {
-    // Compared as a value only: a stale handle is never dereferenced.
-    auto it = timers_.find(reinterpret_cast<gxTimer*>(static_cast<intptr_t>(handle)));
-    return it == timers_.end() ? nullptr : *it;
+    return timers_.find(handle);
 }
 
 int gxRuntime::getMilliSecs() const {

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "hostlayer/video/window_presentation.h"
 #include "runtime/platform/gxruntime/gxgfxdriver.h"
 #include "runtime/platform/input/window_input.h"
+#include "shared/handles/handle_registry.h"
 #include "shared/run/host_services.h"
 #include "shared/userlibs/dll_calls.h"
 
@@ -198,7 +198,7 @@ private:
     KRDebugger* debugger_;
     bool suspended_ = false;
     bool running_ = true;
-    std::set<gxTimer*> timers_;
+    HandleRegistry<gxTimer> timers_;
     gxAudio* audio_ = nullptr;
     gxInput* input_ = nullptr;
     bool pointerVisible_ = true;

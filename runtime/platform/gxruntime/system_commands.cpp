@@ -86,11 +86,8 @@ int createTimer(int hertz) {
 }
 
 int waitTimer(int handle) {
-    gxTimer* timer = activeGxRuntime->findTimer(handle);
-    if (!timer) {
-        if (debugMode) runtimePanic("Timer does not exist");
-        return 0;
-    }
+    gxTimer* timer = checkFound(activeGxRuntime->findTimer(handle), "Timer does not exist");
+    if (!timer) return 0;
     activeGxRuntime->showGraphics();
     const int ticks = timer->wait();
     idleCheck();
