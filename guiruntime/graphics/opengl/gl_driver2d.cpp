@@ -9,7 +9,7 @@
 
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/driver2d.h"
-#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/opengl/gl_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
 #include "guiruntime/run/run_step.h"
 #include "hostlayer/surface/raster.h"

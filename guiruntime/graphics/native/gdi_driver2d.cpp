@@ -4,7 +4,7 @@
 // bounded by the bitmap's edges only; text and blits are cut at the viewport.
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/driver2d.h"
-#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/native/gdi_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
 #include "guiruntime/run/run_step.h"
 #include "hostlayer/gdi/dib_drawing.h"
