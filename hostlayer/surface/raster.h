@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "hostlayer/surface/pixel_layout.h"
 #include "hostlayer/surface/surface.h"
