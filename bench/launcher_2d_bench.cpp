@@ -2,12 +2,15 @@
 // configuration of Launcher (DirectDraw, Native, OpenGL), in alternating
 // rounds in one process:
 //  - ClsColor, Cls and Flip of a 640 x 480 x 32 windowed screen;
-//  - DrawImage of a masked 32 x 32 image onto the back buffer.
+//  - DrawImage of a masked 32 x 32 image onto the back buffer;
+//  - Line, Rect and Oval (outlined and solid) of some tens of pixels, a
+//    tenth of them cut at the edges of the back buffer.
 // Both runtimes run in this process, each inside its own run step (Main's
 // nested in Launcher's), and their commands are called through the
 // addresses they register, as a program module calls them. Main comes from
 // its shared library. Prints min, median and max of the ratio of our rate
-// to Main's.
+// to Main's, and for the shapes also each side's rate, so that runs before and
+// after a change of the rasterizer compare.
 //
 //   launcher_2d_bench [rounds, default 7] [seconds per round and side, default 0.3]
 //                     [SetGfxDriver number, default all three]
@@ -16,12 +19,14 @@
 // Xvfb); otherwise neither has a window.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/alternating_rounds.h"
 #include "guiruntime/host/runtime_interface.h"
@@ -78,6 +83,8 @@ struct Side {
     void(STDCALL* cls)();
     void(STDCALL* flip)(int);
     void(STDCALL* rect)(int, int, int, int, int);
+    void(STDCALL* line)(int, int, int, int);
+    void(STDCALL* oval)(int, int, int, int, int);
     void(STDCALL* maskImage)(int, int, int, int);
     void(STDCALL* drawImage)(int, int, int, int);
     int(STDCALL* imageBuffer)(int, int);
@@ -93,6 +100,8 @@ struct Side {
         cls = c.get<decltype(cls)>("Cls");
         flip = c.get<decltype(flip)>("Flip");
         rect = c.get<decltype(rect)>("Rect");
+        line = c.get<decltype(line)>("Line");
+        oval = c.get<decltype(oval)>("Oval");
         maskImage = c.get<decltype(maskImage)>("MaskImage");
         drawImage = c.get<decltype(drawImage)>("DrawImage");
         imageBuffer = c.get<decltype(imageBuffer)>("ImageBuffer");
@@ -150,11 +159,32 @@ struct Side {
         } while (elapsed < seconds);
         return count / elapsed;
     }
+
+    double shapesPerSecond() {
+        const auto start = Clock::now();
+        long count = 0;
+        double elapsed = 0;
+        do {
+            for (int i = 0; i < 64; ++i, count += 4) {
+                const int* p = places[count % kPlaces];
+                // Every tenth shape reaches past the right and bottom edges.
+                const int x = p[0] + (i % 10 == 0 ? kWidth / 2 : 0), y = p[1] + (i % 10 == 0 ? kHeight / 2 : 0);
+                color(i * 4, 255 - i * 4, 128);
+                line(x, y, x + 60, y + 25);
+                rect(x, y, 40, 30, 0);
+                oval(x, y, 40, 30, 0);
+                oval(x + 5, y + 5, 30, 20, 1);
+            }
+            elapsed = bench::secondsSince(start);
+        } while (elapsed < seconds);
+        return count / elapsed;
+    }
 };
 
 Runtime* launcherRuntime = nullptr;
 Runtime* mainRuntime = nullptr;
-bench::RatioSpread flipSpread, imageSpread;
+bench::RatioSpread flipSpread, imageSpread, shapeSpread;
+std::vector<double> ourShapeRates, anchorShapeRates;
 
 // Inside Main's run step, itself inside Launcher's: both sides.
 void bothPrograms() {
@@ -164,6 +194,22 @@ void bothPrograms() {
                                   [&] { return anchor.framesPerSecond(); });
     imageSpread = bench::alternate(rounds, [&] { return ours.imagesPerSecond(); },
                                    [&] { return anchor.imagesPerSecond(); });
+    ourShapeRates.clear(), anchorShapeRates.clear();
+    const auto recorded = [](Side& side, std::vector<double>& rates) {
+        return [s = &side, r = &rates] { return r->emplace_back(s->shapesPerSecond()); };
+    };
+    shapeSpread = bench::alternate(rounds, recorded(ours, ourShapeRates), recorded(anchor, anchorShapeRates));
+}
+
+// Min, median and max of one side's rates after its warm-up (the first).
+std::string rateSpread(std::vector<double> rates) {
+    if (rates.size() < 2) return "-";
+    rates.erase(rates.begin());
+    std::sort(rates.begin(), rates.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "min %.0f median %.0f max %.0f", rates.front(), rates[rates.size() / 2],
+                  rates.back());
+    return text;
 }
 
 // Ratios far below 1 need more digits than the other benchmarks print.
@@ -199,6 +245,9 @@ int main(int argc, char** argv) {
         const std::string what = std::string(names[driver]) + " ";
         print(what + "Cls + Flip 640x480x32 vs Main:", flipSpread, driver == 2 ? 0.25 : 0.5);
         print(what + "masked 32x32 DrawImage vs Main:", imageSpread, driver == 2 ? 0.25 : 0.5);
+        print(what + "Line, Rect, Oval vs Main:", shapeSpread, driver == 2 ? 0.25 : 0.5);
+        std::printf("  shapes/s %s: %s; Main: %s\n", names[driver], rateSpread(ourShapeRates).c_str(),
+                    rateSpread(anchorShapeRates).c_str());
         std::fflush(stdout);
     }
     return flipSpread.median > 0 ? 0 : 1;

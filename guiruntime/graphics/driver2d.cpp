@@ -27,14 +27,10 @@ bool ClipRect::intersectRect(ClipRect& r) const {
 
 bool ClipRect::clipRectPair(ClipRect& r, ClipRect& s) const {
     if (r.empty() || r.x0 >= x1 || r.x1 <= x0 || r.y0 >= y1 || r.y1 <= y0) return false;
-    auto moveEdge = [](int32_t& edge, int32_t& follower, int32_t to) {
-        follower = clampTo32(int64_t{follower} + (int64_t{to} - edge));
-        edge = to;
-    };
-    if (r.x0 < x0) moveEdge(r.x0, s.x0, x0);
-    if (r.y0 < y0) moveEdge(r.y0, s.y0, y0);
-    if (r.x1 > x1) moveEdge(r.x1, s.x1, x1);
-    if (r.y1 > y1) moveEdge(r.y1, s.y1, y1);
+    host::raster::Box cut = r.box(), follower = s.box();
+    host::raster::clipPair(cut, follower, box());
+    r = {clampTo32(cut.left), clampTo32(cut.top), clampTo32(cut.right), clampTo32(cut.bottom)};
+    s = {clampTo32(follower.left), clampTo32(follower.top), clampTo32(follower.right), clampTo32(follower.bottom)};
     return true;
 }
 

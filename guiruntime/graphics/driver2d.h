@@ -8,6 +8,7 @@
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/object/krresource.h"
 #include "guiruntime/run/run_step.h"
+#include "hostlayer/surface/raster.h"
 
 class KRFont;
 class KRGraphics;
@@ -16,6 +17,7 @@ class KRGraphics;
 struct ClipRect {
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    host::raster::Box box() const { return {x0, y0, x1, y1}; }
 
     // Clamps r into this rectangle; false when r is empty or lies outside.
     bool intersectRect(ClipRect& r) const;

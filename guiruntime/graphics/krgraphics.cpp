@@ -40,6 +40,10 @@ int32_t formatBytes(int32_t format) {
     return format >= 1 && format <= 7 ? bytes[format] : 0;
 }
 
+bool formatHasLayout(int32_t format) {
+    return layoutOf(format) != nullptr;
+}
+
 uint32_t argbToFormat(int32_t format, uint32_t argb) {
     if (format == 4) return argb;  // the word as it is, alpha included
     const host::PixelLayout* layout = layoutOf(format);

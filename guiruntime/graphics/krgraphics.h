@@ -12,6 +12,8 @@
 // Pixel-format codes: 1 R5G6B5, 2 X1R5G5B5, 3 R8G8B8, 4 X8R8G8B8, 5 and 6
 // reserved 16-bit codes without a layout, 7 A8R8G8B8.
 int32_t formatBytes(int32_t format);
+// False for the codes without a layout, whose pixels are never stored.
+bool formatHasLayout(int32_t format);
 // An 0xAARRGGBB colour in a format's raw form (0xFFFF00FF for a format
 // without a layout), and a raw pixel back to ARGB.
 uint32_t argbToFormat(int32_t format, uint32_t argb);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "guiruntime/audio/audio_driver.h"
-#include "guiruntime/graphics/win32dd_graphics.h"
+#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/movie/krmovie.h"
 #include "guiruntime/object/krref.h"
 #include "guiruntime/run/run_step.h"

@@ -3,7 +3,7 @@
 // transparent, inside the picture and beyond it.
 #include <gtest/gtest.h>
 
-#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/opengl/gl_graphics.h"
 
 namespace {
 

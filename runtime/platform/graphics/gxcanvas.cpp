@@ -1,10 +1,9 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 
+#include "hostlayer/surface/raster.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
@@ -23,40 +22,17 @@ int clampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-gxRect spanRect(int64_t x, int64_t y, int64_t w, int64_t h) {
-    return {clampInt(x), clampInt(y), clampInt(x + w), clampInt(y + h)};
-}
-
-// A rectangle of a blit before clipping, which may lie past the int range.
-struct WideRect {
-    int64_t left, top, right, bottom;
-    bool empty() const { return right <= left || bottom <= top; }
-};
-
 host::Rect toHost(const gxRect& r) {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-// Clips `a` to `clip`, moving each edge of `b` by as much as the same edge of
-// `a` moved. False when nothing is left.
-bool clipBlitRects(WideRect& a, WideRect& b, const gxRect& clip) {
-    if (a.left < clip.left) {
-        b.left += clip.left - a.left;
-        a.left = clip.left;
-    }
-    if (a.top < clip.top) {
-        b.top += clip.top - a.top;
-        a.top = clip.top;
-    }
-    if (a.right > clip.right) {
-        b.right -= a.right - clip.right;
-        a.right = clip.right;
-    }
-    if (a.bottom > clip.bottom) {
-        b.bottom -= a.bottom - clip.bottom;
-        a.bottom = clip.bottom;
-    }
-    return !a.empty() && !b.empty();
+host::raster::Box toBox(const gxRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// Boxes the rasterizer hands back lie inside the canvas.
+gxRect toGx(const host::raster::Box& b) {
+    return {int(b.left), int(b.top), int(b.right), int(b.bottom)};
 }
 
 // The surface of each face, by the canvas's face order.
@@ -190,135 +166,45 @@ void gxCanvas::plot(int x, int y) {
     damage(r);
 }
 
-void gxCanvas::rect(int xIn, int yIn, int w, int h, bool solid) {
-    const int64_t x = int64_t(xIn) + originX_, y = int64_t(yIn) + originY_;
-    const gxRect whole = intersect(spanRect(x, y, w, h), viewport_);
-    if (whole.empty()) return;
-    if (solid) {
-        fill(whole, colorSurf_);
-    } else {
-        fill(intersect(spanRect(x, y, w, 1), viewport_), colorSurf_);
-        fill(intersect(spanRect(x, y, 1, h), viewport_), colorSurf_);
-        fill(intersect(spanRect(x + w - 1, y, 1, h), viewport_), colorSurf_);
-        fill(intersect(spanRect(x, y + h - 1, w, 1), viewport_), colorSurf_);
-    }
-    damage(whole);
+void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
+    host::raster::PixelSink to = host::raster::PixelSink::into(*surface_, colorSurf_);
+    const host::raster::Box drawn = host::raster::rect(
+        host::raster::boxAt(int64_t(x) + originX_, int64_t(y) + originY_, w, h), solid, toBox(viewport_), to);
+    if (!drawn.empty()) damage(toGx(drawn));
 }
 
 void gxCanvas::line(int x1, int y1, int x2, int y2) {
     // Ends within 2^30 of zero keep the clipping products below 2^62.
     auto end = [](int v, int origin) {
-        return static_cast<int>(std::clamp<int64_t>(int64_t(v) + origin, -(int64_t(1) << 30), int64_t(1) << 30));
+        return std::clamp<int64_t>(int64_t(v) + origin, -(int64_t(1) << 30), int64_t(1) << 30);
     };
-    x1 = end(x1, originX_);
-    y1 = end(y1, originY_);
-    x2 = end(x2, originX_);
-    y2 = end(y2, originY_);
-    if (viewport_.empty()) return;
-    const int left = viewport_.left, top = viewport_.top, right = viewport_.right - 1,
-              bottom = viewport_.bottom - 1;
-    auto outcode = [&](int x, int y) {
-        int c = 0;
-        if (y > bottom) c |= 1;
-        else if (y < top) c |= 2;
-        if (x > right) c |= 4;
-        else if (x < left) c |= 8;
-        return c;
-    };
-    int c1 = outcode(x1, y1), c2 = outcode(x2, y2);
-    while (c1 | c2) {
-        if (c1 & c2) return;
-        const bool first = c1 != 0;
-        int& x = first ? x1 : x2;
-        int& y = first ? y1 : y2;
-        const int c = first ? c1 : c2;
-        const int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
-        if (c & 1) {
-            x += static_cast<int>(dx * (bottom - y) / dy);
-            y = bottom;
-        } else if (c & 2) {
-            x += static_cast<int>(dx * (top - y) / dy);
-            y = top;
-        } else if (c & 4) {
-            y += static_cast<int>(dy * (right - x) / dx);
-            x = right;
-        } else {
-            y += static_cast<int>(dy * (left - x) / dx);
-            x = left;
-        }
-        (first ? c1 : c2) = outcode(x, y);
-    }
-
-    if (!lock()) return;
-    const int dx = x2 - x1, dy = y2 - y1;
-    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    const int ax = std::abs(dx), ay = std::abs(dy);
-    if (ax > ay) {
-        int error = -ax;
-        for (int i = 0; i <= ax; ++i) {
-            plotLocked(x1, y1, colorArgb_);
-            x1 += sx;
-            error += 2 * ay;
-            if (error >= 0) {
-                y1 += sy;
-                error -= 2 * ax;
+    // The canvas is locked at the first pixel, so that a line that misses
+    // the viewport leaves it as it was.
+    struct LockingSink {
+        gxCanvas* canvas;
+        host::raster::PixelSink pixels{};
+        bool locked = false, failed = false;
+        void pixel(int64_t x, int64_t y) {
+            if (!locked && !failed) {
+                locked = canvas->lock();
+                failed = !locked;
+                if (locked) pixels = {canvas->lockPixels_, canvas->lockPitch_, canvas->format_.pitch, canvas->colorSurf_};
             }
+            if (locked) pixels.pixel(x, y);
         }
-    } else {
-        int error = -ay;
-        for (int i = 0; i <= ay; ++i) {
-            plotLocked(x1, y1, colorArgb_);
-            y1 += sy;
-            error += 2 * ax;
-            if (error >= 0) {
-                x1 += sx;
-                error -= 2 * ay;
-            }
-        }
-    }
+    } to{this};
+    host::raster::line(end(x1, originX_), end(y1, originY_), end(x2, originX_), end(y2, originY_), toBox(viewport_),
+                       host::raster::LineRule::kCutEnds, to);
+    if (!to.locked) return;
+    ++modifyCount_;
     unlock();
 }
 
-void gxCanvas::oval(int xIn, int yIn, int w, int h, bool solid) {
-    const int64_t x = int64_t(xIn) + originX_, y = int64_t(yIn) + originY_;
-    const gxRect clipped = intersect(spanRect(x, y, w, h), viewport_);
-    if (clipped.empty()) return;
-    const float ry = h * 0.5f;
-    const float aspect = static_cast<float>(w) / h;
-    const float cx = x + w * 0.5f + 0.5f;
-    const float cy = y + ry - 0.5f;
-    auto span = [&](int row, int& l, int& r) {
-        const float dy = row - cy;
-        const float half = std::sqrt(std::max(0.0f, ry * ry - dy * dy)) * aspect;
-        l = static_cast<int>(std::floor(cx - half));
-        r = static_cast<int>(std::floor(cx + half));
-    };
-
-    if (solid) {
-        for (int row = clipped.top; row < clipped.bottom; ++row) {
-            int l, r;
-            span(row, l, r);
-            if (r <= l || r <= viewport_.left || l >= viewport_.right) continue;
-            fill({std::max(l, viewport_.left), row, std::min(r, viewport_.right), row + 1}, colorSurf_);
-        }
-    } else {
-        const int middle = static_cast<int>(std::floor(cy));
-        auto outlineRow = [&](int row, int& prevL, int& prevR) {
-            int l, r;
-            span(row, l, r);
-            fill(intersect({l, row, prevL <= l ? l + 1 : prevL, row + 1}, viewport_), colorSurf_);
-            fill(intersect({prevR >= r ? r - 1 : prevR, row, r, row + 1}, viewport_), colorSurf_);
-            prevL = l;
-            prevR = r;
-        };
-        int prevL = static_cast<int>(cx), prevR = static_cast<int>(cx);
-        for (int row = clipped.top > y ? clipped.top - 1 : clipped.top; row <= middle; ++row)
-            outlineRow(row, prevL, prevR);
-        prevL = prevR = static_cast<int>(cx);
-        for (int row = clipped.bottom < y + h ? clipped.bottom : clipped.bottom - 1; row > middle; --row)
-            outlineRow(row, prevL, prevR);
-    }
-    damage(clipped);
+void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
+    host::raster::PixelSink to = host::raster::PixelSink::into(*surface_, colorSurf_);
+    const host::raster::Box drawn = host::raster::ovalScaledCircle<float>(
+        host::raster::boxAt(int64_t(x) + originX_, int64_t(y) + originY_, w, h), solid, toBox(viewport_), to);
+    if (!drawn.empty()) damage(toGx(drawn));
 }
 
 void gxCanvas::text(int x, int y, const std::string& text) {
@@ -346,13 +232,11 @@ void gxCanvas::blit(int xIn, int yIn, gxCanvas* src, int sx, int sy, int w, int 
         return;
     }
     const int64_t x = int64_t(xIn) + originX_ - src->handleX_, y = int64_t(yIn) + originY_ - src->handleY_;
-    WideRect wideDst{x, y, x + w, y + h};
-    WideRect wideFrom{sx, sy, int64_t(sx) + w, int64_t(sy) + h};
-    if (!clipBlitRects(wideDst, wideFrom, viewport_)) return;
-    if (!clipBlitRects(wideFrom, wideDst, src->bounds_)) return;
+    host::raster::Box wideDst = host::raster::boxAt(x, y, w, h), wideFrom = host::raster::boxAt(sx, sy, w, h);
+    if (!host::raster::clipPair(wideDst, wideFrom, toBox(viewport_))) return;
+    if (!host::raster::clipPair(wideFrom, wideDst, toBox(src->bounds_))) return;
     // Both now lie inside their canvases.
-    const gxRect dst{int(wideDst.left), int(wideDst.top), int(wideDst.right), int(wideDst.bottom)};
-    const gxRect from{int(wideFrom.left), int(wideFrom.top), int(wideFrom.right), int(wideFrom.bottom)};
+    const gxRect dst = toGx(wideDst), from = toGx(wideFrom);
     if (solid) {
         surface_->blit(toHost(dst), *src->surface_, toHost(from));
     } else {

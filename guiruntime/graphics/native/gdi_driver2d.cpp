@@ -1,11 +1,14 @@
-// The "Native" 2D driver: the software GDI of hostlayer/gdi on the memory
-// bitmap of the current graphics. Points, lines, rectangles and ovals are
+// The "Native" 2D driver: the window system's drawing rules on the memory
+// bitmap of the current graphics (shapes by hostlayer/surface's rasterizer,
+// text by hostlayer/gdi). Points, lines, rectangles and ovals are
 // bounded by the bitmap's edges only; text and blits are cut at the viewport.
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/driver2d.h"
-#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/native/gdi_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
 #include "guiruntime/run/run_step.h"
+#include "hostlayer/gdi/dib_drawing.h"
+#include "hostlayer/surface/raster.h"
 
 namespace {
 
@@ -32,19 +35,18 @@ public:
         if (context) dc_ = context->gdiGraphics->getDC();
     }
 
+    // A line leaves out its end point; an outline's and an oval's corners
+    // may come in either order, a solid rectangle's may not.
     void plot(int32_t x, int32_t y) override { rect(x, y, 1, 1, true); }
     void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
-        host::gdi::polyline(dc_, x1, y1, x2, y2, pixel());
+        host::raster::line(x1, y1, x2, y2, bitmap(), host::raster::LineRule::kWholeLineWithoutEnd, pixels());
     }
     void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
-        const uint32_t c = pixel();
-        const host::gdi::DibRect r = box(x, y, w, h);
-        if (solid) host::gdi::fillRect(dc_, r, c);
-        else host::gdi::rectangle(dc_, r, &c, nullptr);
+        const host::raster::Box r = box(x, y, w, h);
+        host::raster::rect(solid ? r : host::raster::normalized(r), solid, bitmap(), pixels());
     }
     void oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
-        const uint32_t c = pixel();
-        host::gdi::ellipse(dc_, box(x, y, w, h), solid ? nullptr : &c, solid ? &c : nullptr);
+        host::raster::ovalInscribed(host::raster::normalized(box(x, y, w, h)), solid, bitmap(), pixels());
     }
     void blit(int32_t x, int32_t y, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,
               int32_t flags) override {
@@ -65,10 +67,10 @@ public:
 
 private:
     uint32_t pixel() const { return argbToFormat(context->gdiGraphics->dib->format, context->color); }
-    static host::gdi::DibRect box(int32_t x, int32_t y, int32_t w, int32_t h) {
-        const ClipRect r = rectOf(x, y, w, h);
-        return {r.x0, r.y0, r.x1, r.y1};
-    }
+    host::raster::PixelSink pixels() const { return {dc_.bits, dc_.pitch, dc_.bytesPerPixel, pixel()}; }
+    host::raster::Box bitmap() const { return {0, 0, dc_.width, dc_.height}; }
+    // The box's edges held within 32 bits, which the ellipse's shape follows.
+    static host::raster::Box box(int32_t x, int32_t y, int32_t w, int32_t h) { return rectOf(x, y, w, h).box(); }
 
     host::gdi::DibBits dc_;
 };

@@ -2,10 +2,10 @@
 // graphics, text through the font faces in one colour (so that masked images
 // get no fringe).
 #include "guiruntime/font/krfont.h"
+#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/software_2d.h"
-#include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/run/run_step.h"
 #include "hostlayer/gdi/dib_drawing.h"
 

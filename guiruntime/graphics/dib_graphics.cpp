@@ -1,18 +1,17 @@
-#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/dib_graphics.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/run/run_step.h"
 
 namespace {
 
-// Modules without drivers that the configuration's drivers require.
-class PlainModule final : public KRModule {
+// A module without drivers that the configurations' drivers require.
+class Win32DIBModule final : public KRModule {
 public:
-    explicit PlainModule(const char* name) { init(name, nullptr, nullptr); }
+    Win32DIBModule() { init("Win32DIB", nullptr, nullptr); }
 };
 
 int32_t dibFormat(int32_t bitsPerPixel) {
@@ -57,21 +56,7 @@ void Win32DIBGraphics::releaseDC() {
     if (dcCount > 0) --dcCount;
 }
 
-Win32GDIGraphics::Win32GDIGraphics(int32_t w, int32_t h, int32_t bpp)
-    : KRGraphics(w, h), bitsPerPixel(bpp), dib(adopted(new Win32DIBGraphics(w, h, bpp))) {}
-
-Win32GDIGraphics::~Win32GDIGraphics() = default;
-
-KRGraphics* Win32GDIGraphics::createCompatible(int32_t w, int32_t h) {
-    return new Win32GDIGraphics(w, h, bitsPerPixel);
-}
-
-KRModule& win32GDIModule() {
-    static PlainModule module("Win32GDI");
-    return module;
-}
-
 KRModule& win32DIBModule() {
-    static PlainModule module("Win32DIB");
+    static Win32DIBModule module;
     return module;
 }

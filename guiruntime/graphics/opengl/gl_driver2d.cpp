@@ -9,9 +9,10 @@
 
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/driver2d.h"
-#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/opengl/gl_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
 #include "guiruntime/run/run_step.h"
+#include "hostlayer/surface/raster.h"
 
 namespace {
 
@@ -83,31 +84,27 @@ public:
     // pixels are those of the whole line.
     void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
         if (!gl_) return software().line(x1, y1, x2, y2);
-        std::vector<float> points;
-        linePixelsWithin(context->viewport, x1, y1, x2, y2, [&](int32_t x, int32_t y, bool) {
-            points.push_back(x + 0.5f);
-            points.push_back(y + 0.5f);
-        });
-        if (!points.empty()) drawGL(host::gl::Primitive::kPoints, points.data(), static_cast<int>(points.size() / 2));
+        struct Points {
+            std::vector<float> xy;
+            void pixel(int64_t x, int64_t y) { xy.push_back(x + 0.5f), xy.push_back(y + 0.5f); }
+        } points;
+        host::raster::line(x1, y1, x2, y2, context->viewport.box(), host::raster::LineRule::kWholeLine, points);
+        if (!points.xy.empty()) drawGL(host::gl::Primitive::kPoints, points.xy.data(), static_cast<int>(points.xy.size() / 2));
     }
-    // An outline is four one-pixel rectangles, as the software driver draws it.
+    // Rectangles and ovals are the software driver's boxes, drawn as quads.
     void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
         if (!gl_) return software().rect(x, y, w, h, solid);
-        if (w <= 0 || h <= 0) return;
-        if (!solid) {
-            rect(x, y, w, 1, true);
-            rect(x, y, 1, h, true);
-            rect(static_cast<int32_t>(int64_t{x} + w - 1), y, 1, h, true);
-            rect(x, static_cast<int32_t>(int64_t{y} + h - 1), w, 1, true);
-            return;
-        }
-        const float x0 = float(x), y0 = float(y), x1 = float(int64_t{x} + w), y1 = float(int64_t{y} + h);
-        const float p[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
-        drawGL(host::gl::Primitive::kQuads, p, 4);
+        host::raster::rect(host::raster::boxAt(x, y, w, h), solid, context->viewport.box(), *this);
     }
     void oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
         if (!gl_) return software().oval(x, y, w, h, solid);
-        ovalRows(context->viewport, x, y, w, h, solid, [this](int32_t rx, int32_t ry, int32_t rw) { rect(rx, ry, rw, 1, true); });
+        host::raster::ovalScaledCircle<double>(host::raster::boxAt(x, y, w, h), solid, context->viewport.box(), *this);
+    }
+    // One box of pixels as a quad.
+    void fill(const host::raster::Box& b) {
+        const float x0 = float(b.left), y0 = float(b.top), x1 = float(b.right), y1 = float(b.bottom);
+        const float p[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+        drawGL(host::gl::Primitive::kQuads, p, 4);
     }
     void blit(int32_t x, int32_t y, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,
               int32_t flags) override {

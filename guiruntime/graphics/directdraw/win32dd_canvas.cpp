@@ -1,8 +1,8 @@
 // Canvases of the DirectDraw configuration: a child gadget that shows a
 // DirectDraw graphics, with its driver and the canvas commands.
+#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/graphics/krcanvas.h"
-#include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/graphics/window_canvas.h"
 #include "shared/run/command_thunk.h"
 

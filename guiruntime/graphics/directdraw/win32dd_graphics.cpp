@@ -1,4 +1,4 @@
-#include "guiruntime/graphics/win32dd_graphics.h"
+#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 
 #include "guiruntime/graphics/virtual_display.h"
 #include "guiruntime/module/krmodule.h"

@@ -1,5 +1,5 @@
 // Canvases of the "Native" configuration: a DIB shown in a child window.
-#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/native/gdi_graphics.h"
 #include "guiruntime/graphics/window_canvas.h"
 
 namespace {

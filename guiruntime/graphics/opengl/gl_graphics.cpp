@@ -1,4 +1,4 @@
-#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/opengl/gl_graphics.h"
 
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/run/run_step.h"

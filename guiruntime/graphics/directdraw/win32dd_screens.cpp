@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/virtual_display.h"
-#include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/graphics/window_screen.h"
 #include "guiruntime/gui/win32_hwnd.h"
 #include "guiruntime/run/run_step.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/dib_graphics.h"
 #include "guiruntime/object/krresource.h"
 #include "hostlayer/gl/gl_window_context.h"
 

@@ -2,7 +2,7 @@
 // offers, screens in a window or over the whole display (whose mode the
 // virtual display takes), each with a context of its own whose picture a
 // flip presents. There is no desktop screen.
-#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/opengl/gl_graphics.h"
 #include "guiruntime/graphics/window_screen.h"
 #include "guiruntime/module/krmodule.h"
 

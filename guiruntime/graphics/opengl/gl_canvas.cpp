@@ -1,6 +1,6 @@
 // Canvases of the "OpenGL" configuration: a context of the canvas's size in
 // a child window, whose picture a flip presents.
-#include "guiruntime/graphics/gl_graphics.h"
+#include "guiruntime/graphics/opengl/gl_graphics.h"
 #include "guiruntime/graphics/window_canvas.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // offers, screens in a window or over the whole display (whose mode the
 // virtual display takes), presented by copying their DIB into the window.
 // No vertical blank, video memory or gamma.
-#include "guiruntime/graphics/gdi_graphics.h"
+#include "guiruntime/graphics/native/gdi_graphics.h"
 #include "guiruntime/graphics/window_screen.h"
 #include "guiruntime/module/krmodule.h"
 
