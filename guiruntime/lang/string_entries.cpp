@@ -1,24 +1,24 @@
 // The string entry points of compiled code. A string variable holds one
 // reference; results marked "pushed" live on the temporary stack.
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/lang/temp_strings.h"
-#include "guiruntime/string/krstring.h"
+#include "guiruntime/string/launcher_text.h"
 #include "shared/lang/arrays.h"
 #include "shared/lang/data_statements.h"
 #include "shared/lang/numeric_entries.h"
+#include "shared/lang/type_descriptors.h"
 #include "shared/lang/typed_objects.h"
 #include "shared/run/command_thunk.h"
+#include "shared/strings/string_ops.h"
 
 namespace {
 
 KRString* sharedEmpty = nullptr;
 
-KRString* orEmpty(KRString* s) {
-    return s ? s : sharedEmpty;
+std::string_view textOf(KRString* s) {
+    return s ? LauncherText::view(s) : std::string_view();
 }
 
 // A constants table: pointers to records of a string slot followed by the
@@ -74,8 +74,7 @@ KRString* strStore(KRString** var, KRString* s) {
 }
 
 int strCompare(KRString* a, KRString* b) {
-    if (!sharedEmpty) sharedEmpty = KRString::empty();
-    return orEmpty(a)->compare(orEmpty(b));
+    return string_ops::compare(textOf(a), textOf(b));
 }
 
 KRString* strConcat(KRString* a, KRString* b) {
@@ -112,9 +111,6 @@ KRString* objToStr(void*) {
 
 void runtimeStats() {}
 
-// Type descriptors: data symbols whose first word is the type id.
-int32_t intType = 1, fltType = 2, strType = 3, cstrType = 4;
-
 }  // namespace
 
 void registerStringEntries(SymbolAdder add) {
@@ -142,10 +138,7 @@ void registerObjectText(SymbolAdder add) {
 }
 
 void language_link(SymbolAdder add) {
-    add("_krIntType", &intType);
-    add("_krFltType", &fltType);
-    add("_krStrType", &strType);
-    add("_krCStrType", &cstrType);
+    registerTypeDescriptors(add);
     registerLoadLibs(add);
     registerStringEntries(add);
     registerArrayEntries(add);

@@ -81,14 +81,6 @@ KRString* KRString::concat(KRString* b) {
     return s;
 }
 
-int KRString::compare(KRString* b) const {
-    const int n = length < b->length ? length : b->length;
-    const int c = std::memcmp(text, b->text, static_cast<size_t>(n));
-    if (c) return c < 0 ? -1 : 1;
-    if (length == b->length) return 0;
-    return length < b->length ? -1 : 1;
-}
-
 KRString* KRString::trim() {
     return make(string_ops::trim(str(), false));
 }

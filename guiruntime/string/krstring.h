@@ -29,7 +29,6 @@ public:
     }
 
     KRString* concat(KRString* b);
-    int compare(KRString* b) const;
     KRString* trim();
     KRString* toLower();
     int toInt() const;

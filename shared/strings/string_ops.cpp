@@ -19,6 +19,11 @@ size_t sizeOf(int count) {
 
 }  // namespace
 
+int compare(std::string_view a, std::string_view b) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 std::string repeat(std::string_view s, int count) {
     std::string result;
     if (count <= 0 || s.empty()) return result;

@@ -8,6 +8,8 @@
 
 namespace string_ops {
 
+// Byte order, a text before every longer text it starts: -1, 0 or 1.
+int compare(std::string_view a, std::string_view b);
 std::string repeat(std::string_view s, int count);  // count <= 0: empty
 std::string left(std::string_view s, int count);
 std::string right(std::string_view s, int count);

@@ -2,11 +2,9 @@
 // compares and converts strings.
 #include "runtime/core/lang/string_entries.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "runtime/core/lang/krstr.h"
 #include "shared/run/command_thunk.h"
+#include "shared/strings/string_ops.h"
 #include "shared/util/conversions.h"
 
 namespace {
@@ -25,10 +23,7 @@ void strStore(krStr** var, krStr* s) {
 }
 
 int strCompare(krStr* a, krStr* b) {
-    const std::string& x = a->text;
-    const std::string& y = b->text;
-    int c = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
-    int result = c < 0 ? -1 : c > 0 ? 1 : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    const int result = string_ops::compare(a->text, b->text);
     krStr::free(a);
     krStr::free(b);
     return result;
