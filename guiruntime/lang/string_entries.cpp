@@ -1,25 +1,19 @@
 // The string entry points of compiled code. A string variable holds one
 // reference; results marked "pushed" live on the temporary stack.
-#include <string_view>
-
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/lang/temp_strings.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/lang/arrays.h"
 #include "shared/lang/data_statements.h"
 #include "shared/lang/numeric_entries.h"
+#include "shared/lang/string_value_entries.h"
 #include "shared/lang/type_descriptors.h"
 #include "shared/lang/typed_objects.h"
 #include "shared/run/command_thunk.h"
-#include "shared/strings/string_ops.h"
 
 namespace {
 
 KRString* sharedEmpty = nullptr;
-
-std::string_view textOf(KRString* s) {
-    return s ? LauncherText::view(s) : std::string_view();
-}
 
 // A constants table: pointers to records of a string slot followed by the
 // constant's text, ended by a null pointer.
@@ -73,10 +67,6 @@ KRString* strStore(KRString** var, KRString* s) {
     return s;
 }
 
-int strCompare(KRString* a, KRString* b) {
-    return string_ops::compare(textOf(a), textOf(b));
-}
-
 KRString* strConcat(KRString* a, KRString* b) {
     return pushTemp(a->concat(b));
 }
@@ -111,6 +101,16 @@ KRString* objToStr(void*) {
 
 void runtimeStats() {}
 
+struct LauncherStringEntries {
+    using Text = LauncherText;
+    static constexpr auto store = strStore;
+    static constexpr auto concat = strConcat;
+    static constexpr auto toInt = strToInt;
+    static constexpr auto fromInt = strFromInt;
+    static constexpr auto toFloat = strToFloat;
+    static constexpr auto fromFloat = strFromFloat;
+};
+
 }  // namespace
 
 void registerStringEntries(SymbolAdder add) {
@@ -122,13 +122,7 @@ void registerStringEntries(SymbolAdder add) {
     registerCommand<strRetain>(add, "_krStrRetain");
     registerCommand<strRelease>(add, "_krStrRelease");
     registerCommand<strLoad>(add, "_krStrLoad");
-    registerCommand<strStore>(add, "_krStrStore");
-    registerCommand<strCompare>(add, "_krStrCompare");
-    registerCommand<strConcat>(add, "_krStrConcat");
-    registerCommand<strToInt>(add, "_krStrToInt");
-    registerCommand<strFromInt>(add, "_krStrFromInt");
-    registerCommand<strToFloat>(add, "_krStrToFloat");
-    registerCommand<strFromFloat>(add, "_krStrFromFloat");
+    registerStringValueEntries<LauncherStringEntries>(add);
     registerCommand<strToCStr>(add, "_krStrToCStr");
     registerCommand<strFromCStr>(add, "_krStrFromCStr");
 }

@@ -12,7 +12,9 @@ struct LauncherText {
     static std::string take(KRString* s) { return s->str(); }
     static KRString* make(const std::string& text) { return KRString::make(text); }
     // Reading an argument in place, then finishing with it.
-    static std::string_view view(const KRString* s) { return std::string_view(s->text, static_cast<size_t>(s->length)); }
+    static std::string_view view(const KRString* s) {
+        return s ? std::string_view(s->text, static_cast<size_t>(s->length)) : std::string_view();
+    }
     static void drop(KRString*) {}
     // An argument returned as the result: one more reference.
     static KRString* keep(KRString* s) { return s->retain(); }

@@ -40,13 +40,11 @@ struct StringCommands {
         const Arg text(s);
         return Text::make(string_ops::repeat(text.text(), count));
     }
-    static Str* left(Str* s, int count) {
+    // Left, Right, LSet and RSet: a text and a count checked by the runtime's rule.
+    template <std::string (*Op)(std::string_view, int)>
+    static Str* counted(Str* s, int count) {
         const Arg text(s);
-        return Text::make(string_ops::left(text.text(), B::count(count)));
-    }
-    static Str* right(Str* s, int count) {
-        const Arg text(s);
-        return Text::make(string_ops::right(text.text(), B::count(count)));
+        return Text::make(Op(text.text(), B::count(count)));
     }
 
     // Without a change the argument itself is the result.
@@ -81,14 +79,6 @@ struct StringCommands {
         const Arg text(s);
         return Text::make(string_ops::trim(text.text(), B::kDeleteIsBlank));
     }
-    static Str* lset(Str* s, int size) {
-        const Arg text(s);
-        return Text::make(string_ops::lset(text.text(), B::count(size)));
-    }
-    static Str* rset(Str* s, int size) {
-        const Arg text(s);
-        return Text::make(string_ops::rset(text.text(), B::count(size)));
-    }
     static Str* chr(int ascii) { return B::chr(ascii); }
 
     static int asc(Str* s) {
@@ -108,16 +98,16 @@ struct StringCommands {
     // "$String$string%repeat" to "$Bin%value".
     static void link(SymbolAdder add) {
         registerCommand<repeat>(add, "$String$string%repeat");
-        registerCommand<left>(add, "$Left$string%count");
-        registerCommand<right>(add, "$Right$string%count");
+        registerCommand<counted<string_ops::left>>(add, "$Left$string%count");
+        registerCommand<counted<string_ops::right>>(add, "$Right$string%count");
         registerCommand<replace>(add, "$Replace$string$from$to");
         registerCommand<instr>(add, "%Instr$string$find%from=1");
         registerCommand<mid>(add, "$Mid$string%start%count=-1");
         registerCommand<upper>(add, "$Upper$string");
         registerCommand<lower>(add, "$Lower$string");
         registerCommand<trim>(add, "$Trim$string");
-        registerCommand<lset>(add, "$LSet$string%size");
-        registerCommand<rset>(add, "$RSet$string%size");
+        registerCommand<counted<string_ops::lset>>(add, "$LSet$string%size");
+        registerCommand<counted<string_ops::rset>>(add, "$RSet$string%size");
         registerCommand<chr>(add, "$Chr%ascii");
         registerCommand<asc>(add, "%Asc$string");
         registerCommand<len>(add, "%Len$string");

@@ -3,8 +3,9 @@
 #include "runtime/core/lang/string_entries.h"
 
 #include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/main_text.h"
+#include "shared/lang/string_value_entries.h"
 #include "shared/run/command_thunk.h"
-#include "shared/strings/string_ops.h"
 #include "shared/util/conversions.h"
 
 namespace {
@@ -20,13 +21,6 @@ void strRelease(krStr* s) {
 void strStore(krStr** var, krStr* s) {
     krStr::free(*var);
     *var = s;
-}
-
-int strCompare(krStr* a, krStr* b) {
-    const int result = string_ops::compare(a->text, b->text);
-    krStr::free(a);
-    krStr::free(b);
-    return result;
 }
 
 krStr* strConcat(krStr* a, krStr* b) {
@@ -55,17 +49,21 @@ krStr* strConst(const char* literal) {
     return krStr::make(literal);
 }
 
+struct MainStringEntries {
+    using Text = MainText;
+    static constexpr auto store = strStore;
+    static constexpr auto concat = strConcat;
+    static constexpr auto toInt = strToInt;
+    static constexpr auto fromInt = strFromInt;
+    static constexpr auto toFloat = strToFloat;
+    static constexpr auto fromFloat = strFromFloat;
+};
+
 }  // namespace
 
 void registerStringEntries(SymbolAdder add) {
     registerCommand<strLoad>(add, "_krStrLoad");
     registerCommand<strRelease>(add, "_krStrRelease");
-    registerCommand<strStore>(add, "_krStrStore");
-    registerCommand<strCompare>(add, "_krStrCompare");
-    registerCommand<strConcat>(add, "_krStrConcat");
-    registerCommand<strToInt>(add, "_krStrToInt");
-    registerCommand<strFromInt>(add, "_krStrFromInt");
-    registerCommand<strToFloat>(add, "_krStrToFloat");
-    registerCommand<strFromFloat>(add, "_krStrFromFloat");
+    registerStringValueEntries<MainStringEntries>(add);
     registerCommand<strConst>(add, "_krStrConst");
 }
