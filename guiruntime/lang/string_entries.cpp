@@ -101,16 +101,6 @@ KRString* objToStr(void*) {
 
 void runtimeStats() {}
 
-struct LauncherStringEntries {
-    using Text = LauncherText;
-    static constexpr auto store = strStore;
-    static constexpr auto concat = strConcat;
-    static constexpr auto toInt = strToInt;
-    static constexpr auto fromInt = strFromInt;
-    static constexpr auto toFloat = strToFloat;
-    static constexpr auto fromFloat = strFromFloat;
-};
-
 }  // namespace
 
 void registerStringEntries(SymbolAdder add) {
@@ -122,7 +112,7 @@ void registerStringEntries(SymbolAdder add) {
     registerCommand<strRetain>(add, "_krStrRetain");
     registerCommand<strRelease>(add, "_krStrRelease");
     registerCommand<strLoad>(add, "_krStrLoad");
-    registerStringValueEntries<LauncherStringEntries>(add);
+    registerStringValueEntries<LauncherText, strStore, strConcat, strToInt, strFromInt, strToFloat, strFromFloat>(add);
     registerCommand<strToCStr>(add, "_krStrToCStr");
     registerCommand<strFromCStr>(add, "_krStrFromCStr");
 }

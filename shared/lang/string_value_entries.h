@@ -1,8 +1,8 @@
 #pragma once
 // The string entry points of compiled code that both runtimes register under
-// the same names in the same order, "_krStrStore" to "_krStrFromFloat". The
-// binding E gives its Text (MainText or LauncherText) and its own store,
-// concat, toInt, fromInt, toFloat and fromFloat; the comparison is shared.
+// the same names in the same order, "_krStrStore" to "_krStrFromFloat". Each
+// runtime passes its Text (MainText or LauncherText) and its own store,
+// concat and conversions; the comparison is shared.
 #include "shared/host/command_table.h"
 #include "shared/run/command_thunk.h"
 #include "shared/strings/string_ops.h"
@@ -16,13 +16,13 @@ int compareStrings(typename Text::Str* a, typename Text::Str* b) {
     return result;
 }
 
-template <class E>
+template <class Text, auto Store, auto Concat, auto ToInt, auto FromInt, auto ToFloat, auto FromFloat>
 void registerStringValueEntries(SymbolAdder add) {
-    registerCommand<E::store>(add, "_krStrStore");
-    registerCommand<compareStrings<typename E::Text>>(add, "_krStrCompare");
-    registerCommand<E::concat>(add, "_krStrConcat");
-    registerCommand<E::toInt>(add, "_krStrToInt");
-    registerCommand<E::fromInt>(add, "_krStrFromInt");
-    registerCommand<E::toFloat>(add, "_krStrToFloat");
-    registerCommand<E::fromFloat>(add, "_krStrFromFloat");
+    registerCommand<Store>(add, "_krStrStore");
+    registerCommand<compareStrings<Text>>(add, "_krStrCompare");
+    registerCommand<Concat>(add, "_krStrConcat");
+    registerCommand<ToInt>(add, "_krStrToInt");
+    registerCommand<FromInt>(add, "_krStrFromInt");
+    registerCommand<ToFloat>(add, "_krStrToFloat");
+    registerCommand<FromFloat>(add, "_krStrFromFloat");
 }

@@ -49,21 +49,11 @@ krStr* strConst(const char* literal) {
     return krStr::make(literal);
 }
 
-struct MainStringEntries {
-    using Text = MainText;
-    static constexpr auto store = strStore;
-    static constexpr auto concat = strConcat;
-    static constexpr auto toInt = strToInt;
-    static constexpr auto fromInt = strFromInt;
-    static constexpr auto toFloat = strToFloat;
-    static constexpr auto fromFloat = strFromFloat;
-};
-
 }  // namespace
 
 void registerStringEntries(SymbolAdder add) {
     registerCommand<strLoad>(add, "_krStrLoad");
     registerCommand<strRelease>(add, "_krStrRelease");
-    registerStringValueEntries<MainStringEntries>(add);
+    registerStringValueEntries<MainText, strStore, strConcat, strToInt, strFromInt, strToFloat, strFromFloat>(add);
     registerCommand<strConst>(add, "_krStrConst");
 }
