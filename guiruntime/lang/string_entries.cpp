@@ -1,25 +1,19 @@
 // The string entry points of compiled code. A string variable holds one
 // reference; results marked "pushed" live on the temporary stack.
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/lang/temp_strings.h"
-#include "guiruntime/string/krstring.h"
+#include "guiruntime/string/launcher_text.h"
 #include "shared/lang/arrays.h"
 #include "shared/lang/data_statements.h"
 #include "shared/lang/numeric_entries.h"
+#include "shared/lang/string_value_entries.h"
+#include "shared/lang/type_descriptors.h"
 #include "shared/lang/typed_objects.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
 
 KRString* sharedEmpty = nullptr;
-
-KRString* orEmpty(KRString* s) {
-    return s ? s : sharedEmpty;
-}
 
 // A constants table: pointers to records of a string slot followed by the
 // constant's text, ended by a null pointer.
@@ -73,11 +67,6 @@ KRString* strStore(KRString** var, KRString* s) {
     return s;
 }
 
-int strCompare(KRString* a, KRString* b) {
-    if (!sharedEmpty) sharedEmpty = KRString::empty();
-    return orEmpty(a)->compare(orEmpty(b));
-}
-
 KRString* strConcat(KRString* a, KRString* b) {
     return pushTemp(a->concat(b));
 }
@@ -112,9 +101,6 @@ KRString* objToStr(void*) {
 
 void runtimeStats() {}
 
-// Type descriptors: data symbols whose first word is the type id.
-int32_t intType = 1, fltType = 2, strType = 3, cstrType = 4;
-
 }  // namespace
 
 void registerStringEntries(SymbolAdder add) {
@@ -126,13 +112,7 @@ void registerStringEntries(SymbolAdder add) {
     registerCommand<strRetain>(add, "_krStrRetain");
     registerCommand<strRelease>(add, "_krStrRelease");
     registerCommand<strLoad>(add, "_krStrLoad");
-    registerCommand<strStore>(add, "_krStrStore");
-    registerCommand<strCompare>(add, "_krStrCompare");
-    registerCommand<strConcat>(add, "_krStrConcat");
-    registerCommand<strToInt>(add, "_krStrToInt");
-    registerCommand<strFromInt>(add, "_krStrFromInt");
-    registerCommand<strToFloat>(add, "_krStrToFloat");
-    registerCommand<strFromFloat>(add, "_krStrFromFloat");
+    registerStringValueEntries<LauncherText, strStore, strConcat, strToInt, strFromInt, strToFloat, strFromFloat>(add);
     registerCommand<strToCStr>(add, "_krStrToCStr");
     registerCommand<strFromCStr>(add, "_krStrFromCStr");
 }
@@ -142,10 +122,7 @@ void registerObjectText(SymbolAdder add) {
 }
 
 void language_link(SymbolAdder add) {
-    add("_krIntType", &intType);
-    add("_krFltType", &fltType);
-    add("_krStrType", &strType);
-    add("_krCStrType", &cstrType);
+    registerTypeDescriptors(add);
     registerLoadLibs(add);
     registerStringEntries(add);
     registerArrayEntries(add);

@@ -29,20 +29,8 @@ public:
     }
 
     KRString* concat(KRString* b);
-    int compare(KRString* b) const;
-    int find(KRString* s) const;
-    int findFrom(KRString* s, int start) const;
-    KRString* mid(int start, int count);
-    KRString* left(int n);
-    KRString* right(int n);
-    KRString* lset(int n);
-    KRString* rset(int n);
     KRString* trim();
-    KRString* toUpper();
     KRString* toLower();
-    KRString* replace(KRString* from, KRString* to);
-    KRString* repeat(int n);
-    KRString* fileName(bool keepExtension);
     int toInt() const;
     double toFloat() const;
 

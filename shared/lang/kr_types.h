@@ -75,7 +75,7 @@ static_assert(__builtin_offsetof(krVecType, elementType) == 8);
 static_assert(__builtin_offsetof(krArray, scales) == 12);
 
 // The descriptors of the four built-in types, offered to compiled code as
-// data symbols.
+// data symbols (see type_descriptors.h).
 extern krType krIntType;
 extern krType krFltType;
 extern krType krStrType;

@@ -9,17 +9,12 @@
 #include "runtime/core/run/modules.h"
 #include "shared/lang/arrays.h"
 #include "shared/lang/data_statements.h"
-#include "shared/lang/kr_types.h"
 #include "shared/lang/language_hooks.h"
 #include "shared/lang/numeric_entries.h"
+#include "shared/lang/type_descriptors.h"
 #include "shared/lang/typed_objects.h"
 #include "shared/run/command_thunk.h"
 #include "shared/run/host_services.h"
-
-krType krIntType{kIntType};
-krType krFltType{kFloatType};
-krType krStrType{kStrType};
-krType krCStrType{kCStrType};
 
 namespace {
 
@@ -59,10 +54,7 @@ void basic_destroy() {
 }
 
 void basic_link(SymbolAdder add) {
-    add("_krIntType", &krIntType);
-    add("_krFltType", &krFltType);
-    add("_krStrType", &krStrType);
-    add("_krCStrType", &krCStrType);
+    registerTypeDescriptors(add);
     registerStringEntries(add);
     registerArrayEntries(add);
     registerObjectEntries(add, true);

@@ -2,10 +2,9 @@
 // compares and converts strings.
 #include "runtime/core/lang/string_entries.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/main_text.h"
+#include "shared/lang/string_value_entries.h"
 #include "shared/run/command_thunk.h"
 #include "shared/util/conversions.h"
 
@@ -22,16 +21,6 @@ void strRelease(krStr* s) {
 void strStore(krStr** var, krStr* s) {
     krStr::free(*var);
     *var = s;
-}
-
-int strCompare(krStr* a, krStr* b) {
-    const std::string& x = a->text;
-    const std::string& y = b->text;
-    int c = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
-    int result = c < 0 ? -1 : c > 0 ? 1 : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
-    krStr::free(a);
-    krStr::free(b);
-    return result;
 }
 
 krStr* strConcat(krStr* a, krStr* b) {
@@ -65,12 +54,6 @@ krStr* strConst(const char* literal) {
 void registerStringEntries(SymbolAdder add) {
     registerCommand<strLoad>(add, "_krStrLoad");
     registerCommand<strRelease>(add, "_krStrRelease");
-    registerCommand<strStore>(add, "_krStrStore");
-    registerCommand<strCompare>(add, "_krStrCompare");
-    registerCommand<strConcat>(add, "_krStrConcat");
-    registerCommand<strToInt>(add, "_krStrToInt");
-    registerCommand<strFromInt>(add, "_krStrFromInt");
-    registerCommand<strToFloat>(add, "_krStrToFloat");
-    registerCommand<strFromFloat>(add, "_krStrFromFloat");
+    registerStringValueEntries<MainText, strStore, strConcat, strToInt, strFromInt, strToFloat, strFromFloat>(add);
     registerCommand<strConst>(add, "_krStrConst");
 }
