@@ -1,4 +1,4 @@
-#include "runtime/platform/filesystem/file_buffer.h"
+#include "shared/files/file_buffer.h"
 
 #include <unistd.h>
 
