@@ -1,39 +1,30 @@
 #include "guiruntime/bank/krbank.h"
 
 #include <climits>
-#include <cstring>
 
 #include "guiruntime/run/run_step.h"
 
-KRBank::KRBank() = default;
-
-KRBank::KRBank(int32_t n) : data(new char[static_cast<size_t>(n) + 10]()), size(n), capacity(n + 10) {}
-
-KRBank::~KRBank() {
-    if (capacity) delete[] data;
+namespace {
+int firstCapacity(int size) {
+    return size + 10;
 }
 
-void KRBank::setData(char* d) {
-    if (capacity) raiseError("Bank data cannot be modified");
-    data = d;
+int grownCapacity(int, int size) {
+    const int64_t room = static_cast<int64_t>(size) + size / 2 + 10;
+    return room > INT32_MAX ? size : static_cast<int32_t>(room);
 }
 
-void KRBank::resize(int32_t n) {
-    if (!capacity) raiseError("Bank cannot be resized");
-    if (n > capacity) {
-        const int64_t room = static_cast<int64_t>(n) + n / 2 + 10;
-        reserve(room > INT32_MAX ? n : static_cast<int32_t>(room));
-    }
-    if (n > size) std::memset(data + size, 0, static_cast<size_t>(n - size));
-    size = n;
+constexpr BankBytes::Growth kGrowth{firstCapacity, grownCapacity};
+}  // namespace
+
+KRBank::KRBank(int32_t size) : BankBytes(size, kGrowth) {}
+
+void KRBank::setData(char* data) {
+    if (owns()) raiseError("Bank data cannot be modified");
+    view(data, size());
 }
 
-void KRBank::reserve(int32_t n) {
-    if (!capacity) raiseError("Bank cannot be resized");
-    if (n <= capacity) return;
-    char* grown = new char[static_cast<size_t>(n)];
-    std::memcpy(grown, data, static_cast<size_t>(size));
-    delete[] data;
-    data = grown;
-    capacity = n;
+void KRBank::resize(int32_t size) {
+    if (!owns()) raiseError("Bank cannot be resized");
+    BankBytes::resize(size);
 }

@@ -1,26 +1,18 @@
 #pragma once
-// A memory bank. Capacity 0 marks a view of memory that the bank does not
-// own, such as the locked pixels of a buffer.
+// Launcher's bank: the shared bank bytes as a resource, with room for 10
+// bytes more than its size, growing to half as much again plus 10. A view
+// (made with no size) shows memory the bank does not own, such as the locked
+// pixels of a buffer.
 #include <cstdint>
 
 #include "guiruntime/object/krresource.h"
+#include "shared/bank/bank_bytes.h"
 
-class KRBank final : public KRResource {
+class KRBank final : public KRResource, public BankBytes {
 public:
-    KRBank();                       // a view: no data yet
+    KRBank() = default;             // a view: no data yet
     explicit KRBank(int32_t size);  // size zeroed bytes, room for 10 more
-    ~KRBank() override;
 
-    void setData(char* data);  // views only: "Bank data cannot be modified"
+    void setData(char* data);   // views only: "Bank data cannot be modified"
     void resize(int32_t size);  // "Bank cannot be resized" for a view
-    void reserve(int32_t capacity);
-
-    // True when `count` bytes from `offset` lie inside the bank.
-    bool holds(int32_t offset, int32_t count) const {
-        return offset >= 0 && count >= 0 && offset <= size && count <= size - offset;
-    }
-
-    char* data = nullptr;
-    int32_t size = 0;
-    int32_t capacity = 0;
 };

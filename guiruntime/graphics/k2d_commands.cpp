@@ -266,9 +266,8 @@ void lockBuffer(int handle) {
         uint8_t* pixels;
         b->graphics->lock(&pixels, &b->lockedPitch, &b->lockedFormat);
         b->lockedPixels = pixels;
-        b->lockBank->data = reinterpret_cast<char*>(pixels);
-        b->lockBank->size = static_cast<int32_t>(
-            std::min<int64_t>(int64_t{b->lockedPitch} * b->graphics->height, INT32_MAX));
+        b->lockBank->view(reinterpret_cast<char*>(pixels),
+                          static_cast<int32_t>(std::min<int64_t>(int64_t{b->lockedPitch} * b->graphics->height, INT32_MAX)));
     }
 }
 
@@ -278,8 +277,7 @@ void unlockBuffer(int handle) {
     if (--b->lockCount == 0) {
         b->graphics->unlock();
         b->lockedPixels = nullptr;
-        b->lockBank->data = nullptr;
-        b->lockBank->size = 0;
+        b->lockBank->view(nullptr, 0);
     }
 }
 

@@ -1,32 +1,30 @@
 #pragma once
-// A file stream over the C library's stdio.
-#include <cstdio>
+// Launcher's file stream over the shared file buffer, and its directory
+// listing, both resources of the program.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "guiruntime/stream/krstream.h"
+#include "shared/files/file_buffer.h"
+#include "shared/files/folder_listing.h"
 
 class KRFile final : public KRStream {
 public:
-    KRFile(std::FILE* file, bool readable) : file_(file), readable_(readable) {}
-    ~KRFile() override;
+    explicit KRFile(FileBuffer* file) : file(file) {}
 
-    int read(char* buffer, int count) override;
-    int write(const char* buffer, int count) override;
+    int read(char* buffer, int count) override { return file->read(buffer, count); }
+    int write(const char* buffer, int count) override { return file->write(buffer, count); }
     int avail() override { return 0; }
-    // True when no character follows; never for a file opened only for
-    // writing, which a reader cannot find the end of (so CopyStream into it
-    // copies instead of stopping at once).
-    int eof() override;
-    int pos();
-    int seek(int position);  // the new position
+    // True when no byte follows; never for a file opened only for writing,
+    // which a reader cannot find the end of (so CopyStream into it copies
+    // instead of stopping at once).
+    int eof() override { return file->atEnd() ? 1 : 0; }
 
-private:
-    std::FILE* file_;
-    bool readable_;
+    std::unique_ptr<FileBuffer> file;
 };
 
-class KRDir : public KRResource {
+class KRDir final : public KRResource, public FolderListing {
 public:
-    virtual bool more() = 0;
-    virtual std::string nextFile() = 0;
+    using FolderListing::FolderListing;
 };

@@ -8,12 +8,12 @@ namespace {
 
 TEST(LauncherBankClass, ResizeReservesAndZeroes) {
     auto* bank = new KRBank(10);
-    EXPECT_EQ(bank->capacity, 20);
-    for (int i = 0; i < 10; ++i) bank->data[i] = 7;
+    EXPECT_EQ(bank->capacity(), 20);
+    for (int i = 0; i < 10; ++i) bank->data()[i] = 7;
     bank->resize(21);
-    EXPECT_EQ(bank->capacity, 41);
-    for (int i = 10; i < 21; ++i) EXPECT_EQ(bank->data[i], 0) << i;
-    EXPECT_EQ(bank->data[9], 7);
+    EXPECT_EQ(bank->capacity(), 41);
+    for (int i = 10; i < 21; ++i) EXPECT_EQ(bank->data()[i], 0) << i;
+    EXPECT_EQ(bank->data()[9], 7);
     KRObject::release(bank);
 
     auto* view = new KRBank;

@@ -1,37 +1,15 @@
 #pragma once
-// The abstract byte stream that files, TCP and UDP sockets implement. Every
-// stream is in one process-wide live set from construction to destruction, so
-// a handle can be checked before it is used.
+// Main's stream, the base of files, TCP and UDP sockets: the shared byte
+// stream in one process-wide live set from construction to destruction, so
+// that a handle can be checked before it is used.
 #include <cstdint>
 
-class krStream {
+#include "shared/stream/byte_stream.h"
+
+class krStream : public ByteStream {
 public:
     krStream();
     virtual ~krStream();
-
-    krStream(const krStream&) = delete;
-    krStream& operator=(const krStream&) = delete;
-
-    // Copies up to n bytes into buf; the bytes copied (0 at the end or on failure).
-    virtual int read(char* buf, int n) = 0;
-    // Sends n bytes; the bytes accepted.
-    virtual int write(const char* buf, int n) = 0;
-    // Bytes that can be read without waiting.
-    virtual int avail() = 0;
-    // 0 while more data may come; 1 at the end, -1 after an error.
-    virtual int eof() = 0;
-
-    // A read that the stream commands refused (a string over kMaxStringRead)
-    // leaves the stream in its error state: Eof gives -1, reads give nothing.
-    void failRead() { readFailed_ = true; }
-    bool readFailed() const { return readFailed_; }
-
-protected:
-    // For streams whose data starts afresh (a new datagram).
-    void clearReadFailure() { readFailed_ = false; }
-
-private:
-    bool readFailed_ = false;
 };
 
 // The most bytes that one ReadString or ReadLine builds: 16 MB.

@@ -1,152 +1,104 @@
-// The file and folder commands. Files are streams; listings and folder
-// operations go through the file-system object, which this module owns for
-// the length of a run.
+// Main's binding of the file and folder commands. Files are streams; files
+// and listings live in the module's sets for the length of a run, and unknown
+// handles are runtime errors only while the debug flag is set.
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "hostlayer/base/path_resolver.h"
-#include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/main_text.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/platform/filesystem/gxfilesystem.h"
 #include "runtime/platform/filesystem/krfilestream.h"
-#include "shared/handles/handle_registry.h"
-#include "shared/run/command_thunk.h"
+#include "shared/files/file_commands.h"
 
 namespace {
 
-gxFileSystem* fileSystem = nullptr;
-HandleRegistry<krFileStream> fileSet;
+std::set<krFileStream*> fileSet;
+std::set<FolderListing*> listingSet;
+
+template <typename T>
+T* fromHandle(int handle) {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
+}
 
 template <typename T>
 int toHandle(T* p) {
     return static_cast<int>(reinterpret_cast<uintptr_t>(p));
 }
 
-// The live file a handle names; unknown handles are the runtime error "File
-// does not exist" while the debug flag is set, else null.
-krFileStream* checkFile(int handle) {
-    return fileSet.check(handle, "File does not exist");
+// The live member of `set` a handle names; an unknown handle is the runtime
+// error `missing` while the debug flag is set, else null.
+template <typename T>
+T* checked(std::set<T*>& set, int handle, const char* missing) {
+    auto it = set.find(fromHandle<T>(handle));
+    if (it != set.end()) return *it;
+    if (debugMode) runtimePanic(missing);
+    return nullptr;
 }
 
-gxDir* checkDir(int handle) {
-    return fileSystem->dirs().check(handle, "Directory does not exist");
-}
-
-int openFile(krStr* name, FileBuffer::Mode mode) {
-    const std::string path = host::resolvePath(krStr::take(name));
-    FileBuffer* file = FileBuffer::open(path, mode);
-    if (!file) return 0;
-    auto* stream = new krFileStream(file);
-    fileSet.insert(stream);
-    return toHandle(stream);
-}
-
-int openFileCommand(krStr* name) {
-    return openFile(name, FileBuffer::Mode::Update);
-}
-
-int readFileCommand(krStr* name) {
-    return openFile(name, FileBuffer::Mode::Read);
-}
-
-int writeFileCommand(krStr* name) {
-    return openFile(name, FileBuffer::Mode::Write);
-}
-
-void closeFile(int handle) {
-    if (krFileStream* f = checkFile(handle)) {
-        fileSet.erase(f);
-        delete f;
+template <typename T>
+void deleteAll(std::set<T*>& set) {
+    while (!set.empty()) {
+        T* object = *set.begin();
+        set.erase(set.begin());
+        delete object;
     }
 }
 
-// FilePos and SeekFile are looked up like every other handle: a closed file
-// is never touched.
-int filePos(int handle) {
-    krFileStream* f = checkFile(handle);
-    return f ? f->file().position() : 0;
-}
+struct MainFiles {
+    using Text = MainText;
+    static constexpr bool kWritableCopies = false;
+    static constexpr bool kListsOnlyFolders = false;
 
-int seekFile(int handle, int pos) {
-    krFileStream* f = checkFile(handle);
-    return f ? f->file().seek(pos) : 0;
-}
+    static int adoptFile(FileBuffer* file) {
+        auto* stream = new krFileStream(file);
+        fileSet.insert(stream);
+        return toHandle(stream);
+    }
 
-int readDir(krStr* name) {
-    return toHandle(fileSystem->openDir(krStr::take(name), 0));
-}
+    static void closeFile(int handle) {
+        if (krFileStream* f = checked(fileSet, handle, "File does not exist")) {
+            fileSet.erase(f);
+            delete f;
+        }
+    }
 
-void closeDir(int handle) {
-    fileSystem->closeDir(fileSystem->dirs().find(handle));
-}
+    static FileBuffer* file(int handle) {
+        krFileStream* f = checked(fileSet, handle, "File does not exist");
+        return f ? &f->file() : nullptr;
+    }
 
-krStr* nextFile(int handle) {
-    gxDir* dir = checkDir(handle);
-    return krStr::make(dir ? dir->getNextFile() : std::string());
-}
+    static int seek(FileBuffer& file, int pos) { return file.seek(pos); }
 
-krStr* currentDir() {
-    return krStr::make(fileSystem->getCurrentDir());
-}
+    static int adoptListing(std::vector<std::string> names) {
+        auto* listing = new FolderListing(std::move(names));
+        listingSet.insert(listing);
+        return toHandle(listing);
+    }
 
-void changeDir(krStr* name) {
-    fileSystem->setCurrentDir(krStr::take(name));
-}
+    static FolderListing* listing(int handle) { return checked(listingSet, handle, "Directory does not exist"); }
 
-void createDir(krStr* name) {
-    fileSystem->createDir(krStr::take(name));
-}
+    static void closeDir(int handle) {
+        if (listingSet.erase(fromHandle<FolderListing>(handle))) delete fromHandle<FolderListing>(handle);
+    }
+};
 
-void deleteDir(krStr* name) {
-    fileSystem->deleteDir(krStr::take(name));
-}
-
-int fileSize(krStr* name) {
-    return fileSystem->getFileSize(krStr::take(name));
-}
-
-int fileType(krStr* name) {
-    return fileSystem->getFileType(krStr::take(name));
-}
-
-void copyFile(krStr* from, krStr* to) {
-    std::string source = krStr::take(from);
-    fileSystem->copyFile(source, krStr::take(to));
-}
-
-void deleteFile(krStr* name) {
-    fileSystem->deleteFile(krStr::take(name));
-}
+using Commands = FileCommands<MainFiles>;
+using C = FileCommand;
 
 }  // namespace
 
 bool filesystem_create() {
-    fileSystem = new gxFileSystem;
     return true;
 }
 
 void filesystem_destroy() {
-    fileSet.freeAll();
-    delete fileSystem;
-    fileSystem = nullptr;
+    deleteAll(fileSet);
+    deleteAll(listingSet);
 }
 
 void filesystem_link(SymbolAdder add) {
-    registerCommand<&openFileCommand>(add, "%OpenFile$filename");
-    registerCommand<&readFileCommand>(add, "%ReadFile$filename");
-    registerCommand<&writeFileCommand>(add, "%WriteFile$filename");
-    registerCommand<&closeFile>(add, "CloseFile%file_stream");
-    registerCommand<&filePos>(add, "%FilePos%file_stream");
-    registerCommand<&seekFile>(add, "%SeekFile%file_stream%pos");
-    registerCommand<&readDir>(add, "%ReadDir$dirname");
-    registerCommand<&closeDir>(add, "CloseDir%dir");
-    registerCommand<&nextFile>(add, "$NextFile%dir");
-    registerCommand<&currentDir>(add, "$CurrentDir");
-    registerCommand<&changeDir>(add, "ChangeDir$dir");
-    registerCommand<&createDir>(add, "CreateDir$dir");
-    registerCommand<&deleteDir>(add, "DeleteDir$dir");
-    registerCommand<&fileSize>(add, "%FileSize$file");
-    registerCommand<&fileType>(add, "%FileType$file");
-    registerCommand<&copyFile>(add, "CopyFile$file$to");
-    registerCommand<&deleteFile>(add, "DeleteFile$file");
+    Commands::link(add, {C::OpenFile, C::ReadFile, C::WriteFile, C::CloseFile, C::FilePos, C::SeekFile, C::ReadDir,
+                         C::CloseDir, C::NextFile, C::CurrentDir, C::ChangeDir, C::CreateDir, C::DeleteDir,
+                         C::FileSize, C::FileType, C::CopyFile, C::DeleteFile});
 }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "runtime/core/stream/krstream.h"
-#include "runtime/platform/filesystem/file_buffer.h"
+#include "shared/files/file_buffer.h"
 
 class krFileStream final : public krStream {
 public:

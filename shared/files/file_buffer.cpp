@@ -1,4 +1,4 @@
-#include "runtime/platform/filesystem/file_buffer.h"
+#include "shared/files/file_buffer.h"
 
 #include <unistd.h>
 
@@ -120,8 +120,9 @@ int FileBuffer::position() {
 
 int FileBuffer::seek(int pos) {
     flush();
-    readPos_ = readEnd_ = 0;
+    // A failed seek leaves the position, and the bytes read ahead, as they were.
     if (pos < 0) return -1;
+    readPos_ = readEnd_ = 0;
     off_t at = ::lseek(fd_, pos, SEEK_SET);
     return at < 0 ? -1 : static_cast<int>(at);
 }
