@@ -1,51 +1,25 @@
 #pragma once
-// Launcher's socket objects over the shared socket channels: streams are
-// KRStream objects, the server a resource whose dependants are the streams it
-// accepted, so releasing the server releases them.
-#include <cstdint>
-
+// Launcher's socket objects: the shared socket streams as KRStream objects,
+// and servers as resources whose dependants are the streams they accepted,
+// so releasing a server releases them.
 #include "guiruntime/stream/krstream.h"
 #include "hostlayer/net/socket_channels.h"
+#include "shared/sockets/socket_stream.h"
 
-// Time-outs in milliseconds, set by UDPTimeouts and TCPTimeouts.
-struct TcpIpTimeouts {
-    int udpReceive = 0;
-    int tcpRead = 10000;
-    int tcpAccept = 0;
-};
-extern TcpIpTimeouts tcpIpTimeouts;
-
-class UDPStream final : public KRStream {
+class UDPStream final : public SocketStream<KRStream, host::net::UdpChannel> {
 public:
-    explicit UDPStream(int socket) : channel(socket) {}
-    int read(char* buffer, int count) override { return channel.read(buffer, count); }
-    int write(const char* buffer, int count) override { return channel.write(buffer, count); }
-    int avail() override { return channel.avail(); }
-    int eof() override { return channel.eof(); }
-
-    host::net::UdpChannel channel;
+    using SocketStream::SocketStream;
+    void newDatagram() {}
 };
 
-class TCPServer;
-
-class TCPStream final : public KRStream {
+class TCPStream final : public SocketStream<KRStream, host::net::TcpChannel> {
 public:
-    TCPStream(int socket, TCPServer* owner) : channel(socket), server(owner) {}
-    int read(char* buffer, int count) override { return channel.read(buffer, count, tcpIpTimeouts.tcpRead); }
-    int write(const char* buffer, int count) override { return channel.write(buffer, count); }
-    int avail() override { return channel.avail(); }
-    int eof() override { return channel.eof(); }
-
-    host::net::TcpChannel channel;
-    TCPServer* server;
+    using SocketStream::SocketStream;
 };
 
 class TCPServer final : public KRResource {
 public:
     explicit TCPServer(int socket) : listener(socket) {}
-    // A client that came within the accept time-out, as a dependant; null
-    // when none did.
-    TCPStream* accept();
 
     host::net::TcpListener listener;
 };

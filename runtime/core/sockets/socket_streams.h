@@ -1,86 +1,44 @@
 #pragma once
-// The streams of the sockets module: UDP endpoints that gather written bytes
-// into one datagram, TCP connections, and the TCP servers that accept them.
-// Reads, receives and accepts wait at most their time-outs; a socket that
-// fails marks its object, which then does nothing.
-#include <cstddef>
-#include <cstdint>
+// Main's socket objects: the shared socket streams over krStream, and TCP
+// servers that own the streams they accepted.
 #include <set>
-#include <vector>
 
 #include "hostlayer/net/socket_channels.h"
 #include "runtime/core/stream/krstream.h"
+#include "shared/sockets/socket_stream.h"
 
-// Time-outs in milliseconds, set by UDPTimeouts and TCPTimeouts.
-struct SocketTimeouts {
-    int udpReceive = 0;
-    int tcpRead = 10000;
-    int tcpAccept = 0;
-};
-extern SocketTimeouts socketTimeouts;
-
-class krUDPStream final : public krStream {
+class krUDPStream final : public SocketStream<krStream, host::net::UdpChannel> {
 public:
-    explicit krUDPStream(int socket) : channel_(socket) {}
-
-    // The last datagram received is what reads see.
-    int read(char* buf, int n) override;
-    // Written bytes wait for the next send.
-    int write(const char* buf, int n) override;
-    int avail() override;
-    int eof() override;
-
-    // Waits up to the receive time-out for a datagram and makes it the one
-    // that reads see; the sender's address, or 0 when none came.
-    uint32_t receive();
-    // Sends the bytes written since the last send as one datagram; port 0
-    // means this stream's own port.
-    void send(uint32_t ip, int port);
-
-    uint32_t localIP() const { return channel_.localIP(); }
-    int localPort() const { return channel_.localPort(); }
-    uint32_t fromIP() const { return channel_.fromIP(); }
-    int fromPort() const { return channel_.fromPort(); }
-
-private:
-    host::net::UdpChannel channel_;
+    using SocketStream::SocketStream;
+    // A refused read spoilt only the datagram it was in.
+    void newDatagram() { clearReadFailure(); }
 };
 
 class krTCPServer;
 
-class krTCPStream final : public krStream {
+class krTCPStream final : public SocketStream<krStream, host::net::TcpChannel> {
 public:
-    krTCPStream(int socket, krTCPServer* server);
+    explicit krTCPStream(int socket, krTCPServer* server = nullptr) : SocketStream(socket), server_(server) {}
     ~krTCPStream() override;  // leaves its server's accepted set
 
-    int read(char* buf, int n) override;
-    int write(const char* buf, int n) override;
-    int avail() override;
-    int eof() override;
-
-    uint32_t remoteIP() const { return channel_.remoteIP(); }
-    int remotePort() const { return channel_.remotePort(); }
-
 private:
-    host::net::TcpChannel channel_;
     krTCPServer* server_;
 };
 
 class krTCPServer {
 public:
-    explicit krTCPServer(int socket) : listener_(socket) {}
-    ~krTCPServer();  // deletes the streams it accepted
+    explicit krTCPServer(int socket) : listener(socket) {}
+    ~krTCPServer() {  // deletes the streams it accepted
+        while (!accepted.empty()) delete *accepted.begin();
+    }
 
     krTCPServer(const krTCPServer&) = delete;
     krTCPServer& operator=(const krTCPServer&) = delete;
 
-    // Waits up to the accept time-out for a client; null when none came.
-    krTCPStream* accept();
-
-    const std::set<krTCPStream*>& accepted() const { return accepted_; }
-    void forget(krTCPStream* s) { accepted_.erase(s); }
-
-private:
-    host::net::TcpListener listener_;
-    std::set<krTCPStream*> accepted_;
+    host::net::TcpListener listener;
+    std::set<krTCPStream*> accepted;
 };
+
+inline krTCPStream::~krTCPStream() {
+    if (server_) server_->accepted.erase(this);
+}
