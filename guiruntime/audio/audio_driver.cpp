@@ -32,24 +32,6 @@ bool namesSong(const std::string& lowerName) {
 
 // ---- sounds and songs ----
 
-KRSound::KRSound(AudioKit& kit, host::audio::Sample* sample) : kit(kit), sample(sample) {
-    const host::audio::SampleDefaults d = kit.sampleDefaults(sample);
-    frequency = d.frequency;
-    volume = d.volume;
-    pan = d.pan;
-    priority = d.priority;
-}
-
-KRSound::~KRSound() {
-    kit.freeSample(sample);
-}
-
-void KRSound::applyDefaults() {
-    if (defaultsApplied) return;
-    kit.setSampleDefaults(sample, {frequency, volume, pan, priority});
-    defaultsApplied = true;
-}
-
 KRSong::KRSong(int32_t slot, host::audio::Music* music) : slot(slot), music(music) {}
 
 KRSong::~KRSong() {
@@ -108,8 +90,8 @@ KRSound* KRAudioDriver::loadSound(const std::string& file) {
 int32_t KRAudioDriver::playSound(KRSound* sound, int32_t flags) {
     sound->applyDefaults();
     // Once set, looping stays with the sample for its later plays.
-    if (flags & 1) kit_->setSampleLoop(sound->sample, true);
-    const ChannelId channel = kit_->playSample(sound->sample, (flags & 2) != 0);
+    if (flags & 1) sound->setLoop(true);
+    const ChannelId channel = kit_->playSample(sound->sample(), (flags & 2) != 0);
     if (channel == kNoChannel) return 0;
     // The voice belongs to the sample now.
     closeStreamOn(channel);

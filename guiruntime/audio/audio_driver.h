@@ -17,19 +17,11 @@
 #include "guiruntime/object/krresource.h"
 #include "hostlayer/audio/audio_kit.h"
 #include "hostlayer/audio/track_set.h"
+#include "shared/sound/sound_sample.h"
 
-class KRSound final : public KRResource {
+class KRSound final : public KRResource, public SoundSample {
 public:
-    KRSound(host::audio::AudioKit& kit, host::audio::Sample* sample);
-    ~KRSound() override;
-
-    // Hands the changed defaults to the kit before a play.
-    void applyDefaults();
-
-    host::audio::AudioKit& kit;
-    host::audio::Sample* sample;
-    bool defaultsApplied = true;
-    int32_t frequency, volume, pan, priority;
+    KRSound(host::audio::AudioKit& kit, host::audio::Sample* sample) : SoundSample(kit, sample) {}
 };
 
 class KRSong final : public KRResource {

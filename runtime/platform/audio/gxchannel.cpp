@@ -6,23 +6,23 @@ using host::audio::Vec3;
 // ---- sound channels ----
 
 void gxSoundChannel::stop() {
-    kit_.stop(channel_);
+    voice().stop();
 }
 
 void gxSoundChannel::setPaused(bool paused) {
-    kit_.setPaused(channel_, paused);
+    voice().setPaused(paused);
 }
 
 void gxSoundChannel::setPitch(int hz) {
-    kit_.setFrequency(channel_, hz);
+    voice().setPitch(hz);
 }
 
 void gxSoundChannel::setVolume(float volume) {
-    kit_.setVolume(channel_, volumeToKit(volume));
+    voice().setVolume(volume);
 }
 
 void gxSoundChannel::setPan(float pan) {
-    kit_.setPan(channel_, panToKit(pan));
+    voice().setPan(pan);
 }
 
 void gxSoundChannel::set3d(const float position[3], const float velocity[3]) {
@@ -31,7 +31,7 @@ void gxSoundChannel::set3d(const float position[3], const float velocity[3]) {
 }
 
 bool gxSoundChannel::isPlaying() {
-    return kit_.isPlaying(channel_);
+    return voice().isPlaying();
 }
 
 // ---- stream channels ----
@@ -50,23 +50,23 @@ void gxStreamChannel::stop() {
 }
 
 void gxStreamChannel::setPaused(bool paused) {
-    kit_.setPaused(channel_, paused);
+    voice().setPaused(paused);
 }
 
 void gxStreamChannel::setPitch(int hz) {
-    kit_.setFrequency(channel_, hz);
+    voice().setPitch(hz);
 }
 
 void gxStreamChannel::setVolume(float volume) {
-    kit_.setVolume(channel_, volumeToKit(volume));
+    voice().setVolume(volume);
 }
 
 void gxStreamChannel::setPan(float pan) {
-    kit_.setPan(channel_, panToKit(pan));
+    voice().setPan(pan);
 }
 
 bool gxStreamChannel::isPlaying() {
-    return kit_.isPlaying(channel_);
+    return voice().isPlaying();
 }
 
 void gxStreamChannel::play() {
@@ -81,19 +81,19 @@ gxMusicChannel::~gxMusicChannel() {
 }
 
 void gxMusicChannel::stop() {
-    kit_.stopMusic(music_);
+    song().stop();
 }
 
 void gxMusicChannel::setPaused(bool paused) {
-    kit_.setMusicPaused(music_, paused);
+    song().setPaused(paused);
 }
 
 void gxMusicChannel::setVolume(float volume) {
-    kit_.setMusicVolume(music_, volumeToKit(volume));
+    song().setVolume(volume);
 }
 
 bool gxMusicChannel::isPlaying() {
-    return !kit_.isMusicFinished(music_);
+    return song().isPlaying();
 }
 
 void gxMusicChannel::play() {

@@ -3,7 +3,7 @@
 // files, tracker music and the CD. Channel objects live until the audio
 // object dies; sound channels are reused for later sounds.
 #include "hostlayer/audio/audio_kit.h"
-#include "hostlayer/audio/levels.h"
+#include "shared/sound/kit_channel.h"
 
 class gxChannel {
 public:
@@ -26,9 +26,6 @@ public:
     virtual void play() = 0;
 };
 
-using host::audio::panToKit;
-using host::audio::volumeToKit;
-
 class gxSoundChannel final : public gxChannel {
 public:
     explicit gxSoundChannel(host::audio::AudioKit& kit) : kit_(kit) {}
@@ -48,6 +45,8 @@ public:
     }
 
 private:
+    KitVoice voice() const { return {kit_, channel_}; }
+
     host::audio::AudioKit& kit_;
     host::audio::ChannelId channel_ = host::audio::kNoChannel;
     unsigned serial_ = 0;
@@ -67,6 +66,8 @@ public:
     void play() override;
 
 private:
+    KitVoice voice() const { return {kit_, channel_}; }
+
     host::audio::AudioKit& kit_;
     host::audio::Stream* stream_;
     host::audio::ChannelId channel_ = host::audio::kNoChannel;
@@ -86,6 +87,8 @@ public:
     void play() override;
 
 private:
+    KitSong song() const { return {kit_, music_}; }
+
     host::audio::AudioKit& kit_;
     host::audio::Music* music_;
 };
