@@ -5,7 +5,6 @@
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/gdi_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

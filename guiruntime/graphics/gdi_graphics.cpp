@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/module/krmodule.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/gl_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

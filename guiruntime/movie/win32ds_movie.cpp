@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "guiruntime/audio/audio_driver.h"
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/graphics/win32dd_graphics.h"
 #include "guiruntime/movie/krmovie.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/base/path_resolver.h"
 #include "hostlayer/movie/movie.h"
 

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/errors/errors.h"
+#include "guiruntime/link/system_commands.h"
+#include "guiruntime/program/launcher_system.h"
+#include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/system_properties.h"
 #include "shared/run/command_thunk.h"
@@ -40,10 +42,6 @@ KRString* inputCommand(KRString* prompt) {
     return trimmed;
 }
 
-void runtimeErrorCommand(KRString* error) {
-    raiseError("%s", error->text);
-}
-
 void appTitleCommand(KRString* title) {
     setAppTitle(title->retain());
 }
@@ -70,7 +68,7 @@ void registerConsoleCommands(SymbolAdder add) {
     registerCommand<commandLineCommand>(add, "$CommandLine");
     registerCommand<writeCommand>(add, "Write$text");
     registerCommand<printCommand>(add, "Print$text");
-    registerCommand<runtimeErrorCommand>(add, "RuntimeError$error");
+    registerCommand<LauncherSystemCommands::runtimeError>(add, "RuntimeError$error");
     registerCommand<inputCommand>(add, "$Input$prompt=\"\"");
 }
 
