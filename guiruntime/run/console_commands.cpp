@@ -12,7 +12,6 @@
 #include "guiruntime/program/launcher_system.h"
 #include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
-#include "hostlayer/base/system_properties.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
@@ -46,13 +45,6 @@ void appTitleCommand(KRString* title) {
     setAppTitle(title->retain());
 }
 
-KRString* systemPropertyCommand(KRString* name) {
-    KRString* lower = name->toLower();
-    const std::string value = host::systemProperty(lower->str());
-    KRObject::release(lower);
-    return KRString::make(value);
-}
-
 void endCommand() {
     krEnd();
 }
@@ -74,7 +66,7 @@ void registerConsoleCommands(SymbolAdder add) {
 
 void registerAppCommands(SymbolAdder add) {
     registerCommand<appTitleCommand>(add, "AppTitle$str");
-    registerCommand<systemPropertyCommand>(add, "$SystemProperty$property");
+    registerCommand<LauncherSystemCommands::systemProperty>(add, "$SystemProperty$property");
     registerCommand<endCommand>(add, "End");
 }
 

@@ -3,11 +3,15 @@
 // runtime's binding B:
 //   using Text                      how text is passed (MainText, LauncherText)
 //   static void fail(const char*)   ends the program with a runtime error
+//   static std::string property(const std::string& lowerName)
+//                                   the value of a system property
 // Each runtime registers them with its own signatures, in its own order.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "shared/util/conversions.h"
 
 template <class B>
 struct SystemCommands {
@@ -28,6 +32,9 @@ struct SystemCommands {
         if (valueText.empty()) unsetenv(nameText.c_str());
         else setenv(nameText.c_str(), valueText.c_str(), 1);
     }
+
+    // Property names are not case-sensitive; an unknown one has the value "".
+    static Str* systemProperty(Str* name) { return Text::make(B::property(toLower(Text::take(name)))); }
 
     // The message, up to its first zero byte and at most 255 characters, as
     // the runtime error that ends the program.

@@ -16,6 +16,7 @@ namespace {
 struct MainSystem {
     using Text = MainText;
     static void fail(const char* message) { runtimePanic(message); }
+    static std::string property(const std::string& lowerName) { return activeGxRuntime->systemProperty(lowerName); }
 };
 using Shared = SystemCommands<MainSystem>;
 
@@ -53,10 +54,6 @@ int milliSecs() {
 
 krStr* commandLine() {
     return krStr::make(activeGxRuntime->commandLine());
-}
-
-krStr* systemProperty(krStr* property) {
-    return krStr::make(activeGxRuntime->systemProperty(krStr::take(property)));
 }
 
 int createTimer(int hertz) {
@@ -109,7 +106,7 @@ void core_link(SymbolAdder add) {
     registerCommand<delay>(add, "Delay%millisecs");
     registerCommand<milliSecs>(add, "%MilliSecs");
     registerCommand<commandLine>(add, "$CommandLine");
-    registerCommand<systemProperty>(add, "$SystemProperty$property");
+    registerCommand<Shared::systemProperty>(add, "$SystemProperty$property");
     registerCommand<Shared::getEnv>(add, "$GetEnv$env_var");
     registerCommand<Shared::setEnv>(add, "SetEnv$env_var$value");
     registerCommand<createTimer>(add, "%CreateTimer%hertz");
