@@ -1,10 +1,10 @@
 // AutoSuspend, FlushEvents and HotKeyEvent, and the hot-key table.
 #include "guiruntime/event/event_commands.h"
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"
-#include "guiruntime/run/run_step.h"
 #include "shared/run/command_thunk.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "guiruntime/event/event_driver.h"
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/base/clock.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "guiruntime/event/event_filter.h"
 
+#include "guiruntime/errors/debugger.h"
 #include "guiruntime/event/event_queue.h"
-#include "guiruntime/run/run_step.h"
 
 namespace kev = kr_event;
 

@@ -1,8 +1,8 @@
 #include "guiruntime/event/event_source.h"
 
+#include "guiruntime/errors/program_state.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"
-#include "guiruntime/run/run_step.h"
 
 void KREventSource::free() {
     if (programState() == kProgramRunning) {

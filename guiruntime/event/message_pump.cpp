@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/pump_coroutine.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/base/thread_messages.h"
 #include "hostlayer/gui/main_context.h"
 

@@ -1,8 +1,8 @@
 // The font driver module and the font commands.
 #include "guiruntime/font/krfont.h"
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/krstring.h"
 #include "shared/run/command_thunk.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/module/krmodule.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/krgraphics.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/object/krresource.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/surface/raster.h"
 
 class KRFont;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/graphics/krgraphics.h"
-#include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "shared/run/command_thunk.h"
 #include "shared/util/collision_mask.h"

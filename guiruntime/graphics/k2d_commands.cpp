@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guiruntime/bank/krbank.h"
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/font/krfont.h"
@@ -14,7 +15,7 @@
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/movie/krmovie.h"
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/path_resolver.h"
 #include "shared/run/command_thunk.h"

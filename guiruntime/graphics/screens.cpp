@@ -1,6 +1,5 @@
 #include "guiruntime/graphics/screens.h"
 
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "guiruntime/gui/gadget_items.h"
 
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/string/krstring.h"
 
 KRItemArray::~KRItemArray() = default;

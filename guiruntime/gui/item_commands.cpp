@@ -1,7 +1,7 @@
 // The item commands of gadgets that show a list of items (combo boxes and
 // list boxes): the gadget's item operations and its item array.
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/gui/krcontrols.h"
-#include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "shared/run/command_thunk.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gadget_items.h"
 #include "guiruntime/gui/krcontrols.h"
-#include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 
 KRGadget::KRGadget(KRGroup* g, int32_t s) : group(g), style(s), text(adopted(KRString::empty())) {

@@ -2,8 +2,8 @@
 
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gui_driver.h"
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/link/system_commands.h"
+#include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/message_box.h"
 #include "shared/run/command_thunk.h"

@@ -1,5 +1,6 @@
 // The native GUI driver: makes the gadgets, the desktop and the default font,
 // and shows the message boxes and the font, colour, folder and file dialogs.
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/font/krfont.h"
@@ -12,7 +13,6 @@
 #include "guiruntime/gui/win32_html_view.h"
 #include "guiruntime/gui/win32_tool_bar.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/path_resolver.h"
 #include "hostlayer/gui/app_activation.h"

@@ -1,11 +1,8 @@
 // The Runtime object of Launcher.
-#include <ostream>
-
 #include "guiruntime/host/link_all.h"
 #include "guiruntime/host/runtime_interface.h"
 #include "guiruntime/run/run_step.h"
-#include "shared/host/command_table.h"
-#include "shared/math/fpu_precision.h"
+#include "shared/host/table_runtime.h"
 
 namespace {
 
@@ -20,22 +17,13 @@ __attribute__((stdcall)) void addLauncherSymbol(const char* signature, void* add
     commandTable().add(signature, address);
 }
 
-class LauncherRuntime final : public Runtime {
+class LauncherRuntime final : public TableRuntime<KRDebugger> {
 public:
-    int version() override { return 0x10008B; }
-    const char* nextSym() override { return commandTable().next(); }
-    int symValue(const char* sym) override { return commandTable().value(sym); }
-    void startup(void*) override {}
-    void shutdown() override { commandTable().clear(); }
-    void asyncStop() override {}
-    void asyncRun() override {}
-    void asyncEnd() override {}
-    void checkMem(std::streambuf*) override {}
-    void execute(void (*entry)(), const char* args, KRDebugger* debugger) override {
-        const unsigned short saved = readControlWord();
-        writeControlWord(kProgramControlWord);
+    LauncherRuntime() : TableRuntime(0x10008B, commandTable) {}
+
+private:
+    void run(void (*entry)(), const char* args, KRDebugger* debugger) override {
         runProgram(entry, args, debugger);
-        writeControlWord(saved);
     }
 };
 

@@ -1,11 +1,11 @@
 #include "guiruntime/host/link_all.h"
 
 #include "guiruntime/event/event_commands.h"
-#include "guiruntime/gui/gadget_commands.h"
 #include "guiruntime/graphics/k2d_buffer.h"
+#include "guiruntime/gui/gadget_commands.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/link/system_commands.h"
 
 // The system commands, group by group in their registration order; later
 // groups (events, timers, fonts, network, sound, joysticks) take

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/system_commands.h"
 #include "hostlayer/base/clock.h"
 #include "hostlayer/input/joystick.h"
 #include "hostlayer/input/joystick_subsystem.h"

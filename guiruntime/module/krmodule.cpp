@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/object/krresource.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

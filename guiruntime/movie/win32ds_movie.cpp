@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "guiruntime/audio/audio_driver.h"
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/movie/krmovie.h"
 #include "guiruntime/object/krref.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/base/path_resolver.h"
 #include "hostlayer/movie/movie.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <set>
 
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/errors/errors.h"
 
 namespace {
 

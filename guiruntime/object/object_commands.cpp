@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
+#include "guiruntime/errors/debugger.h"
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/object/krobject.h"
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
 #include "shared/run/command_thunk.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/process/proc_stream.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/program/launcher_system.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/process.h"
 #include "shared/host/exec_command.h"
@@ -19,18 +20,6 @@ int execFile(KRString* text) {
     const ExecCommand command = parseExecCommand(text->str(), true);
     if (command.malformed || command.program.empty() || command.program.size() > kMaxProgramName) return -1;
     return runExecCommand(command) ? 1 : 0;
-}
-
-KRString* getEnv(KRString* name) {
-    const char* value = std::getenv(name->text);
-    return KRString::make(value ? value : "");
-}
-
-// An empty value removes the variable, as it does on the original platform.
-void setEnv(KRString* name, KRString* value) {
-    if (!name->length) return;
-    if (value->length) ::setenv(name->text, value->text, 1);
-    else ::unsetenv(name->text);
 }
 
 int createProcess(KRString* commandLine) {
@@ -47,8 +36,8 @@ int createProcess(KRString* commandLine) {
 
 void registerProcessEnvCommands(SymbolAdder add) {
     registerCommand<execFile>(add, "%ExecFile$file");
-    registerCommand<getEnv>(add, "$GetEnv$var");
-    registerCommand<setEnv>(add, "SetEnv$var$value");
+    registerCommand<LauncherSystemCommands::getEnv>(add, "$GetEnv$var");
+    registerCommand<LauncherSystemCommands::setEnv>(add, "SetEnv$var$value");
 }
 
 void registerCreateProcessCommand(SymbolAdder add) {

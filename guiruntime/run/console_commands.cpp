@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/errors/errors.h"
+#include "guiruntime/link/system_commands.h"
+#include "guiruntime/program/launcher_system.h"
+#include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
-#include "hostlayer/base/system_properties.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
@@ -34,20 +35,14 @@ KRString* inputCommand(KRString* prompt) {
     writeCommand(prompt);
     char line[256];
     if (!std::fgets(line, sizeof line, stdin)) return KRString::empty();
-    return adopted(new KRString(line, static_cast<int32_t>(std::strlen(line))))->trim();
-}
-
-void runtimeErrorCommand(KRString* error) {
-    raiseError("%s", error->text);
+    KRString* raw = new KRString(line, static_cast<int32_t>(std::strlen(line)));
+    KRString* trimmed = raw->trim();
+    KRObject::release(raw);
+    return trimmed;
 }
 
 void appTitleCommand(KRString* title) {
-    setAppTitle(retained(title));
-}
-
-KRString* systemPropertyCommand(KRString* name) {
-    const std::string value = host::systemProperty(adopted(name->toLower())->str());
-    return KRString::make(value);
+    setAppTitle(title->retain());
 }
 
 void endCommand() {
@@ -65,13 +60,13 @@ void registerConsoleCommands(SymbolAdder add) {
     registerCommand<commandLineCommand>(add, "$CommandLine");
     registerCommand<writeCommand>(add, "Write$text");
     registerCommand<printCommand>(add, "Print$text");
-    registerCommand<runtimeErrorCommand>(add, "RuntimeError$error");
+    registerCommand<LauncherSystemCommands::runtimeError>(add, "RuntimeError$error");
     registerCommand<inputCommand>(add, "$Input$prompt=\"\"");
 }
 
 void registerAppCommands(SymbolAdder add) {
     registerCommand<appTitleCommand>(add, "AppTitle$str");
-    registerCommand<systemPropertyCommand>(add, "$SystemProperty$property");
+    registerCommand<LauncherSystemCommands::systemProperty>(add, "$SystemProperty$property");
     registerCommand<endCommand>(add, "End");
 }
 

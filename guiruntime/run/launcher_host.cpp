@@ -1,6 +1,7 @@
 #include "guiruntime/run/launcher_host.h"
 
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/errors/debugger.h"
+#include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/clock.h"
 #include "shared/host/exec_command.h"
@@ -19,13 +20,10 @@ public:
     void stop() override {}
 
     void debugLog(const char* text) override { currentDebugger()->debugLog(text); }
-    void debugError(const char* message) override {
-        currentDebugger()->debugStop();
-        currentDebugger()->debugMsg(message, true);
-    }
+    void debugError(const char* message) override { reportSerious(message); }
     void debugInfo(const char* message) override { currentDebugger()->debugMsg(message, false); }
 
-    void setTitle(const std::string& title, const std::string&) override { setAppTitle(adopted(KRString::make(title))); }
+    void setTitle(const std::string& title, const std::string&) override { setAppTitle(KRString::make(title)); }
     bool execute(const std::string& command) override {
         const ExecCommand parsed = parseExecCommand(command, true);
         return !parsed.malformed && !parsed.program.empty() && runExecCommand(parsed);

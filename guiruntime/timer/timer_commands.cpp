@@ -1,11 +1,11 @@
 // The timer driver module and the timer commands.
 #include <cmath>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/event/event_driver.h"
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
 #include "guiruntime/timer/krtimer.h"
 #include "shared/run/command_thunk.h"
 

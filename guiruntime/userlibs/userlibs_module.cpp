@@ -2,10 +2,10 @@
 // module frees the libraries, the last loaded first, when it stops.
 #include <vector>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/base/dynamic_library.h"
 #include "shared/run/command_thunk.h"
 #include "shared/userlibs/library_table.h"

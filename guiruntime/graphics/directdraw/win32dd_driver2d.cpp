@@ -1,12 +1,13 @@
 // The DirectDraw 2D driver: draws by software into locked DirectDraw
 // graphics, text through the font faces in one colour (so that masked images
 // get no fringe).
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/software_2d.h"
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "hostlayer/gdi/dib_drawing.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/graphics/virtual_display.h"
 #include "guiruntime/module/krmodule.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"
 #include "guiruntime/graphics/virtual_display.h"
 #include "guiruntime/graphics/window_screen.h"
 #include "guiruntime/gui/win32_hwnd.h"
-#include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/clock.h"
 #include "hostlayer/base/memory_info.h"

@@ -6,7 +6,6 @@
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/native/gdi_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/gdi/dib_drawing.h"
 #include "hostlayer/surface/raster.h"
 

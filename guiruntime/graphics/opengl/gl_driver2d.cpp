@@ -11,7 +11,6 @@
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/opengl/gl_graphics.h"
 #include "guiruntime/graphics/software_2d.h"
-#include "guiruntime/run/run_step.h"
 #include "hostlayer/surface/raster.h"
 
 namespace {

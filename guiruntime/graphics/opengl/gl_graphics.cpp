@@ -1,7 +1,7 @@
 #include "guiruntime/graphics/opengl/gl_graphics.h"
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/module/krmodule.h"
-#include "guiruntime/run/run_step.h"
 
 namespace {
 

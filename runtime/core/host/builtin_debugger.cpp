@@ -1,23 +1,13 @@
 #include "runtime/core/host/builtin_debugger.h"
 
-#include "hostlayer/base/message_box.h"
+#include "shared/host/message_box_debugger.h"
 
 namespace {
 
-class BuiltinDebugger final : public KRDebugger {
+class BuiltinDebugger final : public MessageBoxDebugger<KRDebugger> {
 public:
-    void debugRun() override {}
-    void debugStop() override {}
-    void debugStmt(int, const char*) override {}
-    void debugEnter(void*, void*, const char*) override {}
-    void debugLeave() override {}
-    void debugLog(const char*) override {}
     void debugMsg(const char* msg, bool serious) override {
-        if (!serious) return;
-        host::MessageBoxRequest request;
-        request.caption = "Error!";
-        request.text = msg ? msg : "";
-        host::showMessageBox(request);
+        if (serious) show("Error!", msg);
     }
     void debugSys(void*) override {}
 };

@@ -1,16 +1,24 @@
 // The program-control and system commands that the master registrar offers
 // before any module's: thin layers over the platform runtime.
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/main_text.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/timer/gxtimer.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/system_commands.h"
 
 namespace {
+
+// Main's side of the system commands both runtimes share.
+struct MainSystem {
+    using Text = MainText;
+    static void fail(const char* message) { runtimePanic(message); }
+    static std::string property(const std::string& lowerName) { return activeGxRuntime->systemProperty(lowerName); }
+};
+using Shared = SystemCommands<MainSystem>;
 
 // Pumps the window messages; ends the program quietly when it must end.
 void idleCheck() {
@@ -31,16 +39,6 @@ void appTitle(krStr* title, krStr* closePrompt) {
     activeGxRuntime->setTitle(titleText, krStr::take(closePrompt));
 }
 
-void runtimeError(krStr* message) {
-    // The message must outlive the freed argument.
-    static char buffer[256];
-    std::string text = krStr::take(message);
-    const size_t n = std::min<size_t>(text.size(), 255);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-    runtimePanic(buffer);
-}
-
 void execFile(krStr* command) {
     activeGxRuntime->execute(krStr::take(command));
     idleCheck();
@@ -56,27 +54,6 @@ int milliSecs() {
 
 krStr* commandLine() {
     return krStr::make(activeGxRuntime->commandLine());
-}
-
-krStr* systemProperty(krStr* property) {
-    return krStr::make(activeGxRuntime->systemProperty(krStr::take(property)));
-}
-
-krStr* getEnv(krStr* name) {
-    const char* value = std::getenv(krStr::take(name).c_str());
-    return krStr::make(value ? value : "");
-}
-
-// An empty value removes the variable, as putenv("NAME=") does on the
-// original platform. Names that the C library refuses change nothing.
-void setEnv(krStr* name, krStr* value) {
-    std::string nameText = krStr::take(name);
-    std::string valueText = krStr::take(value);
-    if (valueText.empty()) {
-        unsetenv(nameText.c_str());
-    } else {
-        setenv(nameText.c_str(), valueText.c_str(), 1);
-    }
 }
 
 int createTimer(int hertz) {
@@ -121,14 +98,14 @@ void core_link(SymbolAdder add) {
     registerCommand<end>(add, "End");
     registerCommand<stop>(add, "Stop");
     registerCommand<appTitle>(add, "AppTitle$title$close_prompt=\"\"");
-    registerCommand<runtimeError>(add, "RuntimeError$message");
+    registerCommand<Shared::runtimeError>(add, "RuntimeError$message");
     registerCommand<execFile>(add, "ExecFile$command");
     registerCommand<delay>(add, "Delay%millisecs");
     registerCommand<milliSecs>(add, "%MilliSecs");
     registerCommand<commandLine>(add, "$CommandLine");
-    registerCommand<systemProperty>(add, "$SystemProperty$property");
-    registerCommand<getEnv>(add, "$GetEnv$env_var");
-    registerCommand<setEnv>(add, "SetEnv$env_var$value");
+    registerCommand<Shared::systemProperty>(add, "$SystemProperty$property");
+    registerCommand<Shared::getEnv>(add, "$GetEnv$env_var");
+    registerCommand<Shared::setEnv>(add, "SetEnv$env_var$value");
     registerCommand<createTimer>(add, "%CreateTimer%hertz");
     registerCommand<waitTimer>(add, "%WaitTimer%timer");
     registerCommand<freeTimer>(add, "FreeTimer%timer");

@@ -1,0 +1,41 @@
+#include "guiruntime/errors/debugger.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "guiruntime/errors/program_state.h"
+#include "shared/host/message_box_debugger.h"
+
+namespace {
+
+class BuiltinDebugger final : public MessageBoxDebugger<KRDebugger> {
+public:
+    void debugMsg(const char* msg, bool) override { show(appTitleText(), msg); }
+};
+
+BuiltinDebugger builtinDebugger;
+KRDebugger* debugger = &builtinDebugger;
+
+}  // namespace
+
+KRDebugger* currentDebugger() {
+    return debugger;
+}
+
+void setCurrentDebugger(KRDebugger* d) {
+    debugger = d ? d : &builtinDebugger;
+}
+
+void debugLogf(const char* format, ...) {
+    char message[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    debugger->debugLog(message);
+}
+
+void reportSerious(const char* message) {
+    debugger->debugStop();
+    debugger->debugMsg(message, true);
+}
