@@ -10,7 +10,7 @@
 namespace {
 
 // Main's modules in the order runtime_link calls them.
-const std::pair<const char*, Registrar> kModules[] = {
+const NamedRegistrar kModules[] = {
     {"core", core_link},
     {"basic", basic_link},
     {"math", math_link},
@@ -27,28 +27,14 @@ const std::pair<const char*, Registrar> kModules[] = {
     {"userlibs", userlibs_link},
 };
 
-const SignatureList& mainList() {
-    static const SignatureList list = readSignatureList(KORVO_SOURCE_DIR "/tests/data/main_signatures.txt");
-    return list;
-}
+const char* const kList = KORVO_SOURCE_DIR "/tests/data/main_signatures.txt";
 
 TEST(MainSignatures, EachModuleRegistersItsListInOrder) {
-    const SignatureList& list = mainList();
-    ASSERT_EQ(list.size(), std::size(kModules));
-    for (size_t i = 0; i < list.size(); ++i) {
-        const auto& [name, link] = kModules[i];
-        ASSERT_EQ(list[i].first, name);
-        EXPECT_EQ(registeredSignatures(link), list[i].second) << name;
-    }
-    EXPECT_EQ(registeredSignatures(runtime_link), allSignatures(list));
+    expectRegistrationsAsListed(readSignatureList(kList), kModules, runtime_link);
 }
 
-// No two commands share a link key, and the table that programs are linked
-// against holds every listed signature and no other.
 TEST(MainSignatures, OneLinkKeyPerCommandAndTheTableHoldsTheList) {
-    EXPECT_EQ(sharedLinkKeys(mainList()), std::vector<std::string>{});
-    const std::vector<std::string> all = allSignatures(mainList());
-    EXPECT_EQ(tableSignatures(*runtimeGetRuntime()), std::set<std::string>(all.begin(), all.end()));
+    expectOneLinkKeyPerCommand(readSignatureList(kList), *runtimeGetRuntime());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace {
 
 // Launcher's registrars in the order linkAll calls them.
-const std::pair<const char*, Registrar> kGroups[] = {
+const NamedRegistrar kGroups[] = {
     {"language", language_link},
     {"system", system_link},
     {"gui_requesters", registerGuiRequesterCommands},
@@ -27,28 +27,14 @@ const std::pair<const char*, Registrar> kGroups[] = {
     {"k2d", k2d_link},
 };
 
-const SignatureList& launcherList() {
-    static const SignatureList list = readSignatureList(KORVO_SOURCE_DIR "/tests/data/launcher_signatures.txt");
-    return list;
-}
+const char* const kList = KORVO_SOURCE_DIR "/tests/data/launcher_signatures.txt";
 
 TEST(LauncherSignatures, EachGroupRegistersItsListInOrder) {
-    const SignatureList& list = launcherList();
-    ASSERT_EQ(list.size(), std::size(kGroups));
-    for (size_t i = 0; i < list.size(); ++i) {
-        const auto& [name, link] = kGroups[i];
-        ASSERT_EQ(list[i].first, name);
-        EXPECT_EQ(registeredSignatures(link), list[i].second) << name;
-    }
-    EXPECT_EQ(registeredSignatures(linkAll), allSignatures(list));
+    expectRegistrationsAsListed(readSignatureList(kList), kGroups, linkAll);
 }
 
-// No two commands share a link key, and the table that programs are linked
-// against holds every listed signature and no other.
 TEST(LauncherSignatures, OneLinkKeyPerCommandAndTheTableHoldsTheList) {
-    EXPECT_EQ(sharedLinkKeys(launcherList()), std::vector<std::string>{});
-    const std::vector<std::string> all = allSignatures(launcherList());
-    EXPECT_EQ(tableSignatures(*runtimeGetRuntime()), std::set<std::string>(all.begin(), all.end()));
+    expectOneLinkKeyPerCommand(readSignatureList(kList), *runtimeGetRuntime());
 }
 
 }  // namespace

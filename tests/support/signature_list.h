@@ -4,9 +4,12 @@
 // within a module in registration order. A list is text: "[module]" opens a
 // module, every other line is one signature; blank lines and lines starting
 // with "//" are left out.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -57,22 +60,33 @@ inline std::vector<std::string> registeredSignatures(Registrar link) {
     return recordedSignatures();
 }
 
-// "A and B" for each two signatures of the list that share a link key, and so
-// a name in a program module.
-inline std::vector<std::string> sharedLinkKeys(const SignatureList& modules) {
-    std::vector<std::string> shared;
-    std::map<std::string, std::string> byKey;
-    for (const std::string& s : allSignatures(modules)) {
-        const auto [it, added] = byKey.emplace(linkKey(s.c_str()), s);
-        if (!added) shared.push_back(it->second + " and " + s);
+using NamedRegistrar = std::pair<const char*, Registrar>;
+
+// Each registrar against its part of the list (named alike, in the same
+// order), and the master registrar against the whole list.
+inline void expectRegistrationsAsListed(const SignatureList& list, std::span<const NamedRegistrar> registrars,
+                                        Registrar master) {
+    ASSERT_EQ(list.size(), registrars.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& [name, link] = registrars[i];
+        ASSERT_EQ(list[i].first, name);
+        EXPECT_EQ(registeredSignatures(link), list[i].second) << name;
     }
-    return shared;
+    EXPECT_EQ(registeredSignatures(master), allSignatures(list));
 }
 
-// The signatures of the command table that programs are linked against.
+// No two commands of the list share a link key (and so a name in a program
+// module), and the command table that programs are linked against holds every
+// listed signature and no other.
 template <class RuntimeObject>
-std::set<std::string> tableSignatures(RuntimeObject& runtime) {
+void expectOneLinkKeyPerCommand(const SignatureList& list, RuntimeObject& runtime) {
+    std::map<std::string, std::string> byKey;
+    for (const std::string& s : allSignatures(list)) {
+        const auto [it, added] = byKey.emplace(linkKey(s.c_str()), s);
+        EXPECT_TRUE(added) << it->second << " and " << s;
+    }
     std::set<std::string> table;
     while (const char* sig = runtime.nextSym()) table.insert(sig);
-    return table;
+    const std::vector<std::string> all = allSignatures(list);
+    EXPECT_EQ(table, std::set<std::string>(all.begin(), all.end()));
 }
