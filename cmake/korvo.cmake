@@ -13,9 +13,12 @@ endfunction()
 
 # korvo_module(NAME SOURCE [RUNTIME target]): builds a C or NASM source into a
 # program module NAME.kbm and stamps it into the runtime executable, giving
-# ${KORVO_MODULE_DIR}/NAME.
+# ${KORVO_MODULE_DIR}/NAME. C sources find tests/modules' headers and those
+# that the build writes into ${KORVO_INCLUDE_DIR}: the declarations of each
+# runtime's commands (tools/command_headers).
 set(KORVO_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
-file(MAKE_DIRECTORY ${KORVO_MODULE_DIR})
+set(KORVO_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${KORVO_MODULE_DIR} ${KORVO_INCLUDE_DIR})
 set(KORVO_MODULE_CFLAGS -m32 -c -O1 -fno-pic -fno-pie -ffreestanding -fno-builtin
     -fno-stack-protector -fno-asynchronous-unwind-tables -fno-exceptions
     -fcf-protection=none -mno-sse -mpreferred-stack-boundary=2)
@@ -38,8 +41,8 @@ function(korvo_module name source)
     # includes, so a change to any of them rebuilds the module.
     add_custom_command(OUTPUT ${obj}
       COMMAND ${CMAKE_C_COMPILER} ${KORVO_MODULE_CFLAGS} -MD -MF ${obj}.d
-              -I${PROJECT_SOURCE_DIR}/tests/modules -o ${obj} ${src}
-      DEPENDS ${src} ${PROJECT_SOURCE_DIR}/tests/modules/korvo.h
+              -I${PROJECT_SOURCE_DIR}/tests/modules -I${KORVO_INCLUDE_DIR} -o ${obj} ${src}
+      DEPENDS ${src} ${PROJECT_SOURCE_DIR}/tests/modules/korvo.h command_headers
       DEPFILE ${obj}.d VERBATIM)
   endif()
   add_custom_command(OUTPUT ${kbm}

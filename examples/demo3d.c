@@ -10,7 +10,7 @@
  * number of frames, writes the last one to a BMP file and prints the file's
  * path on standard output: the file is the program's first argument, or
  * demo3d.bmp in the current directory. */
-#include "korvo_3d.h"
+#include "korvo.h"
 
 #define WIDTH 640
 #define HEIGHT 480

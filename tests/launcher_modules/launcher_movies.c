@@ -15,7 +15,6 @@
  *   "closed", "not_a_movie", "switched": a handle that is no (longer a)
  *     movie, which ends the program with an error. */
 #include "korvo_graphics.h"
-#include "korvo_movie.h"
 
 static int blocks;
 

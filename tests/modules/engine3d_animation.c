@@ -2,7 +2,6 @@
  * moves, a ping-pong play advanced by UpdateWorld, an extracted sequence,
  * and Animate on a pivot without animation, which ends the run. The report
  * goes to the file named by the command line. */
-#include "korvo_anim.h"
 #include "korvo_collide3d.h"
 
 void __MAIN(void) {

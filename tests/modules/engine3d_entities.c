@@ -3,19 +3,6 @@
  * to the middle of the picture, and the mode's end takes every entity. */
 #include "korvo_graphics.h"
 
-int KR_CALL _fcreatepivot(int parent);
-int KR_CALL _fcreatecamera(int parent);
-void KR_CALL _fturnentity(int entity, float pitch, float yaw, float roll, int global);
-void KR_CALL _fmoveentity(int entity, float x, float y, float z);
-void KR_CALL _fpositionentity(int entity, float x, float y, float z, int global);
-float KR_CALL _fentityx(int entity, int global);
-float KR_CALL _fentityy(int entity, int global);
-float KR_CALL _fentityz(int entity, int global);
-int KR_CALL _fcountchildren(int entity);
-void KR_CALL _fcameraproject(int camera, float x, float y, float z);
-float KR_CALL _fprojectedx(void);
-float KR_CALL _fprojectedy(void);
-
 void __MAIN(void) {
     krStr* s = S("moved");
     _fgraphics3d(160, 120, 32, 2);

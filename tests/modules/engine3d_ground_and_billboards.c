@@ -4,9 +4,6 @@
  * a billboard seen by a turned, rolled camera. Writes lines to report.txt. */
 #include "korvo_render3d.h"
 
-int KR_CALL _fcreatesprite(int parent);
-int KR_CALL _fcreateplane(int segments, int parent);
-
 static int cam;
 
 static void newScene(void) {

@@ -4,7 +4,6 @@
  * yaw. For level N it saves levelN_lit.bmp, then, with lightmaps off,
  * levelN_unlit.bmp. */
 #include "korvo_io.h"
-#include "korvo_levels.h"
 #include "korvo_render3d.h"
 
 void __MAIN(void) {

@@ -3,7 +3,6 @@
  * folder; a missing file loads as 0. Writes one line of numbers (times in
  * thousandths) to the file named by the command line. */
 #include "korvo_collide3d.h"
-#include "korvo_md2.h"
 #include "korvo_render3d.h"
 
 static void frame(const char* file) {

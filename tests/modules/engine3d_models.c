@@ -1,7 +1,8 @@
 /* Loads every model named in models.txt (one name a line) with LoadMesh and
  * writes one line a model to report.txt: whether it loaded, its surfaces,
  * vertices and triangles, and its width, height and depth in thousandths. */
-#include "korvo_models.h"
+#include "korvo_collide3d.h"
+#include "korvo_meshes.h"
 
 void __MAIN(void) {
     krStr* name = 0;

@@ -5,8 +5,6 @@
  * Writes one line per scenario to the file named by the command line. */
 #include "korvo_collide3d.h"
 
-int KR_CALL _fcreateplane(int segments, int parent);
-
 /* A ball of radius 1 at height y moved by dy against a plane of type 2. */
 static void sweep(const char* label, float planeY, float planeRoll, float y, float dy) {
     krStr* s = S(label);

@@ -6,10 +6,6 @@
  * scenario to the file named by the command line. */
 #include "korvo_collide3d.h"
 #include "korvo_render3d.h"
-#include "korvo_terrain.h"
-
-void KR_CALL _fhideentity(int entity);
-void KR_CALL _fshowentity(int entity);
 
 /* The bumpy terrain's height byte at a grid point. */
 static int bump(int x, int z) {

@@ -5,7 +5,6 @@
  * height byte, z-major. */
 #include "korvo_graphics.h"
 #include "korvo_core.h"
-#include "korvo_terrain.h"
 
 static int heightByte(int terrain, int x, int z) {
     return (int)(_fterrainheight(terrain, x, z) * 255.0f + 0.5f);

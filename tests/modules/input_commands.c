@@ -1,6 +1,6 @@
 /* Calls every input command once with nothing pressed and no joystick at
  * port 3, and reports what they read. */
-#include "korvo_input.h"
+#include "korvo.h"
 
 static krStr* field(krStr* text, const char* name, int value) {
     return __krStrConcat(__krStrConcat(text, S(name)), __krStrFromInt(value));

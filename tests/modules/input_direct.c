@@ -5,7 +5,6 @@
  * where the mouse went. */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
-#include "korvo_input.h"
 #include "korvo_io.h"
 
 void __MAIN(void) {

@@ -1,12 +1,13 @@
-/* The runtime symbols that test programs call, by their link names: commands
- * as "_f" and the lower-cased name, internal entry points with one more
- * leading underscore than their registered names. Everything is stdcall. */
+/* The runtime symbols that test programs call. The commands come from
+ * korvo_commands.h, which the build writes from Main's command table ("_f"
+ * and the lower-cased name); the internal entry points, whose C types the
+ * table does not give, are declared here and in the other korvo_*.h headers,
+ * with one more leading underscore than their registered names. Everything
+ * is stdcall. */
 #ifndef KORVO_H
 #define KORVO_H
 
-#define KR_CALL __attribute__((stdcall))
-
-typedef struct krStr krStr;
+#include "korvo_commands.h"
 
 /* Strings */
 krStr* KR_CALL __krStrLoad(krStr** var);
@@ -19,11 +20,6 @@ krStr* KR_CALL __krStrFromInt(int n);
 float KR_CALL __krStrToFloat(krStr* s);
 krStr* KR_CALL __krStrFromFloat(float f);
 krStr* KR_CALL __krStrConst(const char* literal);
-
-/* Core commands */
-void KR_CALL _fend(void);
-void KR_CALL _fruntimeerror(krStr* message);
-void KR_CALL _fdebuglog(krStr* text);
 
 #define S(text) __krStrConst(text)
 

@@ -1,6 +1,6 @@
-/* Language support, string, maths and user-library symbols for test
- * programs, with the records that compiled code emits for typed objects,
- * arrays and data statements. */
+/* The language support symbols for test programs: the internal entry
+ * points with the records that compiled code emits for typed objects, arrays
+ * and data statements, and logging helpers. */
 #ifndef KORVO_LANG_H
 #define KORVO_LANG_H
 
@@ -96,47 +96,6 @@ float KR_CALL __krFAbs(float f);
 float KR_CALL __krFSgn(float f);
 float KR_CALL __krFMod(float a, float b);
 float KR_CALL __krFPow(float a, float b);
-
-void KR_CALL _fruntimestats(void);
-
-/* String commands */
-krStr* KR_CALL _fstring(krStr* s, int repeat);
-krStr* KR_CALL _fleft(krStr* s, int count);
-krStr* KR_CALL _fright(krStr* s, int count);
-krStr* KR_CALL _freplace(krStr* s, krStr* from, krStr* to);
-int KR_CALL _finstr(krStr* s, krStr* find, int from);
-krStr* KR_CALL _fmid(krStr* s, int start, int count);
-krStr* KR_CALL _fupper(krStr* s);
-krStr* KR_CALL _flower(krStr* s);
-krStr* KR_CALL _ftrim(krStr* s);
-krStr* KR_CALL _flset(krStr* s, int size);
-krStr* KR_CALL _frset(krStr* s, int size);
-krStr* KR_CALL _fchr(int ascii);
-int KR_CALL _fasc(krStr* s);
-int KR_CALL _flen(krStr* s);
-krStr* KR_CALL _fhex(int value);
-krStr* KR_CALL _fbin(int value);
-krStr* KR_CALL _fcurrentdate(void);
-krStr* KR_CALL _fcurrenttime(void);
-
-/* Maths */
-float KR_CALL _fsin(float degrees);
-float KR_CALL _fcos(float degrees);
-float KR_CALL _ftan(float degrees);
-float KR_CALL _fasin(float x);
-float KR_CALL _facos(float x);
-float KR_CALL _fatan(float x);
-float KR_CALL _fatan2(float y, float x);
-float KR_CALL _fsqr(float x);
-float KR_CALL _ffloor(float x);
-float KR_CALL _fceil(float x);
-float KR_CALL _fexp(float x);
-float KR_CALL _flog(float x);
-float KR_CALL _flog10(float x);
-float KR_CALL _frnd(float from, float to);
-int KR_CALL _frand(int from, int to);
-void KR_CALL _fseedrnd(int seed);
-int KR_CALL _frndseed(void);
 
 /* User libraries */
 void KR_CALL __krLoadLibs(const char* table);

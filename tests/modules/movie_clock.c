@@ -3,7 +3,6 @@
  * frames presented and the milliseconds the first run took. */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
-#include "korvo_movie.h"
 
 static int playAll(int m) {
     int frames = 0;

@@ -5,7 +5,6 @@
  * such column (-1 for none). */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
-#include "korvo_movie.h"
 
 static const int colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 

@@ -10,7 +10,6 @@
  * Ends with a report of what it saw. */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
-#include "korvo_movie.h"
 
 static krStr* draw(krStr* r, int movie, const char* label, int x, int y, int w, int h, int px, int py) {
     _fcls();

@@ -4,7 +4,6 @@
  * not black in the middle frame of the first 40. */
 #include "korvo_core.h"
 #include "korvo_graphics.h"
-#include "korvo_movie.h"
 
 void __MAIN(void) {
     krStr* r = S("report");

@@ -4,7 +4,6 @@
 #include "korvo_audio.h"
 #include "korvo_graphics.h"
 #include "korvo_io.h"
-#include "korvo_movie.h"
 
 static int countEntries(const char* folder) {
     int dir = _freaddir(S(folder));

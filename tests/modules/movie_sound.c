@@ -4,7 +4,6 @@
  * each one presented. */
 #include "korvo_audio.h"
 #include "korvo_graphics.h"
-#include "korvo_movie.h"
 
 static int playAll(const char* file) {
     int m = _fopenmovie(S(file));

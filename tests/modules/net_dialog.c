@@ -1,7 +1,6 @@
 /* Starts a game through the start dialog and reports the result; with no game
  * started, RecvNetMsg must then raise its error. */
 #include "korvo_io.h"
-#include "korvo_net.h"
 
 void __MAIN(void) {
     int r = _fstartnetgame();

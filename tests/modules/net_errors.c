@@ -3,7 +3,6 @@
  * without one, 4 HostNetGame while hosting, 5 JoinNetGame while hosting,
  * 6 StartNetGame while hosting, 7 StopNetGame twice then a new game (no error). */
 #include "korvo_io.h"
-#include "korvo_net.h"
 
 void __MAIN(void) {
     int c = io_param("case.txt");

@@ -2,7 +2,6 @@
  * every message and announcement until a message "last" arrives. */
 #include "korvo_core.h"
 #include "korvo_io.h"
-#include "korvo_net.h"
 
 void __MAIN(void) {
     int t0, r;

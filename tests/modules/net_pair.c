@@ -1,7 +1,6 @@
 /* Main's side of a net game with a Launcher program (net_pair_script.h). */
 #include "korvo_core.h"
 #include "korvo_io.h"
-#include "korvo_net.h"
 
 #define NSTR krStr
 #define STR(text) S(text)

@@ -6,7 +6,6 @@
  * Events go to report.txt as they come. */
 #include "korvo_core.h"
 #include "korvo_io.h"
-#include "korvo_net.h"
 
 static krStr* long_text(void) {
     krStr* s = S("");

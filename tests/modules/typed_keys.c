@@ -2,7 +2,6 @@
  * Enter, and writes their codes, one per line, to the file named by
  * KORVO_TEST_REPORT. */
 #include "korvo_core.h"
-#include "korvo_input.h"
 #include "korvo_io.h"
 
 void __MAIN(void) {
