@@ -35,19 +35,4 @@ bool cutLineEnds(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, const Box& 
 
 }  // namespace detail
 
-// Doubled integer offsets from the middle keep both halves mirror images.
-bool InscribedEllipse::row(int64_t y, int64_t* x0, int64_t* x1) const {
-    const int64_t w = box_.right - box_.left, h = box_.bottom - box_.top;
-    if (y < box_.top || y >= box_.bottom) return false;
-    const double v = double(2 * (y - box_.top) + 1 - h) / double(h);
-    // The widest doubled offset d (of the parity of w + 1) with
-    // (d / w)^2 + v^2 <= 1.
-    int64_t d = static_cast<int64_t>(double(w) * std::sqrt(std::max(0.0, 1.0 - v * v)));
-    if ((d - w - 1) % 2) --d;
-    while (d >= 0 && (double(d) / double(w)) * (double(d) / double(w)) + v * v > 1.0) d -= 2;
-    if (d < 0) return false;
-    *x0 = box_.left + (w - 1 - d) / 2, *x1 = 2 * box_.left + w - 1 - *x0;
-    return true;
-}
-
 }  // namespace host::raster

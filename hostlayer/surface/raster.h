@@ -235,12 +235,25 @@ Box ovalScaledCircle(const Box& box, bool solid, const Box& clip, Sink&& sink) {
 // below.
 class InscribedEllipse {
 public:
-    explicit InscribedEllipse(const Box& box) : box_(box) {}
-    // False when the row holds none; else its first and last pixel.
-    bool row(int64_t y, int64_t* x0, int64_t* x1) const;
+    explicit InscribedEllipse(const Box& box)
+        : left_(box.left), top_(box.top), w_(box.right - box.left), h_(box.bottom - box.top) {}
+    // False when the row holds none; else its first and last pixel. Doubled
+    // integer offsets from the middle keep both halves mirror images.
+    bool row(int64_t y, int64_t* x0, int64_t* x1) const {
+        if (y < top_ || y >= top_ + h_) return false;
+        const double v = double(2 * (y - top_) + 1 - h_) / double(h_);
+        // The widest doubled offset d (of the parity of w + 1) with
+        // (d / w)^2 + v^2 <= 1.
+        int64_t d = static_cast<int64_t>(double(w_) * std::sqrt(std::max(0.0, 1.0 - v * v)));
+        if ((d - w_ - 1) % 2) --d;
+        while (d >= 0 && (double(d) / double(w_)) * (double(d) / double(w_)) + v * v > 1.0) d -= 2;
+        if (d < 0) return false;
+        *x0 = left_ + (w_ - 1 - d) / 2, *x1 = 2 * left_ + w_ - 1 - *x0;
+        return true;
+    }
 
 private:
-    Box box_;
+    int64_t left_, top_, w_, h_;
 };
 
 template <class Sink>
