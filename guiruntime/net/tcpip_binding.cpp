@@ -15,9 +15,6 @@ bool started = false;
 
 struct LauncherSockets {
     using Text = LauncherText;
-    using Udp = UDPStream;
-    using Tcp = TCPStream;
-    using Server = TCPServer;
     static constexpr bool kZeroClosesNothing = true;
 
     static bool started() { return ::started; }

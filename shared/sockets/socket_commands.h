@@ -3,12 +3,13 @@
 // 32-bit integers in host order, first octet in the top byte. What the
 // runtimes do differently comes from the binding B:
 //   Text                   how strings cross (MainText, LauncherText)
-//   Udp, Tcp               SocketStream over the runtime's stream class;
-//                          Udp::newDatagram() is told of each datagram received
-//   Server                 holds `listener`, a host::net::TcpListener
 //   started()              false while sockets may not be opened
 //   udp, tcp, server(h)    the object a handle names; null makes the command
-//                          do nothing and answer 0
+//                          do nothing and answer 0. Their types: the UDP and
+//                          TCP streams are SocketStreams over the runtime's
+//                          stream class, the UDP one told of each datagram
+//                          received by newDatagram(); the server holds
+//                          `listener`, a host::net::TcpListener
 //   keep(object)           the program's handle of a new object
 //   keepAccepted(server, socket)  the handle of a stream the server accepted
 //   close(object)          ends an object the program closes
@@ -16,6 +17,7 @@
 //   kZeroClosesNothing     closing handle 0 is allowed and does nothing
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "hostlayer/net/sockets.h"
 #include "shared/run/command_thunk.h"
@@ -35,9 +37,9 @@ bool lookedUpHostIP(int index, int& ip);
 template <class B>
 struct SocketCommands {
     using Str = typename B::Text::Str;
-    using Udp = typename B::Udp;
-    using Tcp = typename B::Tcp;
-    using Server = typename B::Server;
+    using Udp = std::remove_pointer_t<decltype(B::udp(0))>;
+    using Tcp = std::remove_pointer_t<decltype(B::tcp(0))>;
+    using Server = std::remove_pointer_t<decltype(B::server(0))>;
 
     static Str* dottedIP(int ip) { return B::Text::make(dottedIPText(ip)); }
 

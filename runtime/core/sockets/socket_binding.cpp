@@ -41,9 +41,6 @@ void deleteAll(std::set<T*>& live) {
 
 struct MainSockets {
     using Text = MainText;
-    using Udp = krUDPStream;
-    using Tcp = krTCPStream;
-    using Server = krTCPServer;
     static constexpr bool kZeroClosesNothing = false;
 
     static bool started() { return true; }
