@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "guiruntime/audio/audio_driver.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/sound/kit_channel.h"
 #include "shared/sound/sound_commands.h"

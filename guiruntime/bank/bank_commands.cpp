@@ -2,8 +2,8 @@
 // offset, width and count must lie inside the bank, so a program can never
 // reach memory outside it.
 #include "guiruntime/bank/krbank.h"
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/errors/errors.h"
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/stream/krstream.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/bank/bank_commands.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/errors/errors.h"
 
 namespace {
 int firstCapacity(int size) {

@@ -6,10 +6,12 @@
 #include "guiruntime/graphics/native/gdi_graphics.h"
 #include "guiruntime/graphics/opengl/gl_graphics.h"
 #include "guiruntime/graphics/screens.h"
+#include "guiruntime/gui/window_keeper.h"
+#include "guiruntime/link/movie_registrars.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/movie/krmovie.h"
 
 void graphicsModules() {
+    setWindowKeeper(keepWindowWithScreen);
     win32DDModule();
     win32DDScreenDriverModule();
     win32DDGrDriver2DModule();

@@ -14,7 +14,7 @@
 #include "guiruntime/graphics/krcanvas.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"
-#include "guiruntime/movie/krmovie.h"
+#include "guiruntime/link/movie_registrars.h"
 #include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/path_resolver.h"

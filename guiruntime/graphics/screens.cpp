@@ -29,6 +29,14 @@ KRScreen* currentScreen() {
     return current;
 }
 
+bool keepWindowWithScreen(KRObject* window, host::gui::NativeParent** owner) {
+    KRScreen* screen = currentScreen();
+    if (!screen || screen == desktopScreen()) return false;
+    screen->addDependant(window);
+    *owner = screen->windowOwner();
+    return true;
+}
+
 KRScreen* desktopScreen() {
     return driver ? driver->desktopScreen() : nullptr;
 }

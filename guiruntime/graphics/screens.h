@@ -55,6 +55,9 @@ void setScreenDriver(KRScreenDriver* driver);
 KRScreenDriver* screenDriver();
 KRScreen* currentScreen();
 KRScreen* desktopScreen();
+// The window keeper of the gadgets (gui/window_keeper.h): the current screen,
+// unless it is the desktop, keeps the window.
+bool keepWindowWithScreen(KRObject* window, host::gui::NativeParent** owner);
 int32_t gfxModeCount();
 void gfxModeInfo(int32_t index, int32_t* w, int32_t* h, int32_t* format);
 KRScreen* openScreen(KRString* title, int32_t w, int32_t h, int32_t format, int32_t flags);

@@ -4,7 +4,6 @@
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/font/krfont.h"
-#include "guiruntime/graphics/screens.h"
 #include "guiruntime/gui/gui_driver.h"
 #include "guiruntime/gui/requesters.h"
 #include "guiruntime/gui/win32_controls.h"
@@ -12,6 +11,7 @@
 #include "guiruntime/gui/win32_groups.h"
 #include "guiruntime/gui/win32_html_view.h"
 #include "guiruntime/gui/win32_tool_bar.h"
+#include "guiruntime/gui/window_keeper.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/path_resolver.h"
@@ -73,12 +73,8 @@ public:
         auto* window = made(new Win32Window(group, style));
         if (group) return window;
         addResource(window);
-        // A screen that the program opened keeps its windows: they go with it.
-        KRScreen* screen = currentScreen();
-        if (screen && screen != desktopScreen()) {
-            screen->addDependant(window);
-            window->setOwner(screen->windowOwner());
-        }
+        host::gui::NativeParent* owner = nullptr;
+        if (WindowKeeper keep = windowKeeper(); keep && keep(window, &owner)) window->setOwner(owner);
         return window;
     }
     KRTabber* createTabber(KRGroup* group, int32_t style) override { return made(new Win32Tabber(group, style)); }

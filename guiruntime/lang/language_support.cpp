@@ -1,8 +1,8 @@
 // The shared language support (arrays, typed objects, data statements)
 // over Launcher's strings and runtime-error path.
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/lang/temp_strings.h"
-#include "guiruntime/run/run_step.h"
 #include "guiruntime/string/krstring.h"
 #include "shared/lang/language_hooks.h"
 #include "shared/lang/typed_objects.h"

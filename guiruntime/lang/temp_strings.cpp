@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/string/krstring.h"
 
 namespace {

@@ -30,8 +30,3 @@ public:
 // driver stops; null while none runs.
 KRMovieDriver* currentMovieDriver();
 void setCurrentMovieDriver(KRMovieDriver* driver);
-
-KRModule& win32DSMovieDriverModule();
-
-// Registers the movie commands (with the K2D graphics commands).
-void registerMovieCommands(SymbolAdder add);

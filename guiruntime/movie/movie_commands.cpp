@@ -1,6 +1,7 @@
 // The movie commands: open through the current movie driver, draw into the
 // current buffer, and ask a movie's size and whether it still plays.
 #include "guiruntime/graphics/k2d_buffer.h"
+#include "guiruntime/link/movie_registrars.h"
 #include "guiruntime/movie/krmovie.h"
 #include "guiruntime/string/krstring.h"
 #include "shared/run/command_thunk.h"

@@ -8,6 +8,7 @@
 #include "guiruntime/audio/audio_driver.h"
 #include "guiruntime/errors/errors.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
+#include "guiruntime/link/movie_registrars.h"
 #include "guiruntime/movie/krmovie.h"
 #include "guiruntime/object/krref.h"
 #include "hostlayer/base/path_resolver.h"

@@ -2,10 +2,10 @@
 // "Win32DPNetGame". The session layer is linked in, so starting the module
 // cannot fail; the start dialog runs at once, with nothing of the runtime's
 // to service around it.
+#include "guiruntime/errors/errors.h"
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/multiplay/net_game_commands.h"
 

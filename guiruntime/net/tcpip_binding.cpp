@@ -1,11 +1,11 @@
 // Launcher's binding of the TCP and UDP commands, and the module "KRTcpIp"
 // that starts sockets. Every handle is checked at every call; closing
 // releases.
+#include "guiruntime/errors/errors.h"
+#include "guiruntime/link/system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/net/tcpip_streams.h"
-#include "guiruntime/run/run_step.h"
-#include "guiruntime/run/system_commands.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/sockets/socket_commands.h"
 

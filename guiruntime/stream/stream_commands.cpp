@@ -4,9 +4,9 @@
 // length cannot make a huge string.
 #include <cstdint>
 
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/run/run_step.h"
 #include "guiruntime/stream/krstream.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/stream/stream_commands.h"

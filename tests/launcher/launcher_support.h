@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "guiruntime/errors/debugger.h"
+#include "guiruntime/errors/errors.h"
 #include "guiruntime/host/runtime_interface.h"
-#include "guiruntime/run/run_step.h"
 #include "shared/run/errors.h"
 
 class RecordingDebugger final : public KRDebugger {

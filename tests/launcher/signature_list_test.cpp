@@ -9,7 +9,7 @@
 #include "guiruntime/host/runtime_interface.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
-#include "guiruntime/run/system_commands.h"
+#include "guiruntime/link/system_commands.h"
 #include "tests/support/signature_list.h"
 
 namespace {
