@@ -1,14 +1,14 @@
 #pragma once
 // The live set of one handle family. A handle is the address of the object
 // it names, passed to module code as a 32-bit value; a command looks it up
-// here (a hash lookup, never a dereference) before touching the object, so a
+// here (an ordered lookup, never a dereference) before touching the object, so a
 // freed or made-up handle never reaches freed memory. Iteration and freeing
 // everything follow creation order, so that the objects of a family go away
 // in the same order on every run.
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <unordered_map>
+#include <map>
 
 #include "shared/run/errors.h"
 
@@ -106,5 +106,8 @@ public:
 
 private:
     Order order_;                                              // oldest first
-    std::unordered_map<T*, typename Order::iterator> index_;  // object -> its place in order_
+    // Object -> its place in order_. An ordered map: its lookup is a short loop
+    // the compiler inlines, where a hash table's goes through calls that cost
+    // as much as drawing a small sprite when the code runs emulated.
+    std::map<T*, typename Order::iterator> index_;
 };

@@ -2,22 +2,17 @@
 // bad handles and ranges are runtime errors only while the debug flag is set;
 // otherwise the command does nothing.
 #include <cstdint>
-#include <set>
 
 #include "runtime/core/bank/krbank.h"
 #include "runtime/core/lang/main_text.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/stream/krstream.h"
 #include "shared/bank/bank_commands.h"
+#include "shared/handles/handle_registry.h"
 
 namespace {
 
-std::set<krBank*> bankSet;
-
-krBank* findBank(int handle) {
-    auto it = bankSet.find(reinterpret_cast<krBank*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle))));
-    return it == bankSet.end() ? nullptr : *it;
-}
+HandleRegistry<krBank> bankSet;
 
 struct MainBanks {
     using Text = MainText;
@@ -32,16 +27,14 @@ struct MainBanks {
     }
 
     static void free(int handle) {
-        if (krBank* b = findBank(handle)) {
+        if (krBank* b = bankSet.find(handle)) {
             bankSet.erase(b);
             delete b;
         }
     }
 
     static krBank* bank(int handle) {
-        krBank* b = findBank(handle);
-        if (!b && debugMode) runtimePanic("krBank does not exist");
-        return b;
+        return bankSet.check(handle, "krBank does not exist");
     }
 
     static char* bytes(krBank* b, int offset, int count) {
@@ -60,11 +53,7 @@ bool bank_create() {
 }
 
 void bank_destroy() {
-    while (!bankSet.empty()) {
-        krBank* b = *bankSet.begin();
-        bankSet.erase(bankSet.begin());
-        delete b;
-    }
+    bankSet.freeAll();
 }
 
 void bank_link(SymbolAdder add) {

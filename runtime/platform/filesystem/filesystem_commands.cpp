@@ -2,7 +2,6 @@
 // and listings live in the module's sets for the length of a run, and unknown
 // handles are runtime errors only while the debug flag is set.
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -10,39 +9,16 @@
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/filesystem/krfilestream.h"
 #include "shared/files/file_commands.h"
+#include "shared/handles/handle_registry.h"
 
 namespace {
 
-std::set<krFileStream*> fileSet;
-std::set<FolderListing*> listingSet;
-
-template <typename T>
-T* fromHandle(int handle) {
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-}
+HandleRegistry<krFileStream> fileSet;
+HandleRegistry<FolderListing> listingSet;
 
 template <typename T>
 int toHandle(T* p) {
     return static_cast<int>(reinterpret_cast<uintptr_t>(p));
-}
-
-// The live member of `set` a handle names; an unknown handle is the runtime
-// error `missing` while the debug flag is set, else null.
-template <typename T>
-T* checked(std::set<T*>& set, int handle, const char* missing) {
-    auto it = set.find(fromHandle<T>(handle));
-    if (it != set.end()) return *it;
-    if (debugMode) runtimePanic(missing);
-    return nullptr;
-}
-
-template <typename T>
-void deleteAll(std::set<T*>& set) {
-    while (!set.empty()) {
-        T* object = *set.begin();
-        set.erase(set.begin());
-        delete object;
-    }
 }
 
 struct MainFiles {
@@ -57,14 +33,14 @@ struct MainFiles {
     }
 
     static void closeFile(int handle) {
-        if (krFileStream* f = checked(fileSet, handle, "File does not exist")) {
+        if (krFileStream* f = fileSet.check(handle, "File does not exist")) {
             fileSet.erase(f);
             delete f;
         }
     }
 
     static FileBuffer* file(int handle) {
-        krFileStream* f = checked(fileSet, handle, "File does not exist");
+        krFileStream* f = fileSet.check(handle, "File does not exist");
         return f ? &f->file() : nullptr;
     }
 
@@ -76,10 +52,13 @@ struct MainFiles {
         return toHandle(listing);
     }
 
-    static FolderListing* listing(int handle) { return checked(listingSet, handle, "Directory does not exist"); }
+    static FolderListing* listing(int handle) { return listingSet.check(handle, "Directory does not exist"); }
 
     static void closeDir(int handle) {
-        if (listingSet.erase(fromHandle<FolderListing>(handle))) delete fromHandle<FolderListing>(handle);
+        if (FolderListing* listing = listingSet.find(handle)) {
+            listingSet.erase(listing);
+            delete listing;
+        }
     }
 };
 
@@ -93,8 +72,8 @@ bool filesystem_create() {
 }
 
 void filesystem_destroy() {
-    deleteAll(fileSet);
-    deleteAll(listingSet);
+    fileSet.freeAll();
+    listingSet.freeAll();
 }
 
 void filesystem_link(SymbolAdder add) {
