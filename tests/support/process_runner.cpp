@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -100,11 +101,37 @@ std::string binPath(const std::string& name) {
     return std::string(KORVO_BIN_DIR) + "/" + name;
 }
 
+namespace {
+
+// The folders a test made, removed with what is in them when the test's
+// process ends, so that thousands of runs do not fill the temporary folder.
+// A forked child that exits leaves them to its parent.
+struct TempDirs {
+    std::vector<std::string> made;
+    pid_t owner = getpid();
+    ~TempDirs() {
+        if (getpid() != owner) return;
+        for (const std::string& dir : made) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+TempDirs& tempDirs() {
+    static TempDirs dirs;
+    return dirs;
+}
+
+}  // namespace
+
 std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/korvo-test-XXXXXX";
     char* dir = mkdtemp(templ.data());
-    return dir ? std::string(dir) : std::string();
+    if (!dir) return std::string();
+    tempDirs().made.push_back(dir);
+    return dir;
 }
 
 std::string readFile(const std::string& path) {
