@@ -31,6 +31,9 @@ InputState input;
 struct LauncherKeysAndButtons {
     static constexpr float kWheelUnit = 1.0f;
     static constexpr bool kFlushReleases = true;
+    static constexpr const char* kKeyDown = "%KeyDown%keycode";
+    static constexpr const char* kKeyHit = "%KeyHit%keycode";
+    static constexpr bool kKeyWait = true;
 
     static InputDevice& keyboard() { return input.keys; }
     static InputDevice& mouse() { return input.buttons; }
@@ -85,29 +88,11 @@ int waitEvent(int timeoutMs) {
     return waitForEvent(&input.current, timeoutMs, true);
 }
 
-int eventId() {
+// A field of the current event.
+template <int32_t KREvent::*Field>
+int eventField() {
     pollEvents();
-    return input.current.id;
-}
-int eventData() {
-    pollEvents();
-    return input.current.data;
-}
-int eventX() {
-    pollEvents();
-    return input.current.x;
-}
-int eventY() {
-    pollEvents();
-    return input.current.y;
-}
-int eventZ() {
-    pollEvents();
-    return input.current.z;
-}
-int eventSource() {
-    pollEvents();
-    return input.current.source;
+    return input.current.*Field;
 }
 
 }  // namespace
@@ -120,24 +105,15 @@ KRModule& k2dEventFilterModule() {
 void registerK2DInputCommands(SymbolAdder add) {
     registerCommand<peekEvent>(add, "%PeekEvent");
     registerCommand<waitEvent>(add, "%WaitEvent%timeout=-1");
-    registerCommand<eventId>(add, "%EventID");
-    registerCommand<eventData>(add, "%EventData");
-    registerCommand<eventX>(add, "%EventX");
-    registerCommand<eventY>(add, "%EventY");
-    registerCommand<eventZ>(add, "%EventZ");
-    registerCommand<eventSource>(add, "%EventSource");
-    registerCommand<&Commands::keyDown>(add, "%KeyDown%keycode");
-    registerCommand<&Commands::keyHit>(add, "%KeyHit%keycode");
-    registerCommand<&Commands::getKey>(add, "%GetKey");
-    registerCommand<&Commands::waitKey>(add, "%WaitKey");
-    registerCommand<&Commands::waitKey>(add, "%KeyWait");
-    registerCommand<&Commands::flushKeys>(add, "FlushKeys");
+    registerCommand<eventField<&KREvent::id>>(add, "%EventID");
+    registerCommand<eventField<&KREvent::data>>(add, "%EventData");
+    registerCommand<eventField<&KREvent::x>>(add, "%EventX");
+    registerCommand<eventField<&KREvent::y>>(add, "%EventY");
+    registerCommand<eventField<&KREvent::z>>(add, "%EventZ");
+    registerCommand<eventField<&KREvent::source>>(add, "%EventSource");
+    Commands::registerKeyCommands(add);
     registerCommand<&Commands::mouseZ>(add, "%MouseZ");
     registerCommand<&Commands::mouseZSpeed>(add, "%MouseZSpeed");
-    registerCommand<&Commands::mouseDown>(add, "%MouseDown%button");
-    registerCommand<&Commands::mouseHit>(add, "%MouseHit%button");
-    registerCommand<&Commands::getMouse>(add, "%GetMouse");
-    registerCommand<&Commands::waitMouse>(add, "%WaitMouse");
-    registerCommand<&Commands::waitMouse>(add, "%MouseWait");
+    Commands::registerMouseButtonCommands(add);
     registerCommand<&Commands::flushMouse>(add, "FlushMouse");
 }

@@ -8,7 +8,6 @@
 #include "guiruntime/module/module_table.h"
 #include "hostlayer/input/joystick_subsystem.h"
 #include "shared/input/input_commands.h"
-#include "shared/run/command_thunk.h"
 
 namespace {
 
@@ -21,14 +20,10 @@ JoystickList joysticks;
 // 32, and a port outside 0..count-1 has no joystick.
 struct LauncherJoysticks {
     static constexpr bool kFlushReleases = true;
+    static constexpr bool kGetJoy = false;
     static int joyButtonSlot(int button) { return button & 31; }
     static int joystickCount() { return static_cast<int>(joysticks.size()); }
-    static InputDevice* joystick(int port) { return polled(port); }
-    static int joyType(int port) {
-        JoystickDevice* j = polled(port);
-        return j ? j->type() : 0;
-    }
-    static JoystickDevice* polled(int port) {
+    static JoystickDevice* joystick(int port) {
         if (port < 0 || port >= joystickCount()) return nullptr;
         for (auto& j : joysticks) j->update();
         return joysticks[static_cast<size_t>(port)].get();
@@ -60,22 +55,5 @@ KRModule& joystickModule() {
 }
 
 void registerJoystickCommands(SymbolAdder add) {
-    registerCommand<&Commands::joyType>(add, "%JoyType%port=0");
-    registerCommand<&Commands::joyDown>(add, "%JoyDown%button%port=0");
-    registerCommand<&Commands::joyHit>(add, "%JoyHit%button%port=0");
-    registerCommand<&Commands::joyValue<0>>(add, "#JoyX%port=0");
-    registerCommand<&Commands::joyValue<1>>(add, "#JoyY%port=0");
-    registerCommand<&Commands::joyValue<2>>(add, "#JoyZ%port=0");
-    registerCommand<&Commands::joyValue<3>>(add, "#JoyU%port=0");
-    registerCommand<&Commands::joyValue<4>>(add, "#JoyV%port=0");
-    registerCommand<&Commands::joyRotation<5>>(add, "#JoyPitch%port=0");
-    registerCommand<&Commands::joyRotation<6>>(add, "#JoyYaw%port=0");
-    registerCommand<&Commands::joyRotation<7>>(add, "#JoyRoll%port=0");
-    registerCommand<&Commands::joyHat>(add, "%JoyHat%port=0");
-    registerCommand<&Commands::joyDir<0>>(add, "%JoyXDir%port=0");
-    registerCommand<&Commands::joyDir<1>>(add, "%JoyYDir%port=0");
-    registerCommand<&Commands::joyDir<2>>(add, "%JoyZDir%port=0");
-    registerCommand<&Commands::joyDir<3>>(add, "%JoyUDir%port=0");
-    registerCommand<&Commands::joyDir<4>>(add, "%JoyVDir%port=0");
-    registerCommand<&Commands::flushJoy>(add, "FlushJoy");
+    Commands::registerJoystickCommands(add);
 }

@@ -13,9 +13,14 @@
 //   kWheelUnit                 the wheel axis per step of MouseZ
 //   kFlushReleases             whether a flush also lets go of held keys
 //   joystick(port)             the joystick of a port, or null
-//   joystickCount(), joyType(port)
+//   joystickCount()
+//   kKeyDown, kKeyHit          those commands' signatures
+//   kKeyWait, kGetJoy          whether KeyWait, and GetJoy and WaitJoy, are
+//                              registered
+#include "shared/host/command_table.h"
 #include "shared/input/input_device.h"
 #include "shared/input/joystick_device.h"
+#include "shared/run/command_thunk.h"
 
 // A position's change since it was last asked for.
 struct SpeedTracker {
@@ -59,7 +64,10 @@ struct InputCommands {
 
     // Joysticks.
 
-    static int joyType(int port) { return B::joyType(port); }
+    static int joyType(int port) {
+        JoystickDevice* j = B::joystick(port);
+        return j ? j->type() : 0;
+    }
     static int joyDown(int button, int port) {
         InputDevice* j = B::joystick(port);
         return j && j->keyDown(B::joyButtonSlot(button)) ? 1 : 0;
@@ -100,5 +108,50 @@ struct InputCommands {
     }
     static void flushJoy() {
         for (int port = 0; port < B::joystickCount(); ++port) flush(*B::joystick(port));
+    }
+
+    static void registerKeyCommands(SymbolAdder add) {
+        registerCommand<&keyDown>(add, B::kKeyDown);
+        registerCommand<&keyHit>(add, B::kKeyHit);
+        registerCommand<&getKey>(add, "%GetKey");
+        registerCommand<&waitKey>(add, "%WaitKey");
+        if constexpr (B::kKeyWait) registerCommand<&waitKey>(add, "%KeyWait");
+        registerCommand<&flushKeys>(add, "FlushKeys");
+    }
+
+    // MouseDown to MouseWait.
+    static void registerMouseButtonCommands(SymbolAdder add) {
+        registerCommand<&mouseDown>(add, "%MouseDown%button");
+        registerCommand<&mouseHit>(add, "%MouseHit%button");
+        registerCommand<&getMouse>(add, "%GetMouse");
+        registerCommand<&waitMouse>(add, "%WaitMouse");
+        registerCommand<&waitMouse>(add, "%MouseWait");
+    }
+
+    // The joystick commands, in the order both runtimes register them.
+    static void registerJoystickCommands(SymbolAdder add) {
+        registerCommand<&joyType>(add, "%JoyType%port=0");
+        registerCommand<&joyDown>(add, "%JoyDown%button%port=0");
+        registerCommand<&joyHit>(add, "%JoyHit%button%port=0");
+        if constexpr (B::kGetJoy) {
+            registerCommand<&getJoy>(add, "%GetJoy%port=0");
+            registerCommand<&waitJoy>(add, "%WaitJoy%port=0");
+            registerCommand<&waitJoy>(add, "%JoyWait%port=0");
+        }
+        registerCommand<&joyValue<0>>(add, "#JoyX%port=0");
+        registerCommand<&joyValue<1>>(add, "#JoyY%port=0");
+        registerCommand<&joyValue<2>>(add, "#JoyZ%port=0");
+        registerCommand<&joyValue<3>>(add, "#JoyU%port=0");
+        registerCommand<&joyValue<4>>(add, "#JoyV%port=0");
+        registerCommand<&joyRotation<5>>(add, "#JoyPitch%port=0");
+        registerCommand<&joyRotation<6>>(add, "#JoyYaw%port=0");
+        registerCommand<&joyRotation<7>>(add, "#JoyRoll%port=0");
+        registerCommand<&joyHat>(add, "%JoyHat%port=0");
+        registerCommand<&joyDir<0>>(add, "%JoyXDir%port=0");
+        registerCommand<&joyDir<1>>(add, "%JoyYDir%port=0");
+        registerCommand<&joyDir<2>>(add, "%JoyZDir%port=0");
+        registerCommand<&joyDir<3>>(add, "%JoyUDir%port=0");
+        registerCommand<&joyDir<4>>(add, "%JoyVDir%port=0");
+        registerCommand<&flushJoy>(add, "FlushJoy");
     }
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "hostlayer/input/key_codes.h"
 #include "hostlayer/input/us_layout.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
@@ -61,7 +62,7 @@ int gxInput::numJoysticks() const {
     return static_cast<int>(joysticks_.size());
 }
 
-InputDevice* gxInput::getJoystick(int index) const {
+JoystickDevice* gxInput::getJoystick(int index) const {
     if (index < 0 || index >= numJoysticks()) return nullptr;
     return joysticks_[index].get();
 }
@@ -145,11 +146,9 @@ void gxInput::moveMouse(int x, int y) {
 }
 
 int gxInput::heldModifiers() {
-    const InputDevice& k = *keyboard_;
     int held = 0;
-    if (k.heldNow(kLeftShift) || k.heldNow(kRightShift)) held |= kShift;
-    if (k.heldNow(kLeftControl) || k.heldNow(kRightControl)) held |= kControl;
-    if (k.heldNow(kLeftAlt) || k.heldNow(kRightAlt)) held |= kAlt;
+    for (int key : {kLeftShift, kRightShift, kLeftControl, kRightControl, kLeftAlt, kRightAlt})
+        if (keyboard_->heldNow(key)) held |= host::modifierBit(key);
     return held;
 }
 

@@ -26,7 +26,7 @@ public:
     InputDevice* getMouse() const { return mouse_.get(); }
     int numJoysticks() const;
     // Null outside 0 .. numJoysticks()-1.
-    InputDevice* getJoystick(int index) const;
+    JoystickDevice* getJoystick(int index) const;
     // 0 outside 0 .. numJoysticks()-1.
     int getJoystickType(int index) const;
 

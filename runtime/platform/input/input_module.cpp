@@ -29,6 +29,10 @@ void pumpOrEnd() {
 struct MainInput {
     static constexpr float kWheelUnit = kWheelNotch;
     static constexpr bool kFlushReleases = false;
+    static constexpr const char* kKeyDown = "%KeyDown%key";
+    static constexpr const char* kKeyHit = "%KeyHit%key";
+    static constexpr bool kKeyWait = false;
+    static constexpr bool kGetJoy = true;
 
     static InputDevice& keyboard() { return *keyboardDevice; }
     static InputDevice& mouse() { return *mouseDevice; }
@@ -56,9 +60,8 @@ struct MainInput {
         }
     }
 
-    static InputDevice* joystick(int port) { return input ? input->getJoystick(port) : nullptr; }
+    static JoystickDevice* joystick(int port) { return input ? input->getJoystick(port) : nullptr; }
     static int joystickCount() { return input ? input->numJoysticks() : 0; }
-    static int joyType(int port) { return input->getJoystickType(port); }
 };
 using Commands = InputCommands<MainInput>;
 
@@ -120,16 +123,8 @@ void input_destroy() {
 }
 
 void input_link(SymbolAdder add) {
-    registerCommand<&Commands::keyDown>(add, "%KeyDown%key");
-    registerCommand<&Commands::keyHit>(add, "%KeyHit%key");
-    registerCommand<&Commands::getKey>(add, "%GetKey");
-    registerCommand<&Commands::waitKey>(add, "%WaitKey");
-    registerCommand<&Commands::flushKeys>(add, "FlushKeys");
-    registerCommand<&Commands::mouseDown>(add, "%MouseDown%button");
-    registerCommand<&Commands::mouseHit>(add, "%MouseHit%button");
-    registerCommand<&Commands::getMouse>(add, "%GetMouse");
-    registerCommand<&Commands::waitMouse>(add, "%WaitMouse");
-    registerCommand<&Commands::waitMouse>(add, "%MouseWait");
+    Commands::registerKeyCommands(add);
+    Commands::registerMouseButtonCommands(add);
     registerCommand<&mouseX>(add, "%MouseX");
     registerCommand<&mouseY>(add, "%MouseY");
     registerCommand<&Commands::mouseZ>(add, "%MouseZ");
@@ -138,27 +133,7 @@ void input_link(SymbolAdder add) {
     registerCommand<&Commands::mouseZSpeed>(add, "%MouseZSpeed");
     registerCommand<&Commands::flushMouse>(add, "FlushMouse");
     registerCommand<&moveMouse>(add, "MoveMouse%x%y");
-    registerCommand<&Commands::joyType>(add, "%JoyType%port=0");
-    registerCommand<&Commands::joyDown>(add, "%JoyDown%button%port=0");
-    registerCommand<&Commands::joyHit>(add, "%JoyHit%button%port=0");
-    registerCommand<&Commands::getJoy>(add, "%GetJoy%port=0");
-    registerCommand<&Commands::waitJoy>(add, "%WaitJoy%port=0");
-    registerCommand<&Commands::waitJoy>(add, "%JoyWait%port=0");
-    registerCommand<&Commands::joyValue<0>>(add, "#JoyX%port=0");
-    registerCommand<&Commands::joyValue<1>>(add, "#JoyY%port=0");
-    registerCommand<&Commands::joyValue<2>>(add, "#JoyZ%port=0");
-    registerCommand<&Commands::joyValue<3>>(add, "#JoyU%port=0");
-    registerCommand<&Commands::joyValue<4>>(add, "#JoyV%port=0");
-    registerCommand<&Commands::joyRotation<5>>(add, "#JoyPitch%port=0");
-    registerCommand<&Commands::joyRotation<6>>(add, "#JoyYaw%port=0");
-    registerCommand<&Commands::joyRotation<7>>(add, "#JoyRoll%port=0");
-    registerCommand<&Commands::joyHat>(add, "%JoyHat%port=0");
-    registerCommand<&Commands::joyDir<0>>(add, "%JoyXDir%port=0");
-    registerCommand<&Commands::joyDir<1>>(add, "%JoyYDir%port=0");
-    registerCommand<&Commands::joyDir<2>>(add, "%JoyZDir%port=0");
-    registerCommand<&Commands::joyDir<3>>(add, "%JoyUDir%port=0");
-    registerCommand<&Commands::joyDir<4>>(add, "%JoyVDir%port=0");
-    registerCommand<&Commands::flushJoy>(add, "FlushJoy");
+    Commands::registerJoystickCommands(add);
     registerCommand<&enableDirectInput>(add, "EnableDirectInput%enable");
     registerCommand<&directInputEnabled>(add, "%DirectInputEnabled");
 }
