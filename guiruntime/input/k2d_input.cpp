@@ -29,6 +29,7 @@ InputState input;
 // the table too; the keyboard queues the characters typed, the mouse the
 // buttons pressed, each a ring of 32 entries that drops what comes when full.
 struct LauncherKeysAndButtons {
+    // Wheel records count whole notches.
     static constexpr float kWheelUnit = 1.0f;
     static constexpr bool kFlushReleases = true;
     static constexpr const char* kKeyDown = "%KeyDown%keycode";
@@ -37,12 +38,12 @@ struct LauncherKeysAndButtons {
 
     static InputDevice& keyboard() { return input.keys; }
     static InputDevice& mouse() { return input.buttons; }
-    static int keySlot(int code) { return static_cast<int>(static_cast<uint32_t>(code) & 255u); }
-    static int buttonSlot(int button) { return static_cast<int>(static_cast<uint32_t>(button) & 3u); }
+    static int keySlot(int code) { return code & 255; }
+    static int buttonSlot(int button) { return button & 3; }
     static int nextCharacter() { return input.keys.nextEntry(); }
 
     // Waits, consuming records, until the device's queue has an entry; then
-    // takes it.
+    // takes it as `next` would, even a 0.
     template <typename Next>
     static int waitFor(InputDevice& device, Next) {
         pollEvents();

@@ -9,7 +9,8 @@
 //                              the table slot of a number (a device ignores
 //                              numbers outside its tables)
 //   nextCharacter()            the character of the next queued key, or 0
-//   waitFor(device, next)      waits until `next` gives a press of `device`
+//   waitFor(device, next)      waits for a press queued by `device` and
+//                              returns what `next` reads of it
 //   kWheelUnit                 the wheel axis per step of MouseZ
 //   kFlushReleases             whether a flush also lets go of held keys
 //   joystick(port)             the joystick of a port, or null
