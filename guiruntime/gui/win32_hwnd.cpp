@@ -3,6 +3,7 @@
 #include "guiruntime/event/event_commands.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_source.h"
+#include "hostlayer/input/key_codes.h"
 
 namespace kev = kr_event;
 
@@ -14,15 +15,6 @@ int32_t mouseOverSource = 0;
 
 // 1 Shift, 2 Control, 4 Alt, from the keys' own downs and ups.
 int32_t modifiers = 0;
-
-int32_t modifierBit(int32_t keyCode) {
-    switch (keyCode) {
-        case 0x2A: case 0x36: return 1;
-        case 0x1D: case 0x9D: return 2;
-        case 0x38: case 0xB8: return 4;
-        default: return 0;
-    }
-}
 
 // Records are gathered first and posted last: posting may run the program,
 // which may free the gadget.
@@ -85,7 +77,7 @@ void Win32Hwnd::clientPoint(int32_t* x, int32_t* y, int32_t clientWidth, int32_t
 
 bool Win32Hwnd::hotKeyInput(const host::gui::KeyInput& key) {
     const int32_t raw = key.repeat ? 0 : key.keyCode;
-    if (const int32_t bit = modifierBit(key.keyCode)) {
+    if (const int32_t bit = host::modifierBit(key.keyCode)) {
         modifiers = key.down ? (modifiers | bit) : (modifiers & ~bit);
         return false;
     }

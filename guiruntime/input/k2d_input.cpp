@@ -5,48 +5,53 @@
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/module/module_table.h"
+#include "shared/input/input_commands.h"
 #include "shared/run/command_thunk.h"
 
 namespace kev = kr_event;
 
 namespace {
 
-// Rings of 32 entries; a full ring drops what comes.
-struct Ring {
-    static constexpr uint32_t kSize = 32;
-    int32_t entries[kSize] = {};
-    uint32_t put = 0;
-    uint32_t get = 0;
-
-    void push(int32_t value) {
-        if (put - get < kSize) entries[put++ % kSize] = value;
-    }
-    int32_t pop() { return put == get ? 0 : entries[get++ % kSize]; }
-    bool empty() const { return put == get; }
-    void clear() { put = get = 0; }
+// Devices brought up to date by letting the event driver run.
+class PolledDevice final : public InputDevice {
+    void update() override { pollEvents(); }
 };
 
 struct InputState {
-    int32_t keyHits[256] = {};
-    int32_t keyDown[256] = {};
-    Ring characters;
-    int32_t mouseHits[4] = {};
-    int32_t mouseDown[4] = {};
-    Ring buttons;
-    int32_t mouseZ = 0;
-    int32_t lastZ = 0;
+    PolledDevice keys;
+    PolledDevice buttons;
     KREvent current;
 };
 InputState input;
 
-// Indexes are taken modulo the table's size as a mask, so that negative
-// codes read a slot of the table too.
-uint32_t keySlot(int32_t code) {
-    return static_cast<uint32_t>(code) & 255u;
-}
-uint32_t buttonSlot(int32_t button) {
-    return static_cast<uint32_t>(button) & 3u;
-}
+// Launcher's side of the keyboard and mouse commands. Numbers are taken
+// modulo the table's size as a mask, so that negative codes read a slot of
+// the table too; the keyboard queues the characters typed, the mouse the
+// buttons pressed, each a ring of 32 entries that drops what comes when full.
+struct LauncherKeysAndButtons {
+    // Wheel records count whole notches.
+    static constexpr float kWheelUnit = 1.0f;
+    static constexpr bool kFlushReleases = true;
+    static constexpr const char* kKeyDown = "%KeyDown%keycode";
+    static constexpr const char* kKeyHit = "%KeyHit%keycode";
+    static constexpr bool kKeyWait = true;
+
+    static InputDevice& keyboard() { return input.keys; }
+    static InputDevice& mouse() { return input.buttons; }
+    static int keySlot(int code) { return code & 255; }
+    static int buttonSlot(int button) { return button & 3; }
+    static int nextCharacter() { return input.keys.nextEntry(); }
+
+    // Waits, consuming records, until the device's queue has an entry; then
+    // takes it as `next` would, even a 0.
+    template <typename Next>
+    static int waitFor(InputDevice& device, Next) {
+        pollEvents();
+        while (device.queueEmpty()) waitForEvent(nullptr, -1, true);
+        return device.nextEntry(false);
+    }
+};
+using Commands = InputCommands<LauncherKeysAndButtons>;
 
 class K2DEventFilter final : public KREventFilter {
 public:
@@ -57,39 +62,21 @@ public:
     }
     void shutdown() override { remove(); }
     void filter(KREvent* record) override {
+        using B = LauncherKeysAndButtons;
         switch (record->id) {
-            case kev::kKeyDown:
-                ++input.keyHits[keySlot(record->data)];
-                input.keyDown[keySlot(record->data)] = 1;
-                break;
-            case kev::kKeyUp: input.keyDown[keySlot(record->data)] = 0; break;
-            case kev::kKeyChar: input.characters.push(record->data); break;
+            case kev::kKeyDown: input.keys.press(B::keySlot(record->data)); break;
+            case kev::kKeyUp: input.keys.upEvent(B::keySlot(record->data)); break;
+            case kev::kKeyChar: input.keys.queue(record->data); break;
             case kev::kMouseDown:
-                ++input.mouseHits[buttonSlot(record->data)];
-                input.mouseDown[buttonSlot(record->data)] = 1;
-                input.buttons.push(record->data);
+                input.buttons.press(B::buttonSlot(record->data));
+                input.buttons.queue(record->data);
                 break;
-            case kev::kMouseUp: input.mouseDown[buttonSlot(record->data)] = 0; break;
-            case kev::kMouseWheel: input.mouseZ += record->data; break;
+            case kev::kMouseUp: input.buttons.upEvent(B::buttonSlot(record->data)); break;
+            case kev::kMouseWheel: input.buttons.moveAxis(2, static_cast<float>(record->data)); break;
         }
         passOn(record);
     }
 };
-
-// Reads a hit counter and resets it.
-int takeHits(int32_t& hits) {
-    pollEvents();
-    const int32_t count = hits;
-    hits = 0;
-    return count;
-}
-
-// Waits, consuming records, until the ring has an entry; then takes it.
-int waitForEntry(Ring& ring) {
-    pollEvents();
-    while (ring.empty()) waitForEvent(nullptr, -1, true);
-    return ring.pop();
-}
 
 int peekEvent() {
     pollEvents();
@@ -102,89 +89,11 @@ int waitEvent(int timeoutMs) {
     return waitForEvent(&input.current, timeoutMs, true);
 }
 
-int eventId() {
+// A field of the current event.
+template <int32_t KREvent::*Field>
+int eventField() {
     pollEvents();
-    return input.current.id;
-}
-int eventData() {
-    pollEvents();
-    return input.current.data;
-}
-int eventX() {
-    pollEvents();
-    return input.current.x;
-}
-int eventY() {
-    pollEvents();
-    return input.current.y;
-}
-int eventZ() {
-    pollEvents();
-    return input.current.z;
-}
-int eventSource() {
-    pollEvents();
-    return input.current.source;
-}
-
-int keyDown(int code) {
-    pollEvents();
-    return input.keyDown[keySlot(code)];
-}
-
-int keyHit(int code) {
-    return takeHits(input.keyHits[keySlot(code)]);
-}
-
-int getKey() {
-    pollEvents();
-    return input.characters.pop();
-}
-
-int waitKey() {
-    return waitForEntry(input.characters);
-}
-
-void flushKeys() {
-    pollEvents();
-    input.characters.clear();
-    for (int i = 0; i < 256; ++i) input.keyHits[i] = input.keyDown[i] = 0;
-}
-
-int mouseZ() {
-    pollEvents();
-    return input.mouseZ;
-}
-
-int mouseZSpeed() {
-    pollEvents();
-    const int32_t speed = input.mouseZ - input.lastZ;
-    input.lastZ = input.mouseZ;
-    return speed;
-}
-
-int mouseDown(int button) {
-    pollEvents();
-    return input.mouseDown[buttonSlot(button)];
-}
-
-int mouseHit(int button) {
-    return takeHits(input.mouseHits[buttonSlot(button)]);
-}
-
-int getMouse() {
-    pollEvents();
-    return input.buttons.pop();
-}
-
-int waitMouse() {
-    return waitForEntry(input.buttons);
-}
-
-void flushMouse() {
-    pollEvents();
-    input.buttons.clear();
-    for (int i = 0; i < 4; ++i) input.mouseHits[i] = input.mouseDown[i] = 0;
+    return input.current.*Field;
 }
 
 }  // namespace
@@ -197,24 +106,15 @@ KRModule& k2dEventFilterModule() {
 void registerK2DInputCommands(SymbolAdder add) {
     registerCommand<peekEvent>(add, "%PeekEvent");
     registerCommand<waitEvent>(add, "%WaitEvent%timeout=-1");
-    registerCommand<eventId>(add, "%EventID");
-    registerCommand<eventData>(add, "%EventData");
-    registerCommand<eventX>(add, "%EventX");
-    registerCommand<eventY>(add, "%EventY");
-    registerCommand<eventZ>(add, "%EventZ");
-    registerCommand<eventSource>(add, "%EventSource");
-    registerCommand<keyDown>(add, "%KeyDown%keycode");
-    registerCommand<keyHit>(add, "%KeyHit%keycode");
-    registerCommand<getKey>(add, "%GetKey");
-    registerCommand<waitKey>(add, "%WaitKey");
-    registerCommand<waitKey>(add, "%KeyWait");
-    registerCommand<flushKeys>(add, "FlushKeys");
-    registerCommand<mouseZ>(add, "%MouseZ");
-    registerCommand<mouseZSpeed>(add, "%MouseZSpeed");
-    registerCommand<mouseDown>(add, "%MouseDown%button");
-    registerCommand<mouseHit>(add, "%MouseHit%button");
-    registerCommand<getMouse>(add, "%GetMouse");
-    registerCommand<waitMouse>(add, "%WaitMouse");
-    registerCommand<waitMouse>(add, "%MouseWait");
-    registerCommand<flushMouse>(add, "FlushMouse");
+    registerCommand<eventField<&KREvent::id>>(add, "%EventID");
+    registerCommand<eventField<&KREvent::data>>(add, "%EventData");
+    registerCommand<eventField<&KREvent::x>>(add, "%EventX");
+    registerCommand<eventField<&KREvent::y>>(add, "%EventY");
+    registerCommand<eventField<&KREvent::z>>(add, "%EventZ");
+    registerCommand<eventField<&KREvent::source>>(add, "%EventSource");
+    Commands::registerKeyCommands(add);
+    registerCommand<&Commands::mouseZ>(add, "%MouseZ");
+    registerCommand<&Commands::mouseZSpeed>(add, "%MouseZSpeed");
+    Commands::registerMouseButtonCommands(add);
+    registerCommand<&Commands::flushMouse>(add, "FlushMouse");
 }

@@ -94,6 +94,15 @@ int keyCodeFromScancode(int scancode) {
     return table[scancode];
 }
 
+int modifierBit(int key) {
+    switch (key) {
+    case 0x2A: case 0x36: return 1;
+    case 0x1D: case 0x9D: return 2;
+    case 0x38: case 0xB8: return 4;
+    default: return 0;
+    }
+}
+
 int mouseButtonFromWindowButton(int button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return 1;

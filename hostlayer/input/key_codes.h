@@ -18,4 +18,8 @@ int keyCodeFromXKeycode(int keycode);
 // 3 right); 0 for the others.
 int mouseButtonFromWindowButton(int button);
 
+// The modifier that a key is: 1 Shift, 2 Control, 4 Alt (either of each
+// pair); 0 for the other keys.
+int modifierBit(int key);
+
 }  // namespace host

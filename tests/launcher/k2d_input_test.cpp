@@ -79,6 +79,29 @@ TEST_F(K2DInput, NegativeAndLargeIndexesReadSlotsOfTheTables) {
     EXPECT_EQ(keyHit(INT32_MIN), 0);
 }
 
+TEST_F(K2DInput, FlushesLetGoOfHeldKeysAndButtonsButKeepTheWheel) {
+    auto keyDown = commandOf<IntIntFn>("%KeyDown%keycode");
+    auto keyHit = commandOf<IntIntFn>("%KeyHit%keycode");
+    auto getKey = commandOf<IntFn>("%GetKey");
+    auto mouseDown = commandOf<IntIntFn>("%MouseDown%button");
+    auto getMouse = commandOf<IntFn>("%GetMouse");
+    auto mouseZ = commandOf<IntFn>("%MouseZ");
+    post(kev::kKeyDown, 30);
+    post(kev::kKeyChar, 'a');
+    post(kev::kMouseDown, 1);
+    post(kev::kMouseWheel, 2);
+    EXPECT_EQ(keyDown(30), 1);
+    const int z = mouseZ();
+    commandOf<VoidFn>("FlushKeys")();
+    commandOf<VoidFn>("FlushMouse")();
+    EXPECT_EQ(keyDown(30), 0);
+    EXPECT_EQ(keyHit(30), 0);
+    EXPECT_EQ(getKey(), 0);
+    EXPECT_EQ(mouseDown(1), 0);
+    EXPECT_EQ(getMouse(), 0);
+    EXPECT_EQ(mouseZ(), z);
+}
+
 TEST_F(K2DInput, MouseButtonsWheelAndEvents) {
     auto getMouse = commandOf<IntFn>("%GetMouse");
     auto mouseDown = commandOf<IntIntFn>("%MouseDown%button");

@@ -13,7 +13,7 @@
 namespace {
 
 TEST(Device, ThirtyThreePressesQueueThirtyTwoAndCountAll) {
-    gxDevice d;
+    InputDevice d;
     for (int i = 0; i < 32; ++i) d.downEvent(i + 1);
     d.downEvent(100);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(d.getKey(), i + 1);
@@ -26,7 +26,7 @@ TEST(Device, ThirtyThreePressesQueueThirtyTwoAndCountAll) {
 }
 
 TEST(Device, PressAndReleaseBetweenReadsIsOneHitAndNotDown) {
-    gxDevice d;
+    InputDevice d;
     d.downEvent(0x1E);
     d.upEvent(0x1E);
     EXPECT_EQ(d.keyHit(0x1E), 1);
@@ -35,7 +35,7 @@ TEST(Device, PressAndReleaseBetweenReadsIsOneHitAndNotDown) {
 }
 
 TEST(Device, SetDownStateCountsOnlyChanges) {
-    gxDevice d;
+    InputDevice d;
     d.setDownState(5, true);
     d.setDownState(5, true);
     EXPECT_TRUE(d.keyDown(5));
@@ -48,7 +48,7 @@ TEST(Device, SetDownStateCountsOnlyChanges) {
 }
 
 TEST(Device, FlushKeepsDownFlagsAndAxesResetClearsAll) {
-    gxDevice d;
+    InputDevice d;
     d.downEvent(9);
     d.setAxis(3, 0.5f);
     d.flush();
@@ -62,7 +62,7 @@ TEST(Device, FlushKeepsDownFlagsAndAxesResetClearsAll) {
 }
 
 TEST(Device, NumbersOutsideTheTablesReadZeroAndChangeNothing) {
-    gxDevice d;
+    InputDevice d;
     for (int key : {-1, 256, 1000, -100000}) {
         d.downEvent(key);
         d.setDownState(key, true);
@@ -164,7 +164,7 @@ TEST(Joystick, AxesScaleTheirRangeToMinusOneToOne) {
     // slider, slider, rx, ry, rz.
     const int32_t raw[8] = {0, 1000, 500, 250, 750, 1000, 0, 500};
     for (int k = 0; k < 8; ++k) script.state.entries[k] = raw[k];
-    gxDevice* j = input->getJoystick(0);
+    InputDevice* j = input->getJoystick(0);
     const float expected[8] = {-1.0f, 1.0f, 0.0f, -1.0f, 0.0f, -0.5f, 0.5f, 1.0f};
     for (int a = 0; a < 8; ++a) EXPECT_FLOAT_EQ(j->getAxisState(a), expected[a]) << "axis " << a;
 }
@@ -187,7 +187,7 @@ TEST(Joystick, HatGivesWholeDegreesOrMinusOneWhenCentred) {
     ScriptedJoystick::Script script;
     script.state.entries[host::JoystickState::kFirstHat] = -1;
     auto input = inputWith(script);
-    gxDevice* j = input->getJoystick(0);
+    InputDevice* j = input->getJoystick(0);
     EXPECT_EQ(j->getAxisState(8), -1.0f);
     for (auto [raw, degrees] : {std::pair{9000, 90.0f}, {0, 0.0f}, {4550, 46.0f}, {31500, 315.0f}}) {
         script.state.entries[host::JoystickState::kFirstHat] = raw;
@@ -199,7 +199,7 @@ TEST(Joystick, HatGivesWholeDegreesOrMinusOneWhenCentred) {
 TEST(Joystick, ButtonsCountPressesAndIgnoreHolding) {
     ScriptedJoystick::Script script;
     auto input = inputWith(script);
-    gxDevice* j = input->getJoystick(0);
+    InputDevice* j = input->getJoystick(0);
     auto setButton = [&](int button, bool down) {
         script.state.buttons[button - 1] = down ? 0x80 : 0;
         input_test::letJoysticksSettle();
@@ -224,7 +224,7 @@ TEST(Joystick, KeepsItsStateWhenTheControllerIsGone) {
     script.ranges[0] = host::AxisRange{0, 2};
     script.state.entries[0] = 2;
     auto input = inputWith(script);
-    gxDevice* j = input->getJoystick(0);
+    InputDevice* j = input->getJoystick(0);
     EXPECT_EQ(j->getAxisState(0), 1.0f);
     script.attached = false;
     script.state.entries[0] = 0;

@@ -12,7 +12,7 @@
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
-#include "runtime/platform/input/gxdevice.h"
+#include "shared/input/input_device.h"
 #include "runtime/platform/input/gxinput.h"
 #include "shared/run/command_thunk.h"
 
@@ -171,7 +171,7 @@ public:
     int next() {
         gxInput* input = activeGxRuntime->input();
         if (!input) return 0;
-        gxDevice* keyboard = input->getKeyboard();
+        InputDevice* keyboard = input->getKeyboard();
         const uint32_t now = host::millisecs();
         int modifiers = 0;
         if (const int key = keyboard->getKey(&modifiers)) {

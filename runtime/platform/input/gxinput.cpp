@@ -1,5 +1,8 @@
 #include "runtime/platform/input/gxinput.h"
 
+#include <cstdint>
+
+#include "hostlayer/input/key_codes.h"
 #include "hostlayer/input/us_layout.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 
@@ -49,8 +52,9 @@ gxInput::~gxInput() {
 
 void gxInput::openJoysticks(std::vector<std::unique_ptr<host::Joystick>> joysticks) {
     joysticksOpened_ = true;
-    for (auto& j : joysticks)
-        if (j) joysticks_.push_back(std::make_unique<gxJoystick>(this, std::move(j)));
+    // A controller that stopped answering gets the window pumped before it
+    // is acquired again.
+    joysticks_ = ::openJoysticks(std::move(joysticks), {31, [this] { idle(); }}, SIZE_MAX);
 }
 
 int gxInput::numJoysticks() const {
@@ -58,7 +62,7 @@ int gxInput::numJoysticks() const {
     return static_cast<int>(joysticks_.size());
 }
 
-gxDevice* gxInput::getJoystick(int index) const {
+JoystickDevice* gxInput::getJoystick(int index) const {
     if (index < 0 || index >= numJoysticks()) return nullptr;
     return joysticks_[index].get();
 }
@@ -112,7 +116,7 @@ void gxInput::wmMouseMove(int x, int y) {
 }
 
 void gxInput::wmMouseWheel(int delta) {
-    mouse_->setAxis(kMouseWheel, mouse_->axis(kMouseWheel) + static_cast<float>(delta));
+    mouse_->moveAxis(kMouseWheel, static_cast<float>(delta));
 }
 
 void gxInput::reset() {
@@ -142,11 +146,9 @@ void gxInput::moveMouse(int x, int y) {
 }
 
 int gxInput::heldModifiers() {
-    const gxDevice& k = *keyboard_;
     int held = 0;
-    if (k.heldNow(kLeftShift) || k.heldNow(kRightShift)) held |= kShift;
-    if (k.heldNow(kLeftControl) || k.heldNow(kRightControl)) held |= kControl;
-    if (k.heldNow(kLeftAlt) || k.heldNow(kRightAlt)) held |= kAlt;
+    for (int key : {kLeftShift, kRightShift, kLeftControl, kRightControl, kLeftAlt, kRightAlt})
+        if (keyboard_->heldNow(key)) held |= host::modifierBit(key);
     return held;
 }
 
@@ -156,7 +158,7 @@ int gxInput::toAscii(int key) {
 }
 
 int gxInput::toAscii(int key, int modifiers) {
-    if (!gxDevice::validKey(key)) return 0;
+    if (!InputDevice::validKey(key)) return 0;
     if (int c = cursorKeyCharacter(key)) return c;
     if (modifiers & kTyped) return modifiers >> kTypedShift & 0xFF;
     // Of the other extended keys only keypad Enter and divide type; without

@@ -7,7 +7,7 @@
 
 #include "hostlayer/input/joystick.h"
 #include "runtime/platform/input/gxinputdevices.h"
-#include "runtime/platform/input/gxjoystick.h"
+#include "shared/input/joystick_device.h"
 
 class gxRuntime;
 
@@ -22,11 +22,11 @@ public:
     gxInput(const gxInput&) = delete;
     gxInput& operator=(const gxInput&) = delete;
 
-    gxDevice* getKeyboard() const { return keyboard_.get(); }
-    gxDevice* getMouse() const { return mouse_.get(); }
+    InputDevice* getKeyboard() const { return keyboard_.get(); }
+    InputDevice* getMouse() const { return mouse_.get(); }
     int numJoysticks() const;
     // Null outside 0 .. numJoysticks()-1.
-    gxDevice* getJoystick(int index) const;
+    JoystickDevice* getJoystick(int index) const;
     // 0 outside 0 .. numJoysticks()-1.
     int getJoystickType(int index) const;
 
@@ -84,7 +84,7 @@ private:
     gxRuntime* runtime_;
     std::unique_ptr<gxKeyboard> keyboard_;
     std::unique_ptr<gxMouse> mouse_;
-    std::vector<std::unique_ptr<gxJoystick>> joysticks_;
+    JoystickList joysticks_;
     // Searching for joysticks is slow: it waits for the first question.
     bool joysticksOpened_ = false;
 };

@@ -4,11 +4,11 @@
 // letting the runtime pump its messages. Acquiring the keyboard changes
 // nothing; acquiring the mouse turns on the window system's relative pointer
 // mode, whose motion the runtime adds to the mouse's position.
-#include "runtime/platform/input/gxdevice.h"
+#include "shared/input/input_device.h"
 
 class gxInput;
 
-class gxDirectInputDevice : public gxDevice {
+class gxDirectInputDevice : public InputDevice {
 public:
     explicit gxDirectInputDevice(gxInput* input) : input_(input) {}
 

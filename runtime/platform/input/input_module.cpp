@@ -8,190 +8,86 @@
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxinput.h"
+#include "shared/input/input_commands.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
 
 // The mouse axis 2 counts the wheel in 1/120 of a notch.
 constexpr float kWheelNotch = 120.0f;
-constexpr int kHatAxis = 8;
 
 gxInput* input = nullptr;
-gxDevice* keyboard = nullptr;
-gxDevice* mouse = nullptr;
-// The mouse position the speed commands reported last.
-int lastMouseX = 0, lastMouseY = 0, lastMouseZ = 0;
-
-gxDevice* joystick(int port) {
-    return input ? input->getJoystick(port) : nullptr;
-}
+InputDevice* keyboardDevice = nullptr;
+InputDevice* mouseDevice = nullptr;
 
 void pumpOrEnd() {
     if (!activeGxRuntime->idle()) runtimeEndQuietly();
 }
 
-// Returns the first press that `next` gives, checking every 20 ms and
-// pumping window messages meanwhile; ends the program quietly when the
-// runtime says so.
-template <typename Next>
-int waitFor(Next next) {
-    pumpOrEnd();
-    for (;;) {
-        if (int press = next()) return press;
-        activeGxRuntime->delay(20);
-        pumpOrEnd();
+// Main's side of the input commands: the devices of the input object, whose
+// numbers the devices check themselves.
+struct MainInput {
+    static constexpr float kWheelUnit = kWheelNotch;
+    static constexpr bool kFlushReleases = false;
+    static constexpr const char* kKeyDown = "%KeyDown%key";
+    static constexpr const char* kKeyHit = "%KeyHit%key";
+    static constexpr bool kKeyWait = false;
+    static constexpr bool kGetJoy = true;
+
+    static InputDevice& keyboard() { return *keyboardDevice; }
+    static InputDevice& mouse() { return *mouseDevice; }
+    static int keySlot(int key) { return key; }
+    static int buttonSlot(int button) { return button; }
+    static int joyButtonSlot(int button) { return button; }
+
+    // The character of the next key press, typed with the modifiers it came with.
+    static int nextCharacter() {
+        int modifiers = 0;
+        const int key = keyboardDevice->getKey(&modifiers);
+        return key ? input->toAscii(key, modifiers) : 0;
     }
-}
 
-// The character of the next key press, typed with the modifiers it came with.
-int nextKeyCharacter() {
-    int modifiers = 0;
-    const int key = keyboard->getKey(&modifiers);
-    return key ? input->toAscii(key, modifiers) : 0;
-}
+    // Returns the first press that `next` gives, checking every 20 ms and
+    // pumping window messages meanwhile; ends the program quietly when the
+    // runtime says so.
+    template <typename Next>
+    static int waitFor(InputDevice&, Next next) {
+        pumpOrEnd();
+        for (;;) {
+            if (int press = next()) return press;
+            activeGxRuntime->delay(20);
+            pumpOrEnd();
+        }
+    }
 
-// Keyboard.
+    static JoystickDevice* joystick(int port) { return input ? input->getJoystick(port) : nullptr; }
+    static int joystickCount() { return input ? input->numJoysticks() : 0; }
+};
+using Commands = InputCommands<MainInput>;
 
-int keyDown(int key) {
-    return keyboard->keyDown(key) ? 1 : 0;
-}
-
-int keyHit(int key) {
-    return keyboard->keyHit(key);
-}
-
-int getKey() {
-    return nextKeyCharacter();
-}
-
-int waitKey() {
-    return waitFor(nextKeyCharacter);
-}
-
-void flushKeys() {
-    keyboard->flush();
-}
-
-// Mouse.
-
-int mouseDown(int button) {
-    return mouse->keyDown(button) ? 1 : 0;
-}
-
-int mouseHit(int button) {
-    return mouse->keyHit(button);
-}
-
-int getMouse() {
-    return mouse->getKey();
-}
-
-int waitMouse() {
-    return waitFor([] { return mouse->getKey(); });
-}
+// The mouse position the speed commands reported last.
+SpeedTracker mouseXSpeedTracker, mouseYSpeedTracker;
 
 int mouseX() {
-    return static_cast<int>(mouse->getAxisState(0));
+    return static_cast<int>(mouseDevice->getAxisState(0));
 }
 
 int mouseY() {
-    return static_cast<int>(mouse->getAxisState(1));
-}
-
-int mouseZ() {
-    return static_cast<int>(mouse->getAxisState(2) / kWheelNotch);
+    return static_cast<int>(mouseDevice->getAxisState(1));
 }
 
 int mouseXSpeed() {
-    const int x = mouseX();
-    const int dx = x - lastMouseX;
-    lastMouseX = x;
-    return dx;
+    return mouseXSpeedTracker.next(mouseX());
 }
 
 int mouseYSpeed() {
-    const int y = mouseY();
-    const int dy = y - lastMouseY;
-    lastMouseY = y;
-    return dy;
-}
-
-int mouseZSpeed() {
-    const int z = mouseZ();
-    const int dz = z - lastMouseZ;
-    lastMouseZ = z;
-    return dz;
-}
-
-void flushMouse() {
-    mouse->flush();
+    return mouseYSpeedTracker.next(mouseY());
 }
 
 void moveMouse(int x, int y) {
-    lastMouseX = x;
-    lastMouseY = y;
+    mouseXSpeedTracker.last = x;
+    mouseYSpeedTracker.last = y;
     input->moveMouse(x, y);
-}
-
-// Joysticks.
-
-int joyType(int port) {
-    return input->getJoystickType(port);
-}
-
-int joyDown(int button, int port) {
-    gxDevice* j = joystick(port);
-    return j && j->keyDown(button) ? 1 : 0;
-}
-
-int joyHit(int button, int port) {
-    gxDevice* j = joystick(port);
-    return j ? j->keyHit(button) : 0;
-}
-
-int getJoy(int port) {
-    gxDevice* j = joystick(port);
-    return j ? j->getKey() : 0;
-}
-
-int waitJoy(int port) {
-    gxDevice* j = joystick(port);
-    if (!j) return 0;
-    return waitFor([j] { return j->getKey(); });
-}
-
-float joyAxis(int port, int axis) {
-    gxDevice* j = joystick(port);
-    return j ? j->getAxisState(axis) : 0.0f;
-}
-
-template <int Axis>
-float joyAxisCommand(int port) {
-    return joyAxis(port, Axis);
-}
-
-// Rotations in degrees.
-template <int Axis>
-float joyRotationCommand(int port) {
-    return joyAxis(port, Axis) * 180.0f;
-}
-
-int joyHat(int port) {
-    gxDevice* j = joystick(port);
-    return j ? static_cast<int>(j->getAxisState(kHatAxis)) : 0;
-}
-
-template <int Axis>
-int joyDirCommand(int port) {
-    const float v = joyAxis(port, Axis);
-    if (v < -1.0f / 3.0f) return -1;
-    if (v > 1.0f / 3.0f) return 1;
-    return 0;
-}
-
-void flushJoy() {
-    if (!input) return;
-    for (int i = 0; i < input->numJoysticks(); ++i) input->getJoystick(i)->flush();
 }
 
 // Input path.
@@ -209,63 +105,35 @@ int directInputEnabled() {
 bool input_create() {
     input = activeGxRuntime->openInput(0);
     if (!input) return false;
-    keyboard = input->getKeyboard();
-    mouse = input->getMouse();
-    if (!keyboard || !mouse) {
+    keyboardDevice = input->getKeyboard();
+    mouseDevice = input->getMouse();
+    if (!keyboardDevice || !mouseDevice) {
         activeGxRuntime->closeInput(input);
         input = nullptr;
         return false;
     }
-    lastMouseX = lastMouseY = lastMouseZ = 0;
+    mouseXSpeedTracker.last = mouseYSpeedTracker.last = Commands::wheelSpeed.last = 0;
     return true;
 }
 
 void input_destroy() {
     activeGxRuntime->closeInput(input);
     input = nullptr;
-    keyboard = mouse = nullptr;
+    keyboardDevice = mouseDevice = nullptr;
 }
 
 void input_link(SymbolAdder add) {
-    registerCommand<&keyDown>(add, "%KeyDown%key");
-    registerCommand<&keyHit>(add, "%KeyHit%key");
-    registerCommand<&getKey>(add, "%GetKey");
-    registerCommand<&waitKey>(add, "%WaitKey");
-    registerCommand<&flushKeys>(add, "FlushKeys");
-    registerCommand<&mouseDown>(add, "%MouseDown%button");
-    registerCommand<&mouseHit>(add, "%MouseHit%button");
-    registerCommand<&getMouse>(add, "%GetMouse");
-    registerCommand<&waitMouse>(add, "%WaitMouse");
-    registerCommand<&waitMouse>(add, "%MouseWait");
+    Commands::registerKeyCommands(add);
+    Commands::registerMouseButtonCommands(add);
     registerCommand<&mouseX>(add, "%MouseX");
     registerCommand<&mouseY>(add, "%MouseY");
-    registerCommand<&mouseZ>(add, "%MouseZ");
+    registerCommand<&Commands::mouseZ>(add, "%MouseZ");
     registerCommand<&mouseXSpeed>(add, "%MouseXSpeed");
     registerCommand<&mouseYSpeed>(add, "%MouseYSpeed");
-    registerCommand<&mouseZSpeed>(add, "%MouseZSpeed");
-    registerCommand<&flushMouse>(add, "FlushMouse");
+    registerCommand<&Commands::mouseZSpeed>(add, "%MouseZSpeed");
+    registerCommand<&Commands::flushMouse>(add, "FlushMouse");
     registerCommand<&moveMouse>(add, "MoveMouse%x%y");
-    registerCommand<&joyType>(add, "%JoyType%port=0");
-    registerCommand<&joyDown>(add, "%JoyDown%button%port=0");
-    registerCommand<&joyHit>(add, "%JoyHit%button%port=0");
-    registerCommand<&getJoy>(add, "%GetJoy%port=0");
-    registerCommand<&waitJoy>(add, "%WaitJoy%port=0");
-    registerCommand<&waitJoy>(add, "%JoyWait%port=0");
-    registerCommand<&joyAxisCommand<0>>(add, "#JoyX%port=0");
-    registerCommand<&joyAxisCommand<1>>(add, "#JoyY%port=0");
-    registerCommand<&joyAxisCommand<2>>(add, "#JoyZ%port=0");
-    registerCommand<&joyAxisCommand<3>>(add, "#JoyU%port=0");
-    registerCommand<&joyAxisCommand<4>>(add, "#JoyV%port=0");
-    registerCommand<&joyRotationCommand<5>>(add, "#JoyPitch%port=0");
-    registerCommand<&joyRotationCommand<6>>(add, "#JoyYaw%port=0");
-    registerCommand<&joyRotationCommand<7>>(add, "#JoyRoll%port=0");
-    registerCommand<&joyHat>(add, "%JoyHat%port=0");
-    registerCommand<&joyDirCommand<0>>(add, "%JoyXDir%port=0");
-    registerCommand<&joyDirCommand<1>>(add, "%JoyYDir%port=0");
-    registerCommand<&joyDirCommand<2>>(add, "%JoyZDir%port=0");
-    registerCommand<&joyDirCommand<3>>(add, "%JoyUDir%port=0");
-    registerCommand<&joyDirCommand<4>>(add, "%JoyVDir%port=0");
-    registerCommand<&flushJoy>(add, "FlushJoy");
+    Commands::registerJoystickCommands(add);
     registerCommand<&enableDirectInput>(add, "EnableDirectInput%enable");
     registerCommand<&directInputEnabled>(add, "%DirectInputEnabled");
 }

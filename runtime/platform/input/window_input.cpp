@@ -29,7 +29,7 @@ void moveMouse(gxInput& input, int x, int y, const WindowInputView& view) {
 
 void moveMouseBy(gxInput& input, int dx, int dy, const WindowInputView& view) {
     if (!view.hasGraphics || view.graphicsWidth <= 0 || view.graphicsHeight <= 0) return;
-    gxDevice& mouse = *input.getMouse();
+    InputDevice& mouse = *input.getMouse();
     const int x = static_cast<int>(mouse.axis(kMouseX)) + dx, y = static_cast<int>(mouse.axis(kMouseY)) + dy;
     input.wmMouseMove(std::clamp(x, 0, view.graphicsWidth - 1), std::clamp(y, 0, view.graphicsHeight - 1));
 }

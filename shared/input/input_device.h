@@ -1,29 +1,37 @@
 #pragma once
-// The state every input device keeps: down flags and hit counts of its keys
-// or buttons, the queue of presses, and its axes. Reading a device first
-// brings it up to date.
+// The state every input device keeps, in both runtimes: down flags and hit
+// counts of its keys or buttons, the queue of presses, and its axes. Reading
+// a device first brings it up to date; how that happens (pumping a window,
+// polling an event queue, reading a controller) is the subclass's.
 
-class gxDevice {
+class InputDevice {
 public:
     static constexpr int kAxes = 32;
     static constexpr int kKeys = 256;
     static constexpr int kQueueSize = 32;
 
-    gxDevice();
-    virtual ~gxDevice() = default;
+    InputDevice();
+    virtual ~InputDevice() = default;
 
     // Brings the state up to date; the base's does nothing.
     virtual void update() {}
 
     // Clears down flags, hit counts, axes and the queue.
     void reset();
-    // A press; `modifiers` (any bits below 2^15) are queued with it.
+    // A press that is counted and queued; `modifiers` (any bits below 2^15)
+    // are queued with it.
     void downEvent(int key, int modifiers = 0);
+    // A press that is counted but not queued.
+    void press(int key);
     void upEvent(int key);
+    // Queues an entry as it is; a full queue drops it.
+    void queue(int entry);
     // A press or a release when `isDown` differs from the key's flag.
     void setDownState(int key, bool isDown);
     // Clears hit counts and the queue; down flags and axes stay.
     void flush();
+    // Clears the down flags: held keys read as up until pressed again.
+    void releaseAll();
 
     bool keyDown(int key);
     // The key's down flag as the events so far left it, without asking for
@@ -35,6 +43,10 @@ public:
     int getKey();
     // The same, with the modifiers queued with the press.
     int getKey(int* modifiers);
+    // The next queued entry as it was queued, or 0; `updateFirst` false
+    // takes it without bringing the state up to date.
+    int nextEntry(bool updateFirst = true);
+    bool queueEmpty() const { return get_ == put_; }
     // The modifiers queued with the last press not read yet; -1 when every
     // press was read.
     int lastQueuedModifiers() const;
@@ -42,6 +54,7 @@ public:
     float getAxisState(int axis);
 
     void setAxis(int axis, float value);
+    void moveAxis(int axis, float delta) { setAxis(axis, this->axis(axis) + delta); }
     float axis(int axis) const;
 
     // Key numbers outside 0 .. 255 and axes outside 0 .. 31 read as 0 and
