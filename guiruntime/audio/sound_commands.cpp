@@ -1,51 +1,30 @@
 // Launcher's binding of the sound commands (shared/sound/sound_commands.h).
 // No sound command raises an error: a sound handle that is not a live sound,
-// a channel that was never handed out, a stale channel id and a free song
-// slot are all ignored (0 where a value is asked for).
+// a channel that was never handed out, a stale channel id and a song index
+// never loaded are all ignored (0 where a value is asked for).
 #include <optional>
-#include <variant>
 
 #include "guiruntime/audio/audio_driver.h"
 #include "guiruntime/link/system_commands.h"
 #include "guiruntime/string/launcher_text.h"
-#include "shared/sound/kit_channel.h"
+#include "hostlayer/movie/music_stream.h"
+#include "shared/sound/engine_channel.h"
 #include "shared/sound/sound_commands.h"
+#include "shared/util/conversions.h"
 
 namespace {
 
-// A channel handle of a program: a kit voice, or a song in use. Stopping a
-// voice also closes the stream that the very same id started.
-class LauncherChannel {
-public:
-    LauncherChannel(int32_t id, KitVoice voice) : id_(id), target_(voice) {}
-    LauncherChannel(int32_t id, KitSong song) : id_(id), target_(song) {}
+AudioEngine& engine() {
+    return audioDriver().engine;
+}
 
-    void stop() const {
-        if (std::holds_alternative<KitVoice>(target_))
-            audioDriver().stopChannel(id_);
-        else
-            std::get<KitSong>(target_).stop();
-    }
-    void setPaused(bool paused) const {
-        std::visit([&](const auto& t) { t.setPaused(paused); }, target_);
-    }
-    void setPitch(int hz) const {
-        std::visit([&](const auto& t) { t.setPitch(hz); }, target_);
-    }
-    void setVolume(float volume) const {
-        std::visit([&](const auto& t) { t.setVolume(volume); }, target_);
-    }
-    void setPan(float pan) const {
-        std::visit([&](const auto& t) { t.setPan(pan); }, target_);
-    }
-    bool isPlaying() const {
-        return std::visit([](const auto& t) { return t.isPlaying(); }, target_);
-    }
-
-private:
-    int32_t id_;
-    std::variant<KitVoice, KitSong> target_;
-};
+// Songs are told from streams by these parts of the lower-cased name,
+// wherever they stand in it.
+bool namesSong(const std::string& lowerName) {
+    for (const char* part : {".mod", ".s3m", ".xm", ".it", ".mid", ".rmi", ".sgt"})
+        if (lowerName.find(part) != std::string::npos) return true;
+    return false;
+}
 
 struct LauncherSoundBinding {
     using Text = LauncherText;
@@ -56,21 +35,41 @@ struct LauncherSoundBinding {
     static KRSound* sound(int32_t handle) { return liveHandle<KRSound>(handle); }
 
     // Nothing while the kit is closed or for 0.
-    static std::optional<LauncherChannel> channel(int32_t handle) {
-        host::audio::AudioKit* kit = audioDriver().kit();
-        if (!kit || handle == 0) return std::nullopt;
-        if (handle > 0) return LauncherChannel(handle, KitVoice{*kit, handle});
-        if (KRSong* song = audioDriver().songOf(handle)) return LauncherChannel(handle, KitSong{*kit, song->music});
+    static std::optional<EngineChannel> channel(int32_t handle) {
+        if (!engine().kit() || handle == 0) return std::nullopt;
+        if (handle > 0) return EngineChannel{engine(), handle};
+        const uint32_t index = static_cast<uint32_t>(handle) & ~KRAudioDriver::kSongFlag;
+        if (const AudioEngine::Song* song = engine().songAt(index)) return EngineChannel{engine(), host::audio::kNoChannel, song->music};
         return std::nullopt;
     }
 
-    static host::audio::AudioKit* kit() { return audioDriver().kit(); }
+    static host::audio::AudioKit* kit() { return engine().kit(); }
 
     // Launcher has no 3D sound.
     static int32_t loadSound(const std::string& name, bool) { return handleOf(audioDriver().loadSound(name)); }
     static void freeSound(KRSound* sound) { KRObject::release(sound); }
-    static int32_t playSound(KRSound* sound, int32_t flags) { return audioDriver().playSound(sound, flags); }
-    static int32_t playMusic(const std::string& name, int32_t flags) { return audioDriver().playMusic(name, flags); }
+
+    // Flags: 1 loops the sound, 2 starts it paused.
+    static int32_t playSound(KRSound* sound, int32_t flags) {
+        const host::audio::ChannelId channel = engine().playSample(*sound, (flags & 1) != 0, (flags & 2) != 0);
+        return channel == host::audio::kNoChannel ? 0 : channel;
+    }
+
+    // The kind of music by the lower-cased name.
+    static int32_t playMusic(const std::string& name, int32_t flags) {
+        if (!engine().open()) return 0;
+        const std::string key = toLower(name);
+        if (!namesSong(key)) {
+            const host::audio::ChannelId channel =
+                engine().playStream(name, host::movie::streamExtension(key), (flags & 2) != 0);
+            return channel == host::audio::kNoChannel ? 0 : channel;
+        }
+        // Flags: 1 loops the song, 2 starts it paused.
+        const AudioEngine::Song* song = engine().song(key, name);
+        if (!song || !engine().playSong(song->music, (flags & 1) != 0, (flags & 2) != 0)) return 0;
+        return static_cast<int32_t>(static_cast<uint32_t>(song->index) | KRAudioDriver::kSongFlag);
+    }
+
     // There is no CD drive.
     static int32_t playCDTrack(int32_t, int32_t) { return -1; }
 };

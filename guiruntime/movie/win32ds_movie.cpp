@@ -21,11 +21,11 @@ public:
     Win32DSMovie(std::unique_ptr<host::movie::Movie> movie, KRRef<Win32DDGraphics> graphics)
         : movie_(std::move(movie)), graphics_(std::move(graphics)) {
         if (movie_->hasSoundTrack() && audioDriver().state == KRModule::kStarted)
-            soundTrack_ = audioDriver().playTrack(movie_->openSoundTrack());
+            soundTrack_ = audioDriver().engine.playTrack(movie_->openSoundTrack());
     }
 
     ~Win32DSMovie() override {
-        audioDriver().closeTrack(soundTrack_);
+        audioDriver().engine.closeTrack(soundTrack_);
     }
 
     int32_t width() override { return graphics_->width; }

@@ -12,7 +12,10 @@
 #include "guiruntime/program/launcher_system.h"
 #include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
+#include "guiruntime/string/launcher_text.h"
+#include "shared/console/console_commands.h"
 #include "shared/run/command_thunk.h"
+#include "shared/strings/string_ops.h"
 
 namespace {
 
@@ -20,26 +23,26 @@ KRString* commandLineCommand() {
     return commandLineString();
 }
 
-void writeCommand(KRString* text) {
-    std::fwrite(text->text, 1, static_cast<size_t>(text->length), stdout);
-    std::fflush(stdout);
-}
+// The console is the process's standard output and input.
+struct StandardStreams {
+    using Text = LauncherText;
 
-void printCommand(KRString* text) {
-    std::fwrite(text->text, 1, static_cast<size_t>(text->length), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+    static void put(const std::string& text, bool endLine) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (endLine) std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
 
-KRString* inputCommand(KRString* prompt) {
-    writeCommand(prompt);
-    char line[256];
-    if (!std::fgets(line, sizeof line, stdin)) return KRString::empty();
-    KRString* raw = new KRString(line, static_cast<int32_t>(std::strlen(line)));
-    KRString* trimmed = raw->trim();
-    KRObject::release(raw);
-    return trimmed;
-}
+    // The line without its end and surrounding blanks; "" at the input's end.
+    static std::string input(const std::string& prompt) {
+        put(prompt, false);
+        char line[256];
+        if (!std::fgets(line, sizeof line, stdin)) return {};
+        return string_ops::trim(std::string_view(line, std::strlen(line)), false);
+    }
+};
+
+using Console = ConsoleCommands<StandardStreams>;
 
 void appTitleCommand(KRString* title) {
     setAppTitle(title->retain());
@@ -58,10 +61,10 @@ void ignoreEnter(void*, void*, const char*) {}
 
 void registerConsoleCommands(SymbolAdder add) {
     registerCommand<commandLineCommand>(add, "$CommandLine");
-    registerCommand<writeCommand>(add, "Write$text");
-    registerCommand<printCommand>(add, "Print$text");
+    registerCommand<Console::write>(add, "Write$text");
+    registerCommand<Console::print>(add, "Print$text");
     registerCommand<LauncherSystemCommands::runtimeError>(add, "RuntimeError$error");
-    registerCommand<inputCommand>(add, "$Input$prompt=\"\"");
+    registerCommand<Console::input>(add, "$Input$prompt=\"\"");
 }
 
 void registerAppCommands(SymbolAdder add) {

@@ -2,6 +2,7 @@
 // Sound files for the audio tests, made by sox and by hand into a folder,
 // and the capture output that the programs write.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ struct Capture {
 Capture readCapture(const std::string& path);
 
 constexpr int kBlock = 441;  // frames of one ChannelPlaying question
+
+// The frames of blocks [first, last) of 10 ms, less one block at each end.
+struct Span {
+    size_t begin, end;
+};
+inline Span blocks(int first, int last) {
+    return {size_t(first + 1) * kBlock, size_t(last - 1) * kBlock};
+}
 
 // Root mean square of frames [begin, end).
 double rms(const std::vector<float>& s, size_t begin, size_t end);

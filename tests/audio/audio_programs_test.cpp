@@ -26,14 +26,6 @@ AudioRun runWithCapture(const std::string& module) {
     return run;
 }
 
-// Frames of blocks [first, last) of 10 ms, less one block at each end.
-struct Span {
-    size_t begin, end;
-};
-Span blocks(int first, int last) {
-    return {size_t(first + 1) * kBlock, size_t(last - 1) * kBlock};
-}
-
 TEST(AudioPrograms, ToneSettingsShowInTheCapture) {
     AudioRun run = runWithCapture("audio_tone");
     EXPECT_EQ(run.result.err, "");

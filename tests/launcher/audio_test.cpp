@@ -52,14 +52,6 @@ AudioRun runPart(const std::string& part, const std::string& workDir = launcherA
     return run;
 }
 
-// The frames of blocks [first, last) of 10 ms, less one block at each end.
-struct Span {
-    size_t begin, end;
-};
-Span blocks(int first, int last) {
-    return {size_t(first + 1) * kBlock, size_t(last - 1) * kBlock};
-}
-
 TEST(LauncherAudio, VolumePanAndPitchTablesAndHandleChecks) {
     AudioRun run = runPart("levels");
     EXPECT_EQ(run.result.err, "");

@@ -1,7 +1,6 @@
 #include "runtime/platform/audio/gxaudio.h"
 
 #include "hostlayer/audio/decoder.h"
-#include "hostlayer/base/path_resolver.h"
 #include "hostlayer/movie/music_stream.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
@@ -21,7 +20,7 @@ Vec3 vec(const float v[3]) {
 }  // namespace
 
 gxAudio::gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit)
-    : runtime_(runtime), kit_(std::move(kit)), pool_(kInitialPoolSize, nullptr) {
+    : runtime_(runtime), engine_(std::move(kit)), pool_(kInitialPoolSize, nullptr) {
     cdChannel_ = new gxCDChannel;
     addChannel(cdChannel_);
 }
@@ -33,8 +32,7 @@ gxAudio::~gxAudio() {
     sounds_.freeAll();
     pool_.clear();
     musicCache_.clear();
-    tracks_.closeAll(*kit_);
-    kit_.reset();
+    engine_.close();
 }
 
 void gxAudio::addChannel(gxChannel* channel) {
@@ -48,7 +46,7 @@ gxChannel* gxAudio::allocChannel(ChannelId channel) {
         gxSoundChannel*& slot = pool_[nextSlot_];
         nextSlot_ = (nextSlot_ + 1) % pool_.size();
         if (!slot) {
-            slot = new gxSoundChannel(*kit_);
+            slot = new gxSoundChannel(engine_);
             addChannel(slot);
             taken = slot;
         } else if (!slot->isPlaying()) {
@@ -59,7 +57,7 @@ gxChannel* gxAudio::allocChannel(ChannelId channel) {
         // Every slot is busy: double the pool and take its first new slot.
         const size_t oldSize = pool_.size();
         pool_.resize(oldSize * 2, nullptr);
-        taken = pool_[oldSize] = new gxSoundChannel(*kit_);
+        taken = pool_[oldSize] = new gxSoundChannel(engine_);
         addChannel(taken);
         nextSlot_ = oldSize + 1;
     }
@@ -67,21 +65,21 @@ gxChannel* gxAudio::allocChannel(ChannelId channel) {
     return taken;
 }
 
-gxChannel* gxAudio::playSound(host::audio::Sample* sample) {
-    const ChannelId channel = kit_->playSample(sample);
+gxChannel* gxAudio::playSound(SoundSample& sound) {
+    const ChannelId channel = engine_.playSample(sound, false, false);
     return channel == kNoChannel ? nullptr : allocChannel(channel);
 }
 
 gxChannel* gxAudio::play3dSound(host::audio::Sample* sample, const float position[3], const float velocity[3]) {
-    const ChannelId channel = kit_->playSample(sample, true);
+    const ChannelId channel = kit().playSample(sample, true);
     if (channel == kNoChannel) return nullptr;
-    kit_->set3dAttributes(channel, vec(position), vec(velocity));
-    kit_->setPaused(channel, false);
+    kit().set3dAttributes(channel, vec(position), vec(velocity));
+    kit().setPaused(channel, false);
     return allocChannel(channel);
 }
 
 gxSound* gxAudio::loadSound(const std::string& name, bool use3d) {
-    host::audio::Sample* sample = kit_->loadSample(host::resolvePath(name), use3d);
+    host::audio::Sample* sample = engine_.loadSample(name, use3d);
     if (!sample) return nullptr;
     gxSound* sound = new gxSound(this, sample);
     sounds_.insert(sound);
@@ -106,14 +104,13 @@ gxChannel* gxAudio::playMusic(const std::string& name, int mode) {
     gxReplayableChannel* channel = nullptr;
     const std::string extension = host::movie::streamExtension(name);
     if (!extension.empty()) {
-        host::audio::Stream* stream =
-            kit_->openStream(host::movie::openMusicStreamDecoder(host::resolvePath(name), extension));
+        host::audio::Stream* stream = engine_.openStream(name, extension);
         if (!stream) return nullptr;
-        channel = new gxStreamChannel(*kit_, stream);
+        channel = new gxStreamChannel(engine_, stream);
     } else {
-        host::audio::Music* music = kit_->loadMusic(host::resolvePath(name));
-        if (!music) return nullptr;
-        channel = new gxMusicChannel(*kit_, music);
+        const AudioEngine::Song* song = engine_.song(name, name);
+        if (!song) return nullptr;
+        channel = new gxMusicChannel(engine_, song->music);
         channel->play();
     }
     addChannel(channel);
@@ -129,20 +126,20 @@ gxChannel* gxAudio::playCDTrack(int track, int mode) {
 }
 
 int gxAudio::playTrack(std::unique_ptr<host::audio::Decoder> decoder) {
-    return tracks_.play(*kit_, std::move(decoder));
+    return engine_.playTrack(std::move(decoder));
 }
 
 void gxAudio::closeTrack(int track) {
-    tracks_.close(*kit_, track);
+    engine_.closeTrack(track);
 }
 
 void gxAudio::set3dOptions(float rolloff, float doppler, float distance) {
-    kit_->set3dRolloffFactor(rolloff);
-    kit_->set3dDopplerFactor(doppler);
-    kit_->set3dDistanceFactor(distance);
+    kit().set3dRolloffFactor(rolloff);
+    kit().set3dDopplerFactor(doppler);
+    kit().set3dDistanceFactor(distance);
 }
 
 void gxAudio::set3dListener(const float position[3], const float velocity[3], const float forward[3],
                             const float up[3]) {
-    kit_->set3dListener(vec(position), vec(velocity), vec(forward), vec(up));
+    kit().set3dListener(vec(position), vec(velocity), vec(forward), vec(up));
 }

@@ -1,17 +1,20 @@
 #pragma once
-// The audio object: loaded sounds, a pool of sound channels that is reused
-// round robin, the music and CD channels, and the 3D listener.
+// The audio object: Main's objects over the audio engine
+// (shared/sound/audio_engine.h): loaded sounds, a pool of sound channels
+// that is reused round robin, the music and CD channels, and the 3D
+// listener.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hostlayer/audio/audio_kit.h"
-#include "hostlayer/audio/track_set.h"
 #include "shared/handles/handle_registry.h"
+#include "shared/sound/audio_engine.h"
 
 class gxRuntime;
 class gxSound;
+class SoundSample;
 class gxChannel;
 class gxSoundChannel;
 class gxReplayableChannel;
@@ -22,9 +25,9 @@ public:
     gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit);
     ~gxAudio();
 
-    host::audio::AudioKit& kit() { return *kit_; }
+    host::audio::AudioKit& kit() { return *engine_.kit(); }
 
-    gxChannel* playSound(host::audio::Sample* sample);
+    gxChannel* playSound(SoundSample& sound);
     gxChannel* play3dSound(host::audio::Sample* sample, const float position[3], const float velocity[3]);
 
     gxSound* loadSound(const std::string& name, bool use3d);
@@ -58,7 +61,7 @@ private:
     void addChannel(gxChannel* channel);
 
     gxRuntime* runtime_;
-    std::unique_ptr<host::audio::AudioKit> kit_;
+    AudioEngine engine_;
     HandleRegistry<gxSound> sounds_;
     std::vector<gxSoundChannel*> pool_;
     size_t nextSlot_ = 0;
@@ -66,5 +69,4 @@ private:
     HandleRegistry<gxChannel> liveChannels_;
     std::map<std::string, gxReplayableChannel*> musicCache_;
     gxCDChannel* cdChannel_;
-    host::audio::TrackSet tracks_;
 };

@@ -1,6 +1,5 @@
 #include "runtime/platform/audio/gxchannel.h"
 
-using host::audio::AudioKit;
 using host::audio::Vec3;
 
 // ---- sound channels ----
@@ -26,7 +25,7 @@ void gxSoundChannel::setPan(float pan) {
 }
 
 void gxSoundChannel::set3d(const float position[3], const float velocity[3]) {
-    kit_.set3dAttributes(channel_, Vec3{position[0], position[1], position[2]},
+    engine_.kit()->set3dAttributes(channel_, Vec3{position[0], position[1], position[2]},
                          Vec3{velocity[0], velocity[1], velocity[2]});
 }
 
@@ -36,16 +35,17 @@ bool gxSoundChannel::isPlaying() {
 
 // ---- stream channels ----
 
-gxStreamChannel::gxStreamChannel(AudioKit& kit, host::audio::Stream* stream) : kit_(kit), stream_(stream) {
-    channel_ = kit_.playStream(stream_);
+gxStreamChannel::gxStreamChannel(AudioEngine& engine, host::audio::Stream* stream)
+    : engine_(engine), stream_(stream) {
+    channel_ = engine_.kit()->playStream(stream_);
 }
 
 gxStreamChannel::~gxStreamChannel() {
-    kit_.closeStream(stream_);
+    engine_.kit()->closeStream(stream_);
 }
 
 void gxStreamChannel::stop() {
-    kit_.stopStream(stream_);
+    engine_.kit()->stopStream(stream_);
     channel_ = host::audio::kNoChannel;
 }
 
@@ -71,14 +71,10 @@ bool gxStreamChannel::isPlaying() {
 
 void gxStreamChannel::play() {
     stop();
-    channel_ = kit_.playStream(stream_);
+    channel_ = engine_.kit()->playStream(stream_);
 }
 
 // ---- music channels ----
-
-gxMusicChannel::~gxMusicChannel() {
-    kit_.freeMusic(music_);
-}
 
 void gxMusicChannel::stop() {
     song().stop();
@@ -96,6 +92,7 @@ bool gxMusicChannel::isPlaying() {
     return song().isPlaying();
 }
 
+// Main's songs loop.
 void gxMusicChannel::play() {
-    kit_.playMusic(music_);
+    engine_.playSong(music_, true, false);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Playing sounds behind one interface: samples on kit voices, streamed
-// files, tracker music and the CD. Channel objects live until the audio
-// object dies; sound channels are reused for later sounds.
+// Playing sounds behind one interface: samples on voices of the audio
+// engine, streamed files, tracker music and the CD. Channel objects live
+// until the audio object dies; sound channels are reused for later sounds.
 #include "hostlayer/audio/audio_kit.h"
-#include "shared/sound/kit_channel.h"
+#include "shared/sound/engine_channel.h"
 
 class gxChannel {
 public:
@@ -28,7 +28,7 @@ public:
 
 class gxSoundChannel final : public gxChannel {
 public:
-    explicit gxSoundChannel(host::audio::AudioKit& kit) : kit_(kit) {}
+    explicit gxSoundChannel(AudioEngine& engine) : engine_(engine) {}
     void stop() override;
     void setPaused(bool paused) override;
     void setPitch(int hz) override;
@@ -45,16 +45,16 @@ public:
     }
 
 private:
-    KitVoice voice() const { return {kit_, channel_}; }
+    EngineChannel voice() const { return {engine_, channel_}; }
 
-    host::audio::AudioKit& kit_;
+    AudioEngine& engine_;
     host::audio::ChannelId channel_ = host::audio::kNoChannel;
     unsigned serial_ = 0;
 };
 
 class gxStreamChannel final : public gxReplayableChannel {
 public:
-    gxStreamChannel(host::audio::AudioKit& kit, host::audio::Stream* stream);
+    gxStreamChannel(AudioEngine& engine, host::audio::Stream* stream);
     ~gxStreamChannel() override;
     void stop() override;
     void setPaused(bool paused) override;
@@ -66,17 +66,17 @@ public:
     void play() override;
 
 private:
-    KitVoice voice() const { return {kit_, channel_}; }
+    EngineChannel voice() const { return {engine_, channel_}; }
 
-    host::audio::AudioKit& kit_;
+    AudioEngine& engine_;
     host::audio::Stream* stream_;
     host::audio::ChannelId channel_ = host::audio::kNoChannel;
 };
 
 class gxMusicChannel final : public gxReplayableChannel {
 public:
-    gxMusicChannel(host::audio::AudioKit& kit, host::audio::Music* music) : kit_(kit), music_(music) {}
-    ~gxMusicChannel() override;
+    // The music is the engine's song.
+    gxMusicChannel(AudioEngine& engine, host::audio::Music* music) : engine_(engine), music_(music) {}
     void stop() override;
     void setPaused(bool paused) override;
     void setPitch(int) override {}
@@ -87,9 +87,9 @@ public:
     void play() override;
 
 private:
-    KitSong song() const { return {kit_, music_}; }
+    EngineChannel song() const { return {engine_, host::audio::kNoChannel, music_}; }
 
-    host::audio::AudioKit& kit_;
+    AudioEngine& engine_;
     host::audio::Music* music_;
 };
 

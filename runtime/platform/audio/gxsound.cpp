@@ -5,8 +5,7 @@
 gxSound::gxSound(gxAudio* audio, host::audio::Sample* sample) : SoundSample(audio->kit(), sample), audio_(audio) {}
 
 gxChannel* gxSound::play() {
-    applyDefaults();
-    return audio_->playSound(sample());
+    return audio_->playSound(*this);
 }
 
 gxChannel* gxSound::play3d(const float position[3], const float velocity[3]) {

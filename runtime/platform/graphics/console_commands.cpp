@@ -4,7 +4,8 @@
 #include <string>
 
 #include "hostlayer/base/clock.h"
-#include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/main_text.h"
+#include "shared/console/console_commands.h"
 #include "shared/run/errors.h"
 #include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/graphics_state.h"
@@ -74,21 +75,16 @@ void idleOrEnd() {
     if (!activeGxRuntime->idle()) runtimeEndQuietly();
 }
 
-void consoleWrite(krStr* str) {
-    const std::string text = krStr::take(str);
+// Text at the cursor; ending the line moves the cursor to the next one.
+void putText(const std::string& text, bool endLine) {
     const SavedState s = prepareConsole();
     s.front->text(cursorX, cursorY, text);
-    cursorX += g.font->getWidth(text);
-    restoreConsole(s);
-    idleOrEnd();
-}
-
-void print(krStr* str) {
-    const std::string text = krStr::take(str);
-    const SavedState s = prepareConsole();
-    s.front->text(cursorX, cursorY, text);
-    cursorX = 0;
-    cursorY += g.font->getHeight();
+    if (endLine) {
+        cursorX = 0;
+        cursorY += g.font->getHeight();
+    } else {
+        cursorX += g.font->getWidth(text);
+    }
     restoreConsole(s);
     idleOrEnd();
 }
@@ -195,8 +191,7 @@ private:
     uint32_t repeatAt_ = 0;
 };
 
-krStr* inputLine(krStr* prompt) {
-    const std::string promptText = krStr::take(prompt);
+std::string inputLine(const std::string& promptText) {
     const SavedState s = prepareConsole();
     gxCanvas* f = s.front;
     const int fh = g.font->getHeight();
@@ -206,7 +201,7 @@ krStr* inputLine(krStr* prompt) {
         if (!lineCanvas) {
             restoreConsole(s);
             idleOrEnd();
-            return krStr::make("");
+            return {};
         }
     }
     f->text(cursorX, cursorY, promptText);
@@ -238,8 +233,16 @@ krStr* inputLine(krStr* prompt) {
     cursorY += fh;
     restoreConsole(s);
     idleOrEnd();
-    return krStr::make(editor.line());
+    return editor.line();
 }
+
+struct GraphicsConsole {
+    using Text = MainText;
+    static void put(const std::string& text, bool endLine) { putText(text, endLine); }
+    static std::string input(const std::string& prompt) { return inputLine(prompt); }
+};
+
+using Console = ConsoleCommands<GraphicsConsole>;
 
 }  // namespace
 
@@ -253,8 +256,8 @@ void releaseConsoleCanvas() {
 }
 
 void linkConsoleCommands(SymbolAdder add) {
-    registerCommand<consoleWrite>(add, "Write$string");
-    registerCommand<print>(add, "Print$string=\"\"");
-    registerCommand<inputLine>(add, "$Input$prompt=\"\"");
+    registerCommand<Console::write>(add, "Write$string");
+    registerCommand<Console::print>(add, "Print$string=\"\"");
+    registerCommand<Console::input>(add, "$Input$prompt=\"\"");
     registerCommand<locate>(add, "Locate%x%y");
 }
