@@ -2,7 +2,6 @@
 // each frame into a video graphics of the movie's size, which is then
 // copied, stretched as needed, into the target graphics. The sound track
 // plays through the audio driver from the opening until the movie goes.
-#include <algorithm>
 #include <memory>
 
 #include "guiruntime/audio/audio_driver.h"
@@ -39,43 +38,13 @@ public:
     }
 
 private:
+    // A rectangle that leaves the target draws what falls inside it.
     void drawFrame(Win32DDGraphics* target, int32_t x, int32_t y, int32_t w, int32_t h) {
         if (!player_->playing() || !target->validate() || !graphics_->validate()) return;
-        const MoviePlayer::Drawn drawn =
-            player_->draw(graphics_->surface()->surface(), target->surface()->surface(), {x, y, w, h});
-        if (drawn == MoviePlayer::Drawn::Nothing) return;
+        const MoviePlayer::Drawn drawn = player_->draw(graphics_->surface()->surface(), target->surface()->surface(),
+                                                       {x, y, w, h}, MoviePlayer::Overhang::Clip);
         // What lands in an image must reach its video copy too.
-        target->dirty = true;
-        if (drawn == MoviePlayer::Drawn::Presented) copyClipped(target, x, y, w, h);
-    }
-
-    // The copy for a rectangle that leaves the target: nearest pixels, kept
-    // to the target's bounds.
-    void copyClipped(Win32DDGraphics* target, int32_t x, int32_t y, int32_t w, int32_t h) {
-        if (w <= 0 || h <= 0) return;
-        uint8_t *to, *from;
-        int32_t toPitch, toFormat, fromPitch, fromFormat;
-        if (!target->getDC(&to, &toPitch, &toFormat)) return;
-        if (!graphics_->getDC(&from, &fromPitch, &fromFormat)) {
-            target->releaseDC();
-            return;
-        }
-        const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(int64_t{x} + w, target->width);
-        const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(int64_t{y} + h, target->height);
-        const int32_t toBytes = formatBytes(toFormat), fromBytes = formatBytes(fromFormat);
-        if (toBytes && fromBytes) {
-            for (int64_t ty = y0; ty < y1; ++ty) {
-                const int64_t sy = (ty - y) * graphics_->height / h;
-                const uint8_t* row = from + sy * fromPitch;
-                uint8_t* out = to + ty * toPitch;
-                for (int64_t tx = x0; tx < x1; ++tx) {
-                    const int64_t sx = (tx - x) * graphics_->width / w;
-                    storeArgb(out + tx * toBytes, toFormat, loadArgb(row + sx * fromBytes, fromFormat));
-                }
-            }
-        }
-        graphics_->releaseDC();
-        target->releaseDC();
+        if (drawn != MoviePlayer::Drawn::Nothing) target->dirty = true;
     }
 
     std::unique_ptr<MoviePlayer> player_;

@@ -19,12 +19,15 @@ public:
     bool playing() const { return playing_; }
     const host::movie::Movie& movie() const { return *movie_; }
 
+    // What becomes of a rectangle that leaves dest: nothing is drawn, or
+    // what falls inside dest is.
+    enum class Overhang { Skip, Clip };
     enum class Drawn {
         Nothing,    // the stream has ended: the movie stopped playing
-        Presented,  // a frame was presented, but the rectangle leaves dest
+        Presented,  // a frame was presented; the rectangle leaves dest
         Copied,     // the frame landed in the rectangle
     };
-    Drawn draw(host::Surface& frame, host::Surface& dest, const host::Rect& to);
+    Drawn draw(host::Surface& frame, host::Surface& dest, const host::Rect& to, Overhang overhang);
 
 private:
     std::unique_ptr<host::movie::Movie> movie_;

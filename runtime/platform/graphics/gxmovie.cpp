@@ -30,7 +30,7 @@ gxMovie::~gxMovie() {
 
 bool gxMovie::draw(gxCanvas* dest, int x, int y, int w, int h) {
     const bool wasPlaying = player_->playing();
-    switch (player_->draw(*frame_->getSurface(), *dest->getSurface(), {x, y, w, h})) {
+    switch (player_->draw(*frame_->getSurface(), *dest->getSurface(), {x, y, w, h}, MoviePlayer::Overhang::Skip)) {
         case MoviePlayer::Drawn::Copied: dest->damage({x, y, x + w, y + h}); break;
         case MoviePlayer::Drawn::Presented: break;
         case MoviePlayer::Drawn::Nothing:
