@@ -1,9 +1,12 @@
-// The font driver module and the font commands.
+// The font driver module and the font commands: LoadFont and FreeFont as
+// both runtimes run them (shared/fonts/font_commands.h), and a font's name,
+// size, style and measures.
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/link/system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/string/krstring.h"
+#include "guiruntime/string/launcher_text.h"
+#include "shared/fonts/font_commands.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
@@ -13,20 +16,18 @@ public:
     Win32FontDriver() { init("Win32FontDriver", nullptr, nullptr); }
 };
 
-// Each flag counts by its low byte.
-bool flagSet(int value) {
-    return (value & 0xFF) != 0;
-}
+struct LauncherFonts {
+    using Text = LauncherText;
 
-int loadFontCommand(KRString* name, int height, int bold, int italic, int underline) {
-    const int32_t style = (flagSet(bold) ? KRFont::kBold : 0) | (flagSet(italic) ? KRFont::kItalic : 0) |
-                          (flagSet(underline) ? KRFont::kUnderline : 0);
-    return handleOf(loadFont(name->str().c_str(), height, style));
-}
-
-void freeFont(int handle) {
-    if (handle) KRObject::release(castFont(handle));
-}
+    // Each flag counts by its low byte.
+    static bool flagSet(int32_t value) { return (value & 0xFF) != 0; }
+    static int32_t load(const std::string& name, int32_t height, int32_t style) {
+        return handleOf(loadFont(name.c_str(), height, style));
+    }
+    static KRFont* fontToFree(int32_t handle) { return handle ? castFont(handle) : nullptr; }
+    static void free(KRFont* font) { KRObject::release(font); }
+};
+using Fonts = FontCommands<LauncherFonts>;
 
 KRString* fontName(int handle) {
     return castFont(handle)->name();
@@ -66,8 +67,8 @@ KRFont* castFont(int32_t handle) {
 }
 
 void registerFontCommands(SymbolAdder add) {
-    registerCommand<loadFontCommand>(add, "%LoadFont$fontname%height%bold=0%italic=0%underline=0");
-    registerCommand<freeFont>(add, "FreeFont%font");
+    registerCommand<Fonts::loadFont>(add, "%LoadFont$fontname%height%bold=0%italic=0%underline=0");
+    registerCommand<Fonts::freeFont>(add, "FreeFont%font");
     registerCommand<fontName>(add, "$FontName%font");
     registerCommand<fontSize>(add, "%FontSize%font");
     registerCommand<fontStyle>(add, "%FontStyle%font");

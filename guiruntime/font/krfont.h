@@ -5,12 +5,13 @@
 
 #include "guiruntime/object/krresource.h"
 #include "hostlayer/gdi/font_face.h"
+#include "shared/fonts/font_source.h"
 
 class KRString;
 
 class KRFont : public KRResource {
 public:
-    enum Style { kBold = 1, kItalic = 2, kUnderline = 4 };
+    enum Style { kBold = kFontBold, kItalic = kFontItalic, kUnderline = kFontUnderline };
 
     virtual int32_t width() = 0;
     virtual int32_t height() = 0;
@@ -21,7 +22,8 @@ public:
     virtual int32_t style() = 0;
 };
 
-// A font over a FreeType face; a name with a "." is a font file.
+// A font over a FreeType face, opened as both runtimes open fonts
+// (shared/fonts).
 class Win32Font final : public KRFont {
 public:
     // Null when no face at all can be opened.

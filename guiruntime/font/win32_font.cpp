@@ -1,8 +1,6 @@
-#include <cstring>
-
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/string/krstring.h"
-#include "hostlayer/base/path_resolver.h"
+#include "shared/fonts/font_source.h"
 
 Win32Font::Win32Font(std::unique_ptr<host::FontFace> face, int32_t size, int32_t style)
     : face_(std::move(face)), faceName_(adopted(new KRString(face_->familyName().c_str()))), size_(size), style_(style) {}
@@ -10,8 +8,7 @@ Win32Font::Win32Font(std::unique_ptr<host::FontFace> face, int32_t size, int32_t
 Win32Font::~Win32Font() = default;
 
 Win32Font* Win32Font::open(const char* name, int32_t height, int32_t style) {
-    const bool isFile = std::strchr(name, '.') != nullptr;
-    auto face = host::FontFace::open(isFile ? host::resolvePath(name) : std::string(name), isFile, height, style);
+    auto face = openFontFace(name, height, style);
     if (!face) return nullptr;
     return new Win32Font(std::move(face), height, style);
 }

@@ -1,6 +1,4 @@
 // The timer driver module and the timer commands.
-#include <cmath>
-
 #include "guiruntime/errors/errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/link/system_commands.h"
@@ -8,6 +6,7 @@
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/timer/krtimer.h"
 #include "shared/run/command_thunk.h"
+#include "shared/timers/timer_commands.h"
 
 namespace {
 
@@ -20,6 +19,18 @@ KRTimer* castTimer(int handle) {
     return castHandle<KRTimer>(handle, "Timer");
 }
 
+// Launcher's side of WaitTimer: the ticks reach the program as records, so
+// the wait serves the event queue until one came.
+struct LauncherTimers {
+    static KRTimer* timer(int handle) { return castTimer(handle); }
+    static void beforeWait(KRTimer& timer) {
+        if (timer.ticks.paused()) raiseError("WaitTimer used with paused timer");
+        pollEvents();
+    }
+    static void idle() { waitForEvent(nullptr, -1, true); }
+    static void afterWait() {}
+};
+
 int createTimerCommand(float hertz) {
     return handleOf(createTimer(hertz));
 }
@@ -28,18 +39,8 @@ void freeTimer(int handle) {
     if (handle) KRObject::release(castTimer(handle));
 }
 
-int waitTimer(int handle) {
-    KRTimer* timer = castTimer(handle);
-    if (timer->paused) raiseError("WaitTimer used with paused timer");
-    pollEvents();
-    for (;;) {
-        if (int32_t n = timer->newTicks()) return n;
-        waitForEvent(nullptr, -1, true);
-    }
-}
-
 void resetTimer(int handle) {
-    castTimer(handle)->reset();
+    castTimer(handle)->ticks.reset();
 }
 
 void pauseTimer(int handle) {
@@ -51,7 +52,7 @@ void resumeTimer(int handle) {
 }
 
 int timerTicks(int handle) {
-    return castTimer(handle)->ticks();
+    return castTimer(handle)->ticks.ticks();
 }
 
 }  // namespace
@@ -62,10 +63,9 @@ KRModule& timerDriverModule() {
 }
 
 KRTimer* createTimer(float hertz) {
-    // NaN and rates that are not positive make no timer.
-    if (!(hertz > 0.0f)) return nullptr;
-    const double period = 1000.0 / hertz;
-    auto* timer = new Win32Timer(period >= 1.0 ? static_cast<int32_t>(period) : 1);
+    const int32_t period = periodOfHertz(hertz);
+    if (!period) return nullptr;
+    auto* timer = new KRTimer(period);
     timerDriverModule().addResource(timer);
     return timer;
 }
@@ -73,7 +73,7 @@ KRTimer* createTimer(float hertz) {
 void registerTimerCommands(SymbolAdder add) {
     registerCommand<createTimerCommand>(add, "%CreateTimer#hertz");
     registerCommand<freeTimer>(add, "FreeTimer%timer");
-    registerCommand<waitTimer>(add, "%WaitTimer%timer");
+    registerCommand<TimerCommands<LauncherTimers>::waitTimer>(add, "%WaitTimer%timer");
     registerCommand<resetTimer>(add, "ResetTimer%timer");
     registerCommand<pauseTimer>(add, "PauseTimer%timer");
     registerCommand<resumeTimer>(add, "ResumeTimer%timer");

@@ -2,20 +2,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "hostlayer/base/path_resolver.h"
-#include "hostlayer/gdi/font_face.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
-
-namespace {
-
-// The face name of a font file: its file part cut before the first ".".
-bool isFontFile(const std::string& name) {
-    return name.find('.') != std::string::npos;
-}
-
-}  // namespace
+#include "shared/fonts/font_source.h"
 
 gxFont* gxGraphics::loadFont(const std::string& name, int height, int flags) {
     gxFont* font = renderFont(name, height, flags);
@@ -24,9 +14,7 @@ gxFont* gxGraphics::loadFont(const std::string& name, int height, int flags) {
 }
 
 gxFont* gxGraphics::renderFont(const std::string& name, int height, int flags) {
-    const bool file = isFontFile(name);
-    std::unique_ptr<host::FontFace> face =
-        host::FontFace::open(file ? host::resolvePath(name) : name, file, height, flags & 7);
+    std::unique_ptr<host::FontFace> face = openFontFace(name, height, flags & 7);
     if (!face) return nullptr;
 
     const int first = face->firstChar(), end = face->lastChar() + 1, lineHeight = face->height();

@@ -59,3 +59,5 @@ void linkDriverCommands(SymbolAdder add);
 void linkModeCommands(SymbolAdder add);
 void linkBufferCommands(SymbolAdder add);
 void linkDrawCommands(SymbolAdder add);
+void linkFontCommands(SymbolAdder add);   // LoadFont to StringHeight
+void linkMovieCommands(SymbolAdder add);  // OpenMovie to CloseMovie

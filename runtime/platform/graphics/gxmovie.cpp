@@ -1,6 +1,5 @@
 #include "runtime/platform/graphics/gxmovie.h"
 
-#include "hostlayer/base/path_resolver.h"
 #include "runtime/platform/audio/audio_module.h"
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/graphics/gxcanvas.h"
@@ -16,12 +15,12 @@ gxAudio* audioOf(gxGraphics* graphics) {
 
 }  // namespace
 
-gxMovie::gxMovie(gxGraphics* graphics, std::unique_ptr<host::movie::Movie> movie, gxCanvas* frame)
-    : graphics_(graphics), frame_(frame), movie_(std::move(movie)) {
+gxMovie::gxMovie(gxGraphics* graphics, std::unique_ptr<MoviePlayer> player, gxCanvas* frame)
+    : graphics_(graphics), frame_(frame), player_(std::move(player)) {
     // A sound track is the movie's first use of the audio device when the
     // program has played no sound yet.
-    if (!movie_->hasSoundTrack()) return;
-    if (gxAudio* audio = audioModuleAudio()) soundTrack_ = audio->playTrack(movie_->openSoundTrack());
+    if (!player_->movie().hasSoundTrack()) return;
+    if (gxAudio* audio = audioModuleAudio()) soundTrack_ = audio->playTrack(player_->movie().openSoundTrack());
 }
 
 gxMovie::~gxMovie() {
@@ -30,24 +29,23 @@ gxMovie::~gxMovie() {
 }
 
 bool gxMovie::draw(gxCanvas* dest, int x, int y, int w, int h) {
-    if (!playing_) return false;
-    if (!movie_->presentNextFrame(*frame_->getSurface())) {
-        playing_ = false;
-        if (gxAudio* audio = audioOf(graphics_)) audio->closeTrack(soundTrack_);
-        return false;
+    const bool wasPlaying = player_->playing();
+    switch (player_->draw(*frame_->getSurface(), *dest->getSurface(), {x, y, w, h}, MoviePlayer::Overhang::Skip)) {
+        case MoviePlayer::Drawn::Copied: dest->damage({x, y, x + w, y + h}); break;
+        case MoviePlayer::Drawn::Presented: break;
+        case MoviePlayer::Drawn::Nothing:
+            if (gxAudio* audio = audioOf(graphics_); audio && wasPlaying) audio->closeTrack(soundTrack_);
+            break;
     }
-    const host::Rect target{x, y, w, h};
-    if (dest->getSurface()->blit(target, *frame_->getSurface(), frame_->getSurface()->bounds()))
-        dest->damage({x, y, x + w, y + h});
-    return playing_;
+    return player_->playing();
 }
 
 gxMovie* gxGraphics::openMovie(const std::string& file) {
-    std::unique_ptr<host::movie::Movie> movie = host::movie::Movie::open(host::resolvePath(file));
-    if (!movie) return nullptr;
-    gxCanvas* frame = createCanvas(movie->width(), movie->height(), 0);
+    std::unique_ptr<MoviePlayer> player = MoviePlayer::open(file, host::movie::Pacing::Clock);
+    if (!player) return nullptr;
+    gxCanvas* frame = createCanvas(player->width(), player->height(), 0);
     if (!frame) return nullptr;
-    gxMovie* result = new gxMovie(this, std::move(movie), frame);
+    gxMovie* result = new gxMovie(this, std::move(player), frame);
     movies_.insert(result);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "runtime/platform/timer/gxtimer.h"
 #include "shared/run/command_thunk.h"
 #include "shared/run/system_commands.h"
+#include "shared/timers/timer_commands.h"
 
 namespace {
 
@@ -62,14 +63,14 @@ int createTimer(int hertz) {
     return static_cast<int>(reinterpret_cast<intptr_t>(activeGxRuntime->createTimer(hertz)));
 }
 
-int waitTimer(int handle) {
-    gxTimer* timer = checkFound(activeGxRuntime->findTimer(handle), "Timer does not exist");
-    if (!timer) return 0;
-    activeGxRuntime->showGraphics();
-    const int ticks = timer->wait();
-    idleCheck();
-    return ticks;
-}
+// Main's side of WaitTimer: the window is shown before the wait, which
+// blocks on the timer, and the messages are pumped after it.
+struct MainTimers {
+    static gxTimer* timer(int handle) { return checkFound(activeGxRuntime->findTimer(handle), "Timer does not exist"); }
+    static void beforeWait(gxTimer&) { activeGxRuntime->showGraphics(); }
+    static constexpr void (*idle)() = nullptr;
+    static void afterWait() { idleCheck(); }
+};
 
 void freeTimer(int handle) {
     activeGxRuntime->freeTimer(activeGxRuntime->findTimer(handle));
@@ -107,7 +108,7 @@ void core_link(SymbolAdder add) {
     registerCommand<Shared::getEnv>(add, "$GetEnv$env_var");
     registerCommand<Shared::setEnv>(add, "SetEnv$env_var$value");
     registerCommand<createTimer>(add, "%CreateTimer%hertz");
-    registerCommand<waitTimer>(add, "%WaitTimer%timer");
+    registerCommand<TimerCommands<MainTimers>::waitTimer>(add, "%WaitTimer%timer");
     registerCommand<freeTimer>(add, "FreeTimer%timer");
     registerCommand<debugLog>(add, "DebugLog$text");
     registerCommand<debugStmt>(add, "_krDebugStmt");

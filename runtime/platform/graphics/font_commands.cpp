@@ -1,0 +1,62 @@
+// Main's font commands: LoadFont and FreeFont as both runtimes run them
+// (shared/fonts/font_commands.h), and the measures of the current font.
+#include "runtime/core/lang/krstr.h"
+#include "runtime/core/lang/main_text.h"
+#include "runtime/platform/graphics/graphics_state.h"
+#include "runtime/platform/graphics/gxcanvas.h"
+#include "runtime/platform/graphics/gxfont.h"
+#include "runtime/platform/graphics/gxgraphics.h"
+#include "shared/fonts/font_commands.h"
+#include "shared/run/command_thunk.h"
+
+namespace {
+
+GraphicsState& g = graphicsState;
+
+struct MainFonts {
+    using Text = MainText;
+
+    static bool flagSet(int32_t value) { return value != 0; }
+    static int32_t load(const std::string& name, int height, int style) {
+        return static_cast<int32_t>(reinterpret_cast<intptr_t>(g.gfx->loadFont(name, height, style)));
+    }
+    // A font the device owns, or null (after "Font does not exist" in debug runs).
+    static gxFont* fontToFree(int32_t handle) { return g.gfx->fonts().check(handle, "Font does not exist"); }
+    // Freeing the current font makes the device's default font current.
+    static void free(gxFont* font) {
+        if (font == g.font) {
+            g.font = g.gfx->getDefaultFont();
+            g.buffer->setFont(g.font);
+        }
+        g.gfx->freeFont(font);
+    }
+};
+using Fonts = FontCommands<MainFonts>;
+
+int fontWidth() {
+    return g.font->getMaxWidth();
+}
+
+int fontHeight() {
+    return g.font->getHeight();
+}
+
+int stringWidth(krStr* str) {
+    return g.font->getWidth(krStr::take(str));
+}
+
+int stringHeight(krStr* str) {
+    krStr::take(str);
+    return g.font->getHeight();
+}
+
+}  // namespace
+
+void linkFontCommands(SymbolAdder add) {
+    registerCommand<Fonts::loadFont>(add, "%LoadFont$fontname%height=12%bold=0%italic=0%underline=0");
+    registerCommand<Fonts::freeFont>(add, "FreeFont%font");
+    registerCommand<fontWidth>(add, "%FontWidth");
+    registerCommand<fontHeight>(add, "%FontHeight");
+    registerCommand<stringWidth>(add, "%StringWidth$string");
+    registerCommand<stringHeight>(add, "%StringHeight$string");
+}
