@@ -44,9 +44,6 @@ K2DBuffer* bufferOf(int32_t handle);
 // SaveBuffer's BMP writer: false when the file cannot be opened.
 bool saveBuffer(K2DBuffer* buffer, const char* file);
 
-bool autoMidHandle();
-bool tformFilter();
-
 }  // namespace k2d
 
 KRModule& k2dGraphicsModule();

@@ -8,6 +8,7 @@
 #include "guiruntime/graphics/krgraphics.h"
 #include "hostlayer/base/path_resolver.h"
 #include "hostlayer/image/image_file.h"
+#include "shared/images/affine_copy.h"
 
 namespace {
 
@@ -56,25 +57,16 @@ void flipPixmapRows(KRGraphics* g) {
 
 KRGraphics* transformPixmap(KRGraphics* src, const float m[4], bool filter, uint32_t background, int32_t* handleX,
                             int32_t* handleY) {
-    const double det = double{m[0]} * m[3] - double{m[1]} * m[2];
-    if (det == 0 || !std::isfinite(det)) return nullptr;
-    const double inv[4] = {m[3] / det, -m[1] / det, -m[2] / det, m[0] / det};
-    const int32_t hx = handleX ? *handleX : 0, hy = handleY ? *handleY : 0;
-    const double cx[4] = {double(-hx), double(src->width - hx), double(src->width - hx), double(-hx)};
-    const double cy[4] = {double(-hy), double(-hy), double(src->height - hy), double(src->height - hy)};
-    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    for (int i = 0; i < 4; ++i) {
-        const double x = m[0] * cx[i] + m[1] * cy[i], y = m[2] * cx[i] + m[3] * cy[i];
-        minX = std::fmin(minX, x), maxX = std::fmax(maxX, x);
-        minY = std::fmin(minY, y), maxY = std::fmax(maxY, y);
-    }
-    minX = std::floor(minX), minY = std::floor(minY), maxX = std::ceil(maxX), maxY = std::ceil(maxY);
-    const double w = maxX - minX, h = maxY - minY;
+    AffineCopy<double> plan;
+    if (!planAffineCopy<double>(m[0], m[1], m[2], m[3], src->width, src->height, handleX ? *handleX : 0,
+                                handleY ? *handleY : 0, &plan))
+        return nullptr;
+    const double w = plan.width(), h = plan.height();
     if (!(w >= 0 && h >= 0 && w * h * 4 <= double(kMaxGraphicsBytes) && w < 65536 && h < 65536)) return nullptr;
     KRGraphics* dst = src->createCompatible(static_cast<int32_t>(w), static_cast<int32_t>(h));
     if (!dst) return nullptr;
-    if (handleX) *handleX = static_cast<int32_t>(-minX);
-    if (handleY) *handleY = static_cast<int32_t>(-minY);
+    if (handleX) *handleX = plan.handleX();
+    if (handleY) *handleY = plan.handleY();
     {
         GraphicsLock s(src);
         GraphicsLock d(dst);
@@ -84,8 +76,8 @@ KRGraphics* transformPixmap(KRGraphics* src, const float m[4], bool filter, uint
         };
         for (int32_t y = 0; y < dst->height; ++y)
             for (int32_t x = 0; x < dst->width; ++x) {
-                const double px = x + minX + 0.5, py = y + minY + 0.5;
-                const double sx = inv[0] * px + inv[1] * py + hx, sy = inv[2] * px + inv[3] * py + hy;
+                double sx, sy;
+                plan.source(x, y, &sx, &sy);
                 uint32_t argb;
                 if (!filter) {
                     argb = sample(static_cast<int64_t>(std::floor(sx)), static_cast<int64_t>(std::floor(sy)));

@@ -15,6 +15,18 @@ struct CollisionMask {
     const uint32_t* row(int32_t y) const { return bits.data() + static_cast<size_t>(y) * words; }
     void set(int32_t x, int32_t y) { bits[static_cast<size_t>(y) * words + x / 32] |= 0x80000000u >> (x % 32); }
     bool test(int32_t x, int32_t y) const { return row(y)[x / 32] & (0x80000000u >> (x % 32)); }
+    // Sets the words of row y that hold columns x0 to x1 (exclusive) from
+    // solid(x), whether the pixel at column x is solid; columns from the
+    // width on stay clear.
+    template <class Solid>
+    void setRow(int32_t y, int32_t x0, int32_t x1, Solid solid) {
+        uint32_t* out = bits.data() + static_cast<size_t>(y) * words;
+        for (int32_t word = x0 / 32; word * 32 < x1; ++word) {
+            uint32_t value = 0;
+            for (int32_t x = word * 32; x < word * 32 + 32; ++x) value = value << 1 | (x < width && solid(x) ? 1u : 0u);
+            out[word] = value;
+        }
+    }
 };
 
 // Whether the solid pixels of two masks placed with their top-left corners

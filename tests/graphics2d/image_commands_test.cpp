@@ -2,6 +2,7 @@
 // collision by image handle and handles that are not (or no longer) images.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -266,6 +267,9 @@ TEST(ImageCommandsMore, TilesGrabsCopiesAndColours) {
         EXPECT_EQ(colorGreen(), 44);
         EXPECT_EQ(rectsOverlap(0, 0, 10, 10, 10, 0, 5, 5), 0);
         EXPECT_EQ(rectsOverlap(0, 0, 10, 10, 9, 9, 5, 5), 1);
+        // Edges near the end of the int range do not wrap.
+        EXPECT_EQ(rectsOverlap(INT_MAX - 10, 0, 100, 10, INT_MAX - 5, 0, 10, 10), 1);
+        EXPECT_EQ(rectsOverlap(INT_MAX - 10, 0, 100, 10, INT_MIN, 0, 10, 10), 0);
         ran = true;
     });
     EXPECT_TRUE(ran);

@@ -5,6 +5,7 @@
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
+#include "shared/images/affine_copy.h"
 
 namespace {
 
@@ -37,39 +38,23 @@ gxCanvas* placeholder(gxGraphics* gfx, gxCanvas* source) {
 
 gxCanvas* transformCanvas(gxCanvas* src, float a, float b, float c, float d, float hx, float hy) {
     gxGraphics* gfx = graphicsState.gfx;
-    const float det = a * d - b * c;
-    if (det == 0 || !std::isfinite(det)) return placeholder(gfx, src);
-    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    AffineCopy<float> plan;
+    if (!planAffineCopy(a, b, c, d, static_cast<float>(src->getWidth()), static_cast<float>(src->getHeight()), hx, hy,
+                        &plan))
+        return placeholder(gfx, src);
+    if (!(plan.width() <= kMaxSide) || !(plan.height() <= kMaxSide)) return placeholder(gfx, src);
 
-    const float w = static_cast<float>(src->getWidth()), h = static_cast<float>(src->getHeight());
-    const float xs[4] = {-hx, w - hx, -hx, w - hx};
-    const float ys[4] = {-hy, -hy, h - hy, h - hy};
-    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        const float x = a * xs[i] + b * ys[i], y = c * xs[i] + d * ys[i];
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    minX = std::floor(minX);
-    minY = std::floor(minY);
-    maxX = std::ceil(maxX);
-    maxY = std::ceil(maxY);
-    if (!(maxX - minX <= kMaxSide) || !(maxY - minY <= kMaxSide)) return placeholder(gfx, src);
-
-    gxCanvas* dest = gfx->createCanvas(static_cast<int>(maxX - minX), static_cast<int>(maxY - minY), 0);
+    gxCanvas* dest = gfx->createCanvas(static_cast<int>(plan.width()), static_cast<int>(plan.height()), 0);
     if (!dest) return placeholder(gfx, src);
-    dest->setHandle(static_cast<int>(-minX), static_cast<int>(-minY));
+    dest->setHandle(plan.handleX(), plan.handleY());
     dest->setMask(src->getMask());
 
     src->lock();
     dest->lock();
     for (int y = 0; y < dest->getHeight(); ++y) {
         for (int x = 0; x < dest->getWidth(); ++x) {
-            const float px = minX + x + 0.5f, py = minY + y + 0.5f;
-            const float sx = ia * px + ib * py + hx;
-            const float sy = ic * px + id * py + hy;
+            float sx, sy;
+            plan.source(x, y, &sx, &sy);
             uint32_t argb;
             if (graphicsState.tformFilter) {
                 const float u = sx - 0.5f, v = sy - 0.5f;

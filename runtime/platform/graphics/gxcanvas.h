@@ -143,6 +143,8 @@ public:
     bool collide(int x1, int y1, gxCanvas* other, int x2, int y2, bool solid);
     bool rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool solid);
     void updateBitMask(const gxRect& r);
+    // The mask, built on first use.
+    const CollisionMask& collisionMask();
 
     // A depth buffer for the 3D device to render with.
     bool attachZBuffer();
