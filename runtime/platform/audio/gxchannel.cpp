@@ -4,39 +4,15 @@ using host::audio::Vec3;
 
 // ---- sound channels ----
 
-void gxSoundChannel::stop() {
-    voice().stop();
-}
-
-void gxSoundChannel::setPaused(bool paused) {
-    voice().setPaused(paused);
-}
-
-void gxSoundChannel::setPitch(int hz) {
-    voice().setPitch(hz);
-}
-
-void gxSoundChannel::setVolume(float volume) {
-    voice().setVolume(volume);
-}
-
-void gxSoundChannel::setPan(float pan) {
-    voice().setPan(pan);
-}
-
 void gxSoundChannel::set3d(const float position[3], const float velocity[3]) {
     engine_.kit()->set3dAttributes(channel_, Vec3{position[0], position[1], position[2]},
-                         Vec3{velocity[0], velocity[1], velocity[2]});
-}
-
-bool gxSoundChannel::isPlaying() {
-    return voice().isPlaying();
+                                   Vec3{velocity[0], velocity[1], velocity[2]});
 }
 
 // ---- stream channels ----
 
 gxStreamChannel::gxStreamChannel(AudioEngine& engine, host::audio::Stream* stream)
-    : engine_(engine), stream_(stream) {
+    : gxVoiceChannel(engine), stream_(stream) {
     channel_ = engine_.kit()->playStream(stream_);
 }
 
@@ -47,26 +23,6 @@ gxStreamChannel::~gxStreamChannel() {
 void gxStreamChannel::stop() {
     engine_.kit()->stopStream(stream_);
     channel_ = host::audio::kNoChannel;
-}
-
-void gxStreamChannel::setPaused(bool paused) {
-    voice().setPaused(paused);
-}
-
-void gxStreamChannel::setPitch(int hz) {
-    voice().setPitch(hz);
-}
-
-void gxStreamChannel::setVolume(float volume) {
-    voice().setVolume(volume);
-}
-
-void gxStreamChannel::setPan(float pan) {
-    voice().setPan(pan);
-}
-
-bool gxStreamChannel::isPlaying() {
-    return voice().isPlaying();
 }
 
 void gxStreamChannel::play() {

@@ -26,16 +26,30 @@ public:
     virtual void play() = 0;
 };
 
-class gxSoundChannel final : public gxChannel {
+// A channel that plays on one voice of the engine at a time: pause, pitch,
+// volume, pan and the playing question go to that voice.
+template <class Base>
+class gxVoiceChannel : public Base {
 public:
-    explicit gxSoundChannel(AudioEngine& engine) : engine_(engine) {}
-    void stop() override;
-    void setPaused(bool paused) override;
-    void setPitch(int hz) override;
-    void setVolume(float volume) override;
-    void setPan(float pan) override;
+    void setPaused(bool paused) override { voice().setPaused(paused); }
+    void setPitch(int hz) override { voice().setPitch(hz); }
+    void setVolume(float volume) override { voice().setVolume(volume); }
+    void setPan(float pan) override { voice().setPan(pan); }
+    bool isPlaying() override { return voice().isPlaying(); }
+
+protected:
+    explicit gxVoiceChannel(AudioEngine& engine) : engine_(engine) {}
+    EngineChannel voice() const { return {engine_, channel_}; }
+
+    AudioEngine& engine_;
+    host::audio::ChannelId channel_ = host::audio::kNoChannel;
+};
+
+class gxSoundChannel final : public gxVoiceChannel<gxChannel> {
+public:
+    explicit gxSoundChannel(AudioEngine& engine) : gxVoiceChannel(engine) {}
+    void stop() override { voice().stop(); }
     void set3d(const float position[3], const float velocity[3]) override;
-    bool isPlaying() override;
 
     unsigned playSerial() const override { return serial_; }
 
@@ -45,32 +59,19 @@ public:
     }
 
 private:
-    EngineChannel voice() const { return {engine_, channel_}; }
-
-    AudioEngine& engine_;
-    host::audio::ChannelId channel_ = host::audio::kNoChannel;
     unsigned serial_ = 0;
 };
 
-class gxStreamChannel final : public gxReplayableChannel {
+class gxStreamChannel final : public gxVoiceChannel<gxReplayableChannel> {
 public:
     gxStreamChannel(AudioEngine& engine, host::audio::Stream* stream);
     ~gxStreamChannel() override;
     void stop() override;
-    void setPaused(bool paused) override;
-    void setPitch(int hz) override;
-    void setVolume(float volume) override;
-    void setPan(float pan) override;
     void set3d(const float[3], const float[3]) override {}
-    bool isPlaying() override;
     void play() override;
 
 private:
-    EngineChannel voice() const { return {engine_, channel_}; }
-
-    AudioEngine& engine_;
     host::audio::Stream* stream_;
-    host::audio::ChannelId channel_ = host::audio::kNoChannel;
 };
 
 class gxMusicChannel final : public gxReplayableChannel {
