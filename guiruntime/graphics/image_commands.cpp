@@ -238,31 +238,25 @@ struct LauncherImages {
 
     static const CollisionMask& mask(K2DImage* image, K2DBuffer*, int index) { return image->mask(index); }
 
+    static void freeImage(int handle) {
+        if (K2DImage* image = LauncherImages::image(handle)) KRObject::release(image);
+    }
+
+    static constexpr bool kFlags = true;
+    static constexpr const char* kLoadImage = "%LoadImage$file%flags=1";
+    static constexpr const char* kLoadAnimImage = "%LoadAnimImage$file%width%height%first%count%flags=1";
+    static constexpr const char* kCreateImage = "%CreateImage%width%height%frames=1%flags=2";
+    static constexpr const char* kSaveImage = "%SaveImage%image$file%frame=0";
     static constexpr const char* kHandleImage = "HandleImage%image%handle_x%handle_y";
+    static constexpr ImageGroup kOrder[] = {
+        ImageGroup::loadImage,    ImageGroup::loadAnimImage, ImageGroup::createImage, ImageGroup::copyImage,
+        ImageGroup::freeImage,    ImageGroup::handles,       ImageGroup::imageBuffer, ImageGroup::saveImage,
+        ImageGroup::tformFilter,  ImageGroup::transforms,    ImageGroup::drawing,     ImageGroup::grabImage,
+        ImageGroup::rectsOverlap, ImageGroup::imageOverlaps, ImageGroup::rectOverlaps};
 };
-
-using Commands = ImageCommands<LauncherImages>;
-
-void freeImage(int handle) {
-    if (K2DImage* image = LauncherImages::image(handle)) KRObject::release(image);
-}
 
 }  // namespace
 
 void registerImageCommands(SymbolAdder add) {
-    registerCommand<Commands::loadImage<int>>(add, "%LoadImage$file%flags=1");
-    registerCommand<Commands::loadAnimImage<int>>(add, "%LoadAnimImage$file%width%height%first%count%flags=1");
-    registerCommand<Commands::createImage<int>>(add, "%CreateImage%width%height%frames=1%flags=2");
-    Commands::registerCopyImage(add);
-    registerCommand<freeImage>(add, "FreeImage%image");
-    Commands::registerHandles(add);
-    Commands::registerImageBuffer(add);
-    registerCommand<Commands::saveImage>(add, "%SaveImage%image$file%frame=0");
-    Commands::registerTformFilter(add);
-    Commands::registerTransforms(add);
-    Commands::registerDrawing(add);
-    Commands::registerGrabImage(add);
-    Commands::registerRectsOverlap(add);
-    Commands::registerImageOverlaps(add);
-    Commands::registerRectOverlaps(add);
+    ImageCommands<LauncherImages>::registerAll(add);
 }

@@ -21,9 +21,12 @@
 //   solid)                  the area to cover in the coordinates of the tile
 //                           positions, and the blit of one tile
 //   mask(image, frame, index)  the frame's collision mask
-//   kHandleImage            HandleImage's signature
-// The runs of commands that both runtimes register in the same order are
-// registered here; each binding lists the rest around them.
+//   freeImage(handle)       FreeImage
+//   kFlags                  whether LoadImage, LoadAnimImage and CreateImage
+//                           take flags
+//   kLoadImage, kLoadAnimImage, kCreateImage, kSaveImage, kHandleImage
+//                           those commands' signatures
+//   kOrder                  the order of registration, by ImageGroup
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -31,6 +34,25 @@
 
 #include "shared/images/placed_box.h"
 #include "shared/run/command_thunk.h"
+
+// The commands in groups that both runtimes register in the same order.
+enum class ImageGroup {
+    loadImage,
+    loadAnimImage,
+    createImage,
+    copyImage,
+    freeImage,
+    saveImage,
+    grabImage,
+    imageBuffer,
+    drawing,        // DrawImage to DrawBlockRect
+    handles,        // MaskImage, HandleImage, MidHandle, AutoMidHandle, the queries
+    transforms,     // TFormImage, ScaleImage, ResizeImage, RotateImage
+    tformFilter,
+    imageOverlaps,  // ImagesOverlap, ImagesCollide
+    rectsOverlap,
+    rectOverlaps,   // ImageRectOverlap, ImageRectCollide
+};
 
 // The edges of the area TileImage covers, x1 and y1 exclusive.
 struct TileArea {
@@ -219,53 +241,10 @@ struct ImageCommands {
                    : 0;
     }
 
-    // MaskImage, HandleImage, MidHandle, AutoMidHandle and the size and handle queries.
-    static void registerHandles(SymbolAdder add) {
-        registerCommand<maskImage>(add, "MaskImage%image%red%green%blue");
-        registerCommand<handleImage>(add, B::kHandleImage);
-        registerCommand<midHandle>(add, "MidHandle%image");
-        registerCommand<setAutoMidHandle>(add, "AutoMidHandle%enable");
-        registerCommand<imageWidth>(add, "%ImageWidth%image");
-        registerCommand<imageHeight>(add, "%ImageHeight%image");
-        registerCommand<imageXHandle>(add, "%ImageXHandle%image");
-        registerCommand<imageYHandle>(add, "%ImageYHandle%image");
-    }
+    static void freeImage(int32_t handle) { B::freeImage(handle); }
 
-    static void registerTransforms(SymbolAdder add) {
-        registerCommand<tformImage>(add, "TFormImage%image#a#b#c#d");
-        registerCommand<scaleImage>(add, "ScaleImage%image#xscale#yscale");
-        registerCommand<resizeImage>(add, "ResizeImage%image#width#height");
-        registerCommand<rotateImage>(add, "RotateImage%image#angle");
-    }
-
-    static void registerDrawing(SymbolAdder add) {
-        registerCommand<drawImage>(add, "DrawImage%image%x%y%frame=0");
-        registerCommand<drawBlock>(add, "DrawBlock%image%x%y%frame=0");
-        registerCommand<tileImage>(add, "TileImage%image%x=0%y=0%frame=0");
-        registerCommand<tileBlock>(add, "TileBlock%image%x=0%y=0%frame=0");
-        registerCommand<drawImageRect>(add, "DrawImageRect%image%x%y%rect_x%rect_y%rect_width%rect_height%frame=0");
-        registerCommand<drawBlockRect>(add, "DrawBlockRect%image%x%y%rect_x%rect_y%rect_width%rect_height%frame=0");
-    }
-
-    static void registerImageOverlaps(SymbolAdder add) {
-        registerCommand<imagesOverlap>(add, "%ImagesOverlap%image1%x1%y1%image2%x2%y2");
-        registerCommand<imagesCollide>(add, "%ImagesCollide%image1%x1%y1%frame1%image2%x2%y2%frame2");
-    }
-
-    static void registerRectOverlaps(SymbolAdder add) {
-        registerCommand<imageRectOverlap>(add, "%ImageRectOverlap%image%x%y%rect_x%rect_y%rect_width%rect_height");
-        registerCommand<imageRectCollide>(add,
-                                          "%ImageRectCollide%image%x%y%frame%rect_x%rect_y%rect_width%rect_height");
-    }
-
-    static void registerCopyImage(SymbolAdder add) { registerCommand<copyImage>(add, "%CopyImage%image"); }
-    static void registerGrabImage(SymbolAdder add) { registerCommand<grabImage>(add, "GrabImage%image%x%y%frame=0"); }
-    static void registerImageBuffer(SymbolAdder add) {
-        registerCommand<imageBuffer>(add, "%ImageBuffer%image%frame=0");
-    }
-    static void registerTformFilter(SymbolAdder add) { registerCommand<setTformFilter>(add, "TFormFilter%enable"); }
-    static void registerRectsOverlap(SymbolAdder add) {
-        registerCommand<rectsOverlap>(add, "%RectsOverlap%x1%y1%width1%height1%x2%y2%width2%height2");
+    static void registerAll(SymbolAdder add) {
+        for (ImageGroup group : B::kOrder) registerGroup(add, group);
     }
 
 private:
@@ -314,5 +293,60 @@ private:
         for (int64_t ty = firstTile(area.y0, y, h); ty < area.y1; ty += h)
             for (int64_t tx = firstTile(area.x0, x, w); tx < area.x1; tx += w)
                 B::blitTile(image, frame, static_cast<int32_t>(tx), static_cast<int32_t>(ty), area, solid);
+    }
+
+    static void registerGroup(SymbolAdder add, ImageGroup group) {
+        switch (group) {
+        case ImageGroup::loadImage:
+            if constexpr (B::kFlags) return registerCommand<loadImage<int32_t>>(add, B::kLoadImage);
+            else return registerCommand<loadImage<>>(add, B::kLoadImage);
+        case ImageGroup::loadAnimImage:
+            if constexpr (B::kFlags) return registerCommand<loadAnimImage<int32_t>>(add, B::kLoadAnimImage);
+            else return registerCommand<loadAnimImage<>>(add, B::kLoadAnimImage);
+        case ImageGroup::createImage:
+            if constexpr (B::kFlags) return registerCommand<createImage<int32_t>>(add, B::kCreateImage);
+            else return registerCommand<createImage<>>(add, B::kCreateImage);
+        case ImageGroup::copyImage: return registerCommand<copyImage>(add, "%CopyImage%image");
+        case ImageGroup::freeImage: return registerCommand<freeImage>(add, "FreeImage%image");
+        case ImageGroup::saveImage: return registerCommand<saveImage>(add, B::kSaveImage);
+        case ImageGroup::grabImage: return registerCommand<grabImage>(add, "GrabImage%image%x%y%frame=0");
+        case ImageGroup::imageBuffer: return registerCommand<imageBuffer>(add, "%ImageBuffer%image%frame=0");
+        case ImageGroup::drawing:
+            registerCommand<drawImage>(add, "DrawImage%image%x%y%frame=0");
+            registerCommand<drawBlock>(add, "DrawBlock%image%x%y%frame=0");
+            registerCommand<tileImage>(add, "TileImage%image%x=0%y=0%frame=0");
+            registerCommand<tileBlock>(add, "TileBlock%image%x=0%y=0%frame=0");
+            registerCommand<drawImageRect>(add, "DrawImageRect%image%x%y%rect_x%rect_y%rect_width%rect_height%frame=0");
+            registerCommand<drawBlockRect>(add, "DrawBlockRect%image%x%y%rect_x%rect_y%rect_width%rect_height%frame=0");
+            return;
+        case ImageGroup::handles:
+            registerCommand<maskImage>(add, "MaskImage%image%red%green%blue");
+            registerCommand<handleImage>(add, B::kHandleImage);
+            registerCommand<midHandle>(add, "MidHandle%image");
+            registerCommand<setAutoMidHandle>(add, "AutoMidHandle%enable");
+            registerCommand<imageWidth>(add, "%ImageWidth%image");
+            registerCommand<imageHeight>(add, "%ImageHeight%image");
+            registerCommand<imageXHandle>(add, "%ImageXHandle%image");
+            registerCommand<imageYHandle>(add, "%ImageYHandle%image");
+            return;
+        case ImageGroup::transforms:
+            registerCommand<tformImage>(add, "TFormImage%image#a#b#c#d");
+            registerCommand<scaleImage>(add, "ScaleImage%image#xscale#yscale");
+            registerCommand<resizeImage>(add, "ResizeImage%image#width#height");
+            registerCommand<rotateImage>(add, "RotateImage%image#angle");
+            return;
+        case ImageGroup::tformFilter: return registerCommand<setTformFilter>(add, "TFormFilter%enable");
+        case ImageGroup::imageOverlaps:
+            registerCommand<imagesOverlap>(add, "%ImagesOverlap%image1%x1%y1%image2%x2%y2");
+            registerCommand<imagesCollide>(add, "%ImagesCollide%image1%x1%y1%frame1%image2%x2%y2%frame2");
+            return;
+        case ImageGroup::rectsOverlap:
+            return registerCommand<rectsOverlap>(add, "%RectsOverlap%x1%y1%width1%height1%x2%y2%width2%height2");
+        case ImageGroup::rectOverlaps:
+            registerCommand<imageRectOverlap>(add, "%ImageRectOverlap%image%x%y%rect_x%rect_y%rect_width%rect_height");
+            registerCommand<imageRectCollide>(add,
+                                              "%ImageRectCollide%image%x%y%frame%rect_x%rect_y%rect_width%rect_height");
+            return;
+        }
     }
 };

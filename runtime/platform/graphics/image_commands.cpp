@@ -216,17 +216,25 @@ struct MainImages {
 
     static const CollisionMask& mask(krImage*, gxCanvas* frame, int) { return frame->collisionMask(); }
 
+    static void freeImage(int handle) {
+        krImage* image = images.find(handle);
+        if (!image) return;
+        images.erase(image);
+        releaseImage(image);
+    }
+
+    static constexpr bool kFlags = false;
+    static constexpr const char* kLoadImage = "%LoadImage$bmpfile";
+    static constexpr const char* kLoadAnimImage = "%LoadAnimImage$bmpfile%cellwidth%cellheight%first%count";
+    static constexpr const char* kCreateImage = "%CreateImage%width%height%frames=1";
+    static constexpr const char* kSaveImage = "%SaveImage%image$bmpfile%frame=0";
     static constexpr const char* kHandleImage = "HandleImage%image%x%y";
+    static constexpr ImageGroup kOrder[] = {
+        ImageGroup::loadImage, ImageGroup::copyImage,     ImageGroup::createImage,   ImageGroup::loadAnimImage,
+        ImageGroup::freeImage, ImageGroup::saveImage,     ImageGroup::grabImage,     ImageGroup::imageBuffer,
+        ImageGroup::drawing,   ImageGroup::handles,       ImageGroup::transforms,    ImageGroup::tformFilter,
+        ImageGroup::imageOverlaps, ImageGroup::rectsOverlap, ImageGroup::rectOverlaps};
 };
-
-using Commands = ImageCommands<MainImages>;
-
-void freeImage(int handle) {
-    krImage* image = images.find(handle);
-    if (!image) return;
-    images.erase(image);
-    releaseImage(image);
-}
 
 }  // namespace
 
@@ -235,19 +243,5 @@ void freeAllImages() {
 }
 
 void linkImageCommands(SymbolAdder add) {
-    registerCommand<Commands::loadImage<>>(add, "%LoadImage$bmpfile");
-    Commands::registerCopyImage(add);
-    registerCommand<Commands::createImage<>>(add, "%CreateImage%width%height%frames=1");
-    registerCommand<Commands::loadAnimImage<>>(add, "%LoadAnimImage$bmpfile%cellwidth%cellheight%first%count");
-    registerCommand<freeImage>(add, "FreeImage%image");
-    registerCommand<Commands::saveImage>(add, "%SaveImage%image$bmpfile%frame=0");
-    Commands::registerGrabImage(add);
-    Commands::registerImageBuffer(add);
-    Commands::registerDrawing(add);
-    Commands::registerHandles(add);
-    Commands::registerTransforms(add);
-    Commands::registerTformFilter(add);
-    Commands::registerImageOverlaps(add);
-    Commands::registerRectsOverlap(add);
-    Commands::registerRectOverlaps(add);
+    ImageCommands<MainImages>::registerAll(add);
 }
