@@ -8,6 +8,7 @@
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxinput.h"
+#include "shared/graphics2d/mouse_speed.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
@@ -103,24 +104,15 @@ int mouseZ() {
 }
 
 int mouseXSpeed() {
-    const int x = mouseX();
-    const int dx = x - lastMouseX;
-    lastMouseX = x;
-    return dx;
+    return speedSince(mouseX(), lastMouseX);
 }
 
 int mouseYSpeed() {
-    const int y = mouseY();
-    const int dy = y - lastMouseY;
-    lastMouseY = y;
-    return dy;
+    return speedSince(mouseY(), lastMouseY);
 }
 
 int mouseZSpeed() {
-    const int z = mouseZ();
-    const int dz = z - lastMouseZ;
-    lastMouseZ = z;
-    return dz;
+    return speedSince(mouseZ(), lastMouseZ);
 }
 
 void flushMouse() {
