@@ -54,10 +54,6 @@ int depthOf(int32_t format) {
     return 8 * formatBytes(format);
 }
 
-bool inside(KRGraphics* g, int64_t x, int64_t y) {
-    return x >= 0 && y >= 0 && x < g->width && y < g->height;
-}
-
 int32_t ox(K2DBuffer* b, int x) {
     return static_cast<int32_t>(int64_t{x} + b->originX);
 }
@@ -130,8 +126,8 @@ struct LauncherGraphics2D {
             uint8_t* pixels;
             b->graphics->lock(&pixels, &b->lockedPitch, &b->lockedFormat);
             b->lockedPixels = pixels;
-            b->lockBank->view(reinterpret_cast<char*>(pixels),
-                              static_cast<int32_t>(std::min<int64_t>(int64_t{b->lockedPitch} * b->graphics->height, INT32_MAX)));
+            const int64_t bytes = int64_t{b->lockedPitch} * b->graphics->height;
+            b->lockBank->view(reinterpret_cast<char*>(pixels), static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX)));
         }
     }
     static void unlock(K2DBuffer* b) {
@@ -161,25 +157,30 @@ struct LauncherGraphics2D {
 
     // ReadPixel and its kin add the origin and clip to the whole buffer;
     // outside it a read gives the cls colour.
+    static bool placed(K2DBuffer* b, int x, int y, int32_t* px, int32_t* py) {
+        const int64_t wx = int64_t{x} + b->originX, wy = int64_t{y} + b->originY;
+        if (wx < 0 || wy < 0 || wx >= b->graphics->width || wy >= b->graphics->height) return false;
+        *px = static_cast<int32_t>(wx), *py = static_cast<int32_t>(wy);
+        return true;
+    }
     static uint32_t readPixel(K2DBuffer* b, int x, int y) {
-        const int64_t px = int64_t{x} + b->originX, py = int64_t{y} + b->originY;
-        if (!inside(b->graphics, px, py)) return b->clsColor;
+        int32_t px, py;
+        if (!placed(b, x, y, &px, &py)) return b->clsColor;
         GraphicsLock l(b->graphics);
-        return loadArgb(l.at(static_cast<int32_t>(px), static_cast<int32_t>(py)), l.format);
+        return loadArgb(l.at(px, py), l.format);
     }
     static void writePixel(K2DBuffer* b, int x, int y, uint32_t argb) {
-        const int64_t px = int64_t{x} + b->originX, py = int64_t{y} + b->originY;
-        if (!inside(b->graphics, px, py)) return;
+        int32_t px, py;
+        if (!placed(b, x, y, &px, &py)) return;
         GraphicsLock l(b->graphics);
-        storeArgb(l.at(static_cast<int32_t>(px), static_cast<int32_t>(py)), l.format, argb);
+        storeArgb(l.at(px, py), l.format, argb);
     }
     static void copyPixel(K2DBuffer* s, int sx, int sy, K2DBuffer* d, int dx, int dy) {
-        const int64_t x1 = int64_t{sx} + s->originX, y1 = int64_t{sy} + s->originY;
-        const int64_t x2 = int64_t{dx} + d->originX, y2 = int64_t{dy} + d->originY;
-        if (!inside(s->graphics, x1, y1) || !inside(d->graphics, x2, y2)) return;
+        int32_t x1, y1, x2, y2;
+        if (!placed(s, sx, sy, &x1, &y1) || !placed(d, dx, dy, &x2, &y2)) return;
         GraphicsLock from(s->graphics);
         GraphicsLock to(d->graphics);
-        storeArgb(to.at(int32_t(x2), int32_t(y2)), to.format, loadArgb(from.at(int32_t(x1), int32_t(y1)), from.format));
+        storeArgb(to.at(x2, y2), to.format, loadArgb(from.at(x1, y1), from.format));
     }
     static uint32_t readPixelFast(K2DBuffer* b, int x, int y) {
         uint8_t* at = lockedAt(b, x, y);
