@@ -471,10 +471,10 @@ void k2d_link(SymbolAdder add) {
     registerCommand<Cmd::setGfxDriver>(add, "SetGfxDriver%driver");
     registerCommand<countGfxModes>(add, "%CountGfxModes");
     registerCommand<Cmd::gfxModeExists>(add, "%GfxModeExists%width%height%depth=0%format=0");
-    registerCommand<Cmd::gfxModeWidth>(add, "%GfxModeWidth%mode");
-    registerCommand<Cmd::gfxModeHeight>(add, "%GfxModeHeight%mode");
-    registerCommand<Cmd::gfxModeDepth>(add, "%GfxModeDepth%mode");
-    registerCommand<Cmd::gfxModeFormat>(add, "%GfxModeFormat%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::width>>(add, "%GfxModeWidth%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::height>>(add, "%GfxModeHeight%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::depth>>(add, "%GfxModeDepth%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::format>>(add, "%GfxModeFormat%mode");
     registerCommand<graphicsWidth>(add, "%GraphicsWidth");
     registerCommand<graphicsHeight>(add, "%GraphicsHeight");
     registerCommand<graphicsDepth>(add, "%GraphicsDepth");

@@ -81,29 +81,12 @@ struct Graphics2DCommands {
         return true;
     }
 
-    static int32_t gfxModeWidth(int32_t mode) {
+    // GfxModeWidth, GfxModeHeight, GfxModeDepth, GfxModeFormat and GfxMode3D
+    // (flags is k3D or 0): a value of the listed mode, 0 without one.
+    template <int32_t GfxMode::*Value>
+    static int32_t gfxModeValue(int32_t mode) {
         GfxMode m;
-        return listedMode(mode, m) ? m.width : 0;
-    }
-
-    static int32_t gfxModeHeight(int32_t mode) {
-        GfxMode m;
-        return listedMode(mode, m) ? m.height : 0;
-    }
-
-    static int32_t gfxModeDepth(int32_t mode) {
-        GfxMode m;
-        return listedMode(mode, m) ? m.depth : 0;
-    }
-
-    static int32_t gfxModeFormat(int32_t mode) {
-        GfxMode m;
-        return listedMode(mode, m) ? m.format : 0;
-    }
-
-    static int32_t gfxMode3D(int32_t mode) {
-        GfxMode m;
-        return listedMode(mode, m) ? m.flags & GfxMode::k3D : 0;
+        return listedMode(mode, m) ? m.*Value : 0;
     }
 
     // Asks the driver directly, not the list.

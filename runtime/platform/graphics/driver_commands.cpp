@@ -51,12 +51,12 @@ void linkDriverCommands(SymbolAdder add) {
     registerCommand<Cmd::setGfxDriver>(add, "SetGfxDriver%driver");
     registerCommand<countGfxModes>(add, "%CountGfxModes");
     registerCommand<gfxModeExists>(add, "%GfxModeExists%width%height%depth");
-    registerCommand<Cmd::gfxModeWidth>(add, "%GfxModeWidth%mode");
-    registerCommand<Cmd::gfxModeHeight>(add, "%GfxModeHeight%mode");
-    registerCommand<Cmd::gfxModeDepth>(add, "%GfxModeDepth%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::width>>(add, "%GfxModeWidth%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::height>>(add, "%GfxModeHeight%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::depth>>(add, "%GfxModeDepth%mode");
     registerCommand<gfxDriver3D>(add, "%GfxDriver3D%driver");
     registerCommand<countGfxModes3D>(add, "%CountGfxModes3D");
     registerCommand<Cmd::gfxMode3DExists>(add, "%GfxMode3DExists%width%height%depth");
-    registerCommand<Cmd::gfxMode3D>(add, "%GfxMode3D%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::flags>>(add, "%GfxMode3D%mode");
     registerCommand<windowed3D>(add, "%Windowed3D");
 }
