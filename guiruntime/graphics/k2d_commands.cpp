@@ -1,5 +1,10 @@
-// The K2D graphics commands: modes and drivers, buffers and pixels, drawing
-// and text, the pointer and gamma; and the module that holds their state.
+// The K2D graphics commands: Launcher's binding of the 2D commands
+// (shared/graphics2d) over the current 2D driver and K2DBuffers, the
+// commands of its own (screens, the desktop buffer, locked memory as a
+// bank, the pointer of a canvas) and the module that holds their state.
+// The commands draw into the current buffer through the driver and add the
+// buffer's origin themselves; a buffer handle that is not a live buffer is
+// ignored, a driver or mode number out of range is an error.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -17,7 +22,11 @@
 #include "guiruntime/link/movie_registrars.h"
 #include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
+#include "guiruntime/string/launcher_text.h"
 #include "hostlayer/base/path_resolver.h"
+#include "shared/graphics2d/graphics2d_commands.h"
+#include "shared/graphics2d/locked_pixels.h"
+#include "shared/graphics2d/mouse_speed.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
@@ -41,15 +50,213 @@ KRScreen* theScreen() {
     return castScreen(screen, "Screen");
 }
 
-// ---- Modes and drivers
+int depthOf(int32_t format) {
+    return 8 * formatBytes(format);
+}
+
+int32_t ox(K2DBuffer* b, int x) {
+    return static_cast<int32_t>(int64_t{x} + b->originX);
+}
+
+int32_t oy(K2DBuffer* b, int y) {
+    return static_cast<int32_t>(int64_t{y} + b->originY);
+}
+
+// The locked memory of a buffer at (x, y); null when the buffer is not locked
+// or the point lies outside it, where the fast commands do nothing.
+uint8_t* lockedAt(K2DBuffer* b, int x, int y) {
+    if (b->lockCount == 0) return nullptr;
+    return lockedPixelAt(b->lockedPixels, b->lockedPitch, formatBytes(b->lockedFormat), b->graphics->width,
+                         b->graphics->height, x, y);
+}
 
 void endGraphics();
 
-void cls();
+struct LauncherGraphics2D {
+    using Text = LauncherText;
+    using Buffer = K2DBuffer;
+    using Target = K2DBuffer;
+    using Gamma = int32_t;
+    static constexpr bool kZeroMatchesAny = true;
+    static constexpr uint32_t kAlphaFill = 0xFFFFFF00u;
 
-void flip(int vwait) {
-    theScreen()->flip(vwait != 0);
-}
+    static void badIndex(const char* message) { raiseError(message); }
+
+    // ---- Drivers (the graphics configurations) and modes
+    static int driverCount() { return 3; }
+    static std::string driverName(int index) {
+        static const char* const names[] = {"Native", "OpenGL", "DirectDraw"};
+        return names[index];
+    }
+    static void selectDriver(int index) {
+        const std::string config = driverName(index);
+        endGraphics();
+        k2d::setBuffer(nullptr);
+        for (const char* subsystem : {"Screen", "Canvas", "Graphics", "GrDriver2D"})
+            selectConfig(subsystem, config.c_str());
+        stopSubsystemModules();
+        startSelectedModules();
+    }
+    static int modeCount() { return gfxModeCount(); }
+    static GfxMode modeInfo(int index) {
+        GfxMode m;
+        gfxModeInfo(index, &m.width, &m.height, &m.format);
+        m.depth = depthOf(m.format);
+        return m;
+    }
+    static int listedModeCount() { return gfxModeCount(); }
+    static GfxMode listedMode(int index) { return modeInfo(index); }
+
+    // ---- Presentation and gamma
+    static KRScreen* display() { return theScreen(); }
+    static int32_t gammaLevel(int32_t v) { return v; }
+    static void presented() {}
+
+    // ---- Buffers and pixels
+    static K2DBuffer* bufferArg(int handle) { return k2d::bufferOf(handle); }
+    static K2DBuffer* namedBuffer(int handle) { return k2d::bufferOf(handle); }
+    static K2DBuffer* pixelBuffer(int handle) { return k2d::bufferOf(handle); }
+    static K2DBuffer* frontBuffer() { return graphicsBuffer; }
+    static K2DBuffer* backBuffer() { return graphicsBuffer; }
+    static K2DBuffer* currentBuffer() { return k2d::currentBuffer(); }
+
+    // The locked memory shows as the buffer's bank.
+    static void lock(K2DBuffer* b) {
+        if (b->lockCount++ == 0) {
+            uint8_t* pixels;
+            b->graphics->lock(&pixels, &b->lockedPitch, &b->lockedFormat);
+            b->lockedPixels = pixels;
+            const int64_t bytes = int64_t{b->lockedPitch} * b->graphics->height;
+            b->lockBank->view(reinterpret_cast<char*>(pixels), static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX)));
+        }
+    }
+    static void unlock(K2DBuffer* b) {
+        if (b->lockCount <= 0) return;
+        if (--b->lockCount == 0) {
+            b->graphics->unlock();
+            b->lockedPixels = nullptr;
+            b->lockBank->view(nullptr, 0);
+        }
+    }
+
+    // The picture scaled to the buffer's size.
+    static bool loadInto(K2DBuffer* b, const std::string& file) {
+        KRRef<KRGraphics> pixmap = adopted(loadPixmap(file.c_str()));
+        if (!pixmap) return false;
+        KRGraphics* g = b->graphics;
+        if (pixmap->width != g->width || pixmap->height != g->height) {
+            const float m[4] = {float(g->width) / pixmap->width, 0, 0, float(g->height) / pixmap->height};
+            pixmap = adopted(transformPixmap(pixmap, m, true, 0, nullptr, nullptr));
+            if (!pixmap) return false;
+        }
+        // A scaled picture may come out a pixel larger than the buffer.
+        g->blit(0, 0, std::min(pixmap->width, g->width), std::min(pixmap->height, g->height), pixmap, 0, 0, 0);
+        return true;
+    }
+    static bool saveTo(K2DBuffer* b, const std::string& file) { return k2d::saveBuffer(b, file.c_str()); }
+
+    // ReadPixel and its kin add the origin and clip to the whole buffer;
+    // outside it a read gives the cls colour.
+    static bool placed(K2DBuffer* b, int x, int y, int32_t* px, int32_t* py) {
+        const int64_t wx = int64_t{x} + b->originX, wy = int64_t{y} + b->originY;
+        if (wx < 0 || wy < 0 || wx >= b->graphics->width || wy >= b->graphics->height) return false;
+        *px = static_cast<int32_t>(wx), *py = static_cast<int32_t>(wy);
+        return true;
+    }
+    static uint32_t readPixel(K2DBuffer* b, int x, int y) {
+        int32_t px, py;
+        if (!placed(b, x, y, &px, &py)) return b->clsColor;
+        GraphicsLock l(b->graphics);
+        return loadArgb(l.at(px, py), l.format);
+    }
+    static void writePixel(K2DBuffer* b, int x, int y, uint32_t argb) {
+        int32_t px, py;
+        if (!placed(b, x, y, &px, &py)) return;
+        GraphicsLock l(b->graphics);
+        storeArgb(l.at(px, py), l.format, argb);
+    }
+    static void copyPixel(K2DBuffer* s, int sx, int sy, K2DBuffer* d, int dx, int dy) {
+        int32_t x1, y1, x2, y2;
+        if (!placed(s, sx, sy, &x1, &y1) || !placed(d, dx, dy, &x2, &y2)) return;
+        GraphicsLock from(s->graphics);
+        GraphicsLock to(d->graphics);
+        storeArgb(to.at(x2, y2), to.format, loadArgb(from.at(x1, y1), from.format));
+    }
+    static uint32_t readPixelFast(K2DBuffer* b, int x, int y) {
+        uint8_t* at = lockedAt(b, x, y);
+        return at ? loadArgb(at, b->lockedFormat) : 0;
+    }
+    static void writePixelFast(K2DBuffer* b, int x, int y, uint32_t argb) {
+        if (uint8_t* at = lockedAt(b, x, y)) storeArgb(at, b->lockedFormat, argb);
+    }
+    static void copyPixelFast(K2DBuffer* s, int sx, int sy, K2DBuffer* d, int dx, int dy) {
+        uint8_t* from = lockedAt(s, sx, sy);
+        uint8_t* to = lockedAt(d, dx, dy);
+        if (from && to) storeArgb(to, d->lockedFormat, loadArgb(from, s->lockedFormat));
+    }
+    // CopyRect copies between whole buffers: no origin, no viewport.
+    static void copyRect(K2DBuffer* s, int sx, int sy, int w, int h, K2DBuffer* d, int dx, int dy) {
+        ClipRect dst = rectOf(dx, dy, w, h), src = rectOf(sx, sy, w, h);
+        const ClipRect dstBounds{0, 0, d->graphics->width, d->graphics->height};
+        const ClipRect srcBounds{0, 0, s->graphics->width, s->graphics->height};
+        if (!dstBounds.clipRectPair(dst, src) || !srcBounds.clipRectPair(src, dst)) return;
+        d->graphics->blit(dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0, s->graphics, src.x0, src.y0, 0);
+    }
+
+    // ---- Drawing: through the driver, the buffer's origin added here
+    static K2DBuffer* drawTarget() { return drawing(); }
+    static K2DBuffer* stateTarget() { return k2d::currentBuffer(); }
+    static KRGrDriver2D* painter(K2DBuffer*) { return driver(); }
+    static int32_t atX(K2DBuffer* b, int x) { return ox(b, x); }
+    static int32_t atY(K2DBuffer* b, int y) { return oy(b, y); }
+    static void setColor(K2DBuffer* b, uint32_t argb) {
+        b->color = argb;
+        driver()->setColor(argb);
+    }
+    static void setClsColor(K2DBuffer* b, uint32_t argb) { b->clsColor = argb; }
+    static void setOrigin(K2DBuffer* b, int x, int y) { b->originX = x, b->originY = y; }
+    // The viewport is cut to the buffer.
+    static void setViewport(K2DBuffer* b, int x, int y, int w, int h) {
+        const int32_t gw = b->graphics->width, gh = b->graphics->height;
+        auto clampSpan = [](int32_t& at, int32_t& size, int32_t limit) {
+            at = std::clamp(at, 0, limit);
+            if (size < 0) size = 0;
+            if (int64_t{at} + size > limit) size = limit - at;
+        };
+        clampSpan(x, w, gw);
+        clampSpan(y, h, gh);
+        driver()->setViewport({x, y, x + w, y + h});
+    }
+    static void cls(K2DBuffer* b) {
+        const ClipRect v = driver()->viewport();
+        driver()->setColor(b->clsColor);
+        driver()->rect(v.x0, v.y0, v.x1 - v.x0, v.y1 - v.y0, true);
+        driver()->setColor(b->color);
+    }
+    // GetColor's colour: the pixel inside the viewport, the cls colour outside.
+    static uint32_t colorAt(K2DBuffer* b, int x, int y) {
+        const int32_t px = ox(b, x), py = oy(b, y);
+        const ClipRect v = driver()->viewport();
+        if (px < v.x0 || px >= v.x1 || py < v.y0 || py >= v.y1) return b->clsColor;
+        uint32_t argb;
+        b->graphics->readPixels(px, py, 1, 1, &argb, 4);
+        return argb;
+    }
+    static uint32_t drawColor() {
+        K2DBuffer* b = k2d::currentBuffer();
+        return b ? b->color : 0;
+    }
+    static void textSize(K2DBuffer*, const std::string& text, int32_t* w, int32_t* h) {
+        KRGrDriver2D::textSize(driver()->font(), text, w, h);
+    }
+    static KRFont* font() { return drawing() ? driver()->font() : nullptr; }
+    static int fontMaxWidth(KRFont* f) { return f->width(); }
+    static int fontHeight(KRFont* f) { return f->height(); }
+};
+
+using Cmd = Graphics2DCommands<LauncherGraphics2D>;
+
+// ---- Screens
 
 void graphics(int width, int height, int depth, int flags) {
     endGraphics();
@@ -66,9 +273,9 @@ void graphics(int width, int height, int depth, int flags) {
     screen = opened;
     graphicsBuffer = new K2DBuffer(screen->graphics());
     k2d::setBuffer(graphicsBuffer);
-    cls();
-    flip(0);
-    cls();
+    Cmd::cls();
+    Cmd::flip(0);
+    Cmd::cls();
     if (!(screenFlags & kScreenWindowed)) {
         screen->setPointer(0);
         screen->moveMouse(0, 0);
@@ -89,75 +296,8 @@ void endGraphics() {
     screenFlags = 0;
 }
 
-int countGfxDrivers() {
-    return 3;
-}
-
-const char* driverConfig(int index) {
-    static const char* const names[] = {"Native", "OpenGL", "DirectDraw"};
-    if (index < 1 || index > 3) raiseError("Illegal graphics driver index");
-    return names[index - 1];
-}
-
-KRString* gfxDriverName(int index) {
-    return new KRString(driverConfig(index));
-}
-
-void setGfxDriver(int index) {
-    const char* config = driverConfig(index);
-    endGraphics();
-    k2d::setBuffer(nullptr);
-    for (const char* subsystem : {"Screen", "Canvas", "Graphics", "GrDriver2D"}) selectConfig(subsystem, config);
-    stopSubsystemModules();
-    startSelectedModules();
-}
-
 int countGfxModes() {
     return gfxModeCount();
-}
-
-void modeOf(int mode, int32_t* w, int32_t* h, int32_t* format) {
-    if (mode < 1 || mode > gfxModeCount()) raiseError("Illegal graphics mode index");
-    gfxModeInfo(mode - 1, w, h, format);
-}
-
-int depthOf(int32_t format) {
-    return 8 * formatBytes(format);
-}
-
-int gfxModeExists(int width, int height, int depth, int format) {
-    for (int i = 0; i < gfxModeCount(); ++i) {
-        int32_t w, h, f;
-        gfxModeInfo(i, &w, &h, &f);
-        if ((!width || w == width) && (!height || h == height) && (!depth || depthOf(f) == depth) &&
-            (!format || f == format))
-            return 1;
-    }
-    return 0;
-}
-
-int gfxModeWidth(int mode) {
-    int32_t w, h, f;
-    modeOf(mode, &w, &h, &f);
-    return w;
-}
-
-int gfxModeHeight(int mode) {
-    int32_t w, h, f;
-    modeOf(mode, &w, &h, &f);
-    return h;
-}
-
-int gfxModeDepth(int mode) {
-    int32_t w, h, f;
-    modeOf(mode, &w, &h, &f);
-    return depthOf(f);
-}
-
-int gfxModeFormat(int mode) {
-    int32_t w, h, f;
-    modeOf(mode, &w, &h, &f);
-    return f;
 }
 
 // A screen without a graphics (the "Native" desktop) answers 0.
@@ -185,46 +325,12 @@ int graphicsDepth() {
     return depthOf(graphicsFormat());
 }
 
-void setGamma(int sr, int sg, int sb, int dr, int dg, int db) {
-    theScreen()->setGamma(sr, sg, sb, dr, dg, db);
-}
-
-void updateGamma(int calibrate) {
-    theScreen()->updateGamma(calibrate != 0);
-}
-
-int gammaChannel(int value, int channel) {
-    int32_t out[3];
-    theScreen()->getGamma(value, value, value, &out[0], &out[1], &out[2]);
-    return out[channel];
-}
-
-int gammaRed(int v) {
-    return gammaChannel(v, 0);
-}
-
-int gammaGreen(int v) {
-    return gammaChannel(v, 1);
-}
-
-int gammaBlue(int v) {
-    return gammaChannel(v, 2);
-}
-
-// ---- Buffers and pixels
-
-int backBuffer() {
-    return handleOf(graphicsBuffer);
-}
+// ---- Buffers
 
 int setBufferCommand(int handle) {
     K2DBuffer* b = k2d::bufferOf(handle);
     if (!b) return 0;
     return handleOf(k2d::setBuffer(b));
-}
-
-int graphicsBufferCommand() {
-    return handleOf(k2d::currentBuffer());
 }
 
 int desktopBufferCommand() {
@@ -237,49 +343,6 @@ int desktopBufferCommand() {
         desktopBuffer = new K2DBuffer(g);
     }
     return handleOf(desktopBuffer);
-}
-
-int loadBuffer(int handle, KRString* file) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    if (!b) return 0;
-    KRRef<KRGraphics> pixmap = adopted(loadPixmap(file->str().c_str()));
-    if (!pixmap) return 0;
-    KRGraphics* g = b->graphics;
-    if (pixmap->width != g->width || pixmap->height != g->height) {
-        const float m[4] = {float(g->width) / pixmap->width, 0, 0, float(g->height) / pixmap->height};
-        pixmap = adopted(transformPixmap(pixmap, m, true, 0, nullptr, nullptr));
-        if (!pixmap) return 0;
-    }
-    // A scaled picture may come out a pixel larger than the buffer.
-    g->blit(0, 0, std::min(pixmap->width, g->width), std::min(pixmap->height, g->height), pixmap, 0, 0, 0);
-    return 1;
-}
-
-int saveBufferCommand(int handle, KRString* file) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    return b && k2d::saveBuffer(b, file->str().c_str()) ? 1 : 0;
-}
-
-void lockBuffer(int handle) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    if (!b) return;
-    if (b->lockCount++ == 0) {
-        uint8_t* pixels;
-        b->graphics->lock(&pixels, &b->lockedPitch, &b->lockedFormat);
-        b->lockedPixels = pixels;
-        b->lockBank->view(reinterpret_cast<char*>(pixels),
-                          static_cast<int32_t>(std::min<int64_t>(int64_t{b->lockedPitch} * b->graphics->height, INT32_MAX)));
-    }
-}
-
-void unlockBuffer(int handle) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    if (!b || b->lockCount <= 0) return;
-    if (--b->lockCount == 0) {
-        b->graphics->unlock();
-        b->lockedPixels = nullptr;
-        b->lockBank->view(nullptr, 0);
-    }
 }
 
 K2DBuffer* lockedBuffer(int handle) {
@@ -300,211 +363,11 @@ int lockedPixels(int handle) {
     return handleOf(lockedBuffer(handle)->lockBank);
 }
 
-bool inside(KRGraphics* g, int64_t x, int64_t y) {
-    return x >= 0 && y >= 0 && x < g->width && y < g->height;
-}
-
-// The locked memory of a buffer at (x, y); null when the buffer is not locked
-// or the point lies outside it, where the fast commands do nothing.
-uint8_t* lockedAt(K2DBuffer* b, int x, int y) {
-    if (!b || b->lockCount == 0 || !b->lockedPixels || !inside(b->graphics, x, y)) return nullptr;
-    return b->lockedPixels + static_cast<intptr_t>(y) * b->lockedPitch + x * formatBytes(b->lockedFormat);
-}
-
-int readPixel(int x, int y, int handle) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    if (!b) return 0;
-    const int64_t px = int64_t{x} + b->originX, py = int64_t{y} + b->originY;
-    if (!inside(b->graphics, px, py)) return static_cast<int>(b->clsColor);
-    GraphicsLock l(b->graphics);
-    return static_cast<int>(loadArgb(l.at(static_cast<int32_t>(px), static_cast<int32_t>(py)), l.format));
-}
-
-int readPixelFast(int x, int y, int handle) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    uint8_t* at = lockedAt(b, x, y);
-    return at ? static_cast<int>(loadArgb(at, b->lockedFormat)) : 0;
-}
-
-void writePixel(int x, int y, int color, int handle) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    if (!b) return;
-    const int64_t px = int64_t{x} + b->originX, py = int64_t{y} + b->originY;
-    if (!inside(b->graphics, px, py)) return;
-    GraphicsLock l(b->graphics);
-    storeArgb(l.at(static_cast<int32_t>(px), static_cast<int32_t>(py)), l.format, static_cast<uint32_t>(color));
-}
-
-void writePixelFast(int x, int y, int color, int handle) {
-    K2DBuffer* b = k2d::bufferOf(handle);
-    if (uint8_t* at = lockedAt(b, x, y)) storeArgb(at, b->lockedFormat, static_cast<uint32_t>(color));
-}
-
-void copyPixel(int sx, int sy, int srcHandle, int dx, int dy, int dstHandle) {
-    K2DBuffer* s = k2d::bufferOf(srcHandle);
-    K2DBuffer* d = k2d::bufferOf(dstHandle);
-    if (!s || !d) return;
-    const int64_t x1 = int64_t{sx} + s->originX, y1 = int64_t{sy} + s->originY;
-    const int64_t x2 = int64_t{dx} + d->originX, y2 = int64_t{dy} + d->originY;
-    if (!inside(s->graphics, x1, y1) || !inside(d->graphics, x2, y2)) return;
-    GraphicsLock from(s->graphics);
-    GraphicsLock to(d->graphics);
-    storeArgb(to.at(int32_t(x2), int32_t(y2)), to.format, loadArgb(from.at(int32_t(x1), int32_t(y1)), from.format));
-}
-
-void copyPixelFast(int sx, int sy, int srcHandle, int dx, int dy, int dstHandle) {
-    K2DBuffer* s = k2d::bufferOf(srcHandle);
-    K2DBuffer* d = k2d::bufferOf(dstHandle);
-    uint8_t* from = lockedAt(s, sx, sy);
-    uint8_t* to = lockedAt(d, dx, dy);
-    if (from && to) storeArgb(to, d->lockedFormat, loadArgb(from, s->lockedFormat));
-}
-
-void copyRect(int sx, int sy, int w, int h, int dx, int dy, int srcHandle, int dstHandle) {
-    K2DBuffer* s = k2d::bufferOf(srcHandle);
-    K2DBuffer* d = k2d::bufferOf(dstHandle);
-    if (!s || !d) return;
-    ClipRect dst = rectOf(dx, dy, w, h), src = rectOf(sx, sy, w, h);
-    const ClipRect dstBounds{0, 0, d->graphics->width, d->graphics->height};
-    const ClipRect srcBounds{0, 0, s->graphics->width, s->graphics->height};
-    if (!dstBounds.clipRectPair(dst, src) || !srcBounds.clipRectPair(src, dst)) return;
-    d->graphics->blit(dst.x0, dst.y0, dst.x1 - dst.x0, dst.y1 - dst.y0, s->graphics, src.x0, src.y0, 0);
-}
-
-// ---- Drawing and text
-
-uint32_t argbOf(int red, int green, int blue) {
-    return ((((0xFFFFFF00u | static_cast<uint32_t>(red)) << 8) | static_cast<uint32_t>(green)) << 8) |
-           static_cast<uint32_t>(blue);
-}
-
-void color(int red, int green, int blue) {
-    if (K2DBuffer* b = drawing()) {
-        b->color = argbOf(red, green, blue);
-        driver()->setColor(b->color);
-    }
-}
-
-void clsColor(int red, int green, int blue) {
-    if (K2DBuffer* b = k2d::currentBuffer()) b->clsColor = argbOf(red, green, blue);
-}
+// ---- Fonts
 
 void setFont(int handle) {
     KRFont* font = castFont(handle);
     if (drawing()) driver()->setFont(font);
-}
-
-void origin(int x, int y) {
-    if (K2DBuffer* b = k2d::currentBuffer()) b->originX = x, b->originY = y;
-}
-
-void viewport(int x, int y, int w, int h) {
-    K2DBuffer* b = drawing();
-    if (!b) return;
-    const int32_t gw = b->graphics->width, gh = b->graphics->height;
-    auto clampSpan = [](int32_t& at, int32_t& size, int32_t limit) {
-        at = std::clamp(at, 0, limit);
-        if (size < 0) size = 0;
-        if (int64_t{at} + size > limit) size = limit - at;
-    };
-    clampSpan(x, w, gw);
-    clampSpan(y, h, gh);
-    driver()->setViewport({x, y, x + w, y + h});
-}
-
-void cls() {
-    K2DBuffer* b = drawing();
-    if (!b) return;
-    const ClipRect v = driver()->viewport();
-    driver()->setColor(b->clsColor);
-    driver()->rect(v.x0, v.y0, v.x1 - v.x0, v.y1 - v.y0, true);
-    driver()->setColor(b->color);
-}
-
-int32_t ox(K2DBuffer* b, int x) {
-    return static_cast<int32_t>(int64_t{x} + b->originX);
-}
-
-int32_t oy(K2DBuffer* b, int y) {
-    return static_cast<int32_t>(int64_t{y} + b->originY);
-}
-
-void plot(int x, int y) {
-    if (K2DBuffer* b = drawing()) driver()->plot(ox(b, x), oy(b, y));
-}
-
-void line(int x1, int y1, int x2, int y2) {
-    if (K2DBuffer* b = drawing()) driver()->line(ox(b, x1), oy(b, y1), ox(b, x2), oy(b, y2));
-}
-
-void rect(int x, int y, int w, int h, int solid) {
-    if (K2DBuffer* b = drawing()) driver()->rect(ox(b, x), oy(b, y), w, h, solid != 0);
-}
-
-void oval(int x, int y, int w, int h, int solid) {
-    if (K2DBuffer* b = drawing()) driver()->oval(ox(b, x), oy(b, y), w, h, solid != 0);
-}
-
-void text(int x, int y, KRString* str, int centerX, int centerY) {
-    K2DBuffer* b = drawing();
-    if (!b) return;
-    int32_t w, h;
-    KRGrDriver2D::textSize(driver()->font(), str->str(), &w, &h);
-    if (centerX) x += w / -2;
-    if (centerY) y += h / -2;
-    driver()->text(ox(b, x), oy(b, y), str->str());
-}
-
-void getColor(int x, int y) {
-    K2DBuffer* b = drawing();
-    if (!b) return;
-    const int32_t px = ox(b, x), py = oy(b, y);
-    const ClipRect v = driver()->viewport();
-    if (px >= v.x0 && px < v.x1 && py >= v.y0 && py < v.y1) {
-        uint32_t argb;
-        b->graphics->readPixels(px, py, 1, 1, &argb, 4);
-        b->color = argb;
-    } else {
-        b->color = b->clsColor;
-    }
-    driver()->setColor(b->color);
-}
-
-int colorRed() {
-    K2DBuffer* b = k2d::currentBuffer();
-    return b ? (b->color >> 16) & 255 : 0;
-}
-
-int colorGreen() {
-    K2DBuffer* b = k2d::currentBuffer();
-    return b ? (b->color >> 8) & 255 : 0;
-}
-
-int colorBlue() {
-    K2DBuffer* b = k2d::currentBuffer();
-    return b ? b->color & 255 : 0;
-}
-
-int stringWidth(KRString* str) {
-    if (!drawing()) return 0;
-    int32_t w, h;
-    KRGrDriver2D::textSize(driver()->font(), str->str(), &w, &h);
-    return w;
-}
-
-int stringHeight(KRString* str) {
-    if (!drawing()) return 0;
-    int32_t w, h;
-    KRGrDriver2D::textSize(driver()->font(), str->str(), &w, &h);
-    return h;
-}
-
-int fontWidth() {
-    return drawing() && driver()->font() ? driver()->font()->width() : 0;
-}
-
-int fontHeight() {
-    return drawing() && driver()->font() ? driver()->font()->height() : 0;
 }
 
 // ---- Mouse and pointer
@@ -523,34 +386,20 @@ int mouseY(int canvas) {
 
 int mouseXSpeed(int canvas) {
     pollEvents();
-    int32_t* last;
-    int32_t x;
     if (canvas) {
         KRCanvas* c = castCanvas(canvas, "Canvas Gadget");
-        x = c->mouseX(), last = &c->lastMouseX;
-    } else {
-        if (!screen) return 0;
-        x = screen->mouseX(), last = &screen->lastMouseX;
+        return speedSince(c->mouseX(), c->lastMouseX);
     }
-    const int speed = x - *last;
-    *last = x;
-    return speed;
+    return screen ? speedSince(screen->mouseX(), screen->lastMouseX) : 0;
 }
 
 int mouseYSpeed(int canvas) {
     pollEvents();
-    int32_t* last;
-    int32_t y;
     if (canvas) {
         KRCanvas* c = castCanvas(canvas, "Canvas Gadget");
-        y = c->mouseY(), last = &c->lastMouseY;
-    } else {
-        if (!screen) return 0;
-        y = screen->mouseY(), last = &screen->lastMouseY;
+        return speedSince(c->mouseY(), c->lastMouseY);
     }
-    const int speed = y - *last;
-    *last = y;
-    return speed;
+    return screen ? speedSince(screen->mouseY(), screen->lastMouseY) : 0;
 }
 
 void moveMouse(int x, int y, int canvas) {
@@ -589,7 +438,6 @@ int totalVidMem() {
     return screenDriver() ? screenDriver()->totalVidMem() : 0;
 }
 
-
 class K2DGraphicsDriver final : public KRModule {
 public:
     K2DGraphicsDriver() { init("K2DGraphicsDriver", "Graphics", nullptr); }
@@ -618,66 +466,66 @@ KRModule& k2dGraphicsModule() {
 void k2d_link(SymbolAdder add) {
     registerCommand<graphics>(add, "Graphics%width%height%depth=0%flags=0");
     registerCommand<endGraphics>(add, "EndGraphics");
-    registerCommand<countGfxDrivers>(add, "%CountGfxDrivers");
-    registerCommand<gfxDriverName>(add, "$GfxDriverName%driver");
-    registerCommand<setGfxDriver>(add, "SetGfxDriver%driver");
+    registerCommand<Cmd::countGfxDrivers>(add, "%CountGfxDrivers");
+    registerCommand<Cmd::gfxDriverName>(add, "$GfxDriverName%driver");
+    registerCommand<Cmd::setGfxDriver>(add, "SetGfxDriver%driver");
     registerCommand<countGfxModes>(add, "%CountGfxModes");
-    registerCommand<gfxModeExists>(add, "%GfxModeExists%width%height%depth=0%format=0");
-    registerCommand<gfxModeWidth>(add, "%GfxModeWidth%mode");
-    registerCommand<gfxModeHeight>(add, "%GfxModeHeight%mode");
-    registerCommand<gfxModeDepth>(add, "%GfxModeDepth%mode");
-    registerCommand<gfxModeFormat>(add, "%GfxModeFormat%mode");
+    registerCommand<Cmd::gfxModeExists>(add, "%GfxModeExists%width%height%depth=0%format=0");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::width>>(add, "%GfxModeWidth%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::height>>(add, "%GfxModeHeight%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::depth>>(add, "%GfxModeDepth%mode");
+    registerCommand<Cmd::gfxModeValue<&GfxMode::format>>(add, "%GfxModeFormat%mode");
     registerCommand<graphicsWidth>(add, "%GraphicsWidth");
     registerCommand<graphicsHeight>(add, "%GraphicsHeight");
     registerCommand<graphicsDepth>(add, "%GraphicsDepth");
     registerCommand<graphicsFormat>(add, "%GraphicsFormat");
-    registerCommand<flip>(add, "Flip%vwait=1");
-    registerCommand<setGamma>(add, "SetGamma%src_red%src_green%src_blue%dest_red%dest_green%dest_blue");
-    registerCommand<updateGamma>(add, "UpdateGamma%calibrate=0");
-    registerCommand<gammaRed>(add, "%GammaRed%red");
-    registerCommand<gammaGreen>(add, "%GammaGreen%green");
-    registerCommand<gammaBlue>(add, "%GammaBlue%blue");
+    registerCommand<Cmd::flip>(add, "Flip%vwait=1");
+    registerCommand<Cmd::setGamma>(add, "SetGamma%src_red%src_green%src_blue%dest_red%dest_green%dest_blue");
+    registerCommand<Cmd::updateGamma>(add, "UpdateGamma%calibrate=0");
+    registerCommand<Cmd::gamma<0>>(add, "%GammaRed%red");
+    registerCommand<Cmd::gamma<1>>(add, "%GammaGreen%green");
+    registerCommand<Cmd::gamma<2>>(add, "%GammaBlue%blue");
 
-    registerCommand<backBuffer>(add, "%BackBuffer");
-    registerCommand<backBuffer>(add, "%FrontBuffer");
+    registerCommand<Cmd::backBuffer>(add, "%BackBuffer");
+    registerCommand<Cmd::backBuffer>(add, "%FrontBuffer");
     registerCommand<setBufferCommand>(add, "%SetBuffer%buffer");
-    registerCommand<graphicsBufferCommand>(add, "%GraphicsBuffer");
+    registerCommand<Cmd::graphicsBuffer>(add, "%GraphicsBuffer");
     registerCommand<desktopBufferCommand>(add, "%DesktopBuffer");
-    registerCommand<loadBuffer>(add, "%LoadBuffer%buffer$file");
-    registerCommand<saveBufferCommand>(add, "%SaveBuffer%buffer$file");
-    registerCommand<lockBuffer>(add, "LockBuffer%buffer=0");
-    registerCommand<unlockBuffer>(add, "UnlockBuffer%buffer=0");
+    registerCommand<Cmd::loadBuffer>(add, "%LoadBuffer%buffer$file");
+    registerCommand<Cmd::saveBuffer>(add, "%SaveBuffer%buffer$file");
+    registerCommand<Cmd::lockBuffer>(add, "LockBuffer%buffer=0");
+    registerCommand<Cmd::unlockBuffer>(add, "UnlockBuffer%buffer=0");
     registerCommand<lockedPitch>(add, "%LockedPitch%buffer=0");
     registerCommand<lockedFormat>(add, "%LockedFormat%buffer=0");
     registerCommand<lockedPixels>(add, "%LockedPixels%buffer=0");
-    registerCommand<readPixel>(add, "%ReadPixel%x%y%buffer=0");
-    registerCommand<readPixelFast>(add, "%ReadPixelFast%x%y%buffer=0");
-    registerCommand<writePixel>(add, "WritePixel%x%y%color%buffer=0");
-    registerCommand<writePixelFast>(add, "WritePixelFast%x%y%color%buffer=0");
-    registerCommand<copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0");
-    registerCommand<copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0");
-    registerCommand<copyRect>(
+    registerCommand<Cmd::readPixel>(add, "%ReadPixel%x%y%buffer=0");
+    registerCommand<Cmd::readPixelFast>(add, "%ReadPixelFast%x%y%buffer=0");
+    registerCommand<Cmd::writePixel>(add, "WritePixel%x%y%color%buffer=0");
+    registerCommand<Cmd::writePixelFast>(add, "WritePixelFast%x%y%color%buffer=0");
+    registerCommand<Cmd::copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0");
+    registerCommand<Cmd::copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0");
+    registerCommand<Cmd::copyRect>(
         add, "CopyRect%source_x%source_y%width%height%dest_x%dest_y%source_buffer=0%dest_buffer=0");
 
-    registerCommand<color>(add, "Color%red%green%blue");
-    registerCommand<clsColor>(add, "ClsColor%red%green%blue");
+    registerCommand<Cmd::color>(add, "Color%red%green%blue");
+    registerCommand<Cmd::clsColor>(add, "ClsColor%red%green%blue");
     registerCommand<setFont>(add, "SetFont%font");
-    registerCommand<origin>(add, "Origin%x%y");
-    registerCommand<viewport>(add, "Viewport%x%y%width%height");
-    registerCommand<cls>(add, "Cls");
-    registerCommand<plot>(add, "Plot%x%y");
-    registerCommand<line>(add, "Line%x1%y1%x2%y2");
-    registerCommand<rect>(add, "Rect%x%y%width%height%solid=1");
-    registerCommand<oval>(add, "Oval%x%y%width%height%solid=1");
-    registerCommand<text>(add, "Text%x%y$text%center_x=0%center_y=0");
-    registerCommand<getColor>(add, "GetColor%x%y");
-    registerCommand<colorRed>(add, "%ColorRed");
-    registerCommand<colorGreen>(add, "%ColorGreen");
-    registerCommand<colorBlue>(add, "%ColorBlue");
-    registerCommand<stringWidth>(add, "%StringWidth$str");
-    registerCommand<stringHeight>(add, "%StringHeight$str");
-    registerCommand<fontWidth>(add, "%FontWidth");
-    registerCommand<fontHeight>(add, "%FontHeight");
+    registerCommand<Cmd::origin>(add, "Origin%x%y");
+    registerCommand<Cmd::viewport>(add, "Viewport%x%y%width%height");
+    registerCommand<Cmd::cls>(add, "Cls");
+    registerCommand<Cmd::plot>(add, "Plot%x%y");
+    registerCommand<Cmd::line>(add, "Line%x1%y1%x2%y2");
+    registerCommand<Cmd::rect>(add, "Rect%x%y%width%height%solid=1");
+    registerCommand<Cmd::oval>(add, "Oval%x%y%width%height%solid=1");
+    registerCommand<Cmd::text>(add, "Text%x%y$text%center_x=0%center_y=0");
+    registerCommand<Cmd::getColor>(add, "GetColor%x%y");
+    registerCommand<Cmd::colorComponent<16>>(add, "%ColorRed");
+    registerCommand<Cmd::colorComponent<8>>(add, "%ColorGreen");
+    registerCommand<Cmd::colorComponent<0>>(add, "%ColorBlue");
+    registerCommand<Cmd::stringWidth>(add, "%StringWidth$str");
+    registerCommand<Cmd::stringHeight>(add, "%StringHeight$str");
+    registerCommand<Cmd::fontWidth>(add, "%FontWidth");
+    registerCommand<Cmd::fontHeight>(add, "%FontHeight");
 
     registerCommand<mouseX>(add, "%MouseX%canvas=0");
     registerCommand<mouseY>(add, "%MouseY%canvas=0");

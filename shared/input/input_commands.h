@@ -18,6 +18,7 @@
 //   kKeyDown, kKeyHit          those commands' signatures
 //   kKeyWait, kGetJoy          whether KeyWait, and GetJoy and WaitJoy, are
 //                              registered
+#include "shared/graphics2d/mouse_speed.h"
 #include "shared/host/command_table.h"
 #include "shared/input/input_device.h"
 #include "shared/input/joystick_device.h"
@@ -25,12 +26,8 @@
 
 // A position's change since it was last asked for.
 struct SpeedTracker {
-    int last = 0;
-    int next(int now) {
-        const int change = now - last;
-        last = now;
-        return change;
-    }
+    int32_t last = 0;
+    int32_t next(int32_t now) { return speedSince(now, last); }
 };
 
 template <class B>

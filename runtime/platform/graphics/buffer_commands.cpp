@@ -1,101 +1,23 @@
 // Buffers: selection, loading and saving, locks and pixel access.
 #include <cstring>
 
-#include "runtime/core/lang/krstr.h"
-#include "shared/run/errors.h"
-#include "runtime/platform/graphics/graphics_state.h"
-#include "runtime/platform/graphics/gxcanvas.h"
-#include "runtime/platform/graphics/gxgraphics.h"
+#include "runtime/platform/graphics/graphics2d_binding.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
 
+using Cmd = MainGraphics2DCommands;
 GraphicsState& g = graphicsState;
-
-int handleOf(gxCanvas* canvas) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(canvas));
-}
-
-// The fast commands skip the debug checks, but a handle that is not a live
-// buffer is still ignored rather than written through.
-gxCanvas* fastBuffer(int handle) {
-    if (!handle || handle == handleOf(g.buffer)) return g.buffer;
-    return g.gfx->findCanvas(handle);
-}
-
-int frontBuffer() {
-    return handleOf(g.gfx->getFrontCanvas());
-}
-
-int backBuffer() {
-    return handleOf(g.gfx->getBackCanvas());
-}
 
 void setBuffer(int buffer) {
     if (gxCanvas* canvas = liveBuffer(buffer)) selectBuffer(canvas);
-}
-
-int graphicsBuffer() {
-    return handleOf(g.buffer);
-}
-
-int loadBuffer(int buffer, krStr* file) {
-    const std::string name = krStr::take(file);
-    gxCanvas* dest = liveBuffer(buffer);
-    if (!dest) return 0;
-    gxCanvas* image = g.gfx->loadCanvas(name, 0);
-    if (!image) return 0;
-    const float sx = static_cast<float>(dest->getWidth()) / image->getWidth();
-    const float sy = static_cast<float>(dest->getHeight()) / image->getHeight();
-    gxCanvas* scaled = transformCanvas(image, sx, 0, 0, sy, 0, 0);
-    g.gfx->freeCanvas(image);
-    int ox, oy;
-    dest->getOrigin(&ox, &oy);
-    dest->setOrigin(0, 0);
-    dest->blit(0, 0, scaled, 0, 0, scaled->getWidth(), scaled->getHeight(), true);
-    dest->setOrigin(ox, oy);
-    g.gfx->freeCanvas(scaled);
-    return 1;
-}
-
-int saveBuffer(int buffer, krStr* file) {
-    const std::string name = krStr::take(file);
-    gxCanvas* canvas = liveBuffer(buffer);
-    if (!canvas) return 0;
-    return saveCanvasBmp(canvas, name) ? 1 : 0;
-}
-
-void lockBuffer(int buffer) {
-    if (gxCanvas* c = bufferArg(buffer)) c->lock();
-}
-
-void unlockBuffer(int buffer) {
-    if (gxCanvas* c = bufferArg(buffer)) c->unlock();
-}
-
-int readPixel(int x, int y, int buffer) {
-    gxCanvas* c = bufferArg(buffer);
-    return c ? static_cast<int>(c->getPixel(x, y)) : 0;
-}
-
-void writePixel(int x, int y, int argb, int buffer) {
-    if (gxCanvas* c = bufferArg(buffer)) c->setPixel(x, y, static_cast<uint32_t>(argb));
-}
-
-int readPixelFast(int x, int y, int buffer) {
-    gxCanvas* c = fastBuffer(buffer);
-    return c ? static_cast<int>(c->getPixelFast(x, y)) : 0;
-}
-
-void writePixelFast(int x, int y, int argb, int buffer) {
-    if (gxCanvas* c = fastBuffer(buffer)) c->setPixelFast(x, y, static_cast<uint32_t>(argb));
 }
 
 // WritePixelFast to any buffer but the fast pixels (below).
 __attribute__((stdcall, noinline)) void writePixelFastSlow(int x, int y, int argb, int buffer) {
     if (buffer) {
         // Called, never inlined, so that it keeps its own stack realignment.
-        auto ordinary = &kr_detail::CommandThunk<writePixelFast>::call;
+        auto ordinary = &kr_detail::CommandThunk<Cmd::writePixelFast>::call;
         asm("" : "+r"(ordinary));
         ordinary(x, y, argb, buffer);
         return;
@@ -127,7 +49,7 @@ __attribute__((stdcall)) void writePixelFastEntry(int x, int y, int argb, int bu
 __attribute__((stdcall, noinline)) int readPixelFastSlow(int x, int y, int buffer) {
     if (buffer) {
         // Called, never inlined, so that it keeps its own stack realignment.
-        auto ordinary = &kr_detail::CommandThunk<readPixelFast>::call;
+        auto ordinary = &kr_detail::CommandThunk<Cmd::readPixelFast>::call;
         asm("" : "+r"(ordinary));
         return ordinary(x, y, buffer);
     }
@@ -151,33 +73,37 @@ __attribute__((stdcall)) int readPixelFastEntry(int x, int y, int buffer) {
     return readPixelFastSlow(x, y, buffer);
 }
 
-void copyPixel(int sx, int sy, int srcBuffer, int dx, int dy, int destBuffer) {
-    gxCanvas* src = fastBuffer(srcBuffer);
-    gxCanvas* dest = fastBuffer(destBuffer);
-    if (src && dest) dest->copyPixel(dx, dy, src, sx, sy);
-}
-
-void copyPixelFast(int sx, int sy, int srcBuffer, int dx, int dy, int destBuffer) {
-    gxCanvas* src = fastBuffer(srcBuffer);
-    gxCanvas* dest = fastBuffer(destBuffer);
-    if (src && dest) dest->copyPixelFast(dx, dy, src, sx, sy);
-}
-
 }  // namespace
 
 void linkBufferCommands(SymbolAdder add) {
-    registerCommand<frontBuffer>(add, "%FrontBuffer");
-    registerCommand<backBuffer>(add, "%BackBuffer");
+    registerCommand<Cmd::frontBuffer>(add, "%FrontBuffer");
+    registerCommand<Cmd::backBuffer>(add, "%BackBuffer");
     registerCommand<setBuffer>(add, "SetBuffer%buffer");
-    registerCommand<graphicsBuffer>(add, "%GraphicsBuffer");
-    registerCommand<loadBuffer>(add, "%LoadBuffer%buffer$bmpfile");
-    registerCommand<saveBuffer>(add, "%SaveBuffer%buffer$bmpfile");
-    registerCommand<lockBuffer>(add, "LockBuffer%buffer=0");
-    registerCommand<unlockBuffer>(add, "UnlockBuffer%buffer=0");
-    registerCommand<readPixel>(add, "%ReadPixel%x%y%buffer=0");
-    registerCommand<writePixel>(add, "WritePixel%x%y%argb%buffer=0");
+    registerCommand<Cmd::graphicsBuffer>(add, "%GraphicsBuffer");
+    registerCommand<Cmd::loadBuffer>(add, "%LoadBuffer%buffer$bmpfile");
+    registerCommand<Cmd::saveBuffer>(add, "%SaveBuffer%buffer$bmpfile");
+    registerCommand<Cmd::lockBuffer>(add, "LockBuffer%buffer=0");
+    registerCommand<Cmd::unlockBuffer>(add, "UnlockBuffer%buffer=0");
+    registerCommand<Cmd::readPixel>(add, "%ReadPixel%x%y%buffer=0");
+    registerCommand<Cmd::writePixel>(add, "WritePixel%x%y%argb%buffer=0");
     add("%ReadPixelFast%x%y%buffer=0", reinterpret_cast<void*>(&readPixelFastEntry));
     add("WritePixelFast%x%y%argb%buffer=0", reinterpret_cast<void*>(&writePixelFastEntry));
-    registerCommand<copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
-    registerCommand<copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
+    registerCommand<Cmd::copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
+    registerCommand<Cmd::copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
+}
+
+bool MainGraphics2D::loadInto(gxCanvas* dest, const std::string& file) {
+    gxCanvas* image = g.gfx->loadCanvas(file, 0);
+    if (!image) return false;
+    const float sx = static_cast<float>(dest->getWidth()) / image->getWidth();
+    const float sy = static_cast<float>(dest->getHeight()) / image->getHeight();
+    gxCanvas* scaled = transformCanvas(image, sx, 0, 0, sy, 0, 0);
+    g.gfx->freeCanvas(image);
+    int ox, oy;
+    dest->getOrigin(&ox, &oy);
+    dest->setOrigin(0, 0);
+    dest->blit(0, 0, scaled, 0, 0, scaled->getWidth(), scaled->getHeight(), true);
+    dest->setOrigin(ox, oy);
+    g.gfx->freeCanvas(scaled);
+    return true;
 }

@@ -1,7 +1,9 @@
 // Main's font commands: LoadFont and FreeFont as both runtimes run them
-// (shared/fonts/font_commands.h), and the measures of the current font.
+// (shared/fonts/font_commands.h), and the measures of the current font
+// (shared/graphics2d).
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/lang/main_text.h"
+#include "runtime/platform/graphics/graphics2d_binding.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
@@ -32,31 +34,15 @@ struct MainFonts {
     }
 };
 using Fonts = FontCommands<MainFonts>;
-
-int fontWidth() {
-    return g.font->getMaxWidth();
-}
-
-int fontHeight() {
-    return g.font->getHeight();
-}
-
-int stringWidth(krStr* str) {
-    return g.font->getWidth(krStr::take(str));
-}
-
-int stringHeight(krStr* str) {
-    krStr::take(str);
-    return g.font->getHeight();
-}
+using Cmd = MainGraphics2DCommands;
 
 }  // namespace
 
 void linkFontCommands(SymbolAdder add) {
     registerCommand<Fonts::loadFont>(add, "%LoadFont$fontname%height=12%bold=0%italic=0%underline=0");
     registerCommand<Fonts::freeFont>(add, "FreeFont%font");
-    registerCommand<fontWidth>(add, "%FontWidth");
-    registerCommand<fontHeight>(add, "%FontHeight");
-    registerCommand<stringWidth>(add, "%StringWidth$string");
-    registerCommand<stringHeight>(add, "%StringHeight$string");
+    registerCommand<Cmd::fontWidth>(add, "%FontWidth");
+    registerCommand<Cmd::fontHeight>(add, "%FontHeight");
+    registerCommand<Cmd::stringWidth>(add, "%StringWidth$string");
+    registerCommand<Cmd::stringHeight>(add, "%StringHeight$string");
 }

@@ -4,17 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "shared/graphics2d/gfx_mode.h"
 #include "shared/host/command_table.h"
 
 class gxGraphics;
 class gxCanvas;
 class gxFont;
-
-// An entry of the mode list that CountGfxModes builds.
-struct krGfxMode {
-    int width = 0, height = 0, depth = 0;
-    int flags = 0;  // bit 0: usable for 3D
-};
 
 struct GraphicsState {
     gxGraphics* gfx = nullptr;
@@ -25,7 +20,7 @@ struct GraphicsState {
     bool modeSet = false;  // the program opened a mode of its own
     int driver = 0;        // display driver of the next mode, from 0
     bool tformFilter = true;
-    std::vector<krGfxMode> modes;  // built by CountGfxModes, CountGfxModes3D
+    std::vector<GfxMode> modes;  // built by CountGfxModes, CountGfxModes3D
 };
 
 extern GraphicsState graphicsState;

@@ -285,19 +285,15 @@ void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
 }
 
 uint32_t gxCanvas::getPixelFast(int x, int y) const {
-    if (!lockCount_ || static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
-        static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom))
-        return 0;
-    return format_.point(pixelAddress(x, y));
+    const uint8_t* at = lockedAt(x, y);
+    return at ? format_.point(at) : 0;
 }
 
 void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
-    if (!lockCount_ || !src->lockCount_ || static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
-        static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom) ||
-        static_cast<unsigned>(sx) >= static_cast<unsigned>(src->bounds_.right) ||
-        static_cast<unsigned>(sy) >= static_cast<unsigned>(src->bounds_.bottom))
-        return;
-    copyOnePixel(pixelAddress(x, y), format_, src->pixelAddress(sx, sy), src->format_);
+    uint8_t* to = lockedAt(x, y);
+    const uint8_t* from = src->lockedAt(sx, sy);
+    if (!to || !from) return;
+    copyOnePixel(to, format_, from, src->format_);
     writtenWhileLocked_ = true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "hostlayer/surface/surface.h"
 #include "runtime/platform/graphics/gxpixelformat.h"
+#include "shared/graphics2d/locked_pixels.h"
 #include "shared/util/collision_mask.h"
 
 class gxGraphics;
@@ -109,10 +110,8 @@ public:
     // The short path of WritePixelFast: one store for the common 32-bit
     // layouts. The change is counted once, at the last unlock.
     void setPixelFast(int x, int y, uint32_t argb) {
-        if (!lockCount_ || static_cast<unsigned>(x) >= static_cast<unsigned>(bounds_.right) ||
-            static_cast<unsigned>(y) >= static_cast<unsigned>(bounds_.bottom))
-            return;
-        uint8_t* at = pixelAddress(x, y);
+        uint8_t* at = lockedAt(x, y);
+        if (!at) return;
         if (format_.storeMask) {
             const uint32_t pixel = argb & format_.storeMask;
             std::memcpy(at, &pixel, 4);
@@ -161,6 +160,10 @@ private:
         return x >= viewport_.left && x < viewport_.right && y >= viewport_.top && y < viewport_.bottom;
     }
     uint8_t* pixelAddress(int x, int y) const { return lockPixels_ + y * lockPitch_ + x * format_.pitch; }
+    // The locked pixel at (x, y); null when not locked or outside the surface.
+    uint8_t* lockedAt(int x, int y) const {
+        return lockedPixelAt(lockPixels_, lockPitch_, format_.pitch, bounds_.right, bounds_.bottom, x, y);
+    }
     void fill(const gxRect& r, uint32_t pixel);
     void plotLocked(int x, int y, uint32_t argb);
     void buildBitMask();

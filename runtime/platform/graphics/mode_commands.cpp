@@ -1,16 +1,11 @@
 // Graphics modes, presentation and gamma.
-#include <cmath>
-
-#include "shared/run/errors.h"
 #include "runtime/platform/graphics/engine3d_hooks.h"
-#include "runtime/platform/graphics/graphics_state.h"
-#include "runtime/platform/graphics/gxcanvas.h"
-#include "runtime/platform/graphics/gxgraphics.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
+#include "runtime/platform/graphics/graphics2d_binding.h"
 #include "shared/run/command_thunk.h"
 
 namespace {
 
+using Cmd = MainGraphics2DCommands;
 GraphicsState& g = graphicsState;
 
 void graphics(int width, int height, int depth, int mode) {
@@ -67,49 +62,9 @@ int scanLine() {
     return g.gfx->getScanLine();
 }
 
-void idleOrEnd() {
-    if (!activeGxRuntime->idle()) runtimeEndQuietly();
-}
-
 void vWait(int) {
     g.gfx->vwait();
-    idleOrEnd();
-}
-
-void flip(int vwait) {
-    g.gfx->flip(vwait != 0);
-    idleOrEnd();
-}
-
-float clampGamma(float v) {
-    if (!(v >= 0)) return 0;
-    return v > 255 ? 255 : v;
-}
-
-void setGamma(int r, int gr, int b, float dr, float dg, float db) {
-    g.gfx->setGamma(r, gr, b, clampGamma(dr), clampGamma(dg), clampGamma(db));
-}
-
-void updateGamma(int calibrate) {
-    g.gfx->updateGamma(calibrate != 0);
-}
-
-float gammaRed(int i) {
-    float r, gr, b;
-    g.gfx->getGamma(i, i, i, &r, &gr, &b);
-    return r;
-}
-
-float gammaGreen(int i) {
-    float r, gr, b;
-    g.gfx->getGamma(i, i, i, &r, &gr, &b);
-    return gr;
-}
-
-float gammaBlue(int i) {
-    float r, gr, b;
-    g.gfx->getGamma(i, i, i, &r, &gr, &b);
-    return b;
+    MainGraphics2D::presented();
 }
 
 }  // namespace
@@ -120,14 +75,14 @@ void linkModeCommands(SymbolAdder add) {
     registerCommand<graphics>(add, "Graphics%width%height%depth=0%mode=0");
     registerCommand<graphics3D>(add, "Graphics3D%width%height%depth=0%mode=0");
     registerCommand<endGraphics>(add, "EndGraphics");
-    registerCommand<setGamma>(add, "SetGamma%src_red%src_green%src_blue#dest_red#dest_green#dest_blue");
-    registerCommand<updateGamma>(add, "UpdateGamma%calibrate=0");
-    registerCommand<gammaRed>(add, "#GammaRed%red");
-    registerCommand<gammaGreen>(add, "#GammaGreen%green");
-    registerCommand<gammaBlue>(add, "#GammaBlue%blue");
+    registerCommand<Cmd::setGamma>(add, "SetGamma%src_red%src_green%src_blue#dest_red#dest_green#dest_blue");
+    registerCommand<Cmd::updateGamma>(add, "UpdateGamma%calibrate=0");
+    registerCommand<Cmd::gamma<0>>(add, "#GammaRed%red");
+    registerCommand<Cmd::gamma<1>>(add, "#GammaGreen%green");
+    registerCommand<Cmd::gamma<2>>(add, "#GammaBlue%blue");
     registerCommand<scanLine>(add, "%ScanLine");
     registerCommand<vWait>(add, "VWait%frames=1");
-    registerCommand<flip>(add, "Flip%vwait=1");
+    registerCommand<Cmd::flip>(add, "Flip%vwait=1");
     registerCommand<graphicsWidth>(add, "%GraphicsWidth");
     registerCommand<graphicsHeight>(add, "%GraphicsHeight");
     registerCommand<graphicsDepth>(add, "%GraphicsDepth");
