@@ -38,7 +38,8 @@ public:
     bool startup() override {
         joysticks.clear();
         joystickSubsystem = std::make_unique<host::JoystickSubsystem>();
-        if (joystickSubsystem->ok()) joysticks = openJoysticks(host::openAttachedJoysticks(), {16}, kMaxJoysticks);
+        if (joystickSubsystem->ok())
+            joysticks = openJoysticks(host::openAttachedJoysticks(), {.buttons = 16, .beforeReacquire = {}}, kMaxJoysticks);
         return true;
     }
     void shutdown() override {
