@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/e2e/io_test_support.h"
+#include "tests/support/checked_spawn.h"
 
 using namespace io_test;
 
@@ -59,7 +60,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         const std::string err = dir + "/stderr.txt";
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        if (checkedSpawn(&pid_, argv[0], &actions, argv, envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Machine() {

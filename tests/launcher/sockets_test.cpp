@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/launcher/launcher_program.h"
+#include "tests/support/checked_spawn.h"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ public:
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(path.c_str()), nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        if (checkedSpawn(&pid_, argv[0], &actions, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~PythonPeer() {

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+
+#include "tests/support/checked_spawn.h"
 
 extern char** environ;
 
@@ -49,7 +52,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     args.push_back(nullptr);
 
     pid_t pid;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    int rc = checkedSpawn(&pid, args[0], &actions, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -107,6 +110,7 @@ namespace {
 // process ends, so that thousands of runs do not fill the temporary folder.
 // A forked child that exits leaves them to its parent.
 struct TempDirs {
+    std::mutex mutex;  // tests make folders from several threads
     std::vector<std::string> made;
     pid_t owner = getpid();
     ~TempDirs() {
@@ -130,7 +134,9 @@ std::string makeTempDir() {
     std::string templ = std::string(base && *base ? base : "/tmp") + "/korvo-test-XXXXXX";
     char* dir = mkdtemp(templ.data());
     if (!dir) return std::string();
-    tempDirs().made.push_back(dir);
+    TempDirs& dirs = tempDirs();
+    std::lock_guard lock(dirs.mutex);
+    dirs.made.push_back(dir);
     return dir;
 }
 
