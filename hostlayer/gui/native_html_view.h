@@ -2,7 +2,9 @@
 // A web view (WebKitGTK, bound on first use like GTK). Without a display it
 // shows nothing and loads nothing. Script dialogs show as dialogs that the
 // message pump runs (hostlayer/gui/script_dialog_gtk.h). A web process that
-// stops answering, stuck in a script, is ended so that the view loads again.
+// stops answering, stuck in a script, is ended so that the view loads again,
+// and so is one that has not begun a requested load a minute after the request
+// (a process that never came up).
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +39,9 @@ private:
     std::string requestedUrl_;  // that load's URL (UTF-8) when Go asked for it
     bool restarted_ = false;    // that load started again after its web process ended
     bool restarting_ = false;   // that load not finished yet in its new process
+    unsigned startWatch_ = 0;   // the timer that ends a web process that never begins the load
+    void watchStart();
+    void stopWatchingStart();
     friend struct HtmlViewSignals;
 };
 

@@ -10,6 +10,13 @@
 #include "hostlayer/gui/script_dialog_gtk.h"
 
 namespace host::gui {
+namespace {
+
+// How long a requested load may go without beginning before its web process
+// counts as one that never came up; a slow, busy machine begins well within it.
+constexpr unsigned kLoadStartMs = 60000;
+
+}  // namespace
 
 struct HtmlViewSignals {
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -31,6 +38,7 @@ struct HtmlViewSignals {
         return TRUE;
     }
     static void loadChanged(WebKitWebView* web, WebKitLoadEvent event, NativeHtmlView* view) {
+        view->stopWatchingStart();
         if (event != WEBKIT_LOAD_FINISHED) return;
         view->requested_ = false;
         view->restarting_ = false;
@@ -57,9 +65,20 @@ struct HtmlViewSignals {
             view->restarted_ = true;
             view->restarting_ = true;
             webkit_web_view_load_uri(web, view->requestedUrl_.c_str());
+            view->watchStart();
         } else {
             view->requested_ = false;
         }
+    }
+    // A load that never began: its web process is ended, and the load starts
+    // again in a new one as after any other ending.
+    static gboolean loadNeverStarted(gpointer data) {
+        auto* view = static_cast<NativeHtmlView*>(data);
+        view->startWatch_ = 0;
+        view->restarting_ = false;
+        DefaultFpuControl fpu;
+        webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view->widget_));
+        return G_SOURCE_REMOVE;
     }
     static gboolean noContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                   NativeHtmlView*) {
@@ -92,6 +111,7 @@ std::unique_ptr<NativeHtmlView> NativeHtmlView::create(NativeParent* parent, boo
 }
 
 NativeHtmlView::~NativeHtmlView() {
+    stopWatchingStart();
     if (!widget_) return;
     DefaultFpuControl fpu;
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(widget_));
@@ -103,6 +123,17 @@ void NativeHtmlView::go(const std::string& url) {
     requested_ = true;
     requestedUrl_ = toUtf8(url);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget_), requestedUrl_.c_str());
+    watchStart();
+}
+
+void NativeHtmlView::watchStart() {
+    stopWatchingStart();
+    startWatch_ = g_timeout_add(kLoadStartMs, HtmlViewSignals::loadNeverStarted, this);
+}
+
+void NativeHtmlView::stopWatchingStart() {
+    if (startWatch_) g_source_remove(startWatch_);
+    startWatch_ = 0;
 }
 
 void NativeHtmlView::runScript(const std::string& script) {
@@ -120,6 +151,7 @@ bool NativeHtmlView::back() {
     requested_ = true;
     requestedUrl_.clear();
     webkit_web_view_go_back(web);
+    watchStart();
     return true;
 }
 
@@ -131,6 +163,7 @@ bool NativeHtmlView::forward() {
     requested_ = true;
     requestedUrl_.clear();
     webkit_web_view_go_forward(web);
+    watchStart();
     return true;
 }
 

@@ -2,7 +2,8 @@
 // record, a click on its link is cancelled and reported with the link's URL
 // (the program decides navigation), and Go, Back and Forward each complete.
 // A page's script dialogs are answered and their answers reach the page, and
-// a page stuck in an endless script does not stop the next one loading.
+// a page stuck in an endless script does not stop the next one loading, nor
+// does a web process that never comes up.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <future>
 #include <thread>
 
+#include <dirent.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,6 +28,26 @@ namespace {
 // The link is a red block at the page's top left.
 bool linkShown(const Shot& shot) {
     return shot.width >= 200 && shot.height >= 100 && shot.at(100, 50) == 0xFF0000;
+}
+
+// A web process started for the program whose environment holds `marker`;
+// 0 when there is none yet.
+pid_t webProcessWith(const std::string& marker) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    pid_t found = 0;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        const std::string base = std::string("/proc/") + entry->d_name;
+        if (readFile(base + "/cmdline").find("WebKitWebProcess") == std::string::npos) continue;
+        const std::string environment = readFile(base + "/environ");
+        if (environment.find(marker + '\0') == std::string::npos) continue;
+        found = pid;
+        break;
+    }
+    closedir(proc);
+    return found;
 }
 
 }  // namespace
@@ -116,4 +139,30 @@ TEST(HtmlViewWindow, ScriptDialogsAnswerAndStuckScriptsEnd) {
     EXPECT_FALSE(hasGlibComplaint(result.err)) << result.err;
     for (const auto& [name, text] : pages) std::remove((dir + name).c_str());
     rmdir(folder);
+}
+
+// The view's first web process is stopped as soon as it appears, so it never
+// begins a load (as a process stuck on its way up): the view ends it, and both
+// pages load in the next one.
+TEST(HtmlViewWindow, AWebProcessThatNeverComesUpIsReplaced) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/one.html") << "<html><body>one</body></html>";
+    const std::string one = "file://" + dir + "/one.html";
+    const std::string title = "KORVO_TEST_TITLE=Korvo web " + std::to_string(::getpid());
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1", title,
+                   "KORVO_TEST_PAGE=" + one};
+    options.timeoutMs = 600000;
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_html_pages")}, options); });
+    pid_t stopped = 0;
+    while (!stopped && run.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        stopped = webProcessWith(title);
+        if (stopped) kill(stopped, SIGSTOP);
+    }
+    const ProcessResult result = run.get();
+    if (stopped) kill(stopped, SIGKILL);
+    EXPECT_NE(stopped, 0) << "no web process appeared";
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "blank=0\ncurrent=about:blank\npage=0\ncurrent=" + one + "\n") << result.err;
 }

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -63,17 +65,29 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
         return result;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+    // What the program left behind (a helper process of its own) may hold
+    // its output open: once it has ended, its output is read for a moment more.
+    constexpr auto kOutputAfterExit = std::chrono::seconds(2);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
-    bool killed = false;
+    bool killed = false, ended = false;
+    int status = 0;
+    Clock::time_point endedAt;
     while (open > 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 && !killed) {
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            endedAt = Clock::now();
+        }
+        if (ended && Clock::now() - endedAt > kOutputAfterExit) break;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 && !killed && !ended) {
             kill(pid, SIGKILL);
             killed = true;
         }
-        if (poll(fds, 2, killed ? 1000 : static_cast<int>(left.count())) < 0) break;
+        const int wait = killed || ended ? 100 : static_cast<int>(std::min<long long>(left.count(), 200));
+        if (poll(fds, 2, wait) < 0 && errno != EINTR) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buf[4096];
@@ -89,8 +103,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     }
     for (pollfd& f : fds)
         if (f.fd >= 0) close(f.fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (!ended) waitpid(pid, &status, 0);
     if (inputPath != "/dev/null") unlink(inputPath.c_str());
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
