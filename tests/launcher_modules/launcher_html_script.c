@@ -3,26 +3,10 @@
  * their answers by a navigation, which the program cancels and prints;
  * "stuck.html" loads, then never finishes its script, nor does a script that
  * HtmlViewRun starts; after each, the next page still loads. */
-#include "korvo_launcher.h"
-
-static int view;
-
-/* The data of the view's next record; -1 after a long wait. */
-static int nextRecord(void) {
-    int deadline = _fmillisecs() + 240000;
-    while (_fmillisecs() < deadline) {
-        if (_fwaitevent(50) == 0x401 && _feventsource() == view) return _feventdata();
-    }
-    return -1;
-}
+#include "html_view_records.h"
 
 static void go(const char* page) {
     _fhtmlviewgo(view, __krStrConcat(R(_fgetenv(T("KORVO_TEST_PAGES"))), T(page)));
-}
-
-static void printLoaded(const char* label) {
-    printInt(label, nextRecord());
-    printText("current=", R(_fhtmlviewcurrenturl(view)));
 }
 
 void __MAIN(void) {
@@ -30,14 +14,14 @@ void __MAIN(void) {
     view = _fcreatehtmlview(0, 0, 320, 240, window, 2);
     printInt("blank=", nextRecord());
     go("ask.html");
-    printLoaded("ask=");
+    printRecord("ask=");
     printInt("answers=", nextRecord());
     printText("event=", R(_fhtmlvieweventurl(view)));
     go("stuck.html");
-    printLoaded("stuck=");
+    printRecord("stuck=");
     go("one.html");
-    printLoaded("one=");
+    printRecord("one=");
     _fhtmlviewrun(view, T("for (;;) {}"));
     go("two.html");
-    printLoaded("two=");
+    printRecord("two=");
 }

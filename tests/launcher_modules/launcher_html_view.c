@@ -2,24 +2,8 @@
  * page, a local page given by KORVO_TEST_PAGE, a link that the test clicks
  * (cancelled and reported), then Go, Back and Forward, each with its
  * completion record. */
-#include "korvo_launcher.h"
-
-static int view;
-
-/* The data of the view's next record; -1 after a long wait. */
-static int nextRecord(void) {
-    int deadline = _fmillisecs() + 90000;
-    while (_fmillisecs() < deadline) {
-        if (_fwaitevent(50) == 0x401 && _feventsource() == view) return _feventdata();
-    }
-    return -1;
-}
-
-static void printRecord(const char* label) {
-    int data = nextRecord();
-    printInt(label, data);
-    printText("current=", R(_fhtmlviewcurrenturl(view)));
-}
+#define RECORD_WAIT_MS 90000
+#include "html_view_records.h"
 
 void __MAIN(void) {
     KRString* title = R(_fgetenv(T("KORVO_TEST_TITLE")));
