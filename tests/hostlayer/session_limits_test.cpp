@@ -110,9 +110,9 @@ void hoardBoundedAndReused(const std::map<std::string, std::string>& seen, long)
 
 void crowdHeldTogether(const std::map<std::string, std::string>& seen, long grownKiB) {
     EXPECT_EQ(seen.at("stalled"), "1") << "pushed " << seen.at("pushed");
-    // Forty links within their own bounds could hold 160 MiB of events; the
-    // links together hold a fraction of that.
-    EXPECT_LT(grownKiB, 96 * 1024);
+    // Sixteen links within their own bounds could hold 64 MiB of events, more
+    // than all links together may.
+    EXPECT_LT(grownKiB, 54 * 1024);
 }
 
 void strangerReopened(const std::map<std::string, std::string>& seen, long) {

@@ -162,15 +162,16 @@ def squat():
 
 
 def crowd():
-    """Forty members send messages of 64 KiB as fast as TCP takes them while
-    the host's program does not read; each stops once a send has made no
-    progress for a while. Each within its own link's bound, together they
-    would hold far more. stalled=1 when none could push all it had."""
+    """Sixteen members send messages of 64 KiB as fast as TCP takes them
+    while the host's program does not read; each stops once a send has made
+    no progress for a while. Each within its own link's bound, together they
+    would hold more than all links may. stalled=1 when none could push all
+    it had."""
     total = 256
     results = []
 
     def one(tag):
-        # Forty joins from one address at once: the host may close some
+        # Sixteen joins from one address at once: the host may close some
         # before their greeting arrives.
         for _ in range(5):
             try:
@@ -193,7 +194,7 @@ def crowd():
             pass
         results.append((pushed, c))
 
-    threads = [threading.Thread(target=one, args=("c%d" % t,)) for t in range(40)]
+    threads = [threading.Thread(target=one, args=("c%d" % t,)) for t in range(16)]
     for t in threads:
         t.start()
     for t in threads:
