@@ -1,6 +1,7 @@
 """A hostile machine that tries to take a session host down within the rules
 of the frame format: it floods, squats on connections, churns machine
-numbers or hoards player ids. It touches READY_FILE once its attack is in
+numbers or player ids, hoards or forges player ids, or falls silent. It
+touches READY_FILE once its attack is in
 place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
