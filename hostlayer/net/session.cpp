@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "hostlayer/net/session_link.h"
+#include "hostlayer/net/session_players.h"
 #include "hostlayer/net/sockets.h"
 
 namespace host::net {
@@ -26,28 +27,29 @@ using wire::Frame;
 namespace {
 
 // A player id is the issuing host's machine number in the top 12 bits and a
-// count below: ids from different hosts never meet, so an id is never issued
-// twice in a session, even across a change of host.
-constexpr int kCounterBits = 20;
-constexpr uint32_t kMaxCounter = (1u << kCounterBits) - 2;  // never 0xFFFFFFFF
+// count below: ids from different hosts never meet, and a host issues an id
+// again only after the session has seen its player go.
+constexpr int kCounterBits = IdPool::kCounterBits;
 constexpr uint32_t kMaxMachine = (1u << (32 - kCounterBits)) - 1;
+// Connections that have not greeted yet, in all and from one address.
 constexpr size_t kMaxUnverifiedLinks = 32;
+constexpr size_t kMaxUnverifiedPerAddress = 4;
+constexpr int kMaxAcceptsPerTurn = 64;
 // Ids a machine may hold between the host's grant and its announcement; a
 // program asks for one player at a time.
 constexpr size_t kMaxUnusedIds = 16;
-// What an event costs beyond its bytes, so that floods of empty messages
-// also fill an inbox.
-constexpr size_t kEventOverhead = 64;
+// Players (and unannounced grants) one machine may hold.
+constexpr size_t kMaxPlayersPerMachine = 256;
+// Players of a machine that may have gone within one time-out before the
+// host grants that machine no more ids: a bound on how fast it churns them.
+constexpr size_t kMaxChurn = 64;
+// Players and grants of the members that a Welcome lists for a joiner: the
+// list must fit in one frame.
+constexpr size_t kMaxListed = 100000;
 
 struct Member {
     uint32_t ip = 0;
     int port = 0;
-};
-
-struct Player {
-    uint32_t id;
-    uint32_t owner;
-    std::string name;
 };
 
 // An event waiting for the program, and the inbox of the link it came from.
@@ -78,11 +80,13 @@ public:
     void sendTo(Link& link, Frame type, const std::string& payload = {});
     void broadcast(Frame type, const std::string& payload);
     std::string playersOf(uint32_t machine) const;
-    uint32_t issueId();
-    size_t unusedIdsOf(uint32_t machine) const;
+    uint32_t grantTo(uint32_t machine);
+    void playerGone(uint32_t id, uint32_t owner);
     void deliver(SessionEvent event, Link* from = nullptr);
     void addPlayer(uint32_t id, uint32_t owner, const std::string& name, Link* from = nullptr);
-    const Player* findPlayer(uint32_t id) const;
+    enum class Verdict { Accept, Known, Wait, Refuse };
+    Verdict judgeAnnouncement(uint32_t id, uint32_t from) const;
+    bool settleAwaiting(Link& link);
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
     void admit(Link& link, int listenPort);
@@ -99,6 +103,7 @@ public:
     void run();
     void serveSearches();
     void acceptLinks();
+    bool makeRoomFor(uint32_t ip);
     void pruneLinks(Clock::time_point now);
 
     SessionSettings settings;
@@ -115,17 +120,20 @@ public:
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::unique_ptr<Link>> links;
+    std::shared_ptr<InboxPool> inboxes = std::make_shared<InboxPool>();
     std::map<uint32_t, Member> members;  // the other machines, by join order
-    std::vector<Player> players;         // in the order they became known
+    PlayerTable players;
     std::deque<Queued> events;
     uint32_t nextMachine = 2;
     // Numbers of machines that left while this one was host, oldest first.
     // Such a machine never was host (a host stays host until it leaves), so
     // no player id carries its number and the number can serve again.
     std::deque<uint32_t> freedMachines;
-    uint32_t nextCounter = 1;
-    std::map<uint32_t, uint32_t> issued;  // ids this host gave out, not yet announced -> machine
-    std::vector<uint32_t> freedIds;       // ids given to machines that left without announcing them
+    std::optional<IdPool> ids;  // while this machine is host
+    Grants granted;             // ids granted and not yet announced, as the host tells
+    // Whether the host tells its members of every grant (always, unless it
+    // is an older peer): announcements are then taken only as granted.
+    bool hostConfirms = true;
     std::map<uint32_t, std::string> pending;  // player requests waiting for the host
     std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
     uint32_t nextToken = 1;
@@ -215,29 +223,44 @@ void Session::State::broadcast(Frame type, const std::string& payload) {
 
 std::string Session::State::playersOf(uint32_t machine) const {
     wire::Writer w;
-    uint32_t count = 0;
-    for (const Player& p : players) count += p.owner == machine;
-    w.u32(machine).u32(count);
-    for (const Player& p : players) {
-        if (p.owner == machine) w.u32(p.id).name(p.name);
-    }
+    const std::vector<const Player*> own = players.ownedBy(machine);
+    w.u32(machine).u32(static_cast<uint32_t>(own.size()));
+    for (const Player* p : own) w.u32(p->id).name(p->name);
     return w.data();
 }
 
-uint32_t Session::State::issueId() {
-    if (!freedIds.empty()) {
-        const uint32_t id = freedIds.back();
-        freedIds.pop_back();
+uint32_t Session::State::grantTo(uint32_t machine) {
+    if (!ids || hostMachine != self) return 0;
+    const auto now = Clock::now();
+    if (machine == self) {
+        if (players.countOf(self) >= kMaxPlayersPerMachine) return 0;
+        const uint32_t id = ids->take(now);
+        // An id again in use that another host issued: the members take it
+        // as this host's only when told.
+        if (id && id >> kCounterBits != self) {
+            wire::Writer w;
+            w.u32(id).u32(self);
+            broadcast(Frame::PlayerGranted, w.data());
+        }
         return id;
     }
-    if (nextCounter > kMaxCounter) return 0;
-    return self << kCounterBits | nextCounter++;
+    const size_t unused = granted.countOf(machine);
+    if (unused >= kMaxUnusedIds || players.countOf(machine) + unused >= kMaxPlayersPerMachine ||
+        ids->restingOf(machine, now) >= kMaxChurn || players.size() - players.countOf(self) + granted.size() >= kMaxListed)
+        return 0;
+    const uint32_t id = ids->take(now);
+    if (!id) return 0;
+    granted.grant(id, machine);
+    // Every member hears of the grant before the grantee can announce it.
+    wire::Writer w;
+    w.u32(id).u32(machine);
+    broadcast(Frame::PlayerGranted, w.data());
+    return id;
 }
 
-size_t Session::State::unusedIdsOf(uint32_t machine) const {
-    size_t n = 0;
-    for (const auto& [id, owner] : issued) n += owner == machine;
-    return n;
+void Session::State::playerGone(uint32_t id, uint32_t owner) {
+    players.remove(id);
+    if (ids && hostMachine == self) ids->retire(id, owner, Clock::now());
 }
 
 void Session::State::deliver(SessionEvent event, Link* from) {
@@ -251,15 +274,48 @@ void Session::State::deliver(SessionEvent event, Link* from) {
 }
 
 void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& playerName, Link* from) {
-    players.push_back({id, owner, playerName});
+    players.add(id, owner, playerName);
     if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}}, from);
 }
 
-const Player* Session::State::findPlayer(uint32_t id) const {
-    for (const Player& p : players) {
-        if (p.id == id) return &p;
+Session::State::Verdict Session::State::judgeAnnouncement(uint32_t id, uint32_t from) const {
+    if (!validId(id)) return Verdict::Refuse;
+    if (const Player* p = players.find(id)) {
+        if (p->owner == from) return Verdict::Known;
+        // The host issued the id again: its former owner's leave may still be on its way here.
+        return hostMachine == self ? Verdict::Refuse : Verdict::Wait;
     }
-    return nullptr;
+    if (players.countOf(from) >= kMaxPlayersPerMachine) return Verdict::Refuse;
+    // An older host tells nobody of its grants: its members take announcements on trust.
+    if (!hostConfirms) return Verdict::Accept;
+    if (auto holder = granted.holder(id); holder && *holder == from) return Verdict::Accept;
+    // The host's own players, from its own range.
+    if (id >> kCounterBits == from && from == hostMachine) return Verdict::Accept;
+    // The host knows every grant it made; a member may not have heard of one yet.
+    return hostMachine == self ? Verdict::Refuse : Verdict::Wait;
+}
+
+bool Session::State::settleAwaiting(Link& link) {
+    while (!link.awaiting.empty()) {
+        const Link::Announced& a = link.awaiting.front();
+        switch (judgeAnnouncement(a.id, link.machine)) {
+            case Verdict::Accept:
+                granted.erase(a.id);
+                addPlayer(a.id, link.machine, a.name, &link);
+                break;
+            case Verdict::Known:
+                break;
+            case Verdict::Refuse:
+                return false;
+            case Verdict::Wait:
+                // Not granted to this machine within a time-out: it announced
+                // an id that is not its own.
+                return Clock::now() - link.awaitingSince <= timeout;
+        }
+        link.awaiting.pop_front();
+        link.awaitingSince = Clock::now();
+    }
+    return true;
 }
 
 void Session::State::admit(Link& link, int port) {
@@ -278,6 +334,14 @@ void Session::State::admit(Link& link, int port) {
     wire::Writer welcome;
     welcome.u32(machine).u32(self).u32(static_cast<uint32_t>(members.size()));
     for (const auto& [m, member] : members) welcome.u32(m).u32(member.ip).u16(static_cast<uint16_t>(member.port));
+    // Whom every id of another member belongs to, granted or announced, so
+    // that the joiner takes the members' players only as this host knows them.
+    const std::vector<const Player*> all = players.inOrder();
+    welcome.u32(static_cast<uint32_t>(granted.size() + all.size() - players.countOf(self)));
+    for (const auto& [id, holder] : granted.all()) welcome.u32(id).u32(holder);
+    for (const Player* p : all) {
+        if (p->owner != self) welcome.u32(p->id).u32(p->owner);
+    }
     members[machine] = {link.peerIp, port};
     link.machine = machine;
     link.lastHeard = Clock::now();
@@ -319,7 +383,9 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
                 return false;
             auto it = members.find(machine);
             if (it == members.end()) {
-                // The host's word about this machine may still be on its way.
+                // The host's word about this machine may still be on its way;
+                // the host itself admitted every machine there is.
+                if (hostMachine == self) return false;
                 link.claimed = machine;
                 return true;
             }
@@ -374,8 +440,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t token = r.u32();
             const std::string playerName = r.name();
             if (!r.ok()) return false;
-            uint32_t id = 0;
-            if (hostMachine == self && unusedIdsOf(from) < kMaxUnusedIds && (id = issueId())) issued[id] = from;
+            const uint32_t id = grantTo(from);
             wire::Writer w;
             w.u32(token).u32(id);
             sendTo(link, Frame::PlayerAssigned, w.data());
@@ -387,7 +452,15 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             if (!fromHost || !r.ok()) return false;
             auto it = pending.find(token);
             if (it == pending.end()) return true;
-            if (id && (!validId(id) || findPlayer(id))) return false;
+            if (id && !validId(id)) return false;
+            granted.erase(id);
+            if (id && players.find(id)) {
+                // The host has seen its former owner's player go; this
+                // machine has not heard of that yet.
+                const uint32_t stale = id;
+                players.remove(stale);
+                deliver({SessionEvent::Kind::PlayerDestroyed, stale, {}, {}});
+            }
             if (id) {
                 addPlayer(id, self, it->second);
                 wire::Writer w;
@@ -403,23 +476,29 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t id = r.u32();
             const std::string playerName = r.name();
             if (!r.ok() || !validId(id)) return false;
-            if (const Player* p = findPlayer(id)) return p->owner == from;
-            // Ids this host issued must go to the machine it issued them to.
-            if (id >> kCounterBits == self) {
-                auto it = issued.find(id);
-                if (it == issued.end() || it->second != from) return false;
-                issued.erase(it);
-            }
-            addPlayer(id, from, playerName, &link);
+            // Taken only as the host granted it; until the host's word has
+            // come, this link waits.
+            if (link.awaiting.empty()) link.awaitingSince = Clock::now();
+            link.awaiting.push_back({id, playerName});
+            return settleAwaiting(link);
+        }
+        case Frame::PlayerGranted: {
+            const uint32_t id = r.u32();
+            const uint32_t machine = r.u32();
+            if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
+            // The host's successor may grant before this machine has noticed
+            // the host's end; anyone else's word does not count.
+            if (!fromHost && from != successorOf(hostMachine)) return true;
+            if (machine != self) granted.grant(id, machine);
             return true;
         }
         case Frame::PlayerDestroyed: {
             const uint32_t id = r.u32();
             if (!r.ok()) return false;
-            const Player* p = findPlayer(id);
+            const Player* p = players.find(id);
             if (!p) return true;
             if (p->owner != from) return false;
-            std::erase_if(players, [&](const Player& q) { return q.id == id; });
+            playerGone(id, from);
             deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}}, &link);
             return true;
         }
@@ -427,17 +506,17 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t sender = r.u32();
             const uint32_t to = r.u32();
             if (!r.ok()) return false;
-            const Player* p = findPlayer(sender);
+            const Player* p = players.find(sender);
             if (!p || p->owner != from) return false;
             if (to != 0) {
-                const Player* q = findPlayer(to);
+                const Player* q = players.find(to);
                 if (!q || q->owner != self) return true;
             }
             deliver({SessionEvent::Kind::Message, sender, {}, r.rest()}, &link);
             return true;
         }
         default:
-            return static_cast<uint8_t>(type) > static_cast<uint8_t>(Frame::Refused);
+            return static_cast<uint8_t>(type) > static_cast<uint8_t>(Frame::PlayerGranted);
     }
 }
 
@@ -452,21 +531,18 @@ void Session::State::dropMachine(uint32_t machine) {
     }
     const bool known = members.erase(machine) > 0;
     const bool wasHost = machine == hostMachine;
-    for (auto it = issued.begin(); it != issued.end();) {
-        if (it->second != machine) {
-            ++it;
-            continue;
-        }
-        // Never announced, so no one else knows these ids.
-        freedIds.push_back(it->first);
-        it = issued.erase(it);
+    // Never announced, so no player has these ids: a host issues them again
+    // at once (members hear of the new grant, which replaces the old).
+    for (uint32_t id : granted.dropMachine(machine)) {
+        if (ids && hostMachine == self) ids->giveBack(id);
     }
-    std::vector<uint32_t> gone;
-    for (const Player& p : players) {
-        if (p.owner == machine) gone.push_back(p.id);
+    const std::vector<uint32_t> gone = players.removeOwner(machine);
+    for (uint32_t id : gone) {
+        // Players that went with their machine do not count as its churn: its
+        // number may serve a newcomer.
+        if (ids && hostMachine == self) ids->retire(id, 0, Clock::now());
+        deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
     }
-    std::erase_if(players, [&](const Player& p) { return p.owner == machine; });
-    for (uint32_t id : gone) deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
     if (!known) return;
     if (!wasHost && hostMachine == self) freedMachines.push_back(machine);
     if (machine == hostMachine) {
@@ -506,6 +582,7 @@ void Session::State::becomeHost() {
     for (auto& l : links) {
         if (l->machine) nextMachine = std::max(nextMachine, l->machine + 1);
     }
+    ids.emplace(self, timeout);
     searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
     deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
     grantPending();
@@ -513,7 +590,7 @@ void Session::State::becomeHost() {
 
 void Session::State::grantPending() {
     for (const auto& [token, playerName] : pending) {
-        const uint32_t id = issueId();
+        const uint32_t id = grantTo(self);
         if (id) {
             addPlayer(id, self, playerName);
             wire::Writer w;
@@ -540,9 +617,12 @@ bool Session::State::processFrames(Link& link, bool ended) {
     Frame type;
     std::string payload;
     for (;;) {
+        // Announcements waiting for the host's word hold back what follows them.
+        if (!settleAwaiting(link)) return false;
+        if (!link.awaiting.empty()) return true;
         // A full inbox leaves the rest for later, unless the stream ended:
         // what is left of it then is bounded by one read.
-        if (link.inbox->full() && !ended) return true;
+        if (link.held() && !ended) return true;
         switch (link.nextFrame(type, payload)) {
             case Link::Next::None:
                 return true;
@@ -569,27 +649,57 @@ void Session::State::serveSearches() {
 }
 
 void Session::State::acceptLinks() {
-    for (;;) {
+    for (int n = 0; n < kMaxAcceptsPerTurn; ++n) {
         const int fd = acceptTcp(listener);
         if (fd < 0) return;
-        size_t unverified = 0;
-        for (auto& l : links) unverified += !l->machine;
         uint32_t ip;
         int port;
-        if (unverified >= kMaxUnverifiedLinks || !peerAddress(fd, ip, port)) {
+        if (!peerAddress(fd, ip, port) || !makeRoomFor(ip)) {
             closeSocket(fd, true);
             continue;
         }
         setNonBlocking(fd);
-        links.push_back(std::make_unique<Link>(fd, ip));
+        links.push_back(std::make_unique<Link>(fd, ip, inboxes));
     }
+}
+
+bool Session::State::makeRoomFor(uint32_t ip) {
+    auto count = [&] {
+        std::pair<size_t, size_t> n{0, 0};  // in all, from `ip`
+        for (auto& l : links) {
+            if (l->dead || l->machine) continue;
+            ++n.first;
+            n.second += l->peerIp == ip;
+        }
+        return n;
+    };
+    std::pair<size_t, size_t> n = count();
+    if (n.first < kMaxUnverifiedLinks && n.second < kMaxUnverifiedPerAddress) return true;
+    // A greeting that has arrived wins over links that have not greeted:
+    // take what waits on them first.
+    for (auto& l : links) {
+        if (!l->dead && !l->machine && !l->claimed) serveLink(*l, POLLIN);
+    }
+    n = count();
+    const bool perAddress = n.second >= kMaxUnverifiedPerAddress;
+    if (n.first < kMaxUnverifiedLinks && !perAddress) return true;
+    // The oldest link that has not greeted (from this address, when it is
+    // that address's bound) makes room; one that greeted and waits for the
+    // host's word on its machine keeps its place.
+    for (auto& l : links) {
+        if (l->dead || l->machine || l->claimed || (perAddress && l->peerIp != ip)) continue;
+        l->abort();
+        return true;
+    }
+    return false;
 }
 
 void Session::State::pruneLinks(Clock::time_point now) {
     size_t members = 0, silentMembers = 0;
     for (auto& l : links) {
-        // A link left unread for a full inbox is not silent: its frames wait.
-        if (l->inbox->full()) l->lastHeard = now;
+        // A link left unread for a full inbox, or for the host's word, is
+        // not silent: its frames wait.
+        if (l->held() || !l->awaiting.empty()) l->lastHeard = now;
         // An unverified link's time runs from its connect: it has until the
         // time-out to greet, whatever it sends.
         const bool silent = now - l->lastHeard > timeout;
@@ -599,8 +709,9 @@ void Session::State::pruneLinks(Clock::time_point now) {
         }
         if (silent || (l->closing && l->out.empty())) l->dead = true;
     }
-    // Every other machine fell silent at once: this one is cut off.
-    if (members > 0 && silentMembers == members) loseSession();
+    // A member that hears no one at all is cut off. A host is never cut off
+    // by its members: it drops the silent ones and stays host, alone if need be.
+    if (members > 0 && silentMembers == members && hostMachine != self) loseSession();
     // Dropping a machine can mark more links dead (a new host tells the rest).
     for (bool again = true; again;) {
         again = false;
@@ -618,15 +729,19 @@ void Session::State::pruneLinks(Clock::time_point now) {
 
 void Session::State::serveLink(Link& link, short revents) {
     if (link.dead) return;
-    if (link.inbox->full()) {
+    const bool failed = revents & (POLLHUP | POLLERR);
+    if (link.held()) {
         // Not read until the program catches up; a failed socket still ends it.
-        if (revents & (POLLHUP | POLLERR)) link.dead = true;
+        if (failed) link.dead = true;
         return;
     }
     try {
-        const bool open = !(revents & (POLLIN | POLLHUP | POLLERR)) || link.readAvailable();
+        // A link waiting for the host's word is not read until it has come.
+        const bool read = link.awaiting.empty() && (revents & (POLLIN | POLLHUP | POLLERR));
+        const bool open = !read || link.readAvailable();
         // Frames left over when an inbox filled are taken up again here.
         if (!processFrames(link, !open) || !open) link.dead = true;
+        if (failed && !link.awaiting.empty()) link.dead = true;
     } catch (const std::bad_alloc&) {
         // No room for what this peer sent: drop the peer, not the machine.
         link.in = {};
@@ -647,7 +762,7 @@ void Session::State::run() {
         fds.push_back({lost ? -1 : listener, POLLIN, 0});
         fds.push_back({searchSocket, POLLIN, 0});
         for (auto& l : links) {
-            const short in = l->inbox->full() ? 0 : POLLIN;
+            const short in = l->held() || !l->awaiting.empty() ? 0 : POLLIN;
             fds.push_back({l->fd, static_cast<short>(in | (l->out.empty() ? 0 : POLLOUT)), 0});
             polled.push_back(l.get());
         }
@@ -668,6 +783,10 @@ void Session::State::run() {
         if (fds[1].revents && !lost) acceptLinks();
         if (searchSocket >= 0 && fds[2].fd == searchSocket && fds[2].revents) serveSearches();
         for (size_t i = 0; i < polled.size(); ++i) serveLink(*polled[i], fds[i + 3].revents);
+        // A grant heard this turn may settle what another link announced.
+        for (auto& l : links) {
+            if (!l->awaiting.empty()) serveLink(*l, 0);
+        }
         if (now >= nextBeat && !lost) {
             broadcast(Frame::Heartbeat, {});
             nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
@@ -688,6 +807,7 @@ std::unique_ptr<Session> Session::host(const std::string& name, const SessionSet
     s->name = name;
     s->instance = randomInstanceId();
     s->self = s->hostMachine = 1;
+    s->ids.emplace(s->self, s->timeout);
     if (!s->openListener()) return nullptr;
     s->searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
     if (s->searchSocket < 0) return nullptr;
@@ -703,7 +823,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     const auto deadline = Clock::now() + s->timeout;
     const int fd = connectTcpFrom(settings.localAddress, found.ip, found.port, settings.peerTimeoutMs);
     if (fd < 0) return nullptr;
-    auto host = std::make_unique<Link>(fd, found.ip);
+    auto host = std::make_unique<Link>(fd, found.ip, s->inboxes);
     wire::Writer join;
     join.id(found.instance).u16(static_cast<uint16_t>(s->listenPort));
     s->sendTo(*host, Frame::Join, join.data());
@@ -730,6 +850,20 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         others.push_back(k);
     }
     if (!welcome.ok()) return nullptr;
+    // A host that lists what its members hold tells of every grant; an older
+    // one lists nothing.
+    s->hostConfirms = !welcome.atEnd();
+    if (s->hostConfirms) {
+        const uint32_t listed = welcome.u32();
+        if (listed > kMaxListed) return nullptr;
+        for (uint32_t i = 0; i < listed; ++i) {
+            const uint32_t id = welcome.u32();
+            const uint32_t holder = welcome.u32();
+            if (!validId(id) || holder == 0 || holder > kMaxMachine) return nullptr;
+            s->granted.grant(id, holder);
+        }
+        if (!welcome.ok()) return nullptr;
+    }
     host->machine = s->hostMachine;
     // Each machine first tells a newcomer about its own players.
     auto takePlayers = [&](Link& link) {
@@ -740,14 +874,22 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         const uint32_t machine = r.u32();
         const uint32_t n = r.u32();
         if (!r.ok() || machine != link.machine) return false;
+        link.awaitingSince = Clock::now();
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t id = r.u32();
             std::string playerName = r.name();
-            if (!r.ok() || !validId(id) || s->findPlayer(id)) return false;
-            s->addPlayer(id, machine, playerName);
+            if (!r.ok() || !validId(id)) return false;
+            // The host's own players are as it says; the others' as the host
+            // granted them, once it has said so.
+            if (machine == s->hostMachine) {
+                if (s->players.find(id)) return false;
+                s->addPlayer(id, machine, playerName);
+            } else {
+                link.awaiting.push_back({id, playerName});
+            }
         }
         link.lastHeard = Clock::now();
-        return true;
+        return s->settleAwaiting(link);
     };
     if (!takePlayers(*host)) return nullptr;
     s->members[s->hostMachine] = {found.ip, found.port};
@@ -756,7 +898,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         if (k.machine == s->self || k.machine == s->hostMachine || k.machine == 0) continue;
         const int peer = connectTcpFrom(settings.localAddress, k.member.ip, k.member.port, settings.peerTimeoutMs);
         if (peer < 0) continue;
-        auto link = std::make_unique<Link>(peer, k.member.ip);
+        auto link = std::make_unique<Link>(peer, k.member.ip, s->inboxes);
         link->machine = k.machine;
         wire::Writer hello;
         hello.id(found.instance).u32(s->self);
@@ -772,7 +914,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
 std::vector<SessionPlayer> Session::players() const {
     std::lock_guard lock(state_->mutex);
     std::vector<SessionPlayer> list;
-    for (const Player& p : state_->players) list.push_back({p.id, p.name, p.owner == state_->self});
+    for (const Player* p : state_->players.inOrder()) list.push_back({p->id, p->name, p->owner == state_->self});
     return list;
 }
 
@@ -781,7 +923,7 @@ uint32_t Session::createPlayer(const std::string& name) {
     std::unique_lock lock(s.mutex);
     if (s.lost) return 0;
     if (s.hostMachine == s.self) {
-        const uint32_t id = s.issueId();
+        const uint32_t id = s.grantTo(s.self);
         if (!id) return 0;
         s.addPlayer(id, s.self, name);
         wire::Writer w;
@@ -811,9 +953,9 @@ void Session::destroyPlayer(uint32_t id) {
     State& s = *state_;
     {
         std::lock_guard lock(s.mutex);
-        const Player* p = s.findPlayer(id);
+        const Player* p = s.players.find(id);
         if (!p || p->owner != s.self) return;
-        std::erase_if(s.players, [&](const Player& q) { return q.id == id; });
+        s.playerGone(id, s.self);
         wire::Writer w;
         w.u32(id);
         s.broadcast(Frame::PlayerDestroyed, w.data());
@@ -827,14 +969,14 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
     {
         std::lock_guard lock(s.mutex);
         if (s.lost) return false;
-        const Player* sender = s.findPlayer(from);
+        const Player* sender = s.players.find(from);
         if (!sender || sender->owner != s.self) return false;
         wire::Writer w;
         w.u32(from).u32(to).bytes(data.data(), data.size());
         if (to == 0) {
             s.broadcast(Frame::Message, w.data());
         } else {
-            const Player* receiver = s.findPlayer(to);
+            const Player* receiver = s.players.find(to);
             if (!receiver) return false;
             if (receiver->owner != s.self) {
                 Link* link = s.linkOf(receiver->owner);

@@ -16,6 +16,9 @@ constexpr size_t kReadPerTurn = 256u << 10;
 // room for a burst of small messages.
 constexpr size_t kMaxInboxBytes = 4u << 20;
 constexpr size_t kMaxInboxCount = 8192;
+// All links together, and what each may keep while they are past it.
+constexpr size_t kMaxPoolBytes = 32u << 20;
+constexpr size_t kPoolReserve = 64u << 10;
 
 }  // namespace
 
@@ -23,17 +26,43 @@ void Inbox::add(size_t bytes) {
     bytes_ += bytes;
     ++count_;
     if (bytes_ >= kMaxInboxBytes || count_ >= kMaxInboxCount) full_ = true;
+    pool_->bytes += bytes;
+    if (pool_->bytes >= kMaxPoolBytes) pool_->full = true;
 }
 
 bool Inbox::take(size_t bytes) {
     bytes_ -= bytes;
     --count_;
-    if (!full_ || bytes_ > kMaxInboxBytes / 2 || count_ > kMaxInboxCount / 2) return false;
-    full_ = false;
-    return true;
+    pool_->bytes -= bytes;
+    bool reopened = false;
+    if (pool_->full && pool_->bytes <= kMaxPoolBytes / 2) {
+        pool_->full = false;
+        reopened = true;
+    }
+    if (full_ && bytes_ <= kMaxInboxBytes / 2 && count_ <= kMaxInboxCount / 2) {
+        full_ = false;
+        reopened = true;
+    }
+    return reopened;
 }
 
-Link::Link(int fd, uint32_t peerIp) : fd(fd), peerIp(peerIp), lastHeard(Clock::now()) {}
+bool Inbox::full() const {
+    return full_ || (pool_->full && bytes_ >= kPoolReserve);
+}
+
+bool Inbox::admits(size_t bytes) const {
+    return !full() && (!pool_->full || bytes_ + bytes <= kPoolReserve);
+}
+
+Link::Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool)
+    : fd(fd), peerIp(peerIp), lastHeard(Clock::now()), inbox(std::make_shared<Inbox>(std::move(pool))) {}
+
+bool Link::held() const {
+    if (inbox->full()) return true;
+    wire::Header h;
+    const bool next = wire::readHeader(in, h) == wire::HeaderCheck::Good;
+    return !inbox->admits(next ? h.length + kEventOverhead : 0);
+}
 
 Link::~Link() {
     closeSocket(fd, false);

@@ -3,6 +3,7 @@
 // handled, what waits to be written, and who is at the other end.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -10,18 +11,36 @@
 
 namespace host::net {
 
+// What an event costs beyond its bytes, so that floods of empty messages
+// also fill an inbox.
+constexpr size_t kEventOverhead = 64;
+
+// What all links of a session together have handed to the program and the
+// program has not taken yet: many members that each stay within their own
+// bound must not grow this machine without limit either.
+struct InboxPool {
+    size_t bytes = 0;
+    bool full = false;
+};
+
 // What a link has handed to the program that the program has not taken yet.
 // Past its bound the link is not read, so the sender's TCP waits, until the
 // program has taken half of it: a member that sends faster than the program
-// reads cannot grow this machine without limit.
+// reads cannot grow this machine without limit. While the links together are
+// past theirs, each link may only keep a small reserve, so that a quiet
+// member is still heard.
 class Inbox {
 public:
+    explicit Inbox(std::shared_ptr<InboxPool> pool) : pool_(std::move(pool)) {}
     void add(size_t bytes);
-    // True when this take reopens a full inbox.
+    // True when this take reopens a full inbox or pool.
     bool take(size_t bytes);
-    bool full() const { return full_; }
+    bool full() const;
+    // Whether an event of `bytes` may come in now.
+    bool admits(size_t bytes) const;
 
 private:
+    std::shared_ptr<InboxPool> pool_;
     size_t bytes_ = 0;
     size_t count_ = 0;
     bool full_ = false;
@@ -31,7 +50,7 @@ class Link {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Link(int fd, uint32_t peerIp);
+    Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool);
     ~Link();  // closes the socket
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
@@ -49,6 +68,9 @@ public:
     Next nextFrame(wire::Frame& type, std::string& payload);
     // Writes, reads and waits until a frame arrives or the deadline passes.
     bool waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload);
+    // Whether the program must take events before this link is read on: its
+    // inbox is full or has no room for the frame that comes next.
+    bool held() const;
     // Closes at once, dropping what was not sent.
     void abort();
 
@@ -59,7 +81,15 @@ public:
     std::string in;
     std::string out;
     Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
-    std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+    std::shared_ptr<Inbox> inbox;
+    // Players this link announced that wait for the host's word on their
+    // ids; the link is not read meanwhile, so that their messages wait too.
+    struct Announced {
+        uint32_t id;
+        std::string name;
+    };
+    std::deque<Announced> awaiting;
+    Clock::time_point awaitingSince;
     bool dead = false;     // to be closed and forgotten
     bool closing = false;  // to be closed once `out` has gone
 };

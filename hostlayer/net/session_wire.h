@@ -35,6 +35,7 @@ enum class Frame : uint8_t {
     Heartbeat = 12,
     Bye = 13,
     Refused = 14,
+    PlayerGranted = 15,
     EnumRequest = 0x40,
     EnumAnswer = 0x41,
 };

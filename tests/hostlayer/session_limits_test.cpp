@@ -1,6 +1,7 @@
 // A host attacked by a machine that keeps to the frame format but not to the
 // manners of a member (tests/e2e/peers/session_hostile.py), while a well-behaved member's
-// numbered messages must all arrive in order and a newcomer must get in.
+// numbered messages must all arrive in order, a newcomer must get in and be
+// heard by the member, and the host must still make players.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -56,6 +57,15 @@ std::map<std::string, std::string> results(const std::string& out) {
     return found;
 }
 
+// The most memory this process has held so far, in KiB.
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
 std::vector<int> numbers(const std::string& list) {
     std::vector<int> found;
     std::istringstream parts(list);
@@ -68,25 +78,27 @@ struct Attack {
     int test;
     // The host's program reads nothing while the attack runs.
     bool hostBusy;
-    // What the attacker's report must show.
-    void (*check)(const std::map<std::string, std::string>& seen);
+    // What the attacker's report, and the host's growth in KiB while it ran, must show.
+    void (*check)(const std::map<std::string, std::string>& seen, long grownKiB);
+    // How often the newcomer may try to join; 0: as long as the attack lasts.
+    int joinTries = 0;
 };
 
-void flooderPushedBack(const std::map<std::string, std::string>& seen) {
+void flooderPushedBack(const std::map<std::string, std::string>& seen, long) {
     // Neither flooder could hand the host all it sent: the host stopped reading.
     EXPECT_EQ(seen.at("stalled"), "1") << "pushed " << seen.at("pushed") << " MiB each";
 }
 
-void squattersClosed(const std::map<std::string, std::string>& seen) {
+void squattersClosed(const std::map<std::string, std::string>& seen, long) {
     EXPECT_EQ(seen.at("held"), "0");
 }
 
-void churnNeverRefused(const std::map<std::string, std::string>& seen) {
+void churnNeverRefused(const std::map<std::string, std::string>& seen, long) {
     EXPECT_EQ(seen.at("refused"), "0");
     EXPECT_GT(std::stoi(seen.at("joins")), 4095);
 }
 
-void hoardBoundedAndReused(const std::map<std::string, std::string>& seen) {
+void hoardBoundedAndReused(const std::map<std::string, std::string>& seen, long) {
     const std::vector<int> granted = numbers(seen.at("granted"));
     ASSERT_EQ(granted.size(), 3u);
     // The first round was refused part of what it asked; the later rounds got
@@ -94,6 +106,35 @@ void hoardBoundedAndReused(const std::map<std::string, std::string>& seen) {
     EXPECT_LT(granted[0], std::stoi(seen.at("asked")));
     EXPECT_GT(granted[0], 0);
     EXPECT_EQ(std::stoi(seen.at("fresh")), granted[0]);
+}
+
+void crowdHeldTogether(const std::map<std::string, std::string>& seen, long grownKiB) {
+    EXPECT_EQ(seen.at("stalled"), "1") << "pushed " << seen.at("pushed");
+    // Sixteen links within their own bounds could hold 64 MiB of events, more
+    // than all links together may.
+    EXPECT_LT(grownKiB, 54 * 1024);
+}
+
+void strangerReopened(const std::map<std::string, std::string>& seen, long) {
+    EXPECT_GT(std::stoi(seen.at("reopened")), 0);
+}
+
+void forgeriesRefused(const std::map<std::string, std::string>& seen, long) {
+    EXPECT_EQ(seen.at("forged_closed"), "1");
+    EXPECT_GT(std::stoi(seen.at("held")), 0);
+    EXPECT_LE(std::stoi(seen.at("held")), 256);
+}
+
+void churnPacedAndIdsReused(const std::map<std::string, std::string>& seen, long) {
+    // Created and destroyed 300 times in a hurry: the host grants a bounded
+    // number within one time-out, and grants the freed ids again later.
+    EXPECT_GT(std::stoi(seen.at("first")), 0);
+    EXPECT_LE(std::stoi(seen.at("first")), 128);
+    EXPECT_GT(std::stoi(seen.at("reused")), 0);
+}
+
+void claimsMade(const std::map<std::string, std::string>& seen, long) {
+    EXPECT_EQ(seen.at("victims"), "1");
 }
 
 void PrintTo(const Attack& attack, std::ostream* os) {
@@ -117,6 +158,7 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
     ASSERT_NE(m1, 0u);
 
     const std::string ready = makeTempDir() + "/ready";
+    const long peakBefore = peakKiB();
     auto attacker = std::async(std::launch::async, [&] {
         ProcessOptions options;
         options.timeoutMs = 120000;
@@ -135,14 +177,23 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
     };
     std::unique_ptr<Session> newcomer;
     uint32_t n1 = 0;
+    bool memberHeardNewcomer = false;
+    auto drainMember = [&] {
+        while (auto e = member->poll()) {
+            memberHeardNewcomer |= e->kind == SessionEvent::Kind::Message && n1 && e->player == n1 && e->data == "hi";
+        }
+    };
+    int tries = 0;
     auto admitNewcomer = [&] {
-        if (newcomer) return;
+        if (newcomer || (attack.joinTries && tries >= attack.joinTries)) return;
+        ++tries;
         // A real machine joins while the attack is in place, or once it is
         // done but before the attacker leaves (churn, hoard).
         auto there = findSessionNamed(limitSettings(attack.test, 3), {hostSettings.localAddress}, "Besieged", 2000);
         if (there) newcomer = Session::join(*there, limitSettings(attack.test, 3));
         if (newcomer) {
             n1 = newcomer->createPlayer("n1");
+            if (n1) newcomer->send(n1, 0, "hi", true);
             std::ofstream(ready + ".joined").put('\n');
         }
     };
@@ -151,28 +202,30 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
         ++sent;
         if (!attack.hostBusy) drain();
         if (exists(ready)) admitNewcomer();
-        while (member->poll()) {
-        }
+        drainMember();
     }
     const ProcessResult attacked = attacker.get();
     ASSERT_EQ(attacked.exitCode, 0) << attacked.err;
-    attack.check(results(attacked.out));
+    attack.check(results(attacked.out), peakKiB() - peakBefore);
     EXPECT_TRUE(newcomer) << "no machine could join while the attack was on";
     EXPECT_NE(n1, 0u);
 
     ASSERT_TRUE(member->send(m1, h1, std::to_string(sent), true));
     ++sent;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (static_cast<int>(got.size()) < sent && Clock::now() < deadline) {
+    while ((static_cast<int>(got.size()) < sent || (n1 && !memberHeardNewcomer)) && Clock::now() < deadline) {
         drain();
+        drainMember();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::vector<int> expected;
     for (int i = 0; i < sent; ++i) expected.push_back(i);
     EXPECT_EQ(got, expected);
+    EXPECT_TRUE(memberHeardNewcomer) << "the member never heard the newcomer's player";
     EXPECT_TRUE(host->isHost());
     const auto players = host->players();
     EXPECT_TRUE(std::any_of(players.begin(), players.end(), [&](const SessionPlayer& p) { return p.id == m1; }));
+    EXPECT_NE(host->createPlayer("h2"), 0u);
 }
 
 const Attack kAttacks[] = {
@@ -180,9 +233,69 @@ const Attack kAttacks[] = {
     {"squat", 1, false, squattersClosed},
     {"churn", 2, false, churnNeverRefused},
     {"hoard", 3, false, hoardBoundedAndReused},
+    {"crowd", 5, true, crowdHeldTogether},
+    // While every place is held: the newcomer must get in at once.
+    {"reopen", 6, false, strangerReopened, 3},
+    {"forge", 7, false, forgeriesRefused},
+    {"recycle", 8, false, churnPacedAndIdsReused},
+    {"preclaim", 9, false, claimsMade},
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionUnderAttack, ::testing::ValuesIn(kAttacks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A member whose program hangs with its connection open is dropped by the
+// host within the time-out: its player leaves, and the host goes on as host
+// with nobody else in the session.
+TEST(Session, HostDropsASilentMemberAndStaysHost) {
+    const SessionSettings hostSettings = limitSettings(4, 1);
+    auto host = Session::host("Quiet", hostSettings);
+    ASSERT_TRUE(host);
+    ASSERT_NE(host->createPlayer("h1"), 0u);
+    const std::string ready = makeTempDir() + "/ready";
+    auto attacker = std::async(std::launch::async, [&] {
+        ProcessOptions options;
+        options.timeoutMs = 60000;
+        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_hostile.py",
+                           dotted(hostSettings.localAddress), std::to_string(hostSettings.enumerationPort), "silent",
+                           ready, std::to_string(kTimeoutMs)},
+                          options);
+    });
+    const auto setUp = Clock::now() + std::chrono::seconds(20);
+    while (!exists(ready) && Clock::now() < setUp) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(exists(ready));
+    std::ifstream idFile(ready);
+    uint32_t quiet = 0;
+    idFile >> quiet;
+    ASSERT_NE(quiet, 0u);
+
+    // Heard last when it announced its player: gone a time-out later, give or
+    // take a heartbeat and a margin for a loaded machine.
+    bool left = false, lost = false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs + 1500);
+    while (!left && Clock::now() < deadline) {
+        while (auto e = host->poll()) {
+            left |= e->kind == SessionEvent::Kind::PlayerDestroyed && e->player == quiet;
+            lost |= e->kind == SessionEvent::Kind::SessionLost;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(host->isHost());
+    EXPECT_NE(host->createPlayer("h2"), 0u);
+    auto found = findSessionNamed(limitSettings(4, 3), {hostSettings.localAddress}, "Quiet", 2000);
+    ASSERT_TRUE(found);
+    auto newcomer = Session::join(*found, limitSettings(4, 3));
+    ASSERT_TRUE(newcomer);
+    EXPECT_NE(newcomer->createPlayer("n1"), 0u);
+    while (auto e = host->poll()) EXPECT_NE(e->kind, SessionEvent::Kind::SessionLost);
+    std::ofstream(ready + ".joined").put('\n');
+    EXPECT_EQ(attacker.get().exitCode, 0);
+}
 
 }  // namespace

@@ -1,11 +1,14 @@
 """A hostile machine that tries to take a session host down within the rules
 of the frame format: it floods, squats on connections, churns machine
-numbers or hoards player ids. It touches READY_FILE once its attack is in
+numbers or player ids, hoards or forges player ids, or falls silent. It
+touches READY_FILE once its attack is in
 place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
-ATTACK: flood, squat, churn or hoard."""
+ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim
+or silent."""
 import os
+import select
 import socket
 import struct
 import sys
@@ -18,33 +21,45 @@ host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys
 timeout = int(sys.argv[5]) / 1000.0
 src = host.rsplit(".", 1)[0] + ".240"
 
-JOIN, WELCOME, HELLO, REQUEST, ASSIGNED, CREATED, MESSAGE, HEARTBEAT, LEFT = 1, 2, 3, 7, 8, 9, 11, 12, 6
+JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT = \
+    1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6
 
 
-def connect():
+def connect(own=None):
     c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    c.bind((src, 0))
+    c.bind((own or src, 0))
     c.settimeout(30)
     c.connect((host, tcp_port))
     return c
 
 
-def join():
-    """A connection admitted as a member, and its machine number."""
+def join(welcome=None):
+    """A connection admitted as a member, and its machine number; `welcome`
+    gets the Welcome's payload."""
     c = connect()
     c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
-    return c, struct.unpack("<I", wait_for(c, WELCOME)[:4])[0]
+    payload = wait_for(c, WELCOME)
+    if welcome is not None:
+        welcome.append(payload)
+    return c, struct.unpack("<I", payload[:4])[0]
+
+
+def request(c, text="x"):
+    """A player id from the host, 0 when it grants none."""
+    c.sendall(frame(REQUEST, struct.pack("<I", 1) + name(text)))
+    return struct.unpack("<II", wait_for(c, ASSIGNED))[1]
 
 
 def player(c, text):
-    c.sendall(frame(REQUEST, struct.pack("<I", 1) + name(text)))
-    pid = struct.unpack("<II", wait_for(c, ASSIGNED))[1]
+    pid = request(c, text)
     c.sendall(frame(CREATED, struct.pack("<I", pid) + name(text)))
     return pid
 
 
-def ready():
-    open(ready_file, "w").close()
+def ready(text=""):
+    with open(ready_file + ".part", "w") as f:
+        f.write(text)
+    os.rename(ready_file + ".part", ready_file)
 
 
 def newcomer_in():
@@ -147,6 +162,97 @@ def squat():
     print("held=%d" % sum(not closed(c) for c, _ in conns))
 
 
+def crowd():
+    """Sixteen members send messages of 64 KiB as fast as TCP takes them
+    while the host's program does not read; each stops once a send has made
+    no progress for a while. Each within its own link's bound, together they
+    would hold more than all links may. stalled=1 when none could push all
+    it had."""
+    total = 256
+    results = []
+
+    def one(tag):
+        # Sixteen joins from one address at once: the host may close some
+        # before their greeting arrives.
+        for _ in range(5):
+            try:
+                c, _ = join()
+                me = player(c, tag)
+                break
+            except (EOFError, OSError):
+                time.sleep(0.2)
+        else:
+            results.append((-1, None))
+            return
+        msg = frame(MESSAGE, struct.pack("<II", me, 0) + b"\x01" * (65536 - 8))
+        c.settimeout(2)
+        pushed = 0
+        try:
+            for _ in range(total):
+                c.sendall(msg)
+                pushed += 1
+        except OSError:
+            pass
+        results.append((pushed, c))
+
+    threads = [threading.Thread(target=one, args=("c%d" % t,)) for t in range(16)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    ready()
+    hold()
+    print("pushed=%s" % ",".join(str(p) for p, _ in results))
+    print("stalled=%d" % all(0 <= p < total for p, _ in results))
+    for _, c in results:
+        if c:
+            c.close()
+
+
+def reopen():
+    """A stranger on eight addresses keeps eight connections open from each,
+    none of which greets, and opens a new one whenever the host closes one.
+    reopened= counts the connections the host closed."""
+    owns = [host.rsplit(".", 1)[0] + ".%d" % (240 + a) for a in range(8)]
+    conns = {}
+    reopened = 0
+
+    def open_one(own):
+        try:
+            c = connect(own)
+            c.setblocking(False)
+            conns[c] = own
+        except OSError:
+            pass
+
+    for own in owns:
+        for _ in range(8):
+            open_one(own)
+    ready()
+    end = time.monotonic() + 20
+    while not newcomer_in() and time.monotonic() < end:
+        readable, _, _ = select.select(list(conns), [], [], 0.01)
+        for c in readable:
+            try:
+                if c.recv(4096):
+                    continue
+            except OSError:
+                pass
+            own = conns.pop(c)
+            c.close()
+            reopened += 1
+            open_one(own)
+        for own in owns:
+            while sum(o == own for o in conns.values()) < 8 and len(conns) < 64:
+                before = len(conns)
+                open_one(own)
+                if len(conns) == before:
+                    break
+    print("reopened=%d" % reopened)
+    for c in conns:
+        c.close()
+
+
 def churn():
     """Join and leave again and again, sixteen at a time, for more cycles
     than there are machine numbers."""
@@ -201,5 +307,127 @@ def hoard():
     print("fresh=%d" % len(seen))
 
 
+def closed_soon(c, seconds):
+    """Whether the host closes `c` within `seconds`, while `c` keeps the
+    connection alive (what the host sends is read)."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if closed(c):
+            return True
+        try:
+            c.sendall(frame(HEARTBEAT))
+        except OSError:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def forge():
+    """One member announces players with ids of a machine that does not
+    exist; another asks for ids sixteen at a time and announces each, up to
+    400. forged_closed=1 when the host closed the first; held= counts the
+    players the second got."""
+    forger, _ = join()
+    forger.sendall(b"".join(frame(CREATED, struct.pack("<I", 7 << 20 | i) + name("f")) for i in range(1, 1001)))
+    print("forged_closed=%d" % closed_soon(forger, timeout / 2))
+    c, _ = join()
+    held = 0
+    while held < 400:
+        c.sendall(b"".join(frame(REQUEST, struct.pack("<I", t) + name("x")) for t in range(16)))
+        got = [struct.unpack("<II", wait_for(c, ASSIGNED))[1] for _ in range(16)]
+        got = [pid for pid in got if pid]
+        if not got:
+            break
+        c.sendall(b"".join(frame(CREATED, struct.pack("<I", pid) + name("x")) for pid in got))
+        held += len(got)
+    ready()
+    hold()
+    print("held=%d" % held)
+    forger.close()
+    c.close()
+
+
+def recycle():
+    """A member creates and destroys players as fast as it can, 300 times;
+    after two time-outs it does so 20 times more. first= counts the ids the
+    first round got, reused= the ids of the second round that the first had
+    had."""
+    c, _ = join()
+    c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    ask = frame(REQUEST, struct.pack("<I", 1) + name("r"))
+
+    def cycles(n):
+        got = []
+        c.sendall(ask)
+        for i in range(n):
+            pid = struct.unpack("<II", wait_for(c, ASSIGNED))[1]
+            # The next request goes with the end of this player.
+            more = ask if i + 1 < n else b""
+            if pid:
+                c.sendall(frame(CREATED, struct.pack("<I", pid) + name("r")) + frame(DESTROYED, struct.pack("<I", pid)) +
+                          more)
+                got.append(pid)
+            elif more:
+                c.sendall(more)
+        return got
+
+    first = cycles(300)
+    end = time.monotonic() + 2 * timeout
+    while time.monotonic() < end:
+        c.sendall(frame(HEARTBEAT))
+        time.sleep(timeout / 8)
+    second = cycles(20)
+    ready()
+    hold()
+    print("first=%d" % len(first))
+    print("reused=%d" % len(set(first) & set(second)))
+    c.close()
+
+
+def preclaim():
+    """A member tells the other members, ahead of time, that the ids the host
+    will grant next are its own; a newcomer then joins and announces its
+    player. victims= counts the members told."""
+    welcome = []
+    c, number = join(welcome)
+    mine = player(c, "p")
+    count = struct.unpack("<I", welcome[0][8:12])[0]
+    victims = []
+    for i in range(count):
+        machine, ip, port = struct.unpack("<IIH", welcome[0][12 + 10 * i:22 + 10 * i])
+        v = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        v.bind((src, 0))
+        v.settimeout(10)
+        v.connect((socket.inet_ntoa(struct.pack(">I", ip)), port))
+        v.sendall(frame(HELLO, instance + struct.pack("<I", number)))
+        wait_for(v, HELLO_ACK)
+        v.sendall(b"".join(frame(CREATED, struct.pack("<I", pid) + name("mine")) for pid in range(mine + 1, mine + 21)))
+        victims.append(v)
+    ready()
+    end = time.monotonic() + 20
+    while not newcomer_in() and time.monotonic() < end:
+        for k in [c] + victims:
+            try:
+                k.sendall(frame(HEARTBEAT))
+            except OSError:
+                pass
+        time.sleep(0.1)
+    print("victims=%d" % len(victims))
+    for k in [c] + victims:
+        k.close()
+
+
+def silent():
+    """A member with one player whose program hangs: its connection stays
+    open, but it neither reads nor sends. The ready file holds the player's
+    id."""
+    c, _ = join()
+    me = player(c, "quiet")
+    ready(str(me))
+    hold()
+    c.close()
+
+
 instance, tcp_port = find_host(src, host, port)
-{"flood": flood, "squat": squat, "churn": churn, "hoard": hoard}[attack]()
+{"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
+ "forge": forge, "recycle": recycle, "preclaim": preclaim, "silent": silent}[attack]()
