@@ -1,7 +1,8 @@
 #pragma once
 // Playing sounds behind one interface: samples on voices of the audio
-// engine, streamed files, tracker music and the CD's tracks. Channel objects live
-// until the audio object dies; sound channels are reused for later sounds.
+// engine, streamed files, tracker music and the CD's tracks. Channel objects
+// live until the audio object dies; sound channels are reused for later
+// sounds.
 #include "hostlayer/audio/audio_kit.h"
 #include "hostlayer/audio/cd_audio.h"
 #include "shared/sound/engine_channel.h"
@@ -97,8 +98,7 @@ private:
 
 // The CD: a track (or the tracks from it on) read from the drive while it
 // plays on a voice of its own. The volume stays with the CD for the tracks
-// played later. The channel answers that it plays whatever it does, as the
-// CD channel always has.
+// played later. Asked whether it plays, the CD channel always says yes.
 class gxCDChannel final : public gxVoiceChannel<gxChannel> {
 public:
     explicit gxCDChannel(AudioEngine& engine) : gxVoiceChannel(engine) {}
