@@ -61,7 +61,7 @@ public:
     bool isPlaying(ChannelId channel);  // a paused voice is playing
 
     // Streams: a decoder's sound (a file, a headerless or media file, a
-    // movie's sound track) decoded while it plays, once. Playing a stream
+    // movie's sound track, a CD's tracks) decoded while it plays, once. Playing a stream
     // always starts it from its beginning; stopping rewinds it.
     Stream* openStream(std::unique_ptr<Decoder> decoder);
     ChannelId playStream(Stream* stream, bool paused = false);

@@ -60,7 +60,7 @@ void __MAIN(void) {
     r = note(r, "flac", _floadsound(S("tone.flac")) != 0);
     r = note(r, "ogg3d", _fload3dsound(S("tune.ogg")) != 0);
 
-    /* No drive: the CD channel plays nothing but answers. */
+    /* The CD channel answers (the test machines have no CD drive). */
     int cd = _fplaycdtrack(1, 2);
     _fstopchannel(cd);
     r = note(r, "cd", cd != 0);

@@ -21,7 +21,7 @@ Vec3 vec(const float v[3]) {
 
 gxAudio::gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit)
     : runtime_(runtime), engine_(std::move(kit)), pool_(kInitialPoolSize, nullptr) {
-    cdChannel_ = new gxCDChannel;
+    cdChannel_ = new gxCDChannel(engine_);
     addChannel(cdChannel_);
 }
 
@@ -118,10 +118,10 @@ gxChannel* gxAudio::playMusic(const std::string& name, int mode) {
     return channel;
 }
 
+// Modes: 2 looped, 3 continuing through the following tracks, any other once.
 gxChannel* gxAudio::playCDTrack(int track, int mode) {
-    // No drive: the play mode (1 once, 2 looped, 3 continuing) and the track
-    // have nothing to act on.
-    cdChannel_->stop();
+    using host::audio::CdPlayMode;
+    cdChannel_->play(track, mode == 2 ? CdPlayMode::Looped : mode == 3 ? CdPlayMode::Continuing : CdPlayMode::Once);
     return cdChannel_;
 }
 

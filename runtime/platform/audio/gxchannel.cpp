@@ -52,3 +52,33 @@ bool gxMusicChannel::isPlaying() {
 void gxMusicChannel::play() {
     engine_.playSong(music_, true, false);
 }
+
+// ---- the CD ----
+
+gxCDChannel::~gxCDChannel() {
+    stop();
+}
+
+void gxCDChannel::play(int track, host::audio::CdPlayMode mode) {
+    stop();
+    host::audio::AudioKit& kit = *engine_.kit();
+    stream_ = kit.openStream(host::audio::openCdTrackDecoder(track, mode));
+    if (!stream_) return;
+    // Started paused, so that not a frame sounds before the volume is set.
+    channel_ = kit.playStream(stream_, true);
+    voice().setVolume(volume_);
+    voice().setPaused(false);
+}
+
+// Closing the stream lets the drive go.
+void gxCDChannel::stop() {
+    if (!stream_) return;
+    engine_.kit()->closeStream(stream_);
+    stream_ = nullptr;
+    channel_ = host::audio::kNoChannel;
+}
+
+void gxCDChannel::setVolume(float volume) {
+    volume_ = volume;
+    voice().setVolume(volume);
+}

@@ -1,8 +1,10 @@
 #pragma once
 // Playing sounds behind one interface: samples on voices of the audio
-// engine, streamed files, tracker music and the CD. Channel objects live
-// until the audio object dies; sound channels are reused for later sounds.
+// engine, streamed files, tracker music and the CD's tracks. Channel objects
+// live until the audio object dies; sound channels are reused for later
+// sounds.
 #include "hostlayer/audio/audio_kit.h"
+#include "hostlayer/audio/cd_audio.h"
 #include "shared/sound/engine_channel.h"
 
 class gxChannel {
@@ -94,14 +96,24 @@ private:
     host::audio::Music* music_;
 };
 
-// There is no CD drive: the channel plays nothing and takes every call.
-class gxCDChannel final : public gxChannel {
+// The CD: a track (or the tracks from it on) read from the drive while it
+// plays on a voice of its own. The volume stays with the CD for the tracks
+// played later. Asked whether it plays, the CD channel always says yes.
+class gxCDChannel final : public gxVoiceChannel<gxChannel> {
 public:
-    void stop() override {}
-    void setPaused(bool) override {}
+    explicit gxCDChannel(AudioEngine& engine) : gxVoiceChannel(engine) {}
+    ~gxCDChannel() override;
+    // Stops what plays and starts the track; no drive, no disc or no such
+    // track plays nothing.
+    void play(int track, host::audio::CdPlayMode mode);
+    void stop() override;
     void setPitch(int) override {}
-    void setVolume(float) override {}
+    void setVolume(float volume) override;
     void setPan(float) override {}
     void set3d(const float[3], const float[3]) override {}
     bool isPlaying() override { return true; }
+
+private:
+    host::audio::Stream* stream_ = nullptr;
+    float volume_ = 1;
 };

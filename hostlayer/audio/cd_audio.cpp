@@ -1,0 +1,153 @@
+// CD audio through libcdio: the sectors to play are found in the disc's table
+// of contents, then read a few at a time as the mixer needs them.
+#include "hostlayer/audio/cd_audio.h"
+
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hostlayer/audio/audio_types.h"
+
+namespace host::audio {
+
+namespace {
+
+constexpr int kFrameBytes = 4;  // 16-bit stereo
+constexpr int kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / kFrameBytes;
+constexpr int kSectorsPerRead = 16;
+
+// libcdio's own handler writes to stderr and ends the process on an error
+// report; a drive or image that fails is a CD that plays nothing.
+void ignoreLog(cdio_log_level_t, const char[]) {}
+
+// Only a device or a file can be a drive: opening anything else (a FIFO
+// nobody writes to) could wait for ever.
+bool mayBeDrive(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISREG(st.st_mode));
+}
+
+struct SectorRange {
+    lsn_t first, last;  // inclusive
+};
+
+class CdTrackDecoder final : public Decoder {
+public:
+    CdTrackDecoder(std::string drive, int track, CdPlayMode mode)
+        : drive_(std::move(drive)), track_(track), mode_(mode),
+          buffer_(static_cast<size_t>(kSectorsPerRead) * kFramesPerSector * 2) {}
+
+    ~CdTrackDecoder() override { release(); }
+
+    int channels() const override { return 2; }
+    int rate() const override { return kMixRate; }
+
+    int read(int16_t* out, int frames) override {
+        if (!opened_) open();
+        int done = 0;
+        while (done < frames) {
+            if (bufferedAt_ == buffered_ && !fill()) {
+                // At the end: a looped track starts over; a failed read ends the play.
+                if (mode_ != CdPlayMode::Looped || !cd_ || ranges_.empty()) break;
+                toStart();
+                continue;
+            }
+            const int n = std::min(frames - done, buffered_ - bufferedAt_);
+            std::memcpy(out + done * 2, &buffer_[static_cast<size_t>(bufferedAt_) * 2],
+                        static_cast<size_t>(n) * kFrameBytes);
+            bufferedAt_ += n;
+            done += n;
+        }
+        return done;
+    }
+
+    bool rewind() override {
+        toStart();
+        return true;
+    }
+
+private:
+    void open() {
+        opened_ = true;
+        if (!drive_.empty() && !mayBeDrive(drive_)) return;
+        cdio_log_set_handler(ignoreLog);
+        cd_ = drive_.empty() ? cdio_open(nullptr, DRIVER_DEVICE) : cdio_open(drive_.c_str(), DRIVER_UNKNOWN);
+        if (!cd_) return;
+        const track_t first = cdio_get_first_track_num(cd_);
+        const track_t last = cdio_get_last_track_num(cd_);
+        if (first != CDIO_INVALID_TRACK && last != CDIO_INVALID_TRACK && track_ >= first && track_ <= last) {
+            for (int t = track_; t <= last; ++t) {
+                if (!addTrack(static_cast<track_t>(t)) && t == track_) break;
+                if (mode_ != CdPlayMode::Continuing) break;
+            }
+        }
+        if (ranges_.empty()) release();
+        toStart();
+    }
+
+    // The sectors of an audio track; false for a data track or a track
+    // without sectors.
+    bool addTrack(track_t t) {
+        if (cdio_get_track_format(cd_, t) != TRACK_FORMAT_AUDIO) return false;
+        const lsn_t first = cdio_get_track_lsn(cd_, t);
+        const lsn_t last = cdio_get_track_last_lsn(cd_, t);
+        if (first == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || first < 0 || last < first) return false;
+        ranges_.push_back({first, last});
+        return true;
+    }
+
+    void toStart() {
+        range_ = 0;
+        next_ = ranges_.empty() ? 0 : ranges_[0].first;
+        buffered_ = bufferedAt_ = 0;
+    }
+
+    // Reads the next sectors into the buffer; false at the end of the last
+    // range or when the drive fails, which lets the drive go.
+    bool fill() {
+        if (!cd_ || range_ >= ranges_.size()) return false;
+        const SectorRange& r = ranges_[range_];
+        const int count = static_cast<int>(std::min<lsn_t>(kSectorsPerRead, r.last - next_ + 1));
+        if (cdio_read_audio_sectors(cd_, buffer_.data(), next_, static_cast<uint32_t>(count)) != DRIVER_OP_SUCCESS) {
+            release();
+            return false;
+        }
+        next_ += count;
+        if (next_ > r.last && ++range_ < ranges_.size()) next_ = ranges_[range_].first;
+        buffered_ = count * kFramesPerSector;
+        bufferedAt_ = 0;
+        return true;
+    }
+
+    void release() {
+        if (cd_) cdio_destroy(cd_);
+        cd_ = nullptr;
+    }
+
+    const std::string drive_;
+    const int track_;
+    const CdPlayMode mode_;
+    bool opened_ = false;
+    CdIo_t* cd_ = nullptr;
+    std::vector<SectorRange> ranges_;
+    size_t range_ = 0;
+    lsn_t next_ = 0;
+    std::vector<int16_t> buffer_;  // interleaved frames of whole sectors
+    int buffered_ = 0;             // frames in the buffer
+    int bufferedAt_ = 0;           // frames of them already given out
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> openCdTrackDecoder(int track, CdPlayMode mode) {
+    const char* drive = std::getenv("KORVO_CD_DEVICE");
+    return std::make_unique<CdTrackDecoder>(drive ? drive : "", track, mode);
+}
+
+}  // namespace host::audio
