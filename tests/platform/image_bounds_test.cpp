@@ -117,10 +117,17 @@ std::string writeFile(const std::string& dir, const std::string& name, const Byt
     return path;
 }
 
-// The exit status of `body` run in a child process.
+// The exit status of `body` run in a child process; 99 when an exception
+// left it, which would have ended a program.
 int inChild(const std::function<int()>& body) {
     const pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0) {
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(99);
+        }
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
