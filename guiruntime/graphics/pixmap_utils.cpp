@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 #include <vector>
 
 #include "guiruntime/graphics/krgraphics.h"
+#include "hostlayer/base/files.h"
 #include "hostlayer/base/path_resolver.h"
 #include "hostlayer/image/image_file.h"
 #include "shared/images/affine_copy.h"
@@ -17,11 +19,12 @@ namespace {
 bool readerAccepts(const std::string& path, const char* extension) {
     if (!strcasecmp(extension, "jpg") || !strcasecmp(extension, "jpeg") || !strcasecmp(extension, "png"))
         return true;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    // A FIFO or a device is no picture: the open does not wait for one.
+    const int fd = host::openRegularFile(path);
+    if (fd < 0) return false;
     char magic[2] = {};
-    const bool bmp = std::fread(magic, 1, 2, f) == 2 && magic[0] == 'B' && magic[1] == 'M';
-    std::fclose(f);
+    const bool bmp = ::read(fd, magic, 2) == 2 && magic[0] == 'B' && magic[1] == 'M';
+    ::close(fd);
     return bmp;
 }
 

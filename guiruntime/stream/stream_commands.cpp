@@ -1,7 +1,7 @@
 // Launcher's binding of the stream commands: every stream handle is checked.
-// Strings trust the length they read: reading goes on past short reads, and
-// bytes that never arrive read as zero, at most 1 MiB of them, so a damaged
-// length cannot make a huge string.
+// Strings trust the length they read (up to the shared bound): reading goes
+// on past short reads, and bytes that never arrive read as zero, at most
+// 1 MiB of them, so a damaged length cannot make a huge string.
 #include <cstdint>
 
 #include "guiruntime/errors/errors.h"
@@ -24,7 +24,7 @@ namespace {
 
 struct LauncherStreams {
     using Text = LauncherText;
-    static constexpr TextReadRule kTextRead{SIZE_MAX, false, 1 << 20};
+    static constexpr TextReadRule kTextRead{false, 1 << 20};
     static KRStream* stream(int handle) { return castStream(handle, "Stream"); }
     [[noreturn]] static void illegalBufferSize() { raiseError("Illegal CopyStream buffer size"); }
 };

@@ -2,6 +2,7 @@
 // Whole-file helpers and the path of the running executable.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ int openRegularFile(const std::string& path, OpenFor access = OpenFor::Reading, 
 // writing also takes what accepts bytes without blocking at the open (a FIFO
 // or pipe with a reader, /dev/stdout, /dev/null), which is not emptied.
 int openFileStream(const std::string& path, OpenFor access);
+
+// The most bytes that a loader of a program's pictures, models or levels
+// reads into memory: a larger file does not load.
+constexpr size_t kMaxLoadedFileBytes = size_t{256} << 20;
 
 // The whole of a regular file of at most maxBytes.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, size_t maxBytes = SIZE_MAX);

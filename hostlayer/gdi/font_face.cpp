@@ -1,6 +1,10 @@
 #include "hostlayer/gdi/font_face.h"
 
+#include "hostlayer/base/files.h"
 #include "hostlayer/base/windows1252.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +56,39 @@ bool matchFace(const std::string& family, int style, std::string* file, int* ind
 // rest of the run.
 void registerFontFile(const std::string& file) {
     if (FcInit()) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+}
+
+// FreeType reads a font file through a descriptor that was opened as the
+// file commands open a program's file, so that a FIFO or a device named as a
+// font cannot hold the open up. The face closes it.
+unsigned long readDescriptor(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset > stream->size ? 1 : 0;  // a seek: 0 is success
+    const ssize_t n = ::pread(static_cast<int>(stream->descriptor.value), buffer, count, static_cast<off_t>(offset));
+    return n < 0 ? 0 : static_cast<unsigned long>(n);
+}
+
+void closeDescriptor(FT_Stream stream) {
+    ::close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+bool openFontFile(FT_Library lib, const std::string& file, int index, FT_Face* face) {
+    const int fd = openRegularFile(file);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    FT_Stream stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->descriptor.value = fd;
+    stream->read = readDescriptor;
+    stream->close = closeDescriptor;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // FreeType closes the stream when the open fails, too.
+    return FT_Open_Face(lib, &args, index, face) == 0;
 }
 
 std::string faceOfFile(const std::string& path) {
@@ -145,7 +182,7 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, i
     int index = 0;
     if (!isFile && !matchFace(name, style, &file, &index)) return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, file.c_str(), index, &face)) {
+    if (isFile ? !openFontFile(lib, file, index, &face) : FT_New_Face(lib, file.c_str(), index, &face)) {
         // A font file that cannot be read still gives a font: the face named
         // by its file name up to the first ".", or a substitute.
         if (!isFile || !matchFace(faceOfFile(name), style, &file, &index) ||

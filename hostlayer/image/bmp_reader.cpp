@@ -90,12 +90,14 @@ bool readPalette(ByteCursor& in, const Header& h, std::vector<uint32_t>& palette
 }
 
 // Run-length coded indices, bottom row first in the data. Pixels that no
-// run reaches keep index 0; runs past the right edge are dropped.
-bool decodeRle(ByteCursor in, const Header& h, std::vector<uint8_t>& indices) {
+// run reaches keep index 0; runs past the right edge are dropped. Without
+// indices, only checks that the data is whole.
+bool decodeRle(ByteCursor in, const Header& h, std::vector<uint8_t>* indices) {
     const bool fourBit = h.compression == kRle4;
     int64_t x = 0, row = 0;
     const auto put = [&](uint8_t index) {
-        if (x < h.width && row < h.height) indices[(h.height - 1 - row) * static_cast<size_t>(h.width) + x] = index;
+        if (indices && x < h.width && row < h.height)
+            (*indices)[(h.height - 1 - row) * static_cast<size_t>(h.width) + x] = index;
         ++x;
     };
     while (row < h.height) {
@@ -124,10 +126,14 @@ bool decodeRle(ByteCursor in, const Header& h, std::vector<uint8_t>& indices) {
     return true;
 }
 
-// Rows of whole bytes, each padded to four; the file's row order.
-bool decodeRows(ByteCursor in, const Header& h, bool topDown, Picture& out, std::vector<uint8_t>& indices) {
-    const uint64_t rowBytes = (static_cast<uint64_t>(h.width) * h.bitsPerPixel + 31) / 32 * 4;
-    if (!in.fits(h.height, rowBytes)) return false;
+uint64_t rowBytesOf(const Header& h) {
+    return (static_cast<uint64_t>(h.width) * h.bitsPerPixel + 31) / 32 * 4;
+}
+
+// Rows of whole bytes, each padded to four; the file's row order. The
+// caller checked that they are all there.
+void decodeRows(ByteCursor in, const Header& h, bool topDown, Picture& out, std::vector<uint8_t>& indices) {
+    const uint64_t rowBytes = rowBytesOf(h);
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
     const int bits = h.bitsPerPixel;
     for (int r = 0; r < h.height; ++r) {
@@ -150,7 +156,6 @@ bool decodeRows(ByteCursor in, const Header& h, bool topDown, Picture& out, std:
             }
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -187,13 +192,17 @@ bool readMaskedHeaderBmp(const uint8_t* data, size_t size, int maxSide, Picture&
     out.height = h.height;
     out.hasAlpha = h.masks[3] != 0;
     const size_t count = static_cast<size_t>(h.width) * h.height;
-    std::vector<uint8_t> indices(h.bitsPerPixel <= 8 ? count : 0);
-    // Run-length data may end early, so its size does not bound the
-    // picture's: the colours are made once the runs decoded.
+    // The data must be able to fill the picture before it is allocated:
+    // every row of plain data, and for run-length data whole runs, of which
+    // each pair of bytes paints at most 255 pixels.
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
-    if (rle && !decodeRle(pixels, h, indices)) return false;
+    if (rle ? !countFits(count, 1, pixels.remaining() * uint64_t{128}) || !decodeRle(pixels, h, nullptr)
+            : !pixels.fits(h.height, rowBytesOf(h)))
+        return false;
+    std::vector<uint8_t> indices(h.bitsPerPixel <= 8 ? count : 0);
+    if (rle) decodeRle(pixels, h, &indices);
     out.argb.assign(count, 0xFF000000u);
-    if (!rle && !decodeRows(pixels, h, topDown, out, indices)) return false;
+    if (!rle) decodeRows(pixels, h, topDown, out, indices);
     if (h.bitsPerPixel <= 8) paintIndices(indices, palette, out);
     return true;
 }

@@ -1,16 +1,26 @@
 #include "hostlayer/image/bmp_writer.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
+#include "hostlayer/base/files.h"
 #include "hostlayer/image/bmp_header.h"
 
 namespace host {
 
 bool writeBmp24(const std::string& path, int32_t width, int32_t height,
                 const std::function<void(int32_t y, uint8_t* bgr)>& fillRow) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    // Opened as the file commands open a program's file, so that a FIFO
+    // without a reader fails at once.
+    const int fd = openFileStream(path, OpenFor::Writing);
+    if (fd < 0) return false;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const auto header = bmpHeader24(static_cast<uint32_t>(width), static_cast<uint32_t>(height), rowBytes);
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();

@@ -50,20 +50,23 @@ bool readExtension(GifFileType* gif, int& clearIndex) {
 bool readPicture(GifFileType* gif, int maxSide, int clearIndex, Picture& out) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
     const GifImageDesc& desc = gif->Image;
-    if (desc.Width < 1 || desc.Height < 1 || desc.Width > maxSide || desc.Height > maxSide) return false;
     const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!colours || colours->ColorCount < 1 || !colours->Colors) return false;
 
     const int w = desc.Width, h = desc.Height;
-    std::vector<GifPixelType> indices(static_cast<size_t>(w) * h);
-    // Interlaced rows come in four passes: every 8th from 0, every 8th from
-    // 4, every 4th from 2, every 2nd from 1.
+    if (!sidesFit(w, h, maxSide)) return false;
+    // Each row is allocated as its data arrives, so that a picture costs
+    // memory only as far as its data fills it. Interlaced rows come in four
+    // passes: every 8th from 0, every 8th from 4, every 4th from 2, every
+    // 2nd from 1.
+    std::vector<std::vector<GifPixelType>> rows(static_cast<size_t>(h));
     static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
     const int passes = desc.Interlace ? 4 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const int start = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
         for (int y = start; y < h; y += step) {
-            if (DGifGetLine(gif, &indices[static_cast<size_t>(y) * w], w) == GIF_ERROR) return false;
+            rows[y].resize(static_cast<size_t>(w));
+            if (DGifGetLine(gif, rows[y].data(), w) == GIF_ERROR) return false;
         }
     }
 
@@ -76,8 +79,12 @@ bool readPicture(GifFileType* gif, int maxSide, int clearIndex, Picture& out) {
         const uint32_t alpha = out.hasAlpha && i == clearIndex ? 0u : 0xFF000000u;
         palette[i] = alpha | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
     }
-    out.argb.resize(indices.size());
-    paintIndices(indices, palette, out);
+    out.argb.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = &out.argb[static_cast<size_t>(y) * w];
+        for (int x = 0; x < w; ++x) row[x] = rows[y][x] < palette.size() ? palette[rows[y][x]] : 0xFF000000u;
+        std::vector<GifPixelType>().swap(rows[y]);
+    }
     return true;
 }
 
@@ -85,6 +92,24 @@ bool readPicture(GifFileType* gif, int maxSide, int clearIndex, Picture& out) {
 
 bool isGifData(const uint8_t* data, size_t size) {
     return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
+}
+
+bool readGifSize(const uint8_t* data, size_t size, int& width, int& height) {
+    MemoryGif in{data, size};
+    int error = 0;
+    GifCloser file{DGifOpen(&in, readMemory, &error)};
+    if (!file.gif) return false;
+    int clearIndex = -1;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(file.gif, &record) == GIF_ERROR) return false;
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(file.gif) == GIF_ERROR) return false;
+            width = file.gif->Image.Width, height = file.gif->Image.Height;
+            return true;
+        }
+        if (record != EXTENSION_RECORD_TYPE || !readExtension(file.gif, clearIndex)) return false;
+    }
 }
 
 bool readGifPicture(const uint8_t* data, size_t size, int maxSide, Picture& out) {

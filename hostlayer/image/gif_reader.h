@@ -15,4 +15,7 @@ bool isGifData(const uint8_t* data, size_t size);
 // alpha when it names a clear colour.
 bool readGifPicture(const uint8_t* data, size_t size, int maxSide, Picture& out);
 
+// The sides of the first picture, read without decoding its pixels.
+bool readGifSize(const uint8_t* data, size_t size, int& width, int& height);
+
 }  // namespace host

@@ -108,6 +108,14 @@ bool decodeBody(ByteCursor body, const Header& h, bool chunky, uint32_t viewMode
     // that cannot be there.
     if (!countFits(uint64_t(rowBytes) * h.height, 1, body.remaining() * uint64_t(h.compression ? 64 : 1)))
         return false;
+    // Every row is there before the picture is allocated.
+    {
+        ByteCursor probe = body;
+        RunReader runs(probe, h.compression == 1);
+        std::vector<uint8_t> row(rowBytes);
+        for (uint32_t y = 0; y < h.height; ++y)
+            if (!runs.fill(row.data(), row.size())) return false;
+    }
     out.width = static_cast<int>(h.width);
     out.height = static_cast<int>(h.height);
     out.argb.assign(size_t(h.width) * h.height, 0xFF000000u);

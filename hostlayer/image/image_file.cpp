@@ -7,7 +7,9 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <new>
 
+#include "hostlayer/base/byte_reader.h"
 #include "hostlayer/base/files.h"
 #include "hostlayer/image/bmp_reader.h"
 #include "hostlayer/image/gif_reader.h"
@@ -131,11 +133,10 @@ FIBITMAP* pictureBitmap(const Picture& picture) {
 struct OwnReader {
     bool (*recognises)(const uint8_t* data, size_t size);
     bool (*read)(const uint8_t* data, size_t size, int maxSide, Picture& out);
-    // Null where the sides are known only once the picture is found.
     bool (*size)(const uint8_t* data, size_t size, int& width, int& height);
 };
 constexpr OwnReader kOwnReaders[] = {
-    {isGifData, readGifPicture, nullptr},
+    {isGifData, readGifPicture, readGifSize},
     {isMaskedHeaderBmp, readMaskedHeaderBmp, readMaskedHeaderBmpSize},
     {isPcxData, readPcxPicture, readPcxSize},
     {isIlbmData, readIlbmPicture, readIlbmSize},
@@ -158,15 +159,57 @@ FREE_IMAGE_FORMAT libraryFormat(const std::vector<uint8_t>& bytes, const std::st
 }
 
 bool tooLarge(FIBITMAP* image) {
-    return FreeImage_GetWidth(image) == 0 || FreeImage_GetHeight(image) == 0 ||
-           FreeImage_GetWidth(image) > kMaxSide || FreeImage_GetHeight(image) > kMaxSide;
+    return !sidesFit(FreeImage_GetWidth(image), FreeImage_GetHeight(image), kMaxSide);
+}
+
+uint32_t u32At(const std::vector<uint8_t>& bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
+}
+
+// Whether the file is large enough to hold the pixels that its header
+// (read into `header`) announces, for the formats whose decoders allocate the
+// whole picture before they read its data: uncompressed pixels must all be
+// there, and BMP runs paint at most 255 pixels with each pair of bytes.
+// Compressed PNG, TIFF and TGA data are not measured here (TGA runs are
+// checked apart).
+bool holdsPixels(FREE_IMAGE_FORMAT format, FIBITMAP* header, const std::vector<uint8_t>& bytes) {
+    const uint64_t width = FreeImage_GetWidth(header), height = FreeImage_GetHeight(header);
+    const uint64_t rowBytes = (width * FreeImage_GetBPP(header) + 7) / 8;
+    switch (format) {
+    case FIF_PBM:
+    case FIF_PGM:
+    case FIF_PPM:  // at least a digit a pixel
+        return countFits(width, height, bytes.size());
+    case FIF_PBMRAW:
+    case FIF_PGMRAW:
+    case FIF_PPMRAW: return countFits(rowBytes, height, bytes.size());
+    case FIF_TARGA:  // the file's own depth: colour-mapped pixels are indices
+        return bytes.size() < 18 || (bytes[2] != 1 && bytes[2] != 2 && bytes[2] != 3) ||
+               countFits((width * bytes[16] + 7) / 8, height, bytes.size());
+    case FIF_BMP: {
+        if (bytes.size() < 34) return false;
+        const uint32_t compression = u32At(bytes, 14) >= 40 ? u32At(bytes, 30) : 0;
+        if (compression == 1 || compression == 2) return countFits(width * height, 1, bytes.size() * uint64_t{128});
+        return countFits((rowBytes + 3) / 4 * 4, height, bytes.size());
+    }
+    default: return true;
+    }
 }
 
 }  // namespace
 
 std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
+    // Memory that runs out while a picture is read fails the load.
+    try {
+        return decodeFile(path);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<ImageFile> ImageFile::decodeFile(const std::string& path) {
     initialiseOnce();
-    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path, kMaxLoadedFileBytes);
     if (!bytes || bytes->empty()) return nullptr;
 
     if (const OwnReader* reader = ownReaderFor(*bytes)) {
@@ -188,7 +231,7 @@ std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
     if (FreeImage_FIFSupportsNoPixels(format)) {
         FIBITMAP* header = decode(format, *bytes, FIF_LOAD_NOPIXELS, &overrun);
         if (!header) return nullptr;
-        const bool refused = overrun || tooLarge(header);
+        const bool refused = overrun || tooLarge(header) || !holdsPixels(format, header, *bytes);
         FreeImage_Unload(header);
         if (refused) return nullptr;
     }
@@ -212,17 +255,30 @@ std::unique_ptr<ImageFile> ImageFile::load(const std::string& path) {
 }
 
 std::optional<std::pair<int, int>> ImageFile::headerSize(const std::string& path) {
+    try {
+        return readHeaderSize(path);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::pair<int, int>> ImageFile::readHeaderSize(const std::string& path) {
     initialiseOnce();
-    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path, kMaxLoadedFileBytes);
     if (!bytes || bytes->empty()) return std::nullopt;
     int width = 0, height = 0;
     if (const OwnReader* reader = ownReaderFor(*bytes)) {
-        if (!reader->size || !reader->size(bytes->data(), bytes->size(), width, height)) return std::nullopt;
+        if (!reader->size(bytes->data(), bytes->size(), width, height)) return std::nullopt;
         return std::pair(width, height);
     }
     const FREE_IMAGE_FORMAT format = libraryFormat(*bytes, path);
-    // JPEG data goes to the image library only once it decoded cleanly.
-    if (format == FIF_UNKNOWN || format == FIF_JPEG || !FreeImage_FIFSupportsNoPixels(format)) return std::nullopt;
+    // JPEG data goes to the image library only once it decoded cleanly: its
+    // header is read apart.
+    if (format == FIF_JPEG) {
+        if (!jpegHeaderSize(bytes->data(), bytes->size(), width, height)) return std::nullopt;
+        return std::pair(width, height);
+    }
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(format)) return std::nullopt;
     bool overrun = false;
     FIBITMAP* header = decode(format, *bytes, FIF_LOAD_NOPIXELS, &overrun);
     if (!header) return std::nullopt;

@@ -12,8 +12,10 @@ namespace host {
 
 class ImageFile {
 public:
-    // Null when the file is missing, of no known format, or malformed
-    // (truncated and corrupt files included).
+    // Null when the file is missing, over 256 MB, of no known format, or
+    // malformed (truncated and corrupt files included), or when its picture
+    // is over 16384 pixels a side or 8192 x 8192 pixels in all, or more
+    // than the memory holds.
     static std::unique_ptr<ImageFile> load(const std::string& path);
     // The sides that the file's header gives, read without decoding the
     // pixels (which may be missing); none when the header does not tell.
@@ -30,6 +32,8 @@ public:
 
 private:
     ImageFile() = default;
+    static std::unique_ptr<ImageFile> decodeFile(const std::string& path);
+    static std::optional<std::pair<int, int>> readHeaderSize(const std::string& path);
     // Takes a 32-bit bitmap of the image library; null for a null bitmap.
     static std::unique_ptr<ImageFile> fromBitmap(void* bitmap, bool hasAlpha);
 

@@ -1,10 +1,14 @@
 #include "hostlayer/image/jpeg_check.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
+
+#include "hostlayer/image/picture.h"
 
 namespace host {
 namespace {
@@ -44,7 +48,7 @@ bool jpegDecodesCleanly(const uint8_t* data, size_t size, int maxSide) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width > static_cast<JDIMENSION>(maxSide) || info.image_height > static_cast<JDIMENSION>(maxSide)) {
+    if (!sidesFit(info.image_width, info.image_height, maxSide)) {
         jpeg_destroy_decompress(&info);
         delete row;
         return false;
@@ -56,6 +60,26 @@ bool jpegDecodesCleanly(const uint8_t* data, size_t size, int maxSide) {
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     delete row;
+    return true;
+}
+
+bool jpegHeaderSize(const uint8_t* data, size_t size, int& width, int& height) {
+    jpeg_decompress_struct info;
+    CheckingErrors errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onError;
+    errors.base.emit_message = onMessage;
+    errors.base.output_message = silent;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    width = static_cast<int>(std::min<JDIMENSION>(info.image_width, INT32_MAX));
+    height = static_cast<int>(std::min<JDIMENSION>(info.image_height, INT32_MAX));
+    jpeg_destroy_decompress(&info);
     return true;
 }
 

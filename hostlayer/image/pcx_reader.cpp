@@ -1,6 +1,7 @@
 #include "hostlayer/image/pcx_reader.h"
 
 #include <cstring>
+#include <vector>
 
 #include "hostlayer/base/byte_reader.h"
 
@@ -63,8 +64,10 @@ private:
     uint8_t value_ = 0;
 };
 
-// The colours that palette indices name, for the layouts with an index.
-std::vector<uint32_t> paletteOf(const Header& h, const uint8_t* data, size_t size) {
+// The colours that palette indices name, for the layouts with an index;
+// empty when an 8-bit picture's 256 colours are not after its pixels, which
+// end at pixelsEnd.
+std::vector<uint32_t> paletteOf(const Header& h, const uint8_t* data, size_t size, size_t pixelsEnd) {
     std::vector<uint32_t> palette;
     const auto rgb = [](const uint8_t* p) { return 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]; };
     const int bits = h.bitsPerPixel * h.planes;
@@ -72,12 +75,20 @@ std::vector<uint32_t> paletteOf(const Header& h, const uint8_t* data, size_t siz
     if (bits == 1 && std::memcmp(h.palette, h.palette + 3, 3) == 0) return {0xFF000000u, 0xFFFFFFFFu};
     if (bits < 8) {
         for (int i = 0; i < 16; ++i) palette.push_back(rgb(h.palette + 3 * i));
-    } else if (size >= kHeaderBytes + kTrailingPalette && data[size - kTrailingPalette] == 0x0C) {
+    } else if (size >= kTrailingPalette && pixelsEnd <= size - kTrailingPalette &&
+               data[size - kTrailingPalette] == 0x0C) {
         for (int i = 0; i < 256; ++i) palette.push_back(rgb(data + size - 768 + 3 * i));
-    } else {
-        for (uint32_t i = 0; i < 256; ++i) palette.push_back(0xFF000000u | i * 0x010101u);
     }
     return palette;
+}
+
+// Where the coded rows end; 0 when the data runs out before the last row.
+size_t pixelsEnd(ByteCursor in, bool coded, size_t lineBytes, int height) {
+    std::vector<uint8_t> line(lineBytes);
+    RunReader runs(in, coded);
+    for (int y = 0; y < height; ++y)
+        if (!runs.fill(line.data(), line.size())) return 0;
+    return in.position();
 }
 
 }  // namespace
@@ -111,7 +122,11 @@ bool readPcxPicture(const uint8_t* data, size_t size, int maxSide, Picture& out)
     const uint64_t lineBytes = static_cast<uint64_t>(h.bytesPerLine) * planes;
     if (!countFits(lineBytes * height, 1, in.remaining() * uint64_t(h.encoding ? 32 : 1))) return false;
 
-    const std::vector<uint32_t> palette = indexed ? paletteOf(h, data, size) : std::vector<uint32_t>();
+    // Every row is there before the picture is allocated.
+    const size_t end = pixelsEnd(in, h.encoding == 1, lineBytes, height);
+    if (end == 0) return false;
+    const std::vector<uint32_t> palette = indexed ? paletteOf(h, data, size, end) : std::vector<uint32_t>();
+    if (indexed && palette.empty()) return false;
     out.width = width;
     out.height = height;
     out.argb.resize(static_cast<size_t>(width) * height);

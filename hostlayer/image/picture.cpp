@@ -8,7 +8,7 @@ void paintIndices(const std::vector<uint8_t>& indices, const std::vector<uint32_
 }
 
 bool sidesFit(int64_t width, int64_t height, int maxSide) {
-    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide;
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= kMaxPicturePixels;
 }
 
 }  // namespace host

@@ -17,7 +17,12 @@ struct Picture {
 // an index past the palette's end is black.
 void paintIndices(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& palette, Picture& out);
 
-// Sides checked before anything is allocated: each within 1..maxSide.
+// The most pixels a picture may hold: 256 MiB of 32-bit pixels (8192 x 8192),
+// and as much again while a reader's picture is copied into a bitmap.
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
+
+// Sides checked before anything is allocated: each within 1..maxSide, and
+// no more than kMaxPicturePixels in all.
 bool sidesFit(int64_t width, int64_t height, int maxSide);
 
 // The value of pixel x across bit planes that lie planeStride bytes apart,

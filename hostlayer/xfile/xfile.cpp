@@ -13,9 +13,6 @@ namespace host::xfile {
 namespace {
 
 constexpr size_t kHeaderSize = 16;
-// Larger files are not read.
-constexpr size_t kMaxFileBytes = 256u << 20;
-
 class Parser {
 public:
     explicit Parser(Tokenizer& tokens) : tokens_(tokens) {}
@@ -233,7 +230,7 @@ std::unique_ptr<File> parse(const uint8_t* data, size_t size) {
 }
 
 std::unique_ptr<File> load(const std::string& path) {
-    auto bytes = readWholeFile(resolvePath(path), kMaxFileBytes);
+    auto bytes = readWholeFile(resolvePath(path), kMaxLoadedFileBytes);
     if (!bytes) return nullptr;
     return parse(bytes->data(), bytes->size());
 }

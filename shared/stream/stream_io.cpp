@@ -15,7 +15,7 @@ std::string readString(ByteStream& s, const TextReadRule& rule) {
     if (s.read(reinterpret_cast<char*>(lengthBytes), 4) == 0) return {};
     int32_t length;
     std::memcpy(&length, lengthBytes, 4);
-    if (length > 0 && static_cast<size_t>(length) > rule.maxLength) {
+    if (length > 0 && static_cast<size_t>(length) > kMaxTextRead) {
         s.failRead();
         return {};
     }
@@ -39,7 +39,7 @@ std::string readLine(ByteStream& s, const TextReadRule& rule) {
     char c;
     while (s.read(&c, 1) == 1 && c != '\n') {
         if (c == '\r') continue;
-        if (line.size() == rule.maxLength) {
+        if (line.size() == kMaxTextRead) {
             s.failRead();
             return {};
         }

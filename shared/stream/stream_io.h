@@ -7,10 +7,12 @@
 
 #include "shared/stream/byte_stream.h"
 
+// The most bytes that one string or line read builds, in both runtimes: a
+// longer string or line fails the read (see ByteStream::failRead).
+constexpr size_t kMaxTextRead = size_t{16} << 20;
+
 // How far a string or line read trusts the stream.
 struct TextReadRule {
-    // Longer strings and lines fail the read (see ByteStream::failRead).
-    size_t maxLength;
     // A short read ends a string read; otherwise reading goes on until a read
     // gives nothing.
     bool stopAtShortRead;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,20 @@ TEST(TerrainPrograms, LoadTerrainTakesSquareImagesOfPowerOfTwoSides) {
     pcx[8] = char(0xFF), pcx[9] = 0x3F, pcx[10] = char(0xFF), pcx[11] = 0x1F;  // 16384 x 8192
     pcx[66] = 0, pcx[67] = 0x40;                                               // bytes a line
     std::ofstream(dir + "/huge-wide.pcx", std::ios::binary) << pcx;
+    // A real JPEG whose frame header claims 8192 x 8192, and a GIF whose
+    // picture does, each with a few bytes of data: their headers answer
+    // before any decoding.
+    std::ifstream source("/usr/libexec/installed-tests/gdk-pixbuf/dpi.jpeg", std::ios::binary);
+    std::string jpeg((std::istreambuf_iterator<char>(source)), {});
+    ASSERT_GT(jpeg.size(), 4u) << "scripts/setup installs gdk-pixbuf-tests";
+    for (size_t at = 2; at + 9 < jpeg.size(); at += 2 + (uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]))) {
+        if (uint8_t(jpeg[at + 1]) < 0xC0 || uint8_t(jpeg[at + 1]) > 0xC2) continue;
+        jpeg.replace(at + 5, 4, std::string("\x20\x00\x20\x00", 4));  // height, width
+        break;
+    }
+    std::ofstream(dir + "/huge.jpg", std::ios::binary) << jpeg;
+    const char gif[] = "GIF89a\0\x20\0\x20\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\0\x20\0\x20\0\x02\x02\x4c\x01\0;";
+    std::ofstream(dir + "/huge.gif", std::ios::binary).write(gif, sizeof gif - 1);
     // The top row: pure blue, dark red, dark green, grey; below, greys and
     // a mixed colour whose largest channel counts.
     const uint32_t pixels[4][4] = {{0x0000FF, 0x800000, 0x004000, 0x101010},
@@ -84,6 +99,8 @@ TEST(TerrainPrograms, LoadTerrainTakesSquareImagesOfPowerOfTwoSides) {
         {"junk.bmp", "Error!: Unable to load heightmap image\n"},
         {"huge.bmp", "Error!: Illegal terrain size\n"},
         {"huge-wide.pcx", "Error!: Terrain must be square\n"},
+        {"huge.jpg", "Error!: Illegal terrain size\n"},
+        {"huge.gif", "Error!: Illegal terrain size\n"},
         {"missing.bmp", "Error!: Unable to load heightmap image\n"},
         // The image's top row is the far edge (the largest z).
         {"small.bmp", madeReport(4, [&](int x, int z) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "tests/launcher/launcher_program.h"
+#include "tests/support/fifo_targets.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -212,6 +213,23 @@ TEST(LauncherGraphics, NativeScreenOfNegativeSizeEndsWithOneError) {
     ProcessResult r = runLauncherProgram("launcher_graphics_drivers", {"negative"}, options);
     EXPECT_EQ(r.err, "launcher_graphics_drivers: CreateDIBSection failed:-5 -5\n");
     EXPECT_EQ(r.out, "");
+}
+
+// Picture files that are FIFOs: without a reader nothing waits on them,
+// whatever their names; with one, SaveImage writes through as WriteFile does.
+TEST(LauncherGraphics, FifosNamedAsPictureFilesHoldNothingUp) {
+    const std::string dir = makeTempDir() + "/";
+    FifoTargets fifos(dir);
+    ASSERT_TRUE(fifos.ready());
+    ASSERT_EQ(::mkfifo((dir + "quiet.bmp").c_str(), 0644), 0);
+    ProcessOptions options = headless();
+    options.timeoutMs = 20000;
+    ProcessResult r = runLauncherProgram("launcher_graphics_fifo", {dir}, options);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(r.out),
+              (std::vector<std::string>{"savebuffer=0", "saveimage=0", "loadimage=0", "loadbuffer=0", "heard=1"}));
+    EXPECT_EQ(fifos.heardBytes().substr(0, 2), "BM");
 }
 
 TEST(LauncherGraphics, IllegalArgumentsAreRuntimeErrors) {

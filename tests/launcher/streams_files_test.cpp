@@ -19,6 +19,7 @@ using Lines = std::vector<std::string>;
 
 TEST(LauncherStreams, TypedValuesLinesAndCopies) {
     const std::string dir = makeTempDir() + "/";
+    { std::ofstream(dir + "long_line.bin") << std::string(16 * 1024 * 1024 + 1, 'x') << "\nok\n"; }
     ProcessResult r = runLauncherProgram("launcher_streams", {dir});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -44,6 +45,11 @@ TEST(LauncherStreams, TypedValuesLinesAndCopies) {
                                 "huge length=1048579",
                                 "first=120",
                                 "after data=0",
+                                "over bound length=0",
+                                "over bound eof=-1",
+                                "long line length=0",
+                                "long line eof=-1",
+                                "then byte=0",
                                 "copied=10",
                                 "updated=01X3456789",
                                 "missing=0",

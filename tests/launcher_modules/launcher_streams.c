@@ -59,10 +59,10 @@ void __MAIN(void) {
     printText("line 3=", R(_freadline(f)));
     _fclosefile(f);
 
-    /* Damaged length fields: negative, and huge with 3 bytes behind it. */
+    /* Damaged length fields: negative, and large with 3 bytes behind it. */
     f = _fwritefile(path(dir, "damaged.bin"));
     _fwriteint(f, -7);
-    _fwriteint(f, 0x7fffffff);
+    _fwriteint(f, 2000000);
     _fwritebyte(f, 'x'); _fwritebyte(f, 'y'); _fwritebyte(f, 'z');
     _fclosefile(f);
     f = _freadfile(path(dir, "damaged.bin"));
@@ -71,6 +71,22 @@ void __MAIN(void) {
     printInt("huge length=", _flen(huge));
     printInt("first=", _fasc(R(_fmid(huge, 1, 1))));
     printInt("after data=", _fasc(R(_fmid(huge, 4, 1))) + _fasc(R(_fmid(huge, 1000, 1))));
+    _fclosefile(f);
+
+    /* A length over 16 MB, and a line longer than that (the test wrote it),
+     * fail the read and leave the stream failed. */
+    f = _fwritefile(path(dir, "over.bin"));
+    _fwriteint(f, 0x7fffffff);
+    _fwritebyte(f, 'x');
+    _fclosefile(f);
+    f = _freadfile(path(dir, "over.bin"));
+    printInt("over bound length=", _flen(R(_freadstring(f))));
+    printInt("over bound eof=", _feof(f));
+    _fclosefile(f);
+    f = _freadfile(path(dir, "long_line.bin"));
+    printInt("long line length=", _flen(R(_freadline(f))));
+    printInt("long line eof=", _feof(f));
+    printInt("then byte=", _freadbyte(f));
     _fclosefile(f);
 
     /* CopyStream with a buffer of 4 over 10 bytes. */

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "hostlayer/base/files.h"
+#include "tests/support/fifo_targets.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -82,6 +83,21 @@ TEST(GraphicsCommands, BufferFilesGoThroughThePathResolver) {
     ProcessResult r = runProcess({modulePath("gfx_paths")}, options);
     EXPECT_EQ(r.err, "Error!: load=1 save=1\n");
     EXPECT_TRUE(fs::is_regular_file(dir + "/pics/Out.bmp"));
+}
+
+// Picture and font files that are FIFOs: without a reader nothing waits on
+// them; with one, SaveImage writes through as WriteFile does.
+TEST(GraphicsCommands, FifosNamedAsPictureFilesHoldNothingUp) {
+    const std::string dir = makeTempDir();
+    FifoTargets fifos(dir);
+    ASSERT_TRUE(fifos.ready());
+    ASSERT_EQ(::mkfifo((dir + "/quiet.ttf").c_str(), 0644), 0);
+    ProcessOptions options;
+    options.workDir = dir;
+    options.timeoutMs = 20000;
+    ProcessResult r = runProcess({modulePath("gfx_fifo_targets")}, options);
+    EXPECT_EQ(r.err, "Error!: savebuffer=0 saveimage=0 loadimage=0 loadbuffer=0 font=1 heard=1\n");
+    EXPECT_EQ(fifos.heardBytes().substr(0, 2), "BM");
 }
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {

@@ -406,6 +406,34 @@ TEST(ImageLoading, PcxAndIffPicturesMatchAnIndependentDecoder) {
     }
 }
 
+// An 8-bit PCX picture keeps its 256 colours after its pixels: cut anywhere,
+// through the pixels or the colours, or without the colours at all, it
+// loads as nothing rather than as a grey picture.
+TEST(ImageLoading, EightBitPcxWithoutItsWholePaletteLoadsAsNothing) {
+    auto gfx = makeDevice(8, 8, PixelLayout::x8r8g8b8());
+    const std::string dir = makeTempDir();
+    const std::string logo = oddSizedLogo(dir);
+    const std::pair<std::string, std::vector<std::string>> writers[] = {
+        {"magick8.pcx", {"/usr/bin/convert", "$in", "-alpha", "off", "-type", "palette", "$out"}},
+        {"pil-grey.pcx", {"/usr/bin/python3", "-c", kPil, "$in", "L", "$out"}},
+    };
+    for (const auto& [name, writer] : writers) {
+        SCOPED_TRACE(name);
+        const std::string whole = dir + "/" + name;
+        writeWith(writer, logo, whole);
+        ASSERT_TRUE(loadSurface(whole, 0, *gfx));
+        const auto bytes = host::readWholeFile(whole);
+        ASSERT_TRUE(bytes && bytes->size() > 128 + 769);
+        std::vector<size_t> cuts = {bytes->size() - 769, bytes->size() - 768, bytes->size() - 1};
+        for (int part = 1; part < 40; ++part) cuts.push_back(128 + (bytes->size() - 128) * part / 40);
+        for (size_t cut : cuts) {
+            const std::string path = dir + "/cut" + std::to_string(cut) + ".pcx";
+            writeBytes(path, std::vector<uint8_t>(bytes->begin(), bytes->begin() + cut));
+            EXPECT_FALSE(loadSurface(path, 0, *gfx)) << "cut at " << cut << " of " << bytes->size();
+        }
+    }
+}
+
 // Files that made decoders of the image library corrupt memory or never
 // finish: each loads as nothing, and quickly.
 TEST(ImageLoading, HostileFilesLoadAsNothing) {

@@ -12,9 +12,6 @@ public:
     virtual ~krStream();
 };
 
-// The most bytes that one ReadString or ReadLine builds: 16 MB.
-constexpr int kMaxStringRead = 16 * 1024 * 1024;
-
 // The stream a handle names when it is live, else null.
 krStream* findStream(int handle);
 

@@ -1,6 +1,5 @@
 // Main's binding of the stream commands. The module keeps no state; streams
-// belong to the modules that make them. Strings and lines longer than
-// kMaxStringRead fail the read.
+// belong to the modules that make them.
 #include "runtime/core/lang/main_text.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/stream/krstream.h"
@@ -10,7 +9,7 @@ namespace {
 
 struct MainStreams {
     using Text = MainText;
-    static constexpr TextReadRule kTextRead{kMaxStringRead, true, 0};
+    static constexpr TextReadRule kTextRead{true, 0};
     static krStream* stream(int handle) { return checkStream(handle); }
     [[noreturn]] static void illegalBufferSize() { runtimePanic("Illegal buffer size"); }
 };

@@ -20,9 +20,6 @@ using geom::Vector;
 
 namespace {
 
-// Larger files are not read.
-constexpr size_t kMaxFileBytes = size_t{256} << 20;
-
 // Texture bits: contents without the solid bit is water and the like
 // (neither drawn nor collided with); sky and no-draw faces only collide.
 constexpr int kSolidContents = 1;
@@ -260,7 +257,7 @@ void BspLevel::Builder::buildSurfaces(gxGraphics* graphics) {
 }
 
 BspLevel::BspLevel(const std::string& file, float gammaAdjust, gxGraphics* graphics) : graphics_(graphics) {
-    const auto bytes = host::readWholeFile(host::resolvePath(file), kMaxFileBytes);
+    const auto bytes = host::readWholeFile(host::resolvePath(file), host::kMaxLoadedFileBytes);
     BspFile records;
     if (bytes && records.read(*bytes)) build(records, gammaAdjust, graphics);
 }

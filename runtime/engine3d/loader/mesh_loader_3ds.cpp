@@ -331,7 +331,7 @@ void Reader3DS::readTrack(ByteCursor c, int kind, AnimKeySet& keys) {
 class MeshLoader3DS final : public MeshLoader {
 public:
     MeshModel* load(const std::string& file, const Transform& conversion, int hint) override {
-        const auto bytes = host::readWholeFile(host::resolvePath(file));
+        const auto bytes = host::readWholeFile(host::resolvePath(file), host::kMaxLoadedFileBytes);
         if (!bytes) return nullptr;
         Reader3DS reader(conversion, hint);
         return reader.readFile(ByteCursor(bytes->data(), bytes->size()));

@@ -279,7 +279,7 @@ void ReaderK3D::readKeys(ByteCursor c, AnimKeySet& keys) {
 class MeshLoaderK3D final : public MeshLoader {
 public:
     MeshModel* load(const std::string& file, const geom::Transform&, int) override {
-        const auto bytes = host::readWholeFile(host::resolvePath(file));
+        const auto bytes = host::readWholeFile(host::resolvePath(file), host::kMaxLoadedFileBytes);
         if (!bytes) return nullptr;
         ReaderK3D reader;
         return reader.readFile(ByteCursor(bytes->data(), bytes->size()));
