@@ -4,6 +4,8 @@
 // rounds; prints milliseconds per megabyte for each side and their ratio.
 // assimp is reached by its exported names (dlopen), so no header of it is
 // needed; scripts/setup installs libassimp5:i386.
+//
+//   model_load_bench [file, default the largest .x test file]
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -45,7 +47,7 @@ std::string largestFile(const std::string& folder, const std::string& extension)
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     void* assimp = dlopen("libassimp.so.5", RTLD_NOW);
     if (!assimp) {
         std::fprintf(stderr, "model_load_bench: %s (scripts/setup installs libassimp5:i386)\n", dlerror());
@@ -53,7 +55,7 @@ int main() {
     }
     auto importFile = reinterpret_cast<ImportFile>(dlsym(assimp, "aiImportFile"));
     auto releaseImport = reinterpret_cast<ReleaseImport>(dlsym(assimp, "aiReleaseImport"));
-    const std::string file = largestFile("/usr/share/assimp/models/X", ".x");
+    const std::string file = argc > 1 ? argv[1] : largestFile("/usr/share/assimp/models/X", ".x");
     if (file.empty() || !importFile || !releaseImport) {
         std::fprintf(stderr, "model_load_bench: no .x file (scripts/setup installs assimp-testmodels)\n");
         return 1;

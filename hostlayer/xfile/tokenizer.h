@@ -3,9 +3,8 @@
 // integer and float lists come out one element at a time, so that the parser
 // sees the same tokens for both forms.
 #include <cstdint>
+#include <cstring>
 #include <string>
-
-#include "hostlayer/base/byte_reader.h"
 
 namespace host::xfile {
 
@@ -28,10 +27,10 @@ class Tokenizer {
 public:
     // `body` is the file after its 16-byte header.
     Tokenizer(const uint8_t* body, size_t size, bool binary, bool doubles)
-        : in_(body, size), binary_(binary), doubles_(doubles) {}
+        : at_(body), end_(body + size), binary_(binary), doubles_(doubles) {}
 
     Token next();
-    // Of the last token.
+    // Of the last token: the text of a name or a string, the value of a number.
     const std::string& text() const { return text_; }
     uint32_t integer() const { return integer_; }
     float real() const { return real_; }
@@ -39,9 +38,20 @@ public:
 private:
     Token nextText();
     Token nextBinary();
-    Token word();
+    Token word(const uint8_t* start);
+    Token simpleNumber(const uint8_t* start, const uint8_t* end);
+    // Binary reads: false, reading nothing, when the bytes run out.
+    template <typename T>
+    bool read(T& out) {
+        if (static_cast<size_t>(end_ - at_) < sizeof(T)) return false;
+        std::memcpy(&out, at_, sizeof(T));
+        at_ += sizeof(T);
+        return true;
+    }
 
-    ByteCursor in_;
+    // The bytes are scanned in place, with no call per byte.
+    const uint8_t* at_;
+    const uint8_t* end_;
     bool binary_, doubles_;
     uint32_t listLeft_ = 0;
     bool listFloats_ = false;

@@ -133,49 +133,6 @@ private:
 
 }  // namespace
 
-const Value* ValueReader::next() {
-    if (!ok_ || pos_ >= object_.values.size()) {
-        ok_ = false;
-        return nullptr;
-    }
-    return &object_.values[pos_++];
-}
-
-bool ValueReader::readInt(int64_t& out) {
-    const Value* v = next();
-    if (!v || v->kind == Value::kString) return ok_ = false;
-    out = v->kind == Value::kInteger ? static_cast<int64_t>(static_cast<int32_t>(v->integer))
-                                     : static_cast<int64_t>(floatToInt(v->real));
-    return true;
-}
-
-bool ValueReader::readUInt(uint32_t& out) {
-    const Value* v = next();
-    if (!v || v->kind == Value::kString) return ok_ = false;
-    out = v->kind == Value::kInteger ? v->integer : static_cast<uint32_t>(floatToInt(v->real));
-    return true;
-}
-
-bool ValueReader::readFloat(float& out) {
-    const Value* v = next();
-    if (!v || v->kind == Value::kString) return ok_ = false;
-    out = v->real;
-    return true;
-}
-
-bool ValueReader::readString(std::string& out) {
-    const Value* v = next();
-    if (!v || v->kind != Value::kString) return ok_ = false;
-    out = object_.strings[v->integer];
-    return true;
-}
-
-bool ValueReader::skip(uint64_t n) {
-    if (!ok_ || n > remaining()) return ok_ = false;
-    pos_ += static_cast<size_t>(n);
-    return true;
-}
-
 void File::indexNames() {
     names_.clear();
     std::vector<const DataObject*> pending;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hostlayer/base/byte_reader.h"
+
 namespace host::xfile {
 
 struct Value {
@@ -36,20 +38,52 @@ struct DataObject {
 };
 
 // Reads an object's values one at a time; every read reports success and a
-// failed read leaves the reader failed.
+// failed read leaves the reader failed. Inline: a mesh reads a call's worth
+// of work per value.
 class ValueReader {
 public:
     explicit ValueReader(const DataObject& object) : object_(object) {}
-    bool readInt(int64_t& out);
-    bool readUInt(uint32_t& out);
-    bool readFloat(float& out);
-    bool readString(std::string& out);
-    bool skip(uint64_t n);
+    bool readInt(int64_t& out) {
+        const Value* v = next();
+        if (!v || v->kind == Value::kString) return ok_ = false;
+        out = v->kind == Value::kInteger ? static_cast<int64_t>(static_cast<int32_t>(v->integer))
+                                         : static_cast<int64_t>(floatToInt(v->real));
+        return true;
+    }
+    bool readUInt(uint32_t& out) {
+        const Value* v = next();
+        if (!v || v->kind == Value::kString) return ok_ = false;
+        out = v->kind == Value::kInteger ? v->integer : static_cast<uint32_t>(floatToInt(v->real));
+        return true;
+    }
+    bool readFloat(float& out) {
+        const Value* v = next();
+        if (!v || v->kind == Value::kString) return ok_ = false;
+        out = v->real;
+        return true;
+    }
+    bool readString(std::string& out) {
+        const Value* v = next();
+        if (!v || v->kind != Value::kString) return ok_ = false;
+        out = object_.strings[v->integer];
+        return true;
+    }
+    bool skip(uint64_t n) {
+        if (!ok_ || n > remaining()) return ok_ = false;
+        pos_ += static_cast<size_t>(n);
+        return true;
+    }
     size_t remaining() const { return object_.values.size() - pos_; }
     bool ok() const { return ok_; }
 
 private:
-    const Value* next();
+    const Value* next() {
+        if (!ok_ || pos_ >= object_.values.size()) {
+            ok_ = false;
+            return nullptr;
+        }
+        return &object_.values[pos_++];
+    }
 
     const DataObject& object_;
     size_t pos_ = 0;

@@ -53,7 +53,7 @@ struct StringCommands {
         const Arg t(to);
         if (f.text().empty() || Text::view(s).find(f.text()) == std::string_view::npos) return Text::keep(s);
         const Arg text(s);
-        return Text::make(string_ops::replaceAll(std::string(text.text()), f.text(), t.text()));
+        return Text::make(string_ops::replaceAll(text.text(), f.text(), t.text()));
     }
 
     static int instr(Str* s, Str* find, int from) {

@@ -43,16 +43,18 @@ std::string right(std::string_view s, int count) {
     return std::string(s.substr(s.size() - n));
 }
 
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-    if (from.empty() || s.empty()) return s;
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty() || s.empty()) return std::string(s);
+    // One pass over the text: each piece between matches is copied once.
+    std::string result;
+    if (to.size() <= from.size()) result.reserve(s.size());
     size_t pos = 0;
-    while (pos < s.size()) {
-        const size_t found = s.find(from, pos);
-        if (found == std::string::npos) break;
-        s.replace(found, from.size(), to);
-        pos = found + to.size();
+    for (size_t found; (found = s.find(from, pos)) != std::string_view::npos; pos = found + from.size()) {
+        result.append(s, pos, found - pos);
+        result.append(to);
     }
-    return s;
+    result.append(s, pos);
+    return result;
 }
 
 int instr(std::string_view s, std::string_view find, int from, bool emptyFoundAtEnd) {

@@ -15,7 +15,7 @@ std::string left(std::string_view s, int count);
 std::string right(std::string_view s, int count);
 // Every occurrence of `from` replaced by `to`, scanning on after each inserted
 // text; an empty `from` leaves the text unchanged.
-std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
 // The 1-based position of `find` at or after `from` (below 1 counts as 1), 0
 // when none. An empty `find` is found at `from`, and at the position just
 // past the end only when `emptyFoundAtEnd`.

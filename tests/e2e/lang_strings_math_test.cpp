@@ -83,6 +83,14 @@ TEST(StringCommands, Results) {
     EXPECT_TRUE(in_process::errors(d).empty());
 }
 
+// Close to a million replacements each way in a 1 MB text: done in one pass
+// over the text, they finish at once.
+TEST(StringCommands, ReplaceManyTimesInALargeText) {
+    RecordingDebugger d = runProgram("lang_strings", "manyReplacements");
+    EXPECT_EQ(d.log, (Log{"Len=1966080", "Same as String=0", "Shrunk same as String=0"}));
+    EXPECT_TRUE(in_process::errors(d).empty());
+}
+
 TEST(StringCommands, ArgumentErrors) {
     const struct {
         const char* function;

@@ -59,6 +59,18 @@ void results(void) {
     _fruntimestats();
 }
 
+/* Replace over a 1 MB text with a replacement every few bytes, growing it and
+ * then shrinking it: each "a" becomes "bc", then each "bc" goes. */
+void manyReplacements(void) {
+    krStr* text = 0;
+    __krStrStore(&text, _freplace(_fstring(S("aaaaaaax"), 131072), S("a"), S("bc")));
+    logInt("Len=", _flen(__krStrLoad(&text)));
+    logInt("Same as String=", __krStrCompare(__krStrLoad(&text), _fstring(S("bcbcbcbcbcbcbcx"), 131072)));
+    __krStrStore(&text, _freplace(__krStrLoad(&text), S("bc"), S("")));
+    logInt("Shrunk same as String=", __krStrCompare(__krStrLoad(&text), _fstring(S("x"), 131072)));
+    __krStrRelease(text);
+}
+
 void leftNegative(void) { _fleft(S("abc"), -1); }
 void rightNegative(void) { _fright(S("abc"), -1); }
 void lsetNegative(void) { _flset(S("abc"), -1); }

@@ -222,11 +222,22 @@ void gxCanvas::blit(int xIn, int yIn, gxCanvas* src, int sx, int sy, int w, int 
         !__builtin_sub_overflow(top, src->handleY_, &top) && sx >= srcBounds.left && sy >= srcBounds.top &&
         sx <= srcBounds.right - w && sy <= srcBounds.bottom - h && left >= viewport_.left && top >= viewport_.top &&
         left <= viewport_.right - w && top <= viewport_.bottom - h) {
-        const host::Rect to{left, top, w, h}, from{sx, sy, w, h};
-        if (solid) {
-            surface_->blit(to, *src->surface_, from);
+        // Between canvases of one layout the rows are copied here: no
+        // further checks, and a call fewer per sprite.
+        host::Surface& from = *src->surface_;
+        if (surface_->layout() == from.layout() && (solid || &from != surface_)) {
+            const int bpp = surface_->layout().bytesPerPixel();
+            uint8_t* to = surface_->row(top) + left * bpp;
+            const uint8_t* at = from.row(sy) + sx * bpp;
+            if (solid) {
+                host::copyRows(to, surface_->pitch(), at, from.pitch(), w, h, bpp);
+            } else {
+                host::copyKeyedRows(to, surface_->pitch(), at, from.pitch(), w, h, bpp, src->maskSurf_, 0xFFFFFFFFu);
+            }
+        } else if (solid) {
+            surface_->blit({left, top, w, h}, from, {sx, sy, w, h});
         } else {
-            surface_->blit(to, *src->surface_, from, src->maskSurf_);
+            surface_->blit({left, top, w, h}, from, {sx, sy, w, h}, src->maskSurf_);
         }
         damage({left, top, left + w, top + h});
         return;
