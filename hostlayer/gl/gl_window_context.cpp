@@ -282,14 +282,13 @@ unsigned createFontLists(FontFace& face) {
     const GLuint first = glGenLists(256);
     if (!first) return 0;
     const int height = face.height(), descent = face.descent();
-    std::vector<uint8_t> cell, bits;
+    std::vector<uint8_t> bits;
     // Bitmaps are unpacked when a list is compiled: rows of whole bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int c = 0; c < 256; ++c) {
-        int width = 0, pre = 0;
-        face.measure(c, &width, &pre);
-        cell.assign(static_cast<size_t>(width) * height, 0);
-        face.draw(c, pre, cell.data(), width, width);
+        const FontFace::Glyph glyph = face.glyph(c);
+        const int width = glyph.width;
+        const uint8_t* cell = glyph.pixels;
         const int rowBytes = (width + 7) / 8;
         bits.assign(static_cast<size_t>(rowBytes) * height + 1, 0);
         for (int row = 0; row < height; ++row) {
