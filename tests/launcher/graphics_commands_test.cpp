@@ -217,6 +217,19 @@ TEST(LauncherGraphics, TextLightsTheSamePixelsInEveryDriverAndEveryTime) {
     }
 }
 
+// Without a display nothing shows the "OpenGL" screen's frames, yet each
+// flip still completes its frame: fifty frames of a game leave the memory
+// where it was, not a queue of drawing that grows with every frame.
+TEST(LauncherGraphics, OpenGLFramesWithoutADisplayQueueNoDrawing) {
+    ProcessOptions options = headless();
+    options.env.push_back("KORVO_TEST_GFX_DRIVER=2");
+    ProcessResult r = runLauncherProgram("launcher_draw_backlog", {"50"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto growth = results(r.out)["frames_growth_kib"];
+    ASSERT_EQ(growth.size(), 1u) << r.out;
+    EXPECT_LT(std::stoi(growth[0]), 8 * 1024);
+}
+
 TEST(LauncherGraphics, NativeDesktopBufferIsIncompatible) {
     ProcessOptions options = headless();
     options.env.push_back("KORVO_TEST_GFX_DRIVER=1");
