@@ -4,7 +4,11 @@
 //  - ClsColor, Cls and Flip of a 640 x 480 x 32 windowed screen;
 //  - DrawImage of a masked 32 x 32 image onto the back buffer;
 //  - Line, Rect and Oval (outlined and solid) of some tens of pixels, a
-//    tenth of them cut at the edges of the back buffer.
+//    tenth of them cut at the edges of the back buffer;
+//  - a game frame: Cls, 100 masked 32 x 32 sprites and Flip, and the same
+//    frame with 4 lines of Text in an 18-pixel font before the Flip.
+// Every loop that ends without a Flip reads a pixel back before the clock
+// stops, so that drawing still queued for later is counted.
 // Both runtimes run in this process, each inside its own run step (Main's
 // nested in Launcher's), and their commands are called through the
 // addresses they register, as a program module calls them. Main comes from
@@ -37,7 +41,10 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kSide = 32, kPlaces = 4096;
+constexpr int kWidth = 640, kHeight = 480, kSide = 32, kPlaces = 4096, kSprites = 100;
+// The text of a game's frame: a score line, a status line and two of help.
+const char* const kLines[4] = {"SCORE 0012450   HI 0098000   LIVES 3", "Level 7: the ice caverns",
+                               "Arrows move, Space fires, P pauses", "Collect every gem to open the gate"};
 using Clock = std::chrono::steady_clock;
 
 int rounds = 7;
@@ -88,6 +95,12 @@ struct Side {
     void(STDCALL* maskImage)(int, int, int, int);
     void(STDCALL* drawImage)(int, int, int, int);
     int(STDCALL* imageBuffer)(int, int);
+    int(STDCALL* readPixel)(int, int, int);
+    void(STDCALL* text)(int, int, void*, int, int);
+    void*(STDCALL* makeString)(const char*);
+    // Main's commands take the strings they are given; Launcher's borrow them.
+    bool stringsTaken;
+    void* lines[4] = {};
     int image = 0;
     int places[kPlaces][2];
 
@@ -105,6 +118,10 @@ struct Side {
         maskImage = c.get<decltype(maskImage)>("MaskImage");
         drawImage = c.get<decltype(drawImage)>("DrawImage");
         imageBuffer = c.get<decltype(imageBuffer)>("ImageBuffer");
+        readPixel = c.get<decltype(readPixel)>("ReadPixel");
+        text = c.get<decltype(text)>("Text");
+        makeString = c.get<decltype(makeString)>(launcher ? "_krStrFromCStr" : "_krStrConst");
+        stringsTaken = !launcher;
         if (launcher) {
             const auto createImage = c.get<int(STDCALL*)(int, int, int, int)>("CreateImage");
             c.get<void(STDCALL*)(int)>("SetGfxDriver")(gfxDriver);
@@ -125,6 +142,10 @@ struct Side {
         rect(12, 12, 8, 8, 1);
         maskImage(image, 255, 0, 255);
         setBuffer(backBuffer());
+        const auto loadFont = c.get<int(STDCALL*)(void*, int, int, int, int)>("LoadFont");
+        c.get<void(STDCALL*)(int)>("SetFont")(loadFont(makeString("Arial"), 18, 0, 0, 0));
+        if (!stringsTaken)
+            for (int i = 0; i < 4; ++i) lines[i] = makeString(kLines[i]);
         uint32_t seed = 12345;
         for (auto& p : places) {
             seed = seed * 1664525 + 1013904223;
@@ -157,7 +178,7 @@ struct Side {
             }
             elapsed = bench::secondsSince(start);
         } while (elapsed < seconds);
-        return count / elapsed;
+        return count / finished(start);
     }
 
     double shapesPerSecond() {
@@ -177,13 +198,42 @@ struct Side {
             }
             elapsed = bench::secondsSince(start);
         } while (elapsed < seconds);
-        return count / elapsed;
+        return count / finished(start);
+    }
+
+    // Frames of Cls, the sprites, with `withText` four lines of text, and Flip.
+    double gameFramesPerSecond(bool withText) {
+        const auto start = Clock::now();
+        long frames = 0;
+        double elapsed = 0;
+        do {
+            cls();
+            for (int i = 0; i < kSprites; ++i) {
+                const int* p = places[(frames * 7 + i) % kPlaces];
+                drawImage(image, p[0], p[1], 0);
+            }
+            if (withText) {
+                color(255, 255, 160);
+                for (int i = 0; i < 4; ++i)
+                    text(8, 8 + 22 * i, stringsTaken ? makeString(kLines[i]) : lines[i], 0, 0);
+            }
+            flip(0);
+            elapsed = bench::secondsSince(start);
+        } while (++frames < 2 || elapsed < seconds);
+        return frames / elapsed;
+    }
+
+private:
+    // The seconds since `start` once all drawing so far has been done.
+    double finished(Clock::time_point start) {
+        readPixel(0, 0, 0);
+        return bench::secondsSince(start);
     }
 };
 
 Runtime* launcherRuntime = nullptr;
 Runtime* mainRuntime = nullptr;
-bench::RatioSpread flipSpread, imageSpread, shapeSpread;
+bench::RatioSpread flipSpread, imageSpread, shapeSpread, spriteFrameSpread, textFrameSpread;
 std::vector<double> ourShapeRates, anchorShapeRates;
 
 // Inside Main's run step, itself inside Launcher's: both sides.
@@ -199,6 +249,10 @@ void bothPrograms() {
         return [s = &side, r = &rates] { return r->emplace_back(s->shapesPerSecond()); };
     };
     shapeSpread = bench::alternate(rounds, recorded(ours, ourShapeRates), recorded(anchor, anchorShapeRates));
+    spriteFrameSpread = bench::alternate(rounds, [&] { return ours.gameFramesPerSecond(false); },
+                                         [&] { return anchor.gameFramesPerSecond(false); });
+    textFrameSpread = bench::alternate(rounds, [&] { return ours.gameFramesPerSecond(true); },
+                                       [&] { return anchor.gameFramesPerSecond(true); });
 }
 
 // Min, median and max of one side's rates after its warm-up (the first).
@@ -248,6 +302,8 @@ int main(int argc, char** argv) {
         print(what + "Line, Rect, Oval vs Main:", shapeSpread, driver == 2 ? 0.25 : 0.5);
         std::printf("  shapes/s %s: %s; Main: %s\n", names[driver], rateSpread(ourShapeRates).c_str(),
                     rateSpread(anchorShapeRates).c_str());
+        print(what + "Cls, 100 sprites, Flip vs Main:", spriteFrameSpread, driver == 2 ? 0.25 : 0.5);
+        print(what + "Cls, 100 sprites, 4 Text, Flip vs Main:", textFrameSpread, driver == 2 ? 0.25 : 0.5);
         std::fflush(stdout);
     }
     return flipSpread.median > 0 ? 0 : 1;

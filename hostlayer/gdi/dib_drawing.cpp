@@ -1,7 +1,6 @@
 #include "hostlayer/gdi/dib_drawing.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "hostlayer/gdi/font_face.h"
 #include "hostlayer/surface/pixel_layout.h"
@@ -14,23 +13,21 @@ void textOut(const DibBits& dib, FontFace& face, int x, int y, DibRect clip, con
     clip.right = std::min(clip.right, dib.width), clip.bottom = std::min(clip.bottom, dib.height);
     if (clip.right <= clip.left || clip.bottom <= clip.top) return;
     const int height = face.height();
-    std::vector<uint8_t> cell;
+    // The rows of the cells inside the clip.
+    const int64_t rowFrom = std::max<int64_t>(0, int64_t{clip.top} - y);
+    const int64_t rowTo = std::min<int64_t>(height, int64_t{clip.bottom} - y);
     int64_t penX = x;
     for (unsigned char c : text) {
-        int width = 0, pre = 0;
-        face.measure(c, &width, &pre);
-        cell.assign(static_cast<size_t>(width) * height, 0);
-        face.draw(c, pre, cell.data(), width, width);
-        for (int row = 0; row < height; ++row) {
-            const int64_t py = int64_t{y} + row;
-            if (py < clip.top || py >= clip.bottom) continue;
-            for (int col = 0; col < width; ++col) {
-                const int64_t px = penX + col;
-                if (cell[static_cast<size_t>(row) * width + col] && px >= clip.left && px < clip.right)
-                    storePixel(dib.bits + py * dib.pitch + px * dib.bytesPerPixel, dib.bytesPerPixel, pixel);
-            }
+        const FontFace::Glyph g = face.glyph(c);
+        const int64_t colFrom = std::max<int64_t>(0, clip.left - penX);
+        const int64_t colTo = std::min<int64_t>(g.width, clip.right - penX);
+        for (int64_t row = rowFrom; row < rowTo && colFrom < colTo; ++row) {
+            const uint8_t* cell = g.pixels + row * g.width;
+            uint8_t* line = dib.bits + (y + row) * dib.pitch;
+            for (int64_t col = colFrom; col < colTo; ++col)
+                if (cell[col]) storePixel(line + (penX + col) * dib.bytesPerPixel, dib.bytesPerPixel, pixel);
         }
-        penX += width;
+        penX += g.width;
     }
 }
 

@@ -123,31 +123,30 @@ public:
     int emPixels() const override { return std::max<int>(1, face_->size->metrics.y_ppem); }
     std::string familyName() const override { return face_->family_name ? face_->family_name : ""; }
 
-    void measure(int c, int* width, int* pre) override {
+protected:
+    void render(int c, size_t pixelLimit, int* width, int* pre, std::vector<uint8_t>& cell) override {
         *width = 0;
         *pre = 0;
         if (!load(c)) return;
         const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
         const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
         const int left = slot->bitmap_left;
-        const int right = left + static_cast<int>(slot->bitmap.width);
+        const int right = left + static_cast<int>(bm.width);
         *pre = left < 0 ? -left : 0;
         *width = std::max(1, advance + *pre + std::max(0, right - advance));
-    }
-
-    void draw(int c, int pre, uint8_t* cell, int pitch, int width) override {
-        if (!load(c)) return;
-        const FT_GlyphSlot slot = face_->glyph;
-        const FT_Bitmap& bm = slot->bitmap;
-        const int ox = pre + slot->bitmap_left, oy = ascent_ - slot->bitmap_top;
+        const int w = *width;
+        if (static_cast<size_t>(w) * height_ > pixelLimit) return;
+        cell.assign(static_cast<size_t>(w) * height_, 0);
+        const int ox = *pre + left, oy = ascent_ - slot->bitmap_top;
         for (unsigned row = 0; row < bm.rows; ++row) {
             const int y = oy + static_cast<int>(row);
             if (y < 0 || y >= height_) continue;
             const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
             for (unsigned col = 0; col < bm.width; ++col) {
                 const int x = ox + static_cast<int>(col);
-                if (x < 0 || x >= width) continue;
-                if (src[col >> 3] & (0x80 >> (col & 7))) cell[y * pitch + x] = 1;
+                if (x < 0 || x >= w) continue;
+                if (src[col >> 3] & (0x80 >> (col & 7))) cell[static_cast<size_t>(y) * w + x] = 1;
             }
         }
         if (style_ & kUnderline) {
@@ -155,7 +154,7 @@ public:
             y = std::min(y, height_ - 1);
             const int thick = std::max(1, height_ / 16);
             for (int t = 0; t < thick && y + t < height_; ++t)
-                for (int x = 0; x < width; ++x) cell[(y + t) * pitch + x] = 1;
+                std::fill_n(cell.begin() + static_cast<ptrdiff_t>(y + t) * w, w, uint8_t{1});
         }
     }
 
@@ -174,6 +173,41 @@ private:
 };
 
 }  // namespace
+
+bool FontFace::keep(Kept& k, std::vector<uint8_t>& cell) {
+    k.measured = true;
+    if (cell.size() != static_cast<size_t>(k.width) * height() || keptBytes_ + cell.size() > kKeptBytes)
+        return false;
+    keptBytes_ += cell.size();
+    k.pixels = std::move(cell);
+    k.hasPixels = true;
+    return true;
+}
+
+FontFace::Glyph FontFace::glyph(int c) {
+    Kept& k = kept_[c & 255];
+    if (!k.hasPixels) {
+        std::vector<uint8_t> cell;
+        render(c & 255, SIZE_MAX, &k.width, &k.pre, cell);
+        if (!keep(k, cell)) {
+            scratch_ = std::move(cell);
+            return {k.width, k.pre, scratch_.data()};
+        }
+    }
+    return {k.width, k.pre, k.pixels.data()};
+}
+
+// Measuring renders the pixels too while they would be kept.
+void FontFace::measure(int c, int* width, int* pre) {
+    Kept& k = kept_[c & 255];
+    if (!k.measured) {
+        std::vector<uint8_t> cell;
+        render(c & 255, kKeptBytes - keptBytes_, &k.width, &k.pre, cell);
+        keep(k, cell);
+    }
+    *width = k.width;
+    *pre = k.pre;
+}
 
 std::unique_ptr<FontFace> FontFace::open(const std::string& name, bool isFile, int height, int style) {
     FT_Library lib = library();

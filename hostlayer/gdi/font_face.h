@@ -5,6 +5,8 @@
 // that a line is `height` pixels tall (with a negative height, so that the
 // characters are -height pixels tall), and rendered without smoothing.
 // Characters are bytes of Windows-1252 text.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,11 +40,39 @@ public:
     int defaultChar() const { return 127; }
 
     // The cell of one character: its advance widened by any overhang to the
-    // left (`pre`, where the pen starts) and to the right.
-    virtual void measure(int c, int* width, int* pre) = 0;
-    // Sets the character's pixels to 1 in `cell` (one byte per pixel, rows
-    // `pitch` bytes apart, `width` x height() large), pen at x = pre.
-    virtual void draw(int c, int pre, uint8_t* cell, int pitch, int width) = 0;
+    // left (`pre`, where the pen starts) and to the right, and its pixels, one
+    // byte each (1 where set), `width` x height() of them in rows `width`
+    // bytes apart. A character is rendered once: its pixels then stay for
+    // the face's life (until the next call, when more than kKeptBytes of
+    // pixels are kept already).
+    struct Glyph {
+        int width = 0, pre = 0;
+        const uint8_t* pixels = nullptr;
+    };
+    Glyph glyph(int c);
+    // The cell's width and pre alone.
+    void measure(int c, int* width, int* pre);
+
+    static constexpr size_t kKeptBytes = size_t{16} << 20;
+
+protected:
+    // Renders character c (a byte): its cell's width and pre and, when the
+    // cell has at most `pixelLimit` pixels, its pixels set to 1 in `cell`,
+    // which arrives empty. A character the face cannot render has width 0.
+    virtual void render(int c, size_t pixelLimit, int* width, int* pre, std::vector<uint8_t>& cell) = 0;
+
+private:
+    struct Kept {
+        bool measured = false, hasPixels = false;
+        int width = 0, pre = 0;
+        std::vector<uint8_t> pixels;
+    };
+    // Keeps a rendered cell while the pixels kept stay within kKeptBytes.
+    bool keep(Kept& k, std::vector<uint8_t>& cell);
+
+    std::array<Kept, 256> kept_;
+    size_t keptBytes_ = 0;
+    std::vector<uint8_t> scratch_;
 };
 
 }  // namespace host

@@ -146,6 +146,7 @@ void WindowContext::draw(Primitive kind, const float* xy, int count) {
     glBegin(modes[static_cast<int>(kind)]);
     for (int i = 0; i < count; ++i) glVertex2f(xy[2 * i], xy[2 * i + 1]);
     glEnd();
+    queued(static_cast<size_t>(count));
 }
 
 void WindowContext::drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0,
@@ -186,7 +187,21 @@ void WindowContext::drawBatch() {
     glVertexPointer(2, GL_FLOAT, stride, batch_.data());
     glTexCoordPointer(2, GL_FLOAT, stride, batch_.data() + 2);
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(batch_.size() / 4));
+    queued(batch_.size() / 4);
     batch_.clear();
+}
+
+void WindowContext::queued(size_t vertices) {
+    queued_ += vertices;
+    if (queued_ < kQueuedVertices) return;
+    glFinish();
+    queued_ = 0;
+}
+
+void WindowContext::finish() {
+    Entry entry(*this);
+    glFinish();
+    queued_ = 0;
 }
 
 void WindowContext::untextured() {
@@ -205,6 +220,7 @@ void WindowContext::drawText(unsigned listBase, int x, int y, int ascent, const 
     windowPos(x, height_ - (y + ascent));
     glListBase(listBase);
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+    queued(4 * text.size());
 }
 
 void WindowContext::readRows(uint8_t* rows, int pitch) {
@@ -282,14 +298,13 @@ unsigned createFontLists(FontFace& face) {
     const GLuint first = glGenLists(256);
     if (!first) return 0;
     const int height = face.height(), descent = face.descent();
-    std::vector<uint8_t> cell, bits;
+    std::vector<uint8_t> bits;
     // Bitmaps are unpacked when a list is compiled: rows of whole bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int c = 0; c < 256; ++c) {
-        int width = 0, pre = 0;
-        face.measure(c, &width, &pre);
-        cell.assign(static_cast<size_t>(width) * height, 0);
-        face.draw(c, pre, cell.data(), width, width);
+        const FontFace::Glyph glyph = face.glyph(c);
+        const int width = glyph.width;
+        const uint8_t* cell = glyph.pixels;
         const int rowBytes = (width + 7) / 8;
         bits.assign(static_cast<size_t>(rowBytes) * height + 1, 0);
         for (int row = 0; row < height; ++row) {

@@ -10,6 +10,7 @@
 // masking goes to OpenGL as a single draw. Every other call here, on any
 // context, draws the pending run first, so that it lands in order before
 // whatever follows; no other code makes OpenGL calls for these contexts.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,12 @@ public:
     // top-left of its first cell at (x, y), the cell's ascent given.
     void drawText(unsigned listBase, int x, int y, int ascent, const std::string& text);
 
+    // Waits until OpenGL has done everything asked of this context so far.
+    // Drawing also waits by itself once kQueuedVertices vertices are queued,
+    // so that a program that never finishes a frame queues a bounded amount.
+    void finish();
+    static constexpr size_t kQueuedVertices = size_t{1} << 16;
+
     // The whole frame buffer as rows of 8-bit B, G, R from the top, `pitch`
     // bytes apart; and drawn back from such rows, unclipped and untextured.
     void readRows(uint8_t* rows, int pitch);
@@ -70,6 +77,8 @@ private:
     // Draws the pending run of textured rectangles, of whichever context.
     static void flushPending();
     void drawBatch();
+    // Counts vertices handed to OpenGL, finishing when too many are queued.
+    void queued(size_t vertices);
 
     void* display_ = nullptr;
     void* context_ = nullptr;
@@ -80,6 +89,7 @@ private:
     unsigned batchTexture_ = 0;
     bool batchMasked_ = false;
     std::vector<float> batch_;
+    size_t queued_ = 0;
     std::vector<uint32_t> bottomUp_, picture_;
 };
 

@@ -77,13 +77,11 @@ void readMidi(const std::string& path, const std::vector<uint8_t>&) {
 void readFont(const std::string& path, const std::vector<uint8_t>&) {
     std::unique_ptr<host::FontFace> face = host::FontFace::open(path, true, 16, 0);
     if (!face) return;
-    std::vector<uint8_t> cell;
     for (int c : {0x41, 0x67, 0x57, 0x40, 0xE9, 0xFF}) {
         int width = 0, pre = 0;
         face->measure(c, &width, &pre);
         if (width <= 0 || width > 4096) continue;
-        cell.assign(static_cast<size_t>(width) * face->height(), 0);
-        face->draw(c, pre, cell.data(), width, width);
+        face->glyph(c);
     }
 }
 

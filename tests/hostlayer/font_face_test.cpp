@@ -10,11 +10,8 @@
 namespace {
 
 std::vector<uint8_t> glyphCell(host::FontFace& face, int c) {
-    int width = 0, pre = 0;
-    face.measure(c, &width, &pre);
-    std::vector<uint8_t> cell(static_cast<size_t>(width) * face.height(), 0);
-    face.draw(c, pre, cell.data(), width, width);
-    return cell;
+    const host::FontFace::Glyph glyph = face.glyph(c);
+    return {glyph.pixels, glyph.pixels + static_cast<size_t>(glyph.width) * face.height()};
 }
 
 TEST(FontFace, HighCharactersAreThoseOfWindows1252) {

@@ -198,6 +198,39 @@ TEST_P(LauncherGraphicsDriver, DriversDifferWhereTheySay) {
                               {{"Native", native}, {"OpenGL", openGL}}));
 }
 
+// Text in several faces and styles, partly cut at the edges and at a
+// viewport, lights the same pixels in every driver, and again when it is
+// drawn a second time from the glyphs of the first.
+TEST(LauncherGraphics, TextLightsTheSamePixelsInEveryDriverAndEveryTime) {
+    std::map<std::string, std::vector<std::string>> first;
+    for (const GfxDriver driver : {GfxDriver{3, "DirectDraw"}, GfxDriver{1, "Native"}, GfxDriver{2, "OpenGL"}}) {
+        ProcessOptions options = headless();
+        options.env.push_back("KORVO_TEST_GFX_DRIVER=" + std::to_string(driver.number));
+        ProcessResult r = runLauncherProgram("launcher_text_pixels", {}, options);
+        ASSERT_EQ(r.exitCode, 0) << driver.name << r.err;
+        auto got = results(r.out);
+        ASSERT_EQ(got["lit"].size(), 2u) << driver.name << r.out;
+        EXPECT_GT(std::stoi(got["lit"][0]), 800) << driver.name;
+        EXPECT_EQ(got["lit"][0], got["lit"][1]) << driver.name;
+        EXPECT_EQ(got["hash"][0], got["hash"][1]) << driver.name;
+        if (first.empty()) first = got;
+        EXPECT_EQ(got, first) << driver.name;
+    }
+}
+
+// Without a display nothing shows the "OpenGL" screen's frames, yet each
+// flip still completes its frame: fifty frames of a game leave the memory
+// where it was, not a queue of drawing that grows with every frame.
+TEST(LauncherGraphics, OpenGLFramesWithoutADisplayQueueNoDrawing) {
+    ProcessOptions options = headless();
+    options.env.push_back("KORVO_TEST_GFX_DRIVER=2");
+    ProcessResult r = runLauncherProgram("launcher_draw_backlog", {"50"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto growth = results(r.out)["frames_growth_kib"];
+    ASSERT_EQ(growth.size(), 1u) << r.out;
+    EXPECT_LT(std::stoi(growth[0]), 8 * 1024);
+}
+
 TEST(LauncherGraphics, NativeDesktopBufferIsIncompatible) {
     ProcessOptions options = headless();
     options.env.push_back("KORVO_TEST_GFX_DRIVER=1");

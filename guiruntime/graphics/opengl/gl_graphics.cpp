@@ -27,8 +27,11 @@ Win32GLContext::Win32GLContext(int32_t w, int32_t h) : gl_(host::gl::WindowConte
     if (!gl_) raiseError("wglCreateContext failed");
 }
 
+// A flip completes the frame whether it shows anywhere or not, so that
+// drawing never runs ahead of OpenGL by more than a frame.
 void Win32GLContext::swapBuffers() {
     if (presenter) presenter(*gl_);
+    gl_->finish();
 }
 
 int32_t textureSide(int32_t side) {

@@ -20,7 +20,7 @@ gxFont* gxGraphics::renderFont(const std::string& name, int height, int flags) {
     const int first = face->firstChar(), end = face->lastChar() + 1, lineHeight = face->height();
     const int count = end - first;
     std::vector<uint32_t> cells(count);
-    std::vector<int> widths(count), pre(count);
+    std::vector<int> widths(count);
     const int wrapWidth = std::max(getWidth(), 1);
     int x = 0, y = 0, sheetWidth = 1;
     for (int i = 0; i < count; ++i) {
@@ -32,7 +32,6 @@ gxFont* gxGraphics::renderFont(const std::string& name, int height, int flags) {
         }
         cells[i] = static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y);
         widths[i] = w;
-        pre[i] = p;
         x += w;
         sheetWidth = std::max(sheetWidth, x);
     }
@@ -45,11 +44,9 @@ gxFont* gxGraphics::renderFont(const std::string& name, int height, int flags) {
         freeCanvas(glyphs);
         return nullptr;
     }
-    std::vector<uint8_t> cell;
     for (int i = 0; i < count; ++i) {
         const int w = widths[i];
-        cell.assign(static_cast<size_t>(w) * lineHeight, 0);
-        face->draw(first + i, pre[i], cell.data(), w, w);
+        const uint8_t* cell = face->glyph(first + i).pixels;
         const int cx = static_cast<int>(cells[i] >> 16), cy = static_cast<int>(cells[i] & 0xFFFF);
         for (int row = 0; row < lineHeight; ++row)
             for (int col = 0; col < w; ++col)
