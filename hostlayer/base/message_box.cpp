@@ -36,9 +36,10 @@ void writeToStderr(const MessageBoxRequest& r) {
 }
 
 // The answer that KORVO_MESSAGE_BOX_ANSWERS gives the next box, if it is set.
-std::optional<MessageAnswer> scriptedAnswer() {
+std::optional<MessageAnswer> scriptedAnswer(const MessageBoxRequest& request) {
     const std::optional<std::string> answer = nextScriptedAnswer("KORVO_MESSAGE_BOX_ANSWERS");
     if (!answer) return std::nullopt;
+    if (*answer == "default") return request.defaultAnswer;
     if (*answer == "cancel") return MessageAnswer::Cancel;
     if (*answer == "yes") return MessageAnswer::Yes;
     if (*answer == "no") return MessageAnswer::No;
@@ -54,7 +55,7 @@ MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter p) {
 }
 
 MessageAnswer showMessageBox(const MessageBoxRequest& request) {
-    if (auto answer = scriptedAnswer()) {
+    if (auto answer = scriptedAnswer(request)) {
         writeToStderr(request);
         return *answer;
     }

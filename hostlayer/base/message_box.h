@@ -4,11 +4,12 @@
 // answered with their default button.
 //
 // Tests answer them through the environment: while KORVO_MESSAGE_BOX_ANSWERS
-// holds a comma-separated list of "ok", "cancel", "yes" and "no", no box is
-// shown; each is written to stderr and answered by the next entry of the list,
-// the last entry answering every box after it; a new value starts again at its
-// first entry. While KORVO_MESSAGE_BOX_LOG names a file, every box that is not
-// shown on the desktop is also appended to it as its "caption: text" line.
+// holds a comma-separated list of "ok", "cancel", "yes", "no" and "default"
+// (the box's default button), no box is shown; each is written to stderr and
+// answered by the next entry of the list, the last entry answering every box
+// after it; a new value starts again at its first entry. While
+// KORVO_MESSAGE_BOX_LOG names a file, every box that is not shown on the
+// desktop is also appended to it as its "caption: text" line.
 #include <functional>
 #include <optional>
 #include <string>

@@ -32,6 +32,7 @@ KORVO_LAZY_IMPORT(gdk, gdk_window_set_cursor)
 
 KORVO_LAZY_LIBRARY(glib, KORVO_SONAME_glib)
 KORVO_LAZY_IMPORT(glib, g_free)
+KORVO_LAZY_IMPORT(glib, g_idle_add)
 KORVO_LAZY_IMPORT(glib, g_intern_static_string)
 KORVO_LAZY_IMPORT(glib, g_list_free)
 KORVO_LAZY_IMPORT(glib, g_main_context_acquire)

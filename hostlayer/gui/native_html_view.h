@@ -4,7 +4,8 @@
 // message pump runs (hostlayer/gui/script_dialog_gtk.h). A web process that
 // stops answering, stuck in a script, is ended so that the view loads again,
 // and so is one that has not begun a requested load a minute after the request
-// (a process that never came up).
+// (a process that never came up). A navigation within the page on show begins
+// no load and ends as a navigation of its own.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ private:
     bool restarted_ = false;    // that load started again after its web process ended
     bool restarting_ = false;   // that load not finished yet in its new process
     unsigned startWatch_ = 0;   // the timer that ends a web process that never begins the load
+    bool loadBegun_ = false;    // the requested navigation began a load
+    bool decided_ = false;      // the requested navigation was asked about
+    unsigned endCheck_ = 0;     // the look at a navigation that stopped without a load
+    std::string shownUrl_;      // the address (UTF-8) the last finished navigation showed
+    void endRequest(const std::string& url);
     void watchStart();
     void stopWatchingStart();
     friend struct HtmlViewSignals;

@@ -3,7 +3,8 @@
 // (the program decides navigation), and Go, Back and Forward each complete.
 // A page's script dialogs are answered and their answers reach the page, and
 // a page stuck in an endless script does not stop the next one loading, nor
-// does a web process that never comes up.
+// does a web process that never comes up; a navigation within the page ends
+// without a load, and the web process stays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -165,4 +166,27 @@ TEST(HtmlViewWindow, AWebProcessThatNeverComesUpIsReplaced) {
     EXPECT_NE(stopped, 0) << "no web process appeared";
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "blank=0\ncurrent=about:blank\npage=0\ncurrent=" + one + "\n") << result.err;
+}
+
+// Go to a fragment of the page on show, and Back across it, begin no load:
+// each ends as a navigation of its own, and the view's watch for a web
+// process that never begins its load (shortened here) leaves the process and
+// the page's state alone.
+TEST(HtmlViewWindow, NavigationsWithinThePageEndWithoutALoad) {
+    KORVO_REQUIRE_TEST_DISPLAY(display);
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/page.html") << "<html><body><p style=\"height:2000px\">top</p><p id=\"end\">end</p>"
+                                         "</body></html>";
+    const std::string page = "file://" + dir + "/page.html";
+    ProcessOptions options;
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_TEST_TITLE=Korvo web " + std::to_string(::getpid()), "KORVO_TEST_PAGE=" + page,
+                   "KORVO_HTML_LOAD_START_MS=4000", "KORVO_TEST_WAIT_MS=8000"};
+    options.timeoutMs = 300000;
+    const ProcessResult result = runProcess({modulePath("launcher_html_fragment")}, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "blank=0\ncurrent=about:blank\npage=0\ncurrent=" + page + "\nstatus=0\nfragment=0\ncurrent=" +
+                              page + "#end\nstatus=0\nback=0\ncurrent=" + page +
+                              "\nstatus=0\nmeanwhile=0\nmark=1\nevent=file://" + dir + "/mark.html?kept\n")
+        << result.err;
 }

@@ -35,7 +35,9 @@ TEST(MessageBoxWindow, ReturnTakesTheDefaultAndEscapeCancels) {
     ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
 
     ProcessOptions options;
-    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1"};
+    // The boxes show on the display: their answers are not given on stderr.
+    options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
+                   "KORVO_MESSAGE_BOX_ANSWERS"};
     options.timeoutMs = 180000;
     auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("launcher_dialogs")}, options); });
     answer(x11, display, "Proceed box", "Return");

@@ -14,7 +14,8 @@
 namespace {
 
 // Both runtimes show the same dialog. Main's program then raises the error
-// of a game not started, which it writes to stderr.
+// of a game not started, whose box the test runner has answered on stderr
+// rather than on the display, where nobody would answer it.
 struct DialogProgram {
     const char* module;
     const char* error;

@@ -44,11 +44,9 @@ public:
         std::string text;
         for (const std::string& p : params) text += p + "\r\n";
         writeFile(dir + "/params.txt", text);
-        std::vector<std::string> env = {"KORVO_NET_ADDRESS=" + address, "KORVO_NET_PORT=" + std::to_string(port),
-                                        "KORVO_NET_TIMEOUT_MS=" + std::to_string(kTimeoutMs)};
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("KORVO_NET_", 0) != 0) env.push_back(*e);
-        }
+        std::vector<std::string> env = childEnvironment(
+            {"KORVO_NET_ADDRESS=" + address, "KORVO_NET_PORT=" + std::to_string(port),
+             "KORVO_NET_TIMEOUT_MS=" + std::to_string(kTimeoutMs)});
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);

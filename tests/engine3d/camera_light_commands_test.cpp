@@ -234,7 +234,7 @@ TEST_F(Engine3DTest, EmitSoundPlaysThroughTheAudioKit) {
     char dirTemplate[] = "/tmp/engine3d_soundXXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
     tonePath() = dir + "/tone.wav";
-    const std::string make = "sox -n -r 22050 -c 1 " + tonePath() + " synth 1 sine 1000 vol 0.5";
+    const std::string make = "/usr/bin/sox -n -r 22050 -c 1 " + tonePath() + " synth 1 sine 1000 vol 0.5";
     ASSERT_EQ(std::system(make.c_str()), 0);
     setenv("KORVO_AUDIO_CAPTURE", (dir + "/out.wav").c_str(), 1);
     auto d = runProgram([] {

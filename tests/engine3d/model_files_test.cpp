@@ -60,7 +60,7 @@ std::vector<Reading> loadWithProgram(const std::vector<std::string>& files) {
 
 TEST(ModelFiles, EveryXFileLoadsLikeTheIndependentReader) {
     ASSERT_TRUE(fs::exists(kModels + "X")) << "scripts/setup installs assimp-testmodels";
-    ASSERT_EQ(std::system("assimp version >/dev/null 2>&1"), 0) << "scripts/setup installs assimp-utils";
+    ASSERT_EQ(std::system("/usr/bin/assimp version >/dev/null 2>&1"), 0) << "scripts/setup installs assimp-utils";
     std::vector<std::string> files = filesWithExtension(kModels + "X", ".x");
     ASSERT_GE(files.size(), 9u);
     const std::vector<std::string> invalid = filesWithExtension(kModels + "invalid", ".x");

@@ -62,7 +62,7 @@ void loadAll() {
 TEST_F(Engine3DTest, EveryThreeDsFileLoadsLikeTheIndependentReader) {
     ASSERT_TRUE(fs::exists(kAssimpModels + "3DS")) << "scripts/setup installs assimp-testmodels";
     ASSERT_TRUE(fs::exists(kGl117 + "models")) << "scripts/setup installs gl-117-data";
-    ASSERT_EQ(std::system("assimp version >/dev/null 2>&1"), 0) << "scripts/setup installs assimp-utils";
+    ASSERT_EQ(std::system("/usr/bin/assimp version >/dev/null 2>&1"), 0) << "scripts/setup installs assimp-utils";
     files = filesWithExtension(kAssimpModels + "3DS", ".3ds");
     ASSERT_EQ(files.size(), 9u);
     const std::vector<std::string> gl117 = filesWithExtension(kGl117 + "models", ".3ds");

@@ -30,7 +30,7 @@ inline std::string commandOutput(const std::string& command) {
 // (which folds instanced meshes and drops degenerate triangles).
 inline ModelReading assimpReading(const std::string& path, bool raw = false) {
     ModelReading r;
-    std::istringstream lines(commandOutput("assimp info '" + path + "'" + (raw ? " -r" : "") + " 2>&1"));
+    std::istringstream lines(commandOutput("/usr/bin/assimp info '" + path + "'" + (raw ? " -r" : "") + " 2>&1"));
     std::string line;
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     while (std::getline(lines, line)) {

@@ -12,7 +12,7 @@ inline const std::string kOpenArenaMaps = "/usr/share/games/openarena/baseoa/pak
 inline bool extractOpenArenaMapsInto(const std::string& names, const std::string& folder) {
     if (!std::filesystem::exists(kOpenArenaMaps)) return false;
     const std::string command =
-        "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+        "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
         "[open(sys.argv[2] + '/' + n, 'wb').write(z.read('maps/' + n)) for n in sys.argv[3:]]\" " +
         kOpenArenaMaps + " " + folder + " " + names + " 2>/dev/null";
     return std::system(command.c_str()) == 0;

@@ -16,10 +16,53 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "tests/support/checked_spawn.h"
 
 extern char** environ;
+
+namespace {
+
+std::string_view nameOf(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// Inherited variables that would change what a program shows or where it
+// shows it: the test gives them when it needs them.
+bool leftOut(std::string_view name) {
+    for (std::string_view prefix : {"KORVO_", "LC_", "SDL_"})
+        if (name.substr(0, prefix.size()) == prefix) return true;
+    for (std::string_view exact : {"DISPLAY", "WAYLAND_DISPLAY", "LANG", "LANGUAGE"})
+        if (name == exact) return true;
+    return false;
+}
+
+// What a program gets unless the test gives something else: no desktop, the
+// plain locale, and message boxes answered with their default button on
+// stderr, as without a desktop, so that none waits on a display for an
+// answer that never comes.
+const std::vector<std::string> kDefaults = {"LANG=C.UTF-8", "KORVO_MESSAGE_BOX_ANSWERS=default"};
+
+}  // namespace
+
+std::vector<std::string> childEnvironment(const std::vector<std::string>& given) {
+    // A variable the test gives replaces the inherited one: with both in the
+    // list, getenv would find whichever comes first.
+    auto givenHas = [&](std::string_view name) {
+        return std::any_of(given.begin(), given.end(), [&](const std::string& g) { return nameOf(g) == name; });
+    };
+    std::vector<std::string> result;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view name = nameOf(*e);
+        if (!leftOut(name) && !givenHas(name)) result.push_back(*e);
+    }
+    for (const std::string& d : kDefaults)
+        if (!givenHas(nameOf(d))) result.push_back(d);
+    for (const std::string& e : given)
+        if (e.find('=') != std::string::npos) result.push_back(e);
+    return result;
+}
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     ProcessResult result;
@@ -43,9 +86,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     if (!options.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());
 
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    for (const std::string& e : options.env) envStrings.push_back(e);
+    std::vector<std::string> envStrings = childEnvironment(options.env);
     std::vector<char*> envp, args;
     for (std::string& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -10,11 +10,19 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-    std::vector<std::string> env;  // extra NAME=VALUE entries
+    // NAME=VALUE entries, each in place of an inherited or default NAME; a
+    // bare NAME leaves the variable out (see childEnvironment).
+    std::vector<std::string> env;
     std::string workDir;
     int timeoutMs = 60000;
     std::string input;  // the standard input's bytes (none: /dev/null)
 };
+
+// The environment a child gets: the inherited one without what decides the
+// display, the locale and the runtime's own settings (KORVO_*), then the
+// given entries. Unless given, LANG is C.UTF-8 and message boxes are answered
+// on stderr with their default button (KORVO_MESSAGE_BOX_ANSWERS=default).
+std::vector<std::string> childEnvironment(const std::vector<std::string>& given);
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
