@@ -89,7 +89,7 @@ TEST(Demo, DisplayThatCannotBeOpenedRunsHeadless) {
 TEST(Demo, RunsHeadlessWhenNoWindowShows) {
     const std::string dir = makeTempDir();
     const std::vector<std::vector<std::string>> environments = {
-        {"DISPLAY=", "WAYLAND_DISPLAY=korvo-no-such-display", "XDG_RUNTIME_DIR=" + dir},
+        {"DISPLAY=", "WAYLAND_DISPLAY=korvo-no-such-display", "XDG_RUNTIME_DIR=" + dir, "SDL_VIDEODRIVER="},
         {"DISPLAY=" + unusedDisplay(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=dummy"},
     };
     for (const auto& env : environments) {
