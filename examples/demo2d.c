@@ -1,23 +1,19 @@
-/* The 2D demo: two animated, masked sprites cross the screen over a backdrop
- * of primitives; while they touch pixel-exactly a red frame and "HIT!"
- * appear. The title is drawn in a loaded font.
+/* The 2D demo: two animated, masked sprites slide towards each other over a
+ * backdrop of primitives, pass partly over each other and go back; while
+ * they touch pixel-exactly a red frame and "HIT!" appear. The title is drawn in a loaded font.
  *
- * With a display (DISPLAY or WAYLAND_DISPLAY set) it runs in a window until
- * Escape is pressed or the window is closed. Without one it draws a fixed
- * number of frames, writes the last one to a BMP file and prints the file's
- * path on standard output: the file is the program's first argument, or
- * demo2d.bmp in the current directory. */
-#include "korvo.h"
+ * When its window shows on a display it runs until Escape is pressed or the
+ * window is closed. Otherwise it draws a fixed number of frames, writes the
+ * last one to a BMP file and prints the file's path on standard output: the
+ * file is the program's first argument, or demo2d.bmp in the current
+ * directory. */
+#include "demo_support.h"
 
 #define WIDTH 640
 #define HEIGHT 480
 #define FRAMES 4
 #define HEADLESS_FRAMES 90
 #define KEY_ESCAPE 1
-
-static int isEmpty(krStr* s) {
-    return __krStrCompare(s, S("")) == 0;
-}
 
 /* Four frames of a 32 x 32 ball on magenta (the mask colour); a dark spot
  * turns around the ball from frame to frame. */
@@ -77,14 +73,12 @@ static void drawFrame(int frame, int red, int blue, int font) {
 
 void __MAIN(void) {
     int headless;
-    int red, blue, font, frame, out;
+    int red, blue, font, frame;
     krStr* path = 0;
 
     _fapptitle(S("Korvo Basic 2D demo"), S(""));
     _fgraphics(WIDTH, HEIGHT, 0, 2);
-    /* Asked once the window is made: a display that cannot be opened is
-     * taken out of the environment then. */
-    headless = isEmpty(_fgetenv(S("DISPLAY"))) && isEmpty(_fgetenv(S("WAYLAND_DISPLAY")));
+    headless = !windowShown();
     red = makeBall(230, 60, 40);
     blue = makeBall(60, 140, 240);
     font = _floadfont(S("Arial"), 32, 1, 0, 0);
@@ -104,8 +98,5 @@ void __MAIN(void) {
     if (isEmpty(__krStrLoad(&path))) __krStrStore(&path, __krStrConcat(_fcurrentdir(), S("demo2d.bmp")));
     if (!_fsavebuffer(_fbackbuffer(), __krStrLoad(&path)))
         _fruntimeerror(__krStrConcat(S("Cannot write "), __krStrLoad(&path)));
-    out = _fwritefile(S("/dev/stdout"));
-    if (!out) _fruntimeerror(__krStrConcat(S("Frame written to "), __krStrLoad(&path)));
-    _fwriteline(out, __krStrConcat(S("Frame written to "), __krStrLoad(&path)));
-    _fclosefile(out);
+    printLine(__krStrConcat(S("Frame written to "), __krStrLoad(&path)));
 }

@@ -5,12 +5,12 @@
  * Debian's assimp-testmodels package, which the setup installs; without it
  * the scene has no figure).
  *
- * With a display (DISPLAY or WAYLAND_DISPLAY set) it runs in a window until
- * Escape is pressed or the window is closed. Without one it draws a fixed
- * number of frames, writes the last one to a BMP file and prints the file's
- * path on standard output: the file is the program's first argument, or
- * demo3d.bmp in the current directory. */
-#include "korvo.h"
+ * When its window shows on a display it runs until Escape is pressed or the
+ * window is closed. Otherwise it draws a fixed number of frames, writes the
+ * last one to a BMP file and prints the file's path on standard output: the
+ * file is the program's first argument, or demo3d.bmp in the current
+ * directory. */
+#include "demo_support.h"
 
 #define WIDTH 640
 #define HEIGHT 480
@@ -22,10 +22,6 @@
 #define FIGURE_FOLDER "/usr/share/assimp/models/MD2/"
 #define FIGURE_RUN_FIRST 40 /* the file's "run" frames */
 #define FIGURE_RUN_LAST 46
-
-static int isEmpty(krStr* s) {
-    return __krStrCompare(s, S("")) == 0;
-}
 
 /* sin and cos of degrees from a short series: the demo needs only smooth
  * motion, and program modules have no maths library. */
@@ -175,14 +171,12 @@ static void placeCamera(int camera, int frame) {
 
 void __MAIN(void) {
     int headless;
-    int balls[BALLS], camera, figure, frame, out;
+    int balls[BALLS], camera, figure, frame;
     krStr* path = 0;
 
     _fapptitle(S("Korvo Basic 3D demo"), S(""));
     _fgraphics3d(WIDTH, HEIGHT, 0, 2);
-    /* Asked once the window is made: a display that cannot be opened is
-     * taken out of the environment then. */
-    headless = isEmpty(_fgetenv(S("DISPLAY"))) && isEmpty(_fgetenv(S("WAYLAND_DISPLAY")));
+    headless = !windowShown();
     camera = _fcreatecamera(0);
     _fcameraclscolor(camera, 30, 40, 70);
     _fcamerarange(camera, 0.5f, 100);
@@ -203,8 +197,5 @@ void __MAIN(void) {
     if (isEmpty(__krStrLoad(&path))) __krStrStore(&path, __krStrConcat(_fcurrentdir(), S("demo3d.bmp")));
     if (!_fsavebuffer(_fbackbuffer(), __krStrLoad(&path)))
         _fruntimeerror(__krStrConcat(S("Cannot write "), __krStrLoad(&path)));
-    out = _fwritefile(S("/dev/stdout"));
-    if (!out) _fruntimeerror(__krStrConcat(S("Frame written to "), __krStrLoad(&path)));
-    _fwriteline(out, __krStrConcat(S("Frame written to "), __krStrLoad(&path)));
-    _fclosefile(out);
+    printLine(__krStrConcat(S("Frame written to "), __krStrLoad(&path)));
 }

@@ -4,11 +4,11 @@
  * a combo box of modes and check boxes, the notes page a text area, the news
  * page an HTML view of a local page.
  *
- * Run from the source folder (scripts/demo --launcher does): the banner is
- * examples/launcher_banner.ppm, the news examples/launcher_news.html, and
- * the game build/modules/demo2d, unless
- * KORVO_LAUNCH_GAME names another. Each start and end of the game is
- * reported on standard output; one game runs at a time. */
+ * The banner (launcher_banner.ppm), the news (launcher_news.html) and the
+ * game (demo2d, unless KORVO_LAUNCH_GAME names another) are found beside the
+ * program, where the build puts them, so that it runs from any folder. Each
+ * start and end of the game is reported on standard output; one game runs at
+ * a time. */
 #include "../tests/launcher_modules/korvo_launcher.h"
 
 enum { MENU_START = 1, MENU_EXIT = 2, MENU_ABOUT = 3 };
@@ -17,10 +17,16 @@ enum { KEY_F5 = 63 };
 static int window, tabber, start, quit, fullScreen, vsync, news, pages[3];
 static int game; /* the running game's process stream, 0 when none runs */
 
+/* The path of a file in the program's folder. */
+static KRString* besideProgram(const char* name) {
+    return __krStrConcat(R(_fsystemproperty(T("AppDir"))), T(name));
+}
+
+/* The command that starts the game; the program's folder may hold blanks. */
 static KRString* gameCommand(void) {
     KRString* game = R(_fgetenv(T("KORVO_LAUNCH_GAME")));
     if (__krStrCompare(game, T("")) != 0) return game;
-    return T("build/modules/demo2d");
+    return __krStrConcat(__krStrConcat(T("\""), besideProgram("demo2d")), T("\""));
 }
 
 /* Notices the end of the running game: its output (which the launcher does
@@ -84,7 +90,7 @@ static void buildPages(void) {
 
     notes = _fcreatetextarea(6, 6, cw - 12, ch - 12, pages[1], 0);
     _fsetgadgetlayout(notes, 1, 1, 1, 1);
-    _faddtextareatext(notes, T("Two balls cross the screen; when they touch, the frame turns red.\r\n\r\n"
+    _faddtextareatext(notes, T("Two balls slide over each other and back; while they touch, the frame turns red.\r\n\r\n"
                                "Press Escape or close the game's window to come back here.\r\n"));
 
     news = _fcreatehtmlview(0, 0, cw, ch, pages[2], 0);
@@ -101,8 +107,7 @@ static void showPage(int page) {
     }
     if (page == 2 && !newsLoaded) {
         newsLoaded = 1;
-        _fhtmlviewgo(news, __krStrConcat(__krStrConcat(T("file://"), R(_fcurrentdir())),
-                                         T("examples/launcher_news.html")));
+        _fhtmlviewgo(news, __krStrConcat(T("file://"), besideProgram("launcher_news.html")));
     }
 }
 
@@ -114,7 +119,7 @@ void __MAIN(void) {
 
     banner = _fcreatepanel(0, 0, 640, 90, window, 0);
     _fsetpanelcolor(banner, 30, 40, 120);
-    _fsetpanelimage(banner, T("examples/launcher_banner.ppm"));
+    _fsetpanelimage(banner, besideProgram("launcher_banner.ppm"));
     _fsetgadgetlayout(banner, 1, 1, 1, 0);
     _fcreatelabel(T("Korvo Basic 2D demo"), 20, 30, 300, 30, banner, 0);
 

@@ -63,9 +63,14 @@ void BackingPicture::paint(cairo_t* cr) const {
 }
 
 void BackingPicture::show(GdkWindow* window) const {
-    cairo_t* cr = gdk_cairo_create(window);
-    paint(cr);
-    cairo_destroy(cr);
+    const cairo_rectangle_int_t whole{0, 0, gdk_window_get_width(window), gdk_window_get_height(window)};
+    cairo_region_t* region = cairo_region_create_rectangle(&whole);
+    GdkDrawingContext* frame = gdk_window_begin_draw_frame(window, region);
+    if (frame) {
+        paint(gdk_drawing_context_get_cairo_context(frame));
+        gdk_window_end_draw_frame(window, frame);
+    }
+    cairo_region_destroy(region);
     gdk_display_sync(gdk_display_get_default());
 }
 

@@ -29,8 +29,10 @@ bool screenSize(int* width, int* height) {
     DefaultFpuControl fpu;
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen) return false;
-    *width = gdk_screen_get_width(screen);
-    *height = gdk_screen_get_height(screen);
+    // The root window covers the whole screen, every monitor of it.
+    GdkWindow* root = gdk_screen_get_root_window(screen);
+    *width = gdk_window_get_width(root);
+    *height = gdk_window_get_height(root);
     return true;
 }
 

@@ -26,8 +26,9 @@ public:
 
     // The id that close events carry.
     uint32_t id() const;
-    // The window's handle in the display system (the X11 window id); 0 when
-    // there is none, as on the dummy driver.
+    // The window's handle in the display system (the X11 window id, or the
+    // Wayland surface's address); 0 when there is none, as when windows live
+    // in memory.
     uint64_t nativeHandle() const;
 
     // Posts the close request that a click on the close box or the window

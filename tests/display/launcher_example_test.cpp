@@ -1,8 +1,10 @@
-// The launcher example on the test display: its banner tiles the picture
-// beside it, its Start button runs the 2D demo, whose window comes up, F5
-// runs it again once it has ended, and its File menu's Exit ends it.
+// The launcher example on the test display, started from a folder of its
+// own: its banner tiles the picture beside the program, its Start button runs
+// the 2D demo beside it, whose window comes up, F5 runs it again once it has
+// ended, and its File menu's Exit ends it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -38,11 +40,11 @@ TEST(LauncherExample, StartsTheDemoAndExitsFromItsMenu) {
     X11Connection x11(display);
     ASSERT_TRUE(x11.connected()) << "cannot open display " << display;
 
-    const std::string game = modulePath("demo2d");
+    const std::string game = std::filesystem::canonical(modulePath("demo2d")).string();
     ProcessOptions options;
     options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
-                   "SDL_AUDIODRIVER=dummy", "KORVO_LAUNCH_GAME=" + game};
-    options.workDir = KORVO_SOURCE_DIR;
+                   "SDL_AUDIODRIVER=dummy", "KORVO_LAUNCH_GAME="};
+    options.workDir = makeTempDir();
     options.timeoutMs = 200000;
     auto run = std::async(std::launch::async,
                           [&] { return runProcess({std::string(KORVO_MODULE_DIR) + "/launcher_example"}, options); });
@@ -86,7 +88,7 @@ TEST(LauncherExample, StartsTheDemoAndExitsFromItsMenu) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // Each start and each end noticed is reported; the second game may end
     // after the launcher has.
-    const std::string started = "started " + game + "\n", ended = "ended " + game + "\n";
+    const std::string started = "started \"" + game + "\"\n", ended = "ended \"" + game + "\"\n";
     EXPECT_EQ(result.out.substr(0, 2 * started.size() + ended.size()), started + ended + started);
     EXPECT_TRUE(result.out.size() == 2 * started.size() + ended.size() ||
                 result.out.substr(2 * started.size() + ended.size()) == ended) << result.out;

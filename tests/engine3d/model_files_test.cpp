@@ -75,13 +75,16 @@ TEST(ModelFiles, EveryXFileLoadsLikeTheIndependentReader) {
         ASSERT_TRUE(theirs.loaded);
         ASSERT_TRUE(ours[n].loaded);
         for (int a = 0; a < 3; ++a) EXPECT_NEAR(ours[n].size[a], theirs.size[a], 0.002 + theirs.size[a] * 1e-4) << a;
-        if (theirs.trianglesOnly) EXPECT_EQ(ours[n].triangles, theirs.triangles);
+        if (theirs.trianglesOnly) {
+            EXPECT_EQ(ours[n].triangles, theirs.triangles);
+        }
         // assimp joins equal vertices and splits them by material: counts
         // agree only for files whose vertices are distinct and used by one
         // material each.
         const std::string name = fs::path(files[n]).filename().string();
-        if (name.rfind("test_cube_", 0) == 0 || name == "test.x" || name == "kwxport_test_cubewithvcolors.x")
+        if (name.rfind("test_cube_", 0) == 0 || name == "test.x" || name == "kwxport_test_cubewithvcolors.x") {
             EXPECT_EQ(ours[n].vertices, theirs.vertices);
+        }
     }
     for (size_t n = files.size(); n < all.size(); ++n) EXPECT_FALSE(ours[n].loaded) << all[n];
 }

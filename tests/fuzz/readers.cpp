@@ -1,5 +1,7 @@
 #include "tests/fuzz/readers.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -306,7 +308,10 @@ void writeMidiSeeds(const std::string& folder) {
     const uint32_t n = static_cast<uint32_t>(song.size());
     std::vector<uint8_t> rmid = {'R', 'I', 'F', 'F', uint8_t(n + 12), 0, 0, 0, 'R', 'M', 'I', 'D',
                                  'd', 'a', 't', 'a', uint8_t(n), 0, 0, 0};
-    rmid.insert(rmid.end(), song.begin(), song.end());
+    // Resized and copied into rather than inserted: GCC 12 sees a copy past
+    // the end in the inlined insert that is not there.
+    rmid.resize(rmid.size() + song.size());
+    std::copy(song.begin(), song.end(), rmid.end() - static_cast<std::ptrdiff_t>(song.size()));
     host::writeWholeFile(folder + "/song.mid", song);
     host::writeWholeFile(folder + "/song.rmi", rmid);
 }

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "hostlayer/base/files.h"
 #include "tests/support/process_runner.h"
@@ -56,13 +58,18 @@ TEST(Demo, HeadlessRunWritesItsLastFrame) {
     EXPECT_GT(title, 200) << "the title's text";
 }
 
+// An X display name with no server behind it.
+std::string unusedDisplay() {
+    int n = 4321;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) ++n;
+    return ":" + std::to_string(n);
+}
+
 // A display that is named but cannot be opened (no server behind it) is
 // said on stderr, and the demo then runs as without a display: it writes its
 // frame and ends instead of waiting for Escape in a window no one sees.
 TEST(Demo, DisplayThatCannotBeOpenedRunsHeadless) {
-    std::string display = ":4321";
-    for (int n = 4321; access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0; ++n)
-        display = ":" + std::to_string(n + 1);
+    const std::string display = unusedDisplay();
     const std::string dir = makeTempDir();
     const std::string bmp = dir + "/frame.bmp";
     ProcessOptions options;
@@ -74,6 +81,46 @@ TEST(Demo, DisplayThatCannotBeOpenedRunsHeadless) {
     EXPECT_EQ(r.out, "Frame written to " + bmp + "\r\n");
     EXPECT_NE(r.err.find("The display " + display + " cannot be opened"), std::string::npos) << r.err;
     EXPECT_EQ(readFile(bmp).size(), 54u + 640 * 480 * 3);
+}
+
+// Whatever the environment names, the demo runs in a window only when the
+// runtime shows one: a Wayland display with no server behind it, or an X
+// display named while SDL keeps windows in memory, leaves it headless.
+TEST(Demo, RunsHeadlessWhenNoWindowShows) {
+    const std::string dir = makeTempDir();
+    const std::vector<std::vector<std::string>> environments = {
+        {"DISPLAY=", "WAYLAND_DISPLAY=korvo-no-such-display", "XDG_RUNTIME_DIR=" + dir, "SDL_VIDEODRIVER="},
+        {"DISPLAY=" + unusedDisplay(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=dummy"},
+    };
+    for (const auto& env : environments) {
+        SCOPED_TRACE(env[0] + " " + env[1] + " " + env[2]);
+        const std::string bmp = dir + "/frame.bmp";
+        ProcessOptions options;
+        options.workDir = dir;
+        options.env = env;
+        options.timeoutMs = 60000;
+        const ProcessResult r = runProcess({modulePath("demo2d"), bmp}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Frame written to " + bmp + "\r\n");
+        EXPECT_EQ(readFile(bmp).size(), 54u + 640 * 480 * 3);
+        unlink(bmp.c_str());
+    }
+}
+
+// Standard output appended to a file (`demo >> log`): the report follows
+// what the file held.
+TEST(Demo, ReportIsAppendedToTheFileOutputGoesTo) {
+    const std::string dir = makeTempDir();
+    const std::string bmp = dir + "/frame.bmp", log = dir + "/log";
+    std::ofstream(log) << "an earlier run\n";
+    ProcessOptions options;
+    options.workDir = dir;
+    options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    options.timeoutMs = 60000;
+    const ProcessResult r =
+        runProcess({"/bin/sh", "-c", "exec \"$0\" \"$1\" >>\"$2\"", modulePath("demo2d"), bmp, log}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(log), "an earlier run\nFrame written to " + bmp + "\r\n");
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ TEST(LauncherJoystick, AxesRotationsHatAndButtonsOfAVirtualPad) {
     stick->setHat(0, VirtualJoystick::Hat::Right);
     const uint32_t before = host::millisecs();
     const int again = intCommand("%JoyHat%port=0")(port);
-    if (host::millisecs() - before < 3) EXPECT_EQ(again, -1);
+    if (host::millisecs() - before < 3) {
+        EXPECT_EQ(again, -1);
+    }
     joystickModule().stop();
 }
 

@@ -3,7 +3,18 @@
  * and the lower-cased name); the internal entry points, whose C types the
  * table does not give, are declared here and in the other korvo_*.h headers,
  * with one more leading underscore than their registered names. Everything
- * is stdcall. */
+ * is stdcall.
+ *
+ * A command (and every entry point below that takes a krStr) takes over the
+ * strings handed to it and frees them: a krStr passed twice is empty the
+ * second time, or holds another string once the runtime has reused it. To
+ * pass one string more than once, keep it in a variable and hand over a copy
+ * each time:
+ *     krStr* name = 0;
+ *     __krStrStore(&name, S("frame.bmp"));
+ *     _fsavebuffer(_fbackbuffer(), __krStrLoad(&name));
+ *     _fdeletefile(__krStrLoad(&name));
+ * S() makes a new string at each call. */
 #ifndef KORVO_H
 #define KORVO_H
 

@@ -209,7 +209,9 @@ TEST(ImageLoading, GifPicturesMatchAnIndependentDecoder) {
                 const uint8_t* p = reinterpret_cast<const uint8_t*>(r.out.data()) + (y * w + x) * 4;
                 clear += p[3] == 0;
                 // The file's own alpha where it names a clear colour.
-                if (clearColour) ASSERT_EQ(withAlpha.at(x, y) >> 24, p[3]) << x << "," << y;
+                if (clearColour) {
+                    ASSERT_EQ(withAlpha.at(x, y) >> 24, p[3]) << x << "," << y;
+                }
                 if (p[3] == 0) continue;
                 ASSERT_EQ(img.at(x, y), 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2])
                     << x << "," << y;
