@@ -54,4 +54,8 @@ inline ProcessRun runProcessOnce(const std::vector<const char*>& argv) {
     return run;
 }
 
+inline ProcessRun runProcessOnce(const char* path) {
+    return runProcessOnce({path, nullptr});
+}
+
 }  // namespace bench
