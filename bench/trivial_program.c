@@ -1,4 +1,7 @@
-/* The anchor of the start-up benchmark: a C program that ends at once. */
+/* The anchor of the start-up benchmark: a C program that writes one byte and
+ * ends. */
+#include <unistd.h>
+
 int main(void) {
-    return 0;
+    return write(1, "k", 1) == 1 ? 0 : 1;
 }

@@ -286,7 +286,7 @@ std::unique_ptr<Surface> Surface::create(int width, int height, const PixelLayou
     const int pitch = (width * layout.bytesPerPixel() + 3) & ~3;
     std::unique_ptr<Surface> s(new Surface(width, height, pitch, layout));
     try {
-        s->storage_.assign(static_cast<size_t>(pitch) * height, 0);
+        s->storage_.resize(static_cast<size_t>(pitch) * height);
     } catch (const std::bad_alloc&) {
         return nullptr;  // more than the address space holds
     }
@@ -384,7 +384,7 @@ bool Surface::ownPixels() {
     if (locks_) return false;
     if (pixels_ == storage_.data() && !storage_.empty()) return true;
     const int pitch = (width_ * layout_.bytesPerPixel() + 3) & ~3;
-    std::vector<uint8_t> copy(static_cast<size_t>(pitch) * height_);
+    ZeroedBytes copy(static_cast<size_t>(pitch) * height_);
     for (int y = 0; y < height_; ++y)
         std::memcpy(copy.data() + static_cast<size_t>(y) * pitch, row(y), static_cast<size_t>(width_) * layout_.bytesPerPixel());
     storage_.swap(copy);
@@ -397,7 +397,7 @@ bool Surface::moveTo(uint8_t* pixels, int pitch) {
     const size_t rowBytes = static_cast<size_t>(width_) * layout_.bytesPerPixel();
     if (locks_ || !pixels || pitch < 0 || static_cast<size_t>(pitch) < rowBytes) return false;
     for (int y = 0; y < height_; ++y) std::memcpy(pixels + static_cast<size_t>(y) * pitch, row(y), rowBytes);
-    std::vector<uint8_t>().swap(storage_);
+    ZeroedBytes().swap(storage_);
     pixels_ = pixels;
     pitch_ = pitch;
     return true;

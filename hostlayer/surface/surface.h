@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hostlayer/surface/pixel_layout.h"
+#include "hostlayer/surface/zeroed_bytes.h"
 
 namespace host {
 
@@ -87,7 +88,7 @@ private:
     int width_, height_, pitch_;
     PixelLayout layout_;
     PixelCodec codec_;
-    std::vector<uint8_t> storage_;
+    ZeroedBytes storage_;
     uint8_t* pixels_ = nullptr;
     int locks_ = 0;
     std::unique_ptr<Surface> subLevel_;

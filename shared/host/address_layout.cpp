@@ -1,29 +1,45 @@
 #include "shared/host/address_layout.h"
 
 #include <sys/mman.h>
-#include <sys/personality.h>
-#include <unistd.h>
 
 #include <cstdint>
 
 namespace {
 
-// Whether new mappings already land below 0x80000000, as they do under an
-// emulator, which lays out the address space itself whatever the
-// personality says.
+constexpr uintptr_t kLine = 0x80000000u;
+constexpr size_t kPage = 4096;
+
+// Whether new mappings land below the line already, as they do where the
+// address space is laid out bottom-up (under an emulator, which lays out the
+// address space itself, or with the legacy layout).
 bool mappingsAreLow() {
-    void* probe = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* probe = mmap(nullptr, kPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (probe == MAP_FAILED) return false;
-    munmap(probe, 4096);
-    return reinterpret_cast<uintptr_t>(probe) < 0x80000000u;
+    munmap(probe, kPage);
+    return reinterpret_cast<uintptr_t>(probe) < kLine;
 }
 
 }  // namespace
 
-void ensureLowAddressLayout(char** argv) {
-    const int current = personality(0xffffffff);
-    if (current == -1 || (current & ADDR_COMPAT_LAYOUT) || mappingsAreLow()) return;
-    if (personality(current | ADDR_COMPAT_LAYOUT) == -1) return;
-    execv("/proc/self/exe", argv);
-    // Running on with the usual layout is better than not running.
+void keepMappingsLow() {
+    if (mappingsAreLow()) return;
+    // The kernel places a mapping in the highest free range that fits (an
+    // emulator may place it low from the start). Reserve what it hands out
+    // above the line, halving the size whenever the next one would land
+    // below it, down to single pages that fill the gaps between libraries.
+    for (size_t size = kLine; size >= kPage;) {
+        void* p = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) {
+            size /= 2;
+            continue;
+        }
+        const uintptr_t start = reinterpret_cast<uintptr_t>(p), end = start + size;
+        if (start >= kLine) continue;
+        if (end > kLine) {
+            munmap(p, kLine - start);  // keep only the part above the line
+            continue;
+        }
+        munmap(p, size);
+        size /= 2;
+    }
 }

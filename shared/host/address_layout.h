@@ -1,4 +1,7 @@
 #pragma once
 // Keeps the process's objects below 0x80000000 (handles are positive 32-bit
-// values): restarts the process once with the legacy address-space layout.
-void ensureLowAddressLayout(char** argv);
+// values) without starting the process again: every free range of the
+// address space above that line is reserved (inaccessible, no memory behind
+// it), so that later mappings (large allocations, libraries, thread stacks)
+// land below it.
+void keepMappingsLow();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hostlayer/base/files.h"
+#include "hostlayer/base/resources.h"
 #include "tests/launcher/launcher_program.h"
 
 namespace {
@@ -66,13 +68,14 @@ TEST(LauncherRunStep, LauncherWithoutModuleCannotFindItsResource) {
 
 namespace {
 
-// A module of the given bytes stamped into the launcher.
+// A module of the given bytes stamped into the launcher. The resource is
+// written here, since the stamp tool refuses a damaged module.
 std::string stampModule(const std::string& dir, const std::string& name, const std::string& bytes) {
-    const std::string module = dir + "/" + name + ".kbm";
-    std::ofstream(module, std::ios::binary) << bytes;
+    auto launcher = host::readWholeFile(binPath("launcher"));
+    EXPECT_TRUE(launcher);
+    host::ResourceFile file{*launcher, {{host::kResourceTypeRcData, 1111, {bytes.begin(), bytes.end()}}}};
     const std::string exe = dir + "/" + name;
-    ProcessResult r = runProcess({binPath("stamp"), binPath("launcher"), module, "-o", exe});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(host::writeWholeFile(exe, host::buildResourceFile(file), true));
     return exe;
 }
 

@@ -1,4 +1,5 @@
-// mkmodule refuses objects it cannot convert with a clear message.
+// mkmodule refuses objects it cannot convert with a clear message, and warns
+// of names that no runtime provides.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,7 +26,9 @@ TEST(MkModule, RefusesWhatItCannotConvert) {
     } cases[] = {
         {program, {"-m64"}, "not a 32-bit ELF object (wrong class)"},
         {program, {"-mx32"}, "not an i386 object (wrong machine)"},
-        {program, {"-m32", "-fpic"}, "unsupported relocation type"},
+        {program, {"-m32", "-fpic"}, "position-independent code (relocation type 10 in section .text): "
+                                     "compile with -fno-pic -fno-pie"},
+        {program, {"-m32", "-fpie"}, "compile with -fno-pic -fno-pie"},
         {"void other(void) {}\n", {"-m32"}, "defines no global __MAIN"},
     };
     for (const Case& c : cases) {
@@ -34,6 +37,45 @@ TEST(MkModule, RefusesWhatItCannotConvert) {
         ProcessResult r = runProcess({binPath("mkmodule"), obj, "-o", dir + "/t.kbm"});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(MkModule, WarnsOfNamesNoRuntimeProvides) {
+    const std::vector<std::string> moduleFlags = {"-m32", "-O1", "-fno-pic", "-fno-pie", "-ffreestanding",
+                                                  "-fno-builtin", "-fno-asynchronous-unwind-tables"};
+    const std::string commands = "void __attribute__((stdcall)) _fend(void);\n"
+                                 "void* __attribute__((stdcall)) __krStrLoad(const char*);\n";
+    struct Case {
+        std::string source;
+        std::vector<std::string> flags;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {commands + "void __MAIN(void) { __krStrLoad(\"x\"); _fend(); }\n", {"-fno-stack-protector"}, ""},
+        {commands + "void keep(char*); void __MAIN(void) { char b[64]; keep(b); }\n"
+                    "void keep(char* b) { b[0] = 1; }\n",
+         {"-fstack-protector-all"},
+         "warning: no runtime provides __stack_chk_fail (the stack protector's check: compile with "
+         "-fno-stack-protector)"},
+        {"void __attribute__((stdcall)) _fgrpahics(int, int, int, int);\n"
+         "void __MAIN(void) { _fgrpahics(640, 480, 0, 2); }\n",
+         {"-fno-stack-protector"}, "warning: no runtime provides _fgrpahics (not a command of either runtime"},
+        {"void* memcpy(void*, const void*, unsigned);\n"
+         "char a[9], b[9]; void __MAIN(void) { memcpy(a, b, 9); }\n",
+         {"-fno-stack-protector"}, "warning: no runtime provides memcpy (a function of the C library"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string dir = makeTempDir();
+        std::vector<std::string> flags = moduleFlags;
+        flags.insert(flags.end(), c.flags.begin(), c.flags.end());
+        const std::string obj = compile(dir, c.source, flags);
+        ProcessResult r = runProcess({binPath("mkmodule"), obj, "-o", dir + "/t.kbm"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_FALSE(readFile(dir + "/t.kbm").empty());
+        if (c.warning.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
     }
 }
 

@@ -115,9 +115,32 @@ std::string commandHeader(const std::vector<std::string>& signatures, const Head
     return out.str();
 }
 
+std::string linkKeyList(const std::vector<std::string>& signatures) {
+    std::set<std::string> keys;
+    for (const std::string& sig : signatures) keys.insert(linkKey(sig.c_str()));
+    std::string text;
+    for (const std::string& key : keys) text += "\"" + key + "\",\n";
+    return text;
+}
+
+namespace {
+
+// Writes the file unless it holds the text already (so that what includes
+// it is not rebuilt).
+bool writeIfChanged(const char* path, const std::string& text) {
+    std::ifstream old(path, std::ios::binary);
+    if (old && std::string(std::istreambuf_iterator<char>(old), {}) == text) return true;
+    old.close();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
 int writeCommandHeader(int argc, char** argv, Registrar registrar, const HeaderStyle& style) {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " HEADER\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: " << argv[0] << " HEADER [LINK_KEYS]\n";
         return 2;
     }
     registrar(record);
@@ -128,14 +151,11 @@ int writeCommandHeader(int argc, char** argv, Registrar registrar, const HeaderS
         std::cerr << argv[0] << ": " << e.what() << "\n";
         return 1;
     }
-    std::ifstream old(argv[1], std::ios::binary);
-    if (old && std::string(std::istreambuf_iterator<char>(old), {}) == text) return 0;
-    old.close();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-        std::cerr << argv[0] << ": cannot write " << argv[1] << "\n";
-        return 1;
+    for (int i = 1; i < argc; ++i) {
+        if (!writeIfChanged(argv[i], i == 1 ? text : linkKeyList(recorded()))) {
+            std::cerr << argv[0] << ": cannot write " << argv[i] << "\n";
+            return 1;
+        }
     }
     return 0;
 }

@@ -20,7 +20,13 @@ struct HeaderStyle {
 // link name and different declarations.
 std::string commandHeader(const std::vector<std::string>& signatures, const HeaderStyle& style);
 
+// Every link key of `signatures`, internal entry points included, sorted, one
+// C string literal and a comma a line: the runtime's symbols as mkmodule
+// includes them.
+std::string linkKeyList(const std::vector<std::string>& signatures);
+
 // The tool's main: records what `registrar` registers and writes the header
-// to the file named by the one argument, leaving the file untouched when it
-// holds that text already (so that what includes it is not rebuilt).
+// to the file named by the first argument and, when a second is given, the
+// link key list to that file, leaving each file untouched when it holds that
+// text already (so that what includes it is not rebuilt).
 int writeCommandHeader(int argc, char** argv, Registrar registrar, const HeaderStyle& style);

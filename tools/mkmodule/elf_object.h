@@ -53,3 +53,6 @@ constexpr uint8_t kStbLocal = 0;
 constexpr uint32_t kR386_32 = 1;
 constexpr uint32_t kR386_PC32 = 2;
 constexpr uint32_t kR386_PLT32 = 4;
+// Those of position-independent code, which reaches its data through a
+// global offset table.
+constexpr uint32_t kR386_GOT32 = 3, kR386_GOTOFF = 9, kR386_GOTPC = 10, kR386_GOT32X = 43;

@@ -1,5 +1,7 @@
 // mkmodule OBJECT -o MODULE: turns an ELF32 i386 relocatable object into a
-// program module.
+// program module. A name the module leaves to the runtime that neither
+// runtime provides is warned of here, with its usual cause, since the
+// program would otherwise stop on it only when it runs.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -7,6 +9,7 @@
 
 #include "tools/mkmodule/elf_object.h"
 #include "tools/mkmodule/module_writer.h"
+#include "tools/mkmodule/runtime_symbols.h"
 
 int main(int argc, char** argv) {
     std::string input, output;
@@ -29,7 +32,13 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        std::vector<uint8_t> module = buildModule(readElfObject(bytes));
+        std::set<std::string> runtimeNames;
+        std::vector<uint8_t> module = buildModule(readElfObject(bytes), runtimeNames);
+        for (const std::string& name : runtimeNames) {
+            if (isRuntimeSymbol(name)) continue;
+            std::fprintf(stderr, "mkmodule: %s: warning: no runtime provides %s (%s)\n", input.c_str(), name.c_str(),
+                         missingSymbolCause(name).c_str());
+        }
         std::ofstream out(output, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
         if (!out) {

@@ -20,6 +20,10 @@ uint32_t alignUp(uint32_t v, uint32_t a) {
     return (v + a - 1) / a * a;
 }
 
+bool isPositionIndependent(uint32_t type) {
+    return type == kR386_GOT32 || type == kR386_GOTOFF || type == kR386_GOTPC || type == kR386_GOT32X;
+}
+
 int sectionRank(const ElfSection& s) {
     if (s.flags & kShfExec) return 0;
     if (s.type == kShtNobits) return 3;
@@ -44,7 +48,7 @@ void putTable(std::vector<uint8_t>& out, const std::vector<FixUp>& entries) {
 
 }  // namespace
 
-std::vector<uint8_t> buildModule(const ElfObject& obj) {
+std::vector<uint8_t> buildModule(const ElfObject& obj, std::set<std::string>& runtimeNames) {
     // Place the allocated sections: code, read-only data, data, then zeroed data.
     std::vector<size_t> order;
     for (size_t i = 0; i < obj.sections.size(); ++i)
@@ -119,6 +123,9 @@ std::vector<uint8_t> buildModule(const ElfObject& obj) {
             uint32_t addend;
             std::memcpy(&addend, &code[field], 4);
             const bool pcRelative = r.type == kR386_PC32 || r.type == kR386_PLT32;
+            if (isPositionIndependent(r.type))
+                throw ElfError("position-independent code (relocation type " + std::to_string(r.type) +
+                               " in section " + obj.sections[i].name + "): compile with -fno-pic -fno-pie");
             if (!pcRelative && r.type != kR386_32)
                 throw ElfError("unsupported relocation type " + std::to_string(r.type) + " in section " +
                                obj.sections[i].name);
@@ -129,6 +136,7 @@ std::vector<uint8_t> buildModule(const ElfObject& obj) {
             if (named) {
                 // The linker binds it: a module symbol first, a runtime symbol second.
                 (pcRelative ? relative : absolute).push_back({target.name, field});
+                if (target.section == 0) runtimeNames.insert(target.name);
                 continue;
             }
             // A local target: resolved here, relative to the block's base.
