@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/alternating_rounds.h"
+#include "bench/quiet_debugger.h"
 #include "runtime/core/host/runtime_interface.h"
 
 namespace {
@@ -151,19 +152,6 @@ void benchProgram() {
     }
     SDL_FreeSurface(target);
 }
-
-struct QuietDebugger : KRDebugger {
-    void debugRun() override {}
-    void debugStop() override {}
-    void debugStmt(int, const char*) override {}
-    void debugEnter(void*, void*, const char*) override {}
-    void debugLeave() override {}
-    void debugLog(const char*) override {}
-    void debugMsg(const char* msg, bool serious) override {
-        if (serious) std::fprintf(stderr, "runtime error: %s\n", msg);
-    }
-    void debugSys(void*) override {}
-};
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/alternating_rounds.h"
+#include "bench/quiet_debugger.h"
 #include "runtime/core/host/runtime_interface.h"
 
 namespace {
@@ -155,19 +156,6 @@ void benchProgram() {
         },
         plainReadLoop);
 }
-
-struct QuietDebugger : KRDebugger {
-    void debugRun() override {}
-    void debugStop() override {}
-    void debugStmt(int, const char*) override {}
-    void debugEnter(void*, void*, const char*) override {}
-    void debugLeave() override {}
-    void debugLog(const char*) override {}
-    void debugMsg(const char* msg, bool serious) override {
-        if (serious) std::fprintf(stderr, "runtime error: %s\n", msg);
-    }
-    void debugSys(void*) override {}
-};
 
 }  // namespace
 

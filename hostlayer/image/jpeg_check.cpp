@@ -29,15 +29,20 @@ void onMessage(j_common_ptr info, int level) {
 
 void silent(j_common_ptr) {}
 
+// Errors and warnings about the data jump back to the caller's setjmp; none is printed.
+void reportErrorsTo(CheckingErrors& errors, jpeg_decompress_struct& info) {
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onError;
+    errors.base.emit_message = onMessage;
+    errors.base.output_message = silent;
+}
+
 }  // namespace
 
 bool jpegDecodesCleanly(const uint8_t* data, size_t size, int maxSide) {
     jpeg_decompress_struct info;
     CheckingErrors errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onError;
-    errors.base.emit_message = onMessage;
-    errors.base.output_message = silent;
+    reportErrorsTo(errors, info);
     // Nothing below holds resources that the jump would leak besides `info`.
     std::vector<JSAMPLE>* row = new std::vector<JSAMPLE>;
     if (setjmp(errors.escape)) {
@@ -66,10 +71,7 @@ bool jpegDecodesCleanly(const uint8_t* data, size_t size, int maxSide) {
 bool jpegHeaderSize(const uint8_t* data, size_t size, int& width, int& height) {
     jpeg_decompress_struct info;
     CheckingErrors errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onError;
-    errors.base.emit_message = onMessage;
-    errors.base.output_message = silent;
+    reportErrorsTo(errors, info);
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
         return false;
