@@ -119,7 +119,9 @@ TEST_P(ReusedMachineNumber, MemberWaitsForTheHostsWordAndAnswersTheNewcomer) {
     ASSERT_TRUE(member);
 
     auto tell = [&](const std::vector<std::string>& frames) {
-        for (const std::string& f : frames) ASSERT_EQ(sendBytes(host, f.data(), static_cast<int>(f.size())), static_cast<int>(f.size()));
+        for (const std::string& f : frames) {
+            ASSERT_EQ(sendBytes(host, f.data(), static_cast<int>(f.size())), static_cast<int>(f.size()));
+        }
         // Let the member take them before what comes next.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     };
