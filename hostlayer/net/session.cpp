@@ -382,14 +382,14 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             if (!r.ok() || !r.atEnd() || id != instance || machine == 0 || machine == self || link.claimed)
                 return false;
             auto it = members.find(machine);
-            if (it == members.end()) {
-                // The host's word about this machine may still be on its way;
-                // the host itself admitted every machine there is.
+            if (it == members.end() || it->second.ip != link.peerIp || linkOf(machine)) {
+                // The host's word about this machine may still be on its way,
+                // and so may the leave of the machine that had its number
+                // before; the host itself admitted every machine there is.
                 if (hostMachine == self) return false;
                 link.claimed = machine;
                 return true;
             }
-            if (it->second.ip != link.peerIp || linkOf(machine)) return false;
             verify(link, machine);
             return true;
         }
@@ -417,10 +417,13 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             if (!fromHost || !r.ok() || machine == 0 || machine > kMaxMachine) return false;
             if (machine == self || members.count(machine)) return true;
             members[machine] = {ip, port};
+            // A greeting from another address waits on: this may be the
+            // number's earlier holder, whose leave comes next. It has until
+            // the time-out of its connect.
             for (auto& l : links) {
-                if (!l->dead && !l->machine && l->claimed == machine) {
-                    if (l->peerIp == ip) verify(*l, machine);
-                    else l->dead = true;
+                if (!l->dead && !l->machine && l->claimed == machine && l->peerIp == ip) {
+                    verify(*l, machine);
+                    break;
                 }
             }
             return true;
