@@ -139,6 +139,12 @@ void WindowContext::setScissor(const int* r) {
     glEnable(GL_SCISSOR_TEST);
 }
 
+void WindowContext::clear(uint32_t argb) {
+    Entry entry(*this);
+    glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void WindowContext::draw(Primitive kind, const float* xy, int count) {
     static const GLenum modes[] = {GL_POINTS, GL_QUADS};
     Entry entry(*this);

@@ -40,6 +40,9 @@ public:
     void setColor(uint32_t argb);
     // A scissor rectangle in the picture's coordinates (y down); off when null.
     void setScissor(const int* rect4);
+    // Fills the scissor rectangle (else the whole frame buffer) with one
+    // colour, as a solid quad over it would, without drawing a quad.
+    void clear(uint32_t argb);
     // Vertices as x, y pairs.
     void draw(Primitive kind, const float* xy, int count);
     // A textured rectangle with texture coordinates (s0, t0)-(s1, t1); with

@@ -93,6 +93,14 @@ public:
     // Rectangles and ovals are the software driver's boxes, drawn as quads.
     void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
         if (!gl_) return software().rect(x, y, w, h, solid);
+        // A solid rectangle over the whole viewport (as Cls draws) is a
+        // clear of the scissor rectangle, which costs OpenGL far less.
+        const ClipRect& v = context->viewport;
+        if (solid && !v.empty() && x <= v.x0 && y <= v.y0 && int64_t{x} + w >= v.x1 &&
+            int64_t{y} + h >= v.y1) {
+            context->glGraphics->dirty = true;
+            return gl_->clear(context->color);
+        }
         host::raster::rect(host::raster::boxAt(x, y, w, h), solid, context->viewport.box(), *this);
     }
     void oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
