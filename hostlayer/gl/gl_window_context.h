@@ -6,8 +6,9 @@
 // picture is read back for presenting. Every call keeps the x87 unit in its
 // default state while Mesa runs.
 //
-// Textured rectangles are batched: a run of them with one texture and one
-// masking goes to OpenGL as a single draw. Every other call here, on any
+// Textured rectangles (blits and the glyphs of text) are batched: a run of
+// them with one texture, masking and colouring goes to OpenGL as a single
+// draw. Every other call here, on any
 // context, draws the pending run first, so that it lands in order before
 // whatever follows; no other code makes OpenGL calls for these contexts.
 #include <cstddef>
