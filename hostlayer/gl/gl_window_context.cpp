@@ -139,6 +139,12 @@ void WindowContext::setScissor(const int* r) {
     glEnable(GL_SCISSOR_TEST);
 }
 
+void WindowContext::clear(uint32_t argb) {
+    Entry entry(*this);
+    glClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void WindowContext::draw(Primitive kind, const float* xy, int count) {
     static const GLenum modes[] = {GL_POINTS, GL_QUADS};
     Entry entry(*this);
@@ -151,13 +157,17 @@ void WindowContext::draw(Primitive kind, const float* xy, int count) {
 
 void WindowContext::drawTexture(unsigned texture, float x0, float y0, float x1, float y1, float s0, float t0,
                                 float s1, float t1, bool masked) {
+    const float quad[kQuadFloats] = {x0, y0, s0, t0, x1, y0, s1, t0, x1, y1, s1, t1, x0, y1, s0, t1};
+    pendRectangle(texture, masked, false, quad);
+}
+
+void WindowContext::pendRectangle(unsigned texture, bool masked, bool coloured, const float* quad) {
     if (pendingContext != this || texture != batchTexture_ || masked != batchMasked_ ||
-        batch_.size() >= kBatchQuads * kQuadFloats) {
+        coloured != batchColoured_ || batch_.size() >= kBatchQuads * kQuadFloats) {
         flushPending();
         pendingContext = this;
-        batchTexture_ = texture, batchMasked_ = masked;
+        batchTexture_ = texture, batchMasked_ = masked, batchColoured_ = coloured;
     }
-    const float quad[kQuadFloats] = {x0, y0, s0, t0, x1, y0, s1, t0, x1, y1, s1, t1, x0, y1, s0, t1};
     batch_.insert(batch_.end(), quad, quad + kQuadFloats);
 }
 
@@ -174,8 +184,11 @@ void WindowContext::drawBatch() {
     // Texturing stays on for the next run, as most runs follow one another.
     if (!textured_) {
         glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        textured_ = true;
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, batchColoured_ ? GL_MODULATE : GL_REPLACE);
+        textured_ = true, modulated_ = batchColoured_;
+    } else if (modulated_ != batchColoured_) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, batchColoured_ ? GL_MODULATE : GL_REPLACE);
+        modulated_ = batchColoured_;
     }
     if (batchMasked_ != alphaTested_) {
         if (batchMasked_) glEnable(GL_ALPHA_TEST);
@@ -221,6 +234,24 @@ void WindowContext::drawText(unsigned listBase, int x, int y, int ascent, const 
     glListBase(listBase);
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
     queued(4 * text.size());
+}
+
+void WindowContext::drawText(const GlyphAtlas& atlas, int x, int y, int ascent, const std::string& text) {
+    // The cell's bottom row lies `descent` below the base line, as a
+    // bitmap's origin does.
+    const float top = float(int64_t{y} + ascent + atlas.descent - atlas.height), bottom = top + float(atlas.height);
+    const float sw = float(atlas.texWidth), th = float(atlas.texHeight);
+    int64_t pen = x;
+    for (unsigned char c : text) {
+        const int w = atlas.widths[c];
+        if (w <= 0) continue;
+        const float s0 = float((c % 16) * atlas.cellWidth) / sw, s1 = float((c % 16) * atlas.cellWidth + w) / sw;
+        const float t0 = float((c / 16) * atlas.height) / th, t1 = float((c / 16 + 1) * atlas.height) / th;
+        const float x0 = float(pen), x1 = float(pen + w);
+        const float quad[kQuadFloats] = {x0, top, s0, t0, x1, top, s1, t0, x1, bottom, s1, t1, x0, bottom, s0, t1};
+        pendRectangle(atlas.texture, true, true, quad);
+        pen += w;
+    }
 }
 
 void WindowContext::readRows(uint8_t* rows, int pitch) {
@@ -318,6 +349,32 @@ unsigned createFontLists(FontFace& face) {
         glEndList();
     }
     return first;
+}
+
+GlyphAtlas createGlyphAtlas(FontFace& face) {
+    GlyphAtlas atlas;
+    const int height = face.height();
+    int widest = 0;
+    for (int c = 0; c < 256; ++c) widest = std::max(widest, atlas.widths[c] = face.glyph(c).width);
+    const int limit = maxTextureSize();
+    const int64_t needW = int64_t{16} * widest, needH = int64_t{16} * height;
+    if (widest <= 0 || height <= 0 || needW > limit || needH > limit) return atlas;
+    int tw = 1, th = 1;
+    while (tw < needW) tw <<= 1;
+    while (th < needH) th <<= 1;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th, 0x00FFFFFF);
+    for (int c = 0; c < 256; ++c) {
+        const FontFace::Glyph glyph = face.glyph(c);
+        if (!glyph.pixels) continue;
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < glyph.width; ++col)
+                if (glyph.pixels[static_cast<size_t>(row) * glyph.width + col])
+                    texels[static_cast<size_t>((c / 16) * height + row) * tw + (c % 16) * widest + col] = 0xFFFFFFFF;
+    }
+    atlas.texture = createTexture(texels.data(), tw, th);
+    atlas.cellWidth = widest, atlas.height = height, atlas.descent = face.descent();
+    atlas.texWidth = tw, atlas.texHeight = th;
+    return atlas;
 }
 
 void deleteFontLists(unsigned first) {

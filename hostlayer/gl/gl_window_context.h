@@ -6,8 +6,9 @@
 // picture is read back for presenting. Every call keeps the x87 unit in its
 // default state while Mesa runs.
 //
-// Textured rectangles are batched: a run of them with one texture and one
-// masking goes to OpenGL as a single draw. Every other call here, on any
+// Textured rectangles (blits and the glyphs of text) are batched: a run of
+// them with one texture, masking and colouring goes to OpenGL as a single
+// draw. Every other call here, on any
 // context, draws the pending run first, so that it lands in order before
 // whatever follows; no other code makes OpenGL calls for these contexts.
 #include <cstddef>
@@ -23,6 +24,14 @@ class FontFace;
 namespace host::gl {
 
 enum class Primitive { kPoints, kQuads };
+
+// A font's 256 glyph cells in one texture, 16 to a row, each cellWidth x
+// height texels: white where the glyph's pixel is set, transparent elsewhere.
+struct GlyphAtlas {
+    unsigned texture = 0;
+    int cellWidth = 0, height = 0, descent = 0, texWidth = 0, texHeight = 0;
+    int widths[256] = {};
+};
 
 class WindowContext {
 public:
@@ -40,6 +49,9 @@ public:
     void setColor(uint32_t argb);
     // A scissor rectangle in the picture's coordinates (y down); off when null.
     void setScissor(const int* rect4);
+    // Fills the scissor rectangle (else the whole frame buffer) with one
+    // colour, as a solid quad over it would, without drawing a quad.
+    void clear(uint32_t argb);
     // Vertices as x, y pairs.
     void draw(Primitive kind, const float* xy, int count);
     // A textured rectangle with texture coordinates (s0, t0)-(s1, t1); with
@@ -49,6 +61,10 @@ public:
     // The text's bytes through the display lists from `listBase` with the
     // top-left of its first cell at (x, y), the cell's ascent given.
     void drawText(unsigned listBase, int x, int y, int ascent, const std::string& text);
+    // The same pixels from the atlas's texture in the current colour: one
+    // masked rectangle per glyph, pending with the rest of the run, so that
+    // lines of text in one colour go to OpenGL as one draw.
+    void drawText(const GlyphAtlas& atlas, int x, int y, int ascent, const std::string& text);
 
     // Waits until OpenGL has done everything asked of this context so far.
     // Drawing also waits by itself once kQueuedVertices vertices are queued,
@@ -74,6 +90,9 @@ private:
     void makeCurrent();
     // Turns off the texturing that textured rectangles leave on.
     void untextured();
+    // Adds a rectangle to the pending run, which a change of texture, masking
+    // or colouring ends.
+    void pendRectangle(unsigned texture, bool masked, bool coloured, const float* quad);
     // Draws the pending run of textured rectangles, of whichever context.
     static void flushPending();
     void drawBatch();
@@ -84,10 +103,11 @@ private:
     void* context_ = nullptr;
     unsigned framebuffer_ = 0, colorbuffer_ = 0;
     int width_ = 0, height_ = 0;
-    bool textured_ = false, alphaTested_ = false;
-    // The pending run: its texture, masking and vertices as x, y, s, t.
+    bool textured_ = false, alphaTested_ = false, modulated_ = false;
+    // The pending run: its texture, masking, colouring (the texels times the
+    // current colour) and vertices as x, y, s, t.
     unsigned batchTexture_ = 0;
-    bool batchMasked_ = false;
+    bool batchMasked_ = false, batchColoured_ = false;
     std::vector<float> batch_;
     size_t queued_ = 0;
     std::vector<uint32_t> bottomUp_, picture_;
@@ -103,5 +123,8 @@ void deleteTexture(unsigned texture);
 // and moving on by its advance; answers the first (0 on failure).
 unsigned createFontLists(FontFace& face);
 void deleteFontLists(unsigned first);
+// The atlas of a face's glyphs; its texture is 0 when it cannot be made
+// (beyond the largest texture side).
+GlyphAtlas createGlyphAtlas(FontFace& face);
 
 }  // namespace host::gl

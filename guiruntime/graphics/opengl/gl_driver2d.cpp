@@ -1,7 +1,7 @@
 // The "OpenGL" 2D driver: immediate-mode OpenGL into the frame buffer of an
 // on-screen graphics, with points and lines at pixel centres, rectangles on
 // whole pixels, blits as textured rectangles (drawn in runs by the context)
-// and text through display lists of the font's glyphs; the viewport is the
+// and text as rectangles of an atlas of the font's glyphs; the viewport is the
 // scissor rectangle. Graphics without a frame buffer (image buffers) are
 // drawn by software instead.
 #include <algorithm>
@@ -17,14 +17,24 @@ namespace {
 
 const int32_t kGLFontQueryId = queryId("GLFont");
 
-// The display lists of a font's glyphs: a dependant of the font, so it dies
-// with it.
+// A font's glyphs for OpenGL: an atlas texture, or display lists where the
+// atlas would exceed the largest texture. A dependant of the font, so it
+// dies with it.
 class GLFont final : public KRResource {
 public:
-    explicit GLFont(Win32Font* font) : first(host::gl::createFontLists(const_cast<host::FontFace&>(font->face()))) {}
-    ~GLFont() override { host::gl::deleteFontLists(first); }
+    explicit GLFont(Win32Font* font) : atlas(host::gl::createGlyphAtlas(faceOf(font))) {
+        if (!atlas.texture) first = host::gl::createFontLists(faceOf(font));
+    }
+    ~GLFont() override {
+        host::gl::deleteTexture(atlas.texture);
+        host::gl::deleteFontLists(first);
+    }
     int32_t query(int32_t qid) override { return qid == kGLFontQueryId ? handleOf(this) : 0; }
-    unsigned first;
+    host::gl::GlyphAtlas atlas;
+    unsigned first = 0;
+
+private:
+    static host::FontFace& faceOf(Win32Font* font) { return const_cast<host::FontFace&>(font->face()); }
 };
 
 GLFont* glFontOf(KRFont* font) {
@@ -93,6 +103,14 @@ public:
     // Rectangles and ovals are the software driver's boxes, drawn as quads.
     void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
         if (!gl_) return software().rect(x, y, w, h, solid);
+        // A solid rectangle over the whole viewport (as Cls draws) is a
+        // clear of the scissor rectangle, which costs OpenGL far less.
+        const ClipRect& v = context->viewport;
+        if (solid && !v.empty() && x <= v.x0 && y <= v.y0 && int64_t{x} + w >= v.x1 &&
+            int64_t{y} + h >= v.y1) {
+            context->glGraphics->dirty = true;
+            return gl_->clear(context->color);
+        }
         host::raster::rect(host::raster::boxAt(x, y, w, h), solid, context->viewport.box(), *this);
     }
     void oval(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override {
@@ -139,7 +157,10 @@ public:
             }
         }
         context->glGraphics->dirty = true;
-        gl_->drawText(context->glFont->first, x, y, font->ascent(), str);
+        if (context->glFont->atlas.texture)
+            gl_->drawText(context->glFont->atlas, x, y, font->ascent(), str);
+        else
+            gl_->drawText(context->glFont->first, x, y, font->ascent(), str);
     }
     KRGraphics* createGraphics(int32_t w, int32_t h, int32_t, int32_t) override {
         auto* g = new Win32GLGraphics(w, h);
