@@ -4,14 +4,9 @@
 #include <cstdio>
 
 #include "runtime/core/host/runtime_interface.h"
+#include "shared/host/message_box_debugger.h"
 
-struct QuietDebugger : KRDebugger {
-    void debugRun() override {}
-    void debugStop() override {}
-    void debugStmt(int, const char*) override {}
-    void debugEnter(void*, void*, const char*) override {}
-    void debugLeave() override {}
-    void debugLog(const char*) override {}
+struct QuietDebugger : MessageBoxDebugger<KRDebugger> {
     void debugMsg(const char* msg, bool serious) override {
         if (serious) std::fprintf(stderr, "runtime error: %s\n", msg);
     }

@@ -88,6 +88,19 @@ def closed(c):
         c.setblocking(True)
 
 
+def push(c, msg, total):
+    """Sends msg up to total times; how many went before the host stopped taking them."""
+    c.settimeout(2)
+    pushed = 0
+    try:
+        for _ in range(total):
+            c.sendall(msg)
+            pushed += 1
+    except OSError:
+        pass
+    return pushed
+
+
 def flood():
     """Two members send the largest messages as fast as TCP takes them,
     while the host's program does not read; each stops when a send has
@@ -100,15 +113,7 @@ def flood():
         c, _ = join()
         me = player(c, tag)
         msg = frame(MESSAGE, struct.pack("<II", me, 0) + b"\x00" * ((1 << 20) - 8))
-        c.settimeout(2)
-        pushed = 0
-        try:
-            for _ in range(total):
-                c.sendall(msg)
-                pushed += 1
-        except OSError:
-            pass
-        results.append((pushed, c))
+        results.append((push(c, msg, total), c))
 
     threads = [threading.Thread(target=one, args=(t,)) for t in ("f1", "f2")]
     for t in threads:
@@ -185,15 +190,7 @@ def crowd():
             results.append((-1, None))
             return
         msg = frame(MESSAGE, struct.pack("<II", me, 0) + b"\x01" * (65536 - 8))
-        c.settimeout(2)
-        pushed = 0
-        try:
-            for _ in range(total):
-                c.sendall(msg)
-                pushed += 1
-        except OSError:
-            pass
-        results.append((pushed, c))
+        results.append((push(c, msg, total), c))
 
     threads = [threading.Thread(target=one, args=("c%d" % t,)) for t in range(16)]
     for t in threads:
