@@ -88,6 +88,18 @@ bool readPicture(GifFileType* gif, int maxSide, int clearIndex, Picture& out) {
     return true;
 }
 
+// Reads the extensions before the first picture (taking the transparent
+// colour from them) up to its descriptor; false at the end of the file or at
+// a record giflib does not know.
+bool skipToFirstPicture(GifFileType* gif, int& clearIndex) {
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) return false;
+        if (record == IMAGE_DESC_RECORD_TYPE) return true;
+        if (record != EXTENSION_RECORD_TYPE || !readExtension(gif, clearIndex)) return false;
+    }
+}
+
 }  // namespace
 
 bool isGifData(const uint8_t* data, size_t size) {
@@ -100,16 +112,9 @@ bool readGifSize(const uint8_t* data, size_t size, int& width, int& height) {
     GifCloser file{DGifOpen(&in, readMemory, &error)};
     if (!file.gif) return false;
     int clearIndex = -1;
-    for (;;) {
-        GifRecordType record;
-        if (DGifGetRecordType(file.gif, &record) == GIF_ERROR) return false;
-        if (record == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(file.gif) == GIF_ERROR) return false;
-            width = file.gif->Image.Width, height = file.gif->Image.Height;
-            return true;
-        }
-        if (record != EXTENSION_RECORD_TYPE || !readExtension(file.gif, clearIndex)) return false;
-    }
+    if (!skipToFirstPicture(file.gif, clearIndex) || DGifGetImageDesc(file.gif) == GIF_ERROR) return false;
+    width = file.gif->Image.Width, height = file.gif->Image.Height;
+    return true;
 }
 
 bool readGifPicture(const uint8_t* data, size_t size, int maxSide, Picture& out) {
@@ -118,19 +123,7 @@ bool readGifPicture(const uint8_t* data, size_t size, int maxSide, Picture& out)
     GifCloser file{DGifOpen(&in, readMemory, &error)};
     if (!file.gif) return false;
     int clearIndex = -1;
-    for (;;) {
-        GifRecordType record;
-        if (DGifGetRecordType(file.gif, &record) == GIF_ERROR) return false;
-        switch (record) {
-        case IMAGE_DESC_RECORD_TYPE:
-            return readPicture(file.gif, maxSide, clearIndex, out);
-        case EXTENSION_RECORD_TYPE:
-            if (!readExtension(file.gif, clearIndex)) return false;
-            break;
-        default:  // the end, or a record giflib does not know
-            return false;
-        }
-    }
+    return skipToFirstPicture(file.gif, clearIndex) && readPicture(file.gif, maxSide, clearIndex, out);
 }
 
 }  // namespace host
