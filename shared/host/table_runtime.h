@@ -8,7 +8,7 @@
 
 #include "shared/host/command_table.h"
 #include "shared/host/runtime_interface.h"
-#include "shared/math/fpu_precision.h"
+#include "shared/host/x87_control.h"
 
 template <class Debugger>
 class TableRuntime : public RuntimeInterface<Debugger> {

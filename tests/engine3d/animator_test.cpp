@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/entity/pivot.h"
 
 using geom::Quat;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/texture/texture_store.h"
 #include "tests/engine3d/engine3d_program.h"

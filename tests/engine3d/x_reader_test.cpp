@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/entity/object.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_model.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/math/fpu_precision.h"
+#include "shared/host/x87_control.h"
 
 struct DegreeCase {
     const char* signature;

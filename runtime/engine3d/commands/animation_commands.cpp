@@ -1,7 +1,7 @@
 // Keyframe animation of objects: sequences, play, times and keys.
 #include "runtime/core/lang/krstr.h"
 #include "shared/run/errors.h"
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/entity/object.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_model.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "runtime/core/lang/krstr.h"
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_collapse.h"
 #include "runtime/engine3d/mesh/mesh_model.h"

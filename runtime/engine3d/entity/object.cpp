@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
 

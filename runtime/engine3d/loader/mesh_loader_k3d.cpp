@@ -8,7 +8,7 @@
 #include "hostlayer/base/byte_reader.h"
 #include "hostlayer/base/files.h"
 #include "hostlayer/base/path_resolver.h"
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/entity/pivot.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_builder.h"

@@ -6,7 +6,7 @@
 
 #include "hostlayer/base/byte_reader.h"
 #include "hostlayer/xfile/xfile.h"
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_builder.h"
 #include "runtime/engine3d/mesh/mesh_model.h"

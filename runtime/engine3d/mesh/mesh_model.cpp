@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 
 MeshData::~MeshData() {
     for (Surface* s : surfaces) delete s;

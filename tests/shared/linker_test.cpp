@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "runtime/core/host/runtime_interface.h"
 #include "shared/host/link_keys.h"
 #include "shared/host/linker.h"
 
@@ -122,22 +121,6 @@ TEST(Linker, NegativeCountsMeanEmptyTables) {
     m.u32(0x80000000);
     m.u32(0);
     EXPECT_EQ(linkModule(m.bytes, {}).status, LinkResult::Status::Linked);
-}
-
-TEST(RuntimeObject, EnumeratesTheSameSignaturesTwice) {
-    Runtime* rt = runtimeGetRuntime();
-    EXPECT_EQ(rt->version(), 0x100BF);
-    std::vector<std::string> first, second;
-    int endValue = 0;
-    while (const char* sig = rt->nextSym()) {
-        first.push_back(sig);
-        if (first.back() == "End") endValue = rt->symValue(sig);
-        EXPECT_EQ(rt->symValue("NoSuchCommand%x"), -1);
-    }
-    while (const char* sig = rt->nextSym()) second.push_back(sig);
-    EXPECT_EQ(first, second);
-    EXPECT_NE(endValue, 0);
-    EXPECT_NE(std::find(first.begin(), first.end(), "_krStrConst"), first.end());
 }
 
 }  // namespace

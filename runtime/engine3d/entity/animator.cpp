@@ -1,4 +1,4 @@
-#include "runtime/engine3d/anim/animator.h"
+#include "runtime/engine3d/entity/animator.h"
 
 #include <algorithm>
 #include <cmath>

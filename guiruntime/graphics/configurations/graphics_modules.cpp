@@ -1,3 +1,5 @@
+// Registers every 2D configuration: it sits above them, the configurations
+// stand on graphics/.
 #include "guiruntime/graphics/dib_graphics.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/driver2d.h"
