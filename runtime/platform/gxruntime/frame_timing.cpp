@@ -1,13 +1,12 @@
 // The display's frames: VWait and ScanLine by a clock at the display's
-// refresh rate.
+// refresh rate, which the window system gives once the display connection is
+// up; until then a 60 Hz clock stands in.
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 #include <algorithm>
 
 #include "hostlayer/base/frame_clock.h"
 
-// The display's frames. Their rate is known once the display connection is
-// up; until then the 60 Hz clock stands in.
 const host::FrameClock& gxRuntime::frameClock() const {
     static const host::FrameClock sixty(60);
     if (!window_) return sixty;
