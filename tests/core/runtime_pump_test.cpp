@@ -10,8 +10,8 @@
 
 #include "runtime/core/lang/krstr.h"
 #include "shared/run/errors.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "tests/support/core_commands.h"
+#include "tests/support/running_runtime.h"
 #include "tests/support/test_debugger.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(RuntimePump, CloseWithoutPromptEndsQuietlyAtTheNextIdle) {
     setenv("KORVO_MESSAGE_BOX_ANSWERS", "cancel", 1);
     testing::internal::CaptureStderr();
     run([] {
-        activeGxRuntime->window().requestClose();
+        runningRuntime()->window().requestClose();
         stage = 1;
         core_cmd::debugStmt(1, "close.kb");
         stage = 2;
@@ -87,10 +87,10 @@ TEST_F(RuntimePump, ClosePromptCancelKeepsRunningAndOkEnds) {
     testing::internal::CaptureStderr();
     run([] {
         core_cmd::appTitle(krStr::make("Prompt test"), krStr::make("Really quit?"));
-        activeGxRuntime->window().requestClose();
+        runningRuntime()->window().requestClose();
         core_cmd::delay(20);
         stage = 1;
-        activeGxRuntime->window().requestClose();
+        runningRuntime()->window().requestClose();
         core_cmd::delay(20);
         stage = 2;
     });
@@ -111,7 +111,7 @@ TEST_F(RuntimePump, AppTitleSetsTheWindowText) {
         title = given;
         run([] {
             core_cmd::appTitle(krStr::make(title), krStr::make(""));
-            shown = activeGxRuntime->window().title();
+            shown = runningRuntime()->window().title();
         });
         EXPECT_EQ(shown, expected);
     }
@@ -192,9 +192,9 @@ TEST_F(RuntimePump, AsyncEndDuringALongDelayReturnsPromptly) {
         [] {
             // A delay shows the window the program started with; that
             // happens once per run and is not what is timed here.
-            activeGxRuntime->showGraphics();
+            runningRuntime()->showGraphics();
             programStarted = true;
-            const bool goOn = activeGxRuntime->delay(30000);
+            const bool goOn = runningRuntime()->delay(30000);
             delayReturned = Clock::now();
             stage = goOn ? 1 : 2;
         },

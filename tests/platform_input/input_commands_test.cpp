@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/run/errors.h"
 #include "tests/platform_input/input_program.h"
+#include "tests/support/running_runtime.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST(InputCommands, WaitingCommandsEndQuietlyWhenTheRuntimeEnds) {
         signature = wait;
         ran = false;
         RecordingDebugger d = run([] {
-            activeGxRuntime->asyncEnd();
+            runningRuntime()->asyncEnd();
             command<int>(signature)();
             ran = true;
         });

@@ -9,7 +9,7 @@
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/platform/input/gxinput.h"
 #include "shared/run/errors.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
+#include "tests/support/running_runtime.h"
 #include "tests/support/registered_commands.h"
 
 namespace input_test {
@@ -25,7 +25,7 @@ inline RecordingDebugger run(void (*program)()) {
 
 // The input object that the runtime window feeds while a program runs.
 inline gxInput& input() {
-    gxInput* in = activeGxRuntime ? activeGxRuntime->input() : nullptr;
+    gxInput* in = runningRuntime() ? runningRuntime()->input() : nullptr;
     if (!in) throw std::runtime_error("no input object");
     return *in;
 }
@@ -33,7 +33,7 @@ inline gxInput& input() {
 // Events of the runtime window, posted to the window system's queue: the
 // next read of a device pumps them through the window's input path.
 inline uint32_t windowId() {
-    return activeGxRuntime->window().id();
+    return runningRuntime()->window().id();
 }
 
 inline void keyEvent(int key, bool down, bool repeat = false) {

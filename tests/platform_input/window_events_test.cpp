@@ -8,8 +8,8 @@
 
 #include "hostlayer/input/synthetic_input.h"
 #include "shared/run/errors.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "tests/platform_input/input_program.h"
+#include "tests/support/running_runtime.h"
 
 namespace {
 
@@ -144,9 +144,9 @@ TEST(WindowEvents, OtherWindowsKeysAreNotTheProgramsAndSuspensionDropsKeys) {
         // resuming starts from released keys.
         keyEvent(kB, true);
         EXPECT_EQ(keyDown(kB), 1);
-        activeGxRuntime->stop();
+        runningRuntime()->stop();
         typeKey(kA);
-        activeGxRuntime->asyncRun();
+        runningRuntime()->asyncRun();
         EXPECT_EQ(keyDown(kB), 0);
         EXPECT_EQ(keyHit(kA), 0);
         EXPECT_EQ(getKey(), 0);
@@ -201,7 +201,7 @@ TEST(WindowEvents, ClosingTheWindowEndsAWaitQuietly) {
         signature = wait;
         ran = false;
         RecordingDebugger d = run([] {
-            host::RuntimeWindow* window = &activeGxRuntime->window();
+            host::RuntimeWindow* window = &runningRuntime()->window();
             closer = std::thread([window] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
                 window->requestClose();

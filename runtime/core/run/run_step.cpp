@@ -94,12 +94,15 @@ const char* runtime_run(HostServices* rt, void (*entry)(), bool debug) {
     debugMode = debug;
     activeHost = rt;
     runtimeErrorReporter = reportToHost;
-    if (!runtime_create()) return "Unable to start program";
-    const char* result;
-    {
-        FaultTranslator faults;
-        result = runProgram(rt, entry);
+    const char* result = "Unable to start program";
+    if (runtime_create()) {
+        {
+            FaultTranslator faults;
+            result = runProgram(rt, entry);
+        }
+        destroyModules(kModuleCount);
     }
-    destroyModules(kModuleCount);
+    // The host is the caller's again: nothing reaches it between runs.
+    activeHost = nullptr;
     return result;
 }

@@ -12,7 +12,8 @@ void runtime_link(SymbolAdder add);
 // already made and returns false.
 bool runtime_create();
 
-// Runs the program at `entry`. Returns "Unable to start program" when a module
-// could not be created, else the message that ended the program (null for a
-// normal or quiet end).
+// Runs the program at `entry` with `rt` as the shared host (activeHost, null
+// again afterwards). Returns "Unable to start program" when a module could
+// not be created, else the message that ended the program (null for a normal
+// or quiet end).
 const char* runtime_run(HostServices* rt, void (*entry)(), bool debug);

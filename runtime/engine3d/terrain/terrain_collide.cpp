@@ -8,7 +8,7 @@
 
 #include "shared/run/errors.h"
 #include "runtime/engine3d/terrain/terrain_grid.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
+#include "shared/run/host_services.h"
 
 using geom::Box;
 using geom::Ray;
@@ -66,7 +66,7 @@ struct TerrainSweep {
     void sweep(int ax, int az, int lx, int lz, int rx, int rz) {
         const Vector a = place(ax, az), l = place(lx, lz), r = place(rx, rz);
         if (nearlyEqual(a, l) || nearlyEqual(l, r) || nearlyEqual(r, a)) {
-            if (activeGxRuntime) activeGxRuntime->debugLog("OUCH!");
+            if (activeHost) activeHost->debugLog("OUCH!");
         }
         // Apex, right, left: the winding that faces up.
         if (hit.sweepTriangle(ray, radius, a, r, l)) hitSomething = true;

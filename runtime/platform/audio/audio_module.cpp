@@ -9,14 +9,15 @@
 
 #include "runtime/core/lang/main_text.h"
 #include "runtime/core/run/modules.h"
+#include "runtime/platform/audio/audio_host.h"
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/sound/sound_commands.h"
 
 namespace {
 
+AudioHost* runtimeHost = nullptr;
 gxAudio* audio = nullptr;
 bool audioOpenTried = false;
 
@@ -25,7 +26,7 @@ bool audioOpenTried = false;
 gxAudio* openedAudio() {
     if (!audio && !audioOpenTried) {
         audioOpenTried = true;
-        audio = activeGxRuntime->openAudio(0);
+        audio = runtimeHost->openAudio(0);
     }
     return audio;
 }
@@ -77,6 +78,10 @@ using Commands = SoundCommands<MainSoundBinding>;
 
 }  // namespace
 
+void setAudioHost(AudioHost* runtime) {
+    runtimeHost = runtime;
+}
+
 gxAudio* audioModuleAudio() {
     return openedAudio();
 }
@@ -88,7 +93,7 @@ bool audio_create() {
 }
 
 void audio_destroy() {
-    if (audio) activeGxRuntime->closeAudio(audio);
+    if (audio) runtimeHost->closeAudio(audio);
     audio = nullptr;
 }
 

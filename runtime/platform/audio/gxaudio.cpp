@@ -19,8 +19,8 @@ Vec3 vec(const float v[3]) {
 
 }  // namespace
 
-gxAudio::gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit)
-    : runtime_(runtime), engine_(std::move(kit)), pool_(kInitialPoolSize, nullptr) {
+gxAudio::gxAudio(AudioHost* host, std::unique_ptr<host::audio::AudioKit> kit)
+    : host_(host), engine_(std::move(kit)), pool_(kInitialPoolSize, nullptr) {
     cdChannel_ = new gxCDChannel(engine_);
     addChannel(cdChannel_);
 }

@@ -12,7 +12,7 @@
 #include "shared/handles/handle_registry.h"
 #include "shared/sound/audio_engine.h"
 
-class gxRuntime;
+class AudioHost;
 class gxSound;
 class SoundSample;
 class gxChannel;
@@ -22,7 +22,7 @@ class gxCDChannel;
 
 class gxAudio {
 public:
-    gxAudio(gxRuntime* runtime, std::unique_ptr<host::audio::AudioKit> kit);
+    gxAudio(AudioHost* host, std::unique_ptr<host::audio::AudioKit> kit);
     ~gxAudio();
 
     host::audio::AudioKit& kit() { return *engine_.kit(); }
@@ -60,7 +60,7 @@ private:
     gxChannel* allocChannel(host::audio::ChannelId channel);
     void addChannel(gxChannel* channel);
 
-    gxRuntime* runtime_;
+    AudioHost* host_;
     AudioEngine engine_;
     HandleRegistry<gxSound> sounds_;
     std::vector<gxSoundChannel*> pool_;

@@ -12,7 +12,7 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
+#include "runtime/platform/graphics/graphics_host.h"
 #include "shared/input/input_device.h"
 #include "runtime/platform/input/gxinput.h"
 #include "shared/run/command_thunk.h"
@@ -72,7 +72,7 @@ void restoreConsole(const SavedState& s) {
 }
 
 void idleOrEnd() {
-    if (!activeGxRuntime->idle()) runtimeEndQuietly();
+    if (!graphicsHost().idle()) runtimeEndQuietly();
 }
 
 // Text at the cursor; ending the line moves the cursor to the next one.
@@ -165,7 +165,7 @@ private:
 class KeySource {
 public:
     int next() {
-        gxInput* input = activeGxRuntime->input();
+        gxInput* input = graphicsHost().input();
         if (!input) return 0;
         InputDevice* keyboard = input->getKeyboard();
         const uint32_t now = host::millisecs();
@@ -226,7 +226,7 @@ std::string inputLine(const std::string& promptText) {
             if (visible) editor.drawCursor(true);
             continue;
         }
-        if (!activeGxRuntime->delay(kPollMs)) runtimeEndQuietly();
+        if (!graphicsHost().delay(kPollMs)) runtimeEndQuietly();
     }
     editor.redraw();
     cursorX = 0;

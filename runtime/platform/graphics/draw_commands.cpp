@@ -16,11 +16,11 @@ void setFont(int handle) {
 }
 
 void showPointer() {
-    activeGxRuntime->setPointerVisible(true);
+    graphicsHost().setPointerVisible(true);
 }
 
 void hidePointer() {
-    activeGxRuntime->setPointerVisible(false);
+    graphicsHost().setPointerVisible(false);
 }
 
 }  // namespace

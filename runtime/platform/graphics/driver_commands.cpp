@@ -11,7 +11,7 @@ int gfxDriver3D(int driver) {
     const int index = Cmd::driverIndex(driver);
     std::string name;
     int is3D = 0;
-    if (index >= 0) activeGxRuntime->graphicsDriverInfo(index, &name, &is3D);
+    if (index >= 0) graphicsHost().graphicsDriverInfo(index, &name, &is3D);
     return is3D;
 }
 
@@ -39,7 +39,7 @@ int gfxModeExists(int width, int height, int depth) {
 
 int windowed3D() {
     int is3D = 0;
-    activeGxRuntime->windowed3D(&is3D);
+    graphicsHost().windowed3D(&is3D);
     return is3D & 1;
 }
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "runtime/core/lang/main_text.h"
+#include "runtime/platform/graphics/graphics_host.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/graphics2d/graphics2d_commands.h"
 #include "shared/run/errors.h"
 
@@ -29,22 +29,22 @@ struct MainGraphics2D {
     }
 
     // ---- Drivers and modes
-    static int driverCount() { return activeGxRuntime->numGraphicsDrivers(); }
+    static int driverCount() { return graphicsHost().numGraphicsDrivers(); }
     static std::string driverName(int index) {
         std::string name;
         int is3D = 0;
-        activeGxRuntime->graphicsDriverInfo(index, &name, &is3D);
+        graphicsHost().graphicsDriverInfo(index, &name, &is3D);
         return name;
     }
     static void selectDriver(int index) {
         graphicsState.driver = index;
         graphicsState.modes.clear();
     }
-    static int modeCount() { return activeGxRuntime->numGraphicsModes(graphicsState.driver); }
+    static int modeCount() { return graphicsHost().numGraphicsModes(graphicsState.driver); }
     static GfxMode modeInfo(int index) {
         GfxMode m;
         int is3D = 0;
-        activeGxRuntime->graphicsModeInfo(graphicsState.driver, index, &m.width, &m.height, &m.depth, &is3D);
+        graphicsHost().graphicsModeInfo(graphicsState.driver, index, &m.width, &m.height, &m.depth, &is3D);
         m.flags = is3D ? GfxMode::k3D : 0;
         return m;
     }
@@ -59,7 +59,7 @@ struct MainGraphics2D {
     }
     // The window system is serviced after each frame; a closed window ends the program.
     static void presented() {
-        if (!activeGxRuntime->idle()) runtimeEndQuietly();
+        if (!graphicsHost().idle()) runtimeEndQuietly();
     }
 
     // ---- Buffers and pixels

@@ -4,15 +4,17 @@
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/engine3d_hooks.h"
+#include "runtime/platform/graphics/graphics_host.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/images.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 
 GraphicsState graphicsState;
 
 namespace {
+
+GraphicsHost* runtimeHost = nullptr;
 
 constexpr int kDefaultWidth = 400, kDefaultHeight = 300;
 
@@ -24,6 +26,14 @@ void resetDrawingState() {
 }
 
 }  // namespace
+
+void setGraphicsHost(GraphicsHost* runtime) {
+    runtimeHost = runtime;
+}
+
+GraphicsHost& graphicsHost() {
+    return *runtimeHost;
+}
 
 void selectBuffer(gxCanvas* canvas) {
     GraphicsState& g = graphicsState;
@@ -57,9 +67,9 @@ void openGraphicsModeOrFail(int width, int height, int depth, int driver, int fl
     releaseModeObjects();
     g.buffer = nullptr;
     gxFastPixels::clear();
-    activeGxRuntime->closeGraphics(g.gfx);
-    g.gfx = activeGxRuntime->openGraphics(width, height, depth, driver, flags);
-    if (!activeGxRuntime->idle()) runtimeEndQuietly();
+    runtimeHost->closeGraphics(g.gfx);
+    g.gfx = runtimeHost->openGraphics(width, height, depth, driver, flags);
+    if (!runtimeHost->idle()) runtimeEndQuietly();
     if (!g.gfx) runtimePanic("Unable to set graphics mode");
     resetDrawingState();
     selectBuffer((flags & 4) ? g.gfx->getBackCanvas() : g.gfx->getFrontCanvas());
@@ -69,7 +79,7 @@ bool graphics_create() {
     GraphicsState& g = graphicsState;
     g = GraphicsState{};
     // The window shows when the program first shows something in it.
-    g.gfx = activeGxRuntime->openUnseenWindow(kDefaultWidth, kDefaultHeight);
+    g.gfx = runtimeHost->openUnseenWindow(kDefaultWidth, kDefaultHeight);
     if (!g.gfx) return false;
     resetDrawingState();
     selectBuffer(g.gfx->getFrontCanvas());
@@ -79,7 +89,7 @@ bool graphics_create() {
 void graphics_destroy() {
     GraphicsState& g = graphicsState;
     releaseModeObjects();
-    activeGxRuntime->closeGraphics(g.gfx);
+    runtimeHost->closeGraphics(g.gfx);
     g = GraphicsState{};
 }
 

@@ -10,10 +10,9 @@
 #include "runtime/platform/graphics/gxmovie.h"
 #include "runtime/platform/graphics/gxscene.h"
 #include "runtime/platform/graphics/gxsurfaces.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 
-gxGraphics::gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front, std::shared_ptr<host::Surface> back)
-    : runtime_(runtime), displayLayout_(front->layout()) {
+gxGraphics::gxGraphics(GraphicsDisplay* display, std::shared_ptr<host::Surface> front, std::shared_ptr<host::Surface> back)
+    : display_(display), displayLayout_(front->layout()) {
     const bool shared = front == back;
     frontCanvas_ = new gxCanvas(this, std::move(front), 0);
     backCanvas_ = new gxCanvas(this, std::move(back), 0);
@@ -139,8 +138,8 @@ void gxGraphics::freeMesh(gxMesh* mesh) {
 }
 
 void gxGraphics::flip(bool vwait) {
-    if (runtime_) {
-        runtime_->flip(vwait);
+    if (display_) {
+        display_->flip(vwait);
     } else {
         flipBuffers();
     }
@@ -155,11 +154,11 @@ void gxGraphics::flipBuffers() {
 }
 
 void gxGraphics::vwait() {
-    if (runtime_) runtime_->vwait();
+    if (display_) display_->vwait();
 }
 
 int gxGraphics::getScanLine() const {
-    return runtime_ ? runtime_->scanLine(getHeight()) : 0;
+    return display_ ? display_->scanLine(getHeight()) : 0;
 }
 
 int gxGraphics::getTotalVidmem() const {
@@ -189,7 +188,7 @@ void gxGraphics::updateGamma(bool) {
     appliedRamp_ = gammaRamp_;
     gammaApplied_ = true;
     // The display shows the new ramp at once, not only from the next flip.
-    if (runtime_) runtime_->paint();
+    if (display_) display_->paint();
 }
 
 void gxGraphics::backup() {

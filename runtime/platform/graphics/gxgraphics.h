@@ -10,9 +10,9 @@
 #include "hostlayer/d3d/device.h"
 #include "hostlayer/surface/pixel_layout.h"
 #include "hostlayer/surface/surface.h"
+#include "runtime/platform/graphics/graphics_display.h"
 #include "shared/handles/handle_registry.h"
 
-class gxRuntime;
 class gxCanvas;
 class gxFont;
 class gxMovie;
@@ -24,12 +24,13 @@ public:
     // Kinds of texture layouts (the canvas flags choose one).
     enum TextureKind { kColorTexture, kAlphaTexture, kAlphaColorTexture, kColorWithAlphaTexture };
 
-    gxGraphics(gxRuntime* runtime, std::shared_ptr<host::Surface> front, std::shared_ptr<host::Surface> back);
+    gxGraphics(GraphicsDisplay* display, std::shared_ptr<host::Surface> front, std::shared_ptr<host::Surface> back);
     ~gxGraphics();
     gxGraphics(const gxGraphics&) = delete;
     gxGraphics& operator=(const gxGraphics&) = delete;
 
-    gxRuntime* getRuntime() const { return runtime_; }
+    // The window that shows the device; null for a device in memory alone.
+    GraphicsDisplay* getDisplay() const { return display_; }
     gxCanvas* getFrontCanvas() const { return frontCanvas_; }
     gxCanvas* getBackCanvas() const { return backCanvas_; }
     gxFont* getDefaultFont() const { return defaultFont_; }
@@ -79,7 +80,7 @@ public:
     host::d3d::Device* device3D() const { return device3d_.get(); }
 
     // Display.
-    // Presents the back canvas through the runtime (in memory alone without one).
+    // Presents the back canvas through the display (in memory alone without one).
     void flip(bool vwait);
     // The flip in memory: a full screen exchanges the front and back pixels,
     // a window marks the front as changed as far as the back.
@@ -106,7 +107,7 @@ private:
     // Frees a scene that has left the set, with every device mesh.
     void releaseScene(gxScene* scene);
 
-    gxRuntime* runtime_;
+    GraphicsDisplay* display_;
     host::PixelLayout displayLayout_;
     gxCanvas* frontCanvas_ = nullptr;
     gxCanvas* backCanvas_ = nullptr;

@@ -4,13 +4,12 @@
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 
 namespace {
 
 gxAudio* audioOf(gxGraphics* graphics) {
-    gxRuntime* runtime = graphics->getRuntime();
-    return runtime ? runtime->audio() : nullptr;
+    GraphicsDisplay* display = graphics->getDisplay();
+    return display ? display->audio() : nullptr;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void graphics3D(int width, int height, int depth, int mode) {
     int flags = kFlags[mode];
     if (mode == 0) {
         int windowed = 0;
-        activeGxRuntime->windowed3D(&windowed);
+        graphicsHost().windowed3D(&windowed);
         flags = debugMode && (windowed & 1) ? 5 : 4;
     }
     openGraphicsModeOrFail(width, height, depth, g.driver, flags);

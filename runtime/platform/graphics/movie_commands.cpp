@@ -1,10 +1,10 @@
 // Main's binding of the movie commands (shared/movies/movie_commands.h):
 // movies of the graphics device, drawn into the current buffer.
 #include "runtime/core/lang/main_text.h"
+#include "runtime/platform/graphics/graphics_host.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/gxmovie.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/movies/movie_commands.h"
 #include "shared/run/command_thunk.h"
 
@@ -24,7 +24,7 @@ struct MainMovies {
     static void draw(gxMovie* movie, int x, int y, int w, int h) { movie->draw(graphicsState.buffer, x, y, w, h); }
     // DrawMovie serves the window as a frame of the program's loop would.
     static void afterDraw() {
-        if (!activeGxRuntime->idle()) runtimeEndQuietly();
+        if (!graphicsHost().idle()) runtimeEndQuietly();
     }
 };
 using Movies = MovieCommands<MainMovies>;

@@ -2,6 +2,9 @@
 // The platform runtime: one per process. It owns the runtime window and runs
 // the message pump that every waiting command goes through, suspends and
 // resumes the program, passes the debugger hooks on, and keeps the timers.
+// It serves each platform part through the interface that part states
+// (SystemHost, GraphicsHost, GraphicsDisplay, InputHost, AudioHost); the
+// runtime object hands it to the parts while a program runs.
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -17,10 +20,14 @@
 #include "hostlayer/video/runtime_window.h"
 #include "hostlayer/video/video_session.h"
 #include "hostlayer/video/window_presentation.h"
+#include "runtime/platform/audio/audio_host.h"
+#include "runtime/platform/graphics/graphics_display.h"
+#include "runtime/platform/graphics/graphics_host.h"
 #include "runtime/platform/gxruntime/gxgfxdriver.h"
+#include "runtime/platform/gxruntime/system_host.h"
+#include "runtime/platform/input/input_host.h"
 #include "runtime/platform/input/window_input.h"
 #include "shared/handles/handle_registry.h"
-#include "shared/run/host_services.h"
 #include "shared/userlibs/dll_calls.h"
 
 class KRDebugger;
@@ -29,7 +36,11 @@ class gxAudio;
 class gxInput;
 class gxGraphics;
 
-class gxRuntime final : public HostServices {
+class gxRuntime final : public SystemHost,
+                        public GraphicsHost,
+                        public GraphicsDisplay,
+                        public InputHost,
+                        public AudioHost {
 public:
     // Null when a runtime exists already or no window can be made.
     static gxRuntime* openRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger);
@@ -50,9 +61,9 @@ public:
     // The Stop command: suspends the program and tells the debugger.
     void stop() override;
 
-    void debugStmt(int pos, const char* file);
-    void debugEnter(void* frame, void* env, const char* func);
-    void debugLeave();
+    void debugStmt(int pos, const char* file) override;
+    void debugEnter(void* frame, void* env, const char* func) override;
+    void debugLeave() override;
     void debugLog(const char* text) override;
     void debugError(const char* message) override;
     void debugInfo(const char* message) override;
@@ -60,12 +71,12 @@ public:
     // AppTitle: the window text and the close prompt (empty: close without
     // asking).
     void setTitle(const std::string& title, const std::string& closePrompt) override;
-    std::string commandLine() const { return cmdLine_; }
-    int getMilliSecs() const;
+    std::string commandLine() const override { return cmdLine_; }
+    int getMilliSecs() const override;
     // ExecFile: starts a program, or opens a file with the desktop's opener.
     bool execute(const std::string& command) override;
     // SystemProperty; an empty string for unknown names and failures.
-    std::string systemProperty(const std::string& name);
+    std::string systemProperty(const std::string& name) override;
 
     // Calls function(in, inSize, out, outSize) of a library, loading and
     // caching both on first use; 0 when either is missing. Works for stdcall
@@ -73,61 +84,61 @@ public:
     int callDll(const std::string& library, const std::string& function, const void* in, int inSize,
                 void* out, int outSize) override;
 
-    gxTimer* createTimer(int hertz);
+    gxTimer* createTimer(int hertz) override;
     // Frees a live timer; anything else is ignored.
-    void freeTimer(gxTimer* timer);
+    void freeTimer(gxTimer* timer) override;
     // The live timer at this handle, or null.
-    gxTimer* findTimer(int handle) const;
-    // Audio (defined in runtime/platform/audio/gxruntime_audio.cpp): null
-    // when the audio object exists already or no output can be opened.
-    gxAudio* openAudio(int flags);
-    void closeAudio(gxAudio* audio);
+    gxTimer* findTimer(int handle) const override;
+    // Audio (audio_device.cpp): null when the audio object exists already or
+    // no output can be opened.
+    gxAudio* openAudio(int flags) override;
+    void closeAudio(gxAudio* audio) override;
     // The open audio object; null when none.
-    gxAudio* audio() const { return audio_; }
+    gxAudio* audio() const override { return audio_; }
 
-    // Input (defined in runtime/platform/input/gxruntime_input.cpp).
-    // Null when the input object exists already.
-    gxInput* openInput(int flags);
-    void closeInput(gxInput* input);
+    // Input (input_routing.cpp). Null when the input object exists already.
+    gxInput* openInput(int flags) override;
+    void closeInput(gxInput* input) override;
     // The open input object, which the window's key and mouse events feed;
     // null when none.
-    gxInput* input() const { return input_; }
-    // MoveMouse: moves the system pointer to a position of the graphics mode.
-    void moveMouse(int x, int y);
+    gxInput* input() const override { return input_; }
+    // MoveMouse: moves the system pointer to a position of the graphics mode
+    // (pointer.cpp).
+    void moveMouse(int x, int y) override;
     // ShowPointer and HidePointer: the pointer over the client area.
-    void setPointerVisible(bool visible);
+    void setPointerVisible(bool visible) override;
     bool pointerVisible() const { return pointerVisible_; }
     // EnableDirectInput: read keyboard and mouse directly in full screen.
     // No such path exists here, so input keeps coming from the window.
-    void enableDirectInput(bool enable);
-    int directInputEnabled() const { return useDirectInput_; }
-    // Graphics modes (gxruntime_graphics.cpp). Flags: 1 window, 2 scaled
+    void enableDirectInput(bool enable) override;
+    int directInputEnabled() const override { return useDirectInput_; }
+    // Graphics modes (graphics_modes.cpp). Flags: 1 window, 2 scaled
     // window, 4 3D. Null when a device is open or the mode cannot be set.
-    gxGraphics* openGraphics(int width, int height, int depth, int driver, int flags);
+    gxGraphics* openGraphics(int width, int height, int depth, int driver, int flags) override;
     // The window mode that a program starts in, opened unseen: its buffers
     // live in memory, and the display connection, the window and its
     // presentation start only when the program first shows something
     // (showGraphics). Null when a device is open or the size is unusable.
-    gxGraphics* openUnseenWindow(int width, int height);
+    gxGraphics* openUnseenWindow(int width, int height) override;
     // Shows the unseen window: on a flip, on drawing on its front buffer
     // (seen at the next pump), on reading keys or the mouse, on waiting in
     // Delay or WaitTimer and on asking for the window. Does nothing for any
     // other mode.
-    void showGraphics();
+    void showGraphics() override;
     // Does nothing unless given the open device.
-    void closeGraphics(gxGraphics* graphics);
-    // Presents the back canvas; gxGraphics::flip calls it.
-    void flip(bool vwait);
+    void closeGraphics(gxGraphics* graphics) override;
+    // Presents the back canvas; gxGraphics::flip calls it (window_paint.cpp).
+    void flip(bool vwait) override;
     // Waits for the display's next vertical blank: the next frame of
-    // frameClock().
-    void vwait();
+    // frameClock() (frame_timing.cpp).
+    void vwait() override;
     // A clock at the display's refresh rate (60 Hz without a display).
     const host::FrameClock& frameClock() const;
     // The line of a picture `height` lines high that the display would be
     // drawing now, by the same clock.
-    int scanLine(int height) const;
+    int scanLine(int height) const override;
     // Shows the front canvas in the window again.
-    void paint();
+    void paint() override;
     // 0 none, 1 scaled window, 2 fixed window, 3 full screen.
     int graphicsMode() const { return graphicsMode_; }
 
@@ -136,13 +147,13 @@ public:
     // screen) x * graphicsWidth / clientWidth. Empty while no mode is open.
     WindowInputView windowInputView() const;
 
-    // Display drivers and modes (gxruntime_drivers.cpp). Indices count from
+    // Display drivers and modes (display_drivers.cpp). Indices count from
     // 0 and are not checked: the commands check them.
-    int numGraphicsDrivers();
-    void graphicsDriverInfo(int driver, std::string* name, int* is3D) const;
-    int numGraphicsModes(int driver) const;
-    void graphicsModeInfo(int driver, int mode, int* width, int* height, int* depth, int* is3D) const;
-    void windowed3D(int* is3D) const;
+    int numGraphicsDrivers() override;
+    void graphicsDriverInfo(int driver, std::string* name, int* is3D) const override;
+    int numGraphicsModes(int driver) const override;
+    void graphicsModeInfo(int driver, int mode, int* width, int* height, int* depth, int* is3D) const override;
+    void windowed3D(int* is3D) const override;
     // The depth of a full-screen mode of the current driver: the given one,
     // or chosen when 0; false when the depth cannot be shown.
     bool setDisplayMode(int width, int height, int depth, bool is3D, int* chosenDepth) const;
@@ -168,7 +179,7 @@ private:
     void resume();
     void debugReport(const char* message, bool serious);
 
-    // Input path of the window (gxruntime_input.cpp).
+    // Input path of the window (input_routing.cpp).
     void handleInput(const host::InputEvent& event);
     void handleActivation();
     // Full screen with the direct device path chosen.
@@ -176,7 +187,7 @@ private:
     // The input object's part of suspending and resuming the program.
     void suspendInput();
     void resumeInput();
-    // Graphics (gxruntime_graphics.cpp).
+    // Graphics (window_paint.cpp, graphics_modes.cpp).
     void handleWindowChange(const host::PumpEvent& event);
     void handleRepaintRequest();
     // Shows the unseen window once its front buffer was drawn on.
@@ -185,7 +196,7 @@ private:
     void stopRepaintCheck();
     void backupGraphics();
     void restoreGraphics();
-    // Drivers (gxruntime_drivers.cpp).
+    // Drivers (display_drivers.cpp).
     void enumerateDrivers() const;
 
     std::unique_ptr<host::VideoSession> video_;
@@ -222,6 +233,3 @@ private:
     // Modify counter of the front canvas when it was last shown or queued.
     std::atomic<int> paintedVersion_{0};
 };
-
-// The platform runtime that serves the running program; null between runs.
-extern gxRuntime* activeGxRuntime;

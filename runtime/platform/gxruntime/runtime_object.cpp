@@ -1,4 +1,7 @@
-// The Runtime object that the process entry and development hosts drive.
+// The Runtime object that the process entry and development hosts drive. It
+// opens the platform runtime for each run and hands it to the platform parts
+// (system commands, graphics, input, audio), which keep it until the run's
+// modules are destroyed.
 #include "runtime/core/host/builtin_debugger.h"
 #include "runtime/core/host/runtime_interface.h"
 #include "runtime/core/run/run_step.h"
@@ -11,6 +14,24 @@ namespace {
 CommandTable& mainCommandTable() {
     return CommandTable::instance();
 }
+
+// Hands the runtime to every platform part for one run and takes it back
+// after, when the modules are destroyed.
+class HandedRuntime {
+public:
+    explicit HandedRuntime(gxRuntime& rt) { handTo(&rt, &rt, &rt, &rt); }
+    ~HandedRuntime() { handTo(nullptr, nullptr, nullptr, nullptr); }
+    HandedRuntime(const HandedRuntime&) = delete;
+    HandedRuntime& operator=(const HandedRuntime&) = delete;
+
+private:
+    static void handTo(SystemHost* system, GraphicsHost* graphics, InputHost* input, AudioHost* audio) {
+        setSystemHost(system);
+        setGraphicsHost(graphics);
+        setInputHost(input);
+        setAudioHost(audio);
+    }
+};
 
 class RuntimeImpl final : public TableRuntime<KRDebugger> {
 public:
@@ -32,9 +53,10 @@ private:
         if (!debugger) debugger = builtinDebugger();
         if (gxRuntime* rt = gxRuntime::openRuntime(hinstance(), trimBlanks(args ? args : ""), debugger)) {
             running_ = rt;
-            activeGxRuntime = rt;
-            runtime_run(rt, entry, debug);
-            activeGxRuntime = nullptr;
+            {
+                HandedRuntime handed(*rt);
+                runtime_run(rt, entry, debug);
+            }
             running_ = nullptr;
             gxRuntime::closeRuntime(rt);
         }

@@ -4,7 +4,7 @@
 
 #include "hostlayer/input/key_codes.h"
 #include "hostlayer/input/us_layout.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
+#include "runtime/platform/input/input_host.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ int cursorKeyCharacter(int key) {
 
 }  // namespace
 
-gxInput::gxInput(gxRuntime* runtime)
-    : runtime_(runtime), keyboard_(std::make_unique<gxKeyboard>(this)), mouse_(std::make_unique<gxMouse>(this)) {}
+gxInput::gxInput(InputHost* host)
+    : host_(host), keyboard_(std::make_unique<gxKeyboard>(this)), mouse_(std::make_unique<gxMouse>(this)) {}
 
-gxInput::gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks)
-    : runtime_(runtime),
+gxInput::gxInput(InputHost* host, std::vector<std::unique_ptr<host::Joystick>> joysticks)
+    : host_(host),
       keyboard_(std::make_unique<gxKeyboard>(this)),
       mouse_(std::make_unique<gxMouse>(this)) {
     openJoysticks(std::move(joysticks));
@@ -142,7 +142,7 @@ void gxInput::unacquire() {
 void gxInput::moveMouse(int x, int y) {
     mouse_->setAxis(kMouseX, static_cast<float>(x));
     mouse_->setAxis(kMouseY, static_cast<float>(y));
-    if (runtime_) runtime_->moveMouse(x, y);
+    if (host_) host_->moveMouse(x, y);
 }
 
 int gxInput::heldModifiers() {
@@ -169,10 +169,10 @@ int gxInput::toAscii(int key, int modifiers) {
 }
 
 void gxInput::idle() {
-    if (runtime_) runtime_->idle();
+    if (host_) host_->idle();
 }
 
 void gxInput::pumpWindow() {
-    if (runtime_) runtime_->showGraphics();
+    if (host_) host_->showGraphics();
     idle();
 }

@@ -9,14 +9,14 @@
 #include "runtime/platform/input/gxinputdevices.h"
 #include "shared/input/joystick_device.h"
 
-class gxRuntime;
+class InputHost;
 
 class gxInput {
 public:
     // Opens every joystick attached when one is first asked for.
-    explicit gxInput(gxRuntime* runtime);
+    explicit gxInput(InputHost* host);
     // Takes the given joysticks instead.
-    gxInput(gxRuntime* runtime, std::vector<std::unique_ptr<host::Joystick>> joysticks);
+    gxInput(InputHost* host, std::vector<std::unique_ptr<host::Joystick>> joysticks);
     ~gxInput();
 
     gxInput(const gxInput&) = delete;
@@ -81,7 +81,7 @@ private:
 
     void openJoysticks(std::vector<std::unique_ptr<host::Joystick>> joysticks);
 
-    gxRuntime* runtime_;
+    InputHost* host_;
     std::unique_ptr<gxKeyboard> keyboard_;
     std::unique_ptr<gxMouse> mouse_;
     JoystickList joysticks_;

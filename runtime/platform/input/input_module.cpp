@@ -6,8 +6,8 @@
 
 #include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/input/gxinput.h"
+#include "runtime/platform/input/input_host.h"
 #include "shared/input/input_commands.h"
 #include "shared/run/command_thunk.h"
 
@@ -16,12 +16,13 @@ namespace {
 // The mouse axis 2 counts the wheel in 1/120 of a notch.
 constexpr float kWheelNotch = 120.0f;
 
+InputHost* runtimeHost = nullptr;
 gxInput* input = nullptr;
 InputDevice* keyboardDevice = nullptr;
 InputDevice* mouseDevice = nullptr;
 
 void pumpOrEnd() {
-    if (!activeGxRuntime->idle()) runtimeEndQuietly();
+    if (!runtimeHost->idle()) runtimeEndQuietly();
 }
 
 // Main's side of the input commands: the devices of the input object, whose
@@ -55,7 +56,7 @@ struct MainInput {
         pumpOrEnd();
         for (;;) {
             if (int press = next()) return press;
-            activeGxRuntime->delay(20);
+            runtimeHost->delay(20);
             pumpOrEnd();
         }
     }
@@ -93,22 +94,26 @@ void moveMouse(int x, int y) {
 // Input path.
 
 void enableDirectInput(int enable) {
-    activeGxRuntime->enableDirectInput(enable != 0);
+    runtimeHost->enableDirectInput(enable != 0);
 }
 
 int directInputEnabled() {
-    return activeGxRuntime->directInputEnabled() ? 1 : 0;
+    return runtimeHost->directInputEnabled() ? 1 : 0;
 }
 
 }  // namespace
 
+void setInputHost(InputHost* runtime) {
+    runtimeHost = runtime;
+}
+
 bool input_create() {
-    input = activeGxRuntime->openInput(0);
+    input = runtimeHost->openInput(0);
     if (!input) return false;
     keyboardDevice = input->getKeyboard();
     mouseDevice = input->getMouse();
     if (!keyboardDevice || !mouseDevice) {
-        activeGxRuntime->closeInput(input);
+        runtimeHost->closeInput(input);
         input = nullptr;
         return false;
     }
@@ -117,7 +122,7 @@ bool input_create() {
 }
 
 void input_destroy() {
-    activeGxRuntime->closeInput(input);
+    runtimeHost->closeInput(input);
     input = nullptr;
     keyboardDevice = mouseDevice = nullptr;
 }

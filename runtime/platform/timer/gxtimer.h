@@ -5,11 +5,9 @@
 // ticks every millisecond.
 #include "shared/timers/tick_timer.h"
 
-class gxRuntime;
-
 class gxTimer {
 public:
-    gxTimer(gxRuntime*, int hertz) : ticks(periodOfHertz(hertz)) {}
+    explicit gxTimer(int hertz) : ticks(periodOfHertz(hertz)) {}
 
     // Blocks until at least one tick came since the previous wait; returns the
     // ticks since then.

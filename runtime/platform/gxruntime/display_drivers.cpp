@@ -52,6 +52,11 @@ void gxRuntime::enumerateDrivers() const {
     drivers_.push_back(std::move(driver));
 }
 
+const std::vector<gxGfxDriver>& gxRuntime::drivers() const {
+    startWindow();
+    return drivers_;
+}
+
 int gxRuntime::numGraphicsDrivers() {
     return static_cast<int>(drivers().size());
 }

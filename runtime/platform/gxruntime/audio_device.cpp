@@ -1,6 +1,7 @@
 // Opening and closing the audio object of the platform runtime.
-#include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
+
+#include "runtime/platform/audio/gxaudio.h"
 
 gxAudio* gxRuntime::openAudio(int flags) {
     if (audio_) return nullptr;

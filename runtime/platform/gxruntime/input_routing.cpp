@@ -1,7 +1,9 @@
-// The platform runtime's side of input: the input object it opens, and the
-// runtime window's key, mouse and focus events that feed it.
-#include "hostlayer/video/window_pointer.h"
+// The platform runtime's side of input: the input object it opens, the
+// input path, and the runtime window's key, mouse and focus events that feed
+// the input object.
 #include "runtime/platform/gxruntime/gxruntime.h"
+
+#include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/input/gxinput.h"
 
 gxInput* gxRuntime::openInput(int) {
@@ -31,30 +33,6 @@ void gxRuntime::enableDirectInput(bool enable) {
     input_->reset();
 }
 
-void gxRuntime::moveMouse(int x, int y) {
-    showGraphics();
-    const WindowInputView view = windowInputView();
-    if (!view.hasGraphics) return;
-    if (view.fullScreen) {
-        // The direct path keeps a pointer position of its own.
-        if (!useDirectInput_) host::warpPointer(window_->id(), x, y);
-        return;
-    }
-    if (view.scaled && view.graphicsWidth > 0 && view.graphicsHeight > 0) {
-        x = static_cast<int>(int64_t{view.clientWidth} * x / view.graphicsWidth);
-        y = static_cast<int>(int64_t{view.clientHeight} * y / view.graphicsHeight);
-    }
-    host::warpPointer(window_->id(), x, y);
-}
-
-void gxRuntime::setPointerVisible(bool visible) {
-    if (visible == pointerVisible_) return;
-    pointerVisible_ = visible;
-    // A full-screen mode hides the pointer whatever the setting; before the
-    // window starts, starting it applies the setting.
-    if (window_ && !windowInputView().fullScreen) host::showPointer(visible);
-}
-
 void gxRuntime::suspendInput() {
     if (!input_) return;
     if (directInputActive()) input_->unacquire();
@@ -74,6 +52,18 @@ void gxRuntime::handleActivation() {
     // to the full-screen mode.
     if (windowInputView().fullScreen) return;
     if (input_) input_->reset();
+}
+
+WindowInputView gxRuntime::windowInputView() const {
+    WindowInputView view;
+    if (!graphics_ || !presentation_) return view;
+    view.hasGraphics = true;
+    view.graphicsWidth = graphics_->getWidth();
+    view.graphicsHeight = graphics_->getHeight();
+    presentation_->clientSize(&view.clientWidth, &view.clientHeight);
+    view.scaled = graphicsMode_ == 1 || graphicsMode_ == 3;
+    view.fullScreen = graphicsMode_ == 3;
+    return view;
 }
 
 void gxRuntime::handleInput(const host::InputEvent& event) {

@@ -1,18 +1,16 @@
 // The graphics modes of the platform runtime: the window takes the mode's
 // shape, the device's front canvas is what the window shows.
-#include <algorithm>
-#include <chrono>
+#include "runtime/platform/gxruntime/gxruntime.h"
 
-#include "hostlayer/base/frame_clock.h"
+#include <cstdint>
+
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
-#include "runtime/platform/gxruntime/gxruntime.h"
 
 namespace {
 
 constexpr int kMaxModeSide = 8192;
 constexpr int64_t kMaxModePixels = 4096 * 4096;
-constexpr int kRepaintCheckMs = 100;
 
 bool usableSize(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxModeSide && height <= kMaxModeSide &&
@@ -123,118 +121,4 @@ void gxRuntime::closeGraphics(gxGraphics* graphics) {
     presentation_.reset();
     graphicsMode_ = 0;
     curDriver_ = nullptr;
-}
-
-void gxRuntime::flip(bool vwait) {
-    if (!graphics_) return;
-    if (vwait) this->vwait();
-    graphics_->flipBuffers();
-    if (unseen_) {
-        showGraphics();  // shows the flipped picture
-        return;
-    }
-    if (graphicsMode_ == 3) {
-        paint();
-        return;
-    }
-    const int version = graphics_->getFrontCanvas()->getModify();
-    if (paintedVersion_.exchange(version) != version) paint();
-}
-
-// The display's frames. Their rate is known once the display connection is
-// up; until then the 60 Hz clock stands in.
-const host::FrameClock& gxRuntime::frameClock() const {
-    static const host::FrameClock sixty(60);
-    if (!window_) return sixty;
-    static const host::FrameClock display(host::displayRefreshRate());
-    return display;
-}
-
-void gxRuntime::vwait() {
-    // The window system tells us nothing of the display's beam: wait for the
-    // next frame of a clock at its refresh rate.
-    frameClock().waitForNextFrame();
-}
-
-int gxRuntime::scanLine(int height) const {
-    const int64_t line = frameClock().partAt(host::monotonicNs(), height);
-    return std::min(height - 1, std::max(0, static_cast<int>(line)));
-}
-
-void gxRuntime::paint() {
-    if (!graphics_ || !presentation_) return;
-    const host::GammaRamp* gamma = graphicsMode_ == 3 ? graphics_->appliedGamma() : nullptr;
-    presentation_->present(*graphics_->getFrontCanvas()->getSurface(), gamma);
-}
-
-WindowInputView gxRuntime::windowInputView() const {
-    WindowInputView view;
-    if (!graphics_ || !presentation_) return view;
-    view.hasGraphics = true;
-    view.graphicsWidth = graphics_->getWidth();
-    view.graphicsHeight = graphics_->getHeight();
-    presentation_->clientSize(&view.clientWidth, &view.clientHeight);
-    view.scaled = graphicsMode_ == 1 || graphicsMode_ == 3;
-    view.fullScreen = graphicsMode_ == 3;
-    return view;
-}
-
-void gxRuntime::handleWindowChange(const host::PumpEvent& event) {
-    switch (event.change) {
-    case host::WindowChange::Exposed:
-    case host::WindowChange::Resized:
-        paint();
-        break;
-    case host::WindowChange::FocusLost:
-        handleActivation();
-        if (graphicsMode_ == 3 && !suspended_) suspend();
-        break;
-    case host::WindowChange::FocusGained:
-        handleActivation();
-        if (graphicsMode_ == 3 && suspended_) resume();
-        break;
-    case host::WindowChange::None:
-        break;
-    }
-}
-
-void gxRuntime::handleRepaintRequest() {
-    paint();
-}
-
-// Every 100 ms: when the front canvas changed since it was last shown, ask
-// the program thread to paint it. Only the counter is read here; painting
-// happens on the program thread.
-void gxRuntime::startRepaintCheck() {
-    gxCanvas* front = graphics_->getFrontCanvas();
-    repaintStop_ = false;
-    repaintThread_ = std::thread([this, front] {
-        std::unique_lock<std::mutex> lock(repaintMutex_);
-        while (!repaintWake_.wait_for(lock, std::chrono::milliseconds(kRepaintCheckMs), [this] { return repaintStop_; })) {
-            const int version = front->getModify();
-            if (paintedVersion_.exchange(version) != version)
-                host::postProgramRequest(host::ProgramRequest::Repaint);
-        }
-    });
-}
-
-void gxRuntime::stopRepaintCheck() {
-    if (!repaintThread_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(repaintMutex_);
-        repaintStop_ = true;
-    }
-    repaintWake_.notify_all();
-    repaintThread_.join();
-}
-
-void gxRuntime::backupGraphics() {
-    if (graphicsMode_ == 3 && graphics_) graphics_->backup();
-}
-
-void gxRuntime::restoreGraphics() {
-    if (graphicsMode_ == 3 && graphics_) {
-        graphics_->restore();
-        paint();
-    }
 }
