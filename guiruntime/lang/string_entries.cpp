@@ -111,10 +111,10 @@ void registerStringEntries(SymbolAdder add) {
     registerCommand<iStrTmpFree>(add, "_krIStrTmpFree");
     registerCommand<fStrTmpFree>(add, "_krFStrTmpFree");
     registerCommand<strRetain>(add, "_krStrRetain");
-    registerCommand<strRelease>(add, "_krStrRelease");
-    registerCommand<strLoad>(add, "_krStrLoad");
+    registerStrRelease<strRelease>(add);
+    registerStrLoad<strLoad>(add);
     registerStringValueEntries<LauncherText, strStore, strConcat, strToInt, strFromInt, strToFloat, strFromFloat>(add);
-    registerCommand<strToCStr>(add, "_krStrToCStr");
+    registerStrToCStr<strToCStr>(add);
     registerCommand<strFromCStr>(add, "_krStrFromCStr");
 }
 
