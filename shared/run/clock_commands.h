@@ -1,6 +1,8 @@
 #pragma once
-// MilliSecs and Delay, registered in the order each runtime lists. What each
-// runtime makes its own comes through its binding B:
+// MilliSecs and Delay, registered in the order each runtime lists. They have
+// a binding of their own, apart from the system commands, because Launcher
+// registers them with its string commands, in a folder below its system
+// binding. What each runtime makes its own comes through its binding B:
 //   milliSecs(), delay(millisecs)   those commands as the runtime runs them
 #include <initializer_list>
 
