@@ -18,6 +18,7 @@ public:
 
 struct LauncherFonts {
     using Text = LauncherText;
+    static constexpr const char* kLoadFont = "%LoadFont$fontname%height%bold=0%italic=0%underline=0";
 
     // Each flag counts by its low byte.
     static bool flagSet(int32_t value) { return (value & 0xFF) != 0; }
@@ -67,8 +68,7 @@ KRFont* castFont(int32_t handle) {
 }
 
 void registerFontCommands(SymbolAdder add) {
-    registerCommand<Fonts::loadFont>(add, "%LoadFont$fontname%height%bold=0%italic=0%underline=0");
-    registerCommand<Fonts::freeFont>(add, "FreeFont%font");
+    Fonts::link(add);
     registerCommand<fontName>(add, "$FontName%font");
     registerCommand<fontSize>(add, "%FontSize%font");
     registerCommand<fontStyle>(add, "%FontStyle%font");

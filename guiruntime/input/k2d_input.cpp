@@ -113,8 +113,8 @@ void registerK2DInputCommands(SymbolAdder add) {
     registerCommand<eventField<&KREvent::z>>(add, "%EventZ");
     registerCommand<eventField<&KREvent::source>>(add, "%EventSource");
     Commands::registerKeyCommands(add);
-    registerCommand<&Commands::mouseZ>(add, "%MouseZ");
-    registerCommand<&Commands::mouseZSpeed>(add, "%MouseZSpeed");
+    Commands::registerMouseZ(add);
+    Commands::registerMouseZSpeed(add);
     Commands::registerMouseButtonCommands(add);
-    registerCommand<&Commands::flushMouse>(add, "FlushMouse");
+    Commands::registerFlushMouse(add);
 }

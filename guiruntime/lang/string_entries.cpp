@@ -6,6 +6,7 @@
 #include "shared/lang/arrays.h"
 #include "shared/lang/data_statements.h"
 #include "shared/lang/numeric_entries.h"
+#include "shared/lang/runtime_stats.h"
 #include "shared/lang/string_value_entries.h"
 #include "shared/lang/type_descriptors.h"
 #include "shared/lang/typed_objects.h"
@@ -110,10 +111,10 @@ void registerStringEntries(SymbolAdder add) {
     registerCommand<iStrTmpFree>(add, "_krIStrTmpFree");
     registerCommand<fStrTmpFree>(add, "_krFStrTmpFree");
     registerCommand<strRetain>(add, "_krStrRetain");
-    registerCommand<strRelease>(add, "_krStrRelease");
-    registerCommand<strLoad>(add, "_krStrLoad");
+    registerStrRelease<strRelease>(add);
+    registerStrLoad<strLoad>(add);
     registerStringValueEntries<LauncherText, strStore, strConcat, strToInt, strFromInt, strToFloat, strFromFloat>(add);
-    registerCommand<strToCStr>(add, "_krStrToCStr");
+    registerStrToCStr<strToCStr>(add);
     registerCommand<strFromCStr>(add, "_krStrFromCStr");
 }
 
@@ -130,5 +131,5 @@ void language_link(SymbolAdder add) {
     registerObjectText(add);
     registerDataEntries(add);
     registerNumericEntries(add);
-    registerCommand<runtimeStats>(add, "RuntimeStats");
+    registerRuntimeStats<runtimeStats>(add);
 }

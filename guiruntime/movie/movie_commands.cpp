@@ -7,12 +7,12 @@
 #include "guiruntime/movie/krmovie.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/movies/movie_commands.h"
-#include "shared/run/command_thunk.h"
 
 namespace {
 
 struct LauncherMovies {
     using Text = LauncherText;
+    static constexpr const char* kDrawMovie = "%DrawMovie%movie%x%y%width=-1%height=-1";
 
     // 0 when no movie driver runs (only the DirectDraw configuration has
     // one) or the file is no movie.
@@ -33,10 +33,6 @@ using Movies = MovieCommands<LauncherMovies>;
 }  // namespace
 
 void registerMovieCommands(SymbolAdder add) {
-    registerCommand<Movies::openMovie>(add, "%OpenMovie$file");
-    registerCommand<Movies::closeMovie>(add, "CloseMovie%movie");
-    registerCommand<Movies::movieWidth>(add, "%MovieWidth%movie");
-    registerCommand<Movies::movieHeight>(add, "%MovieHeight%movie");
-    registerCommand<Movies::moviePlaying>(add, "%MoviePlaying%movie");
-    registerCommand<Movies::drawMovie>(add, "%DrawMovie%movie%x%y%width=-1%height=-1");
+    using enum MovieGroup;
+    Movies::link(add, {openMovie, closeMovie, queries, drawMovie});
 }

@@ -16,12 +16,6 @@ namespace {
 
 constexpr size_t kMaxProgramName = 255;
 
-int execFile(KRString* text) {
-    const ExecCommand command = parseExecCommand(text->str(), true);
-    if (command.malformed || command.program.empty() || command.program.size() > kMaxProgramName) return -1;
-    return runExecCommand(command) ? 1 : 0;
-}
-
 int createProcess(KRString* commandLine) {
     std::vector<std::string> args = host::splitArguments(commandLine->str());
     if (args.empty()) return 0;
@@ -34,10 +28,15 @@ int createProcess(KRString* commandLine) {
 
 }  // namespace
 
+int LauncherSystem::execFile(KRString* text) {
+    const ExecCommand command = parseExecCommand(text->str(), true);
+    if (command.malformed || command.program.empty() || command.program.size() > kMaxProgramName) return -1;
+    return runExecCommand(command) ? 1 : 0;
+}
+
 void registerProcessEnvCommands(SymbolAdder add) {
-    registerCommand<execFile>(add, "%ExecFile$file");
-    registerCommand<LauncherSystemCommands::getEnv>(add, "$GetEnv$var");
-    registerCommand<LauncherSystemCommands::setEnv>(add, "SetEnv$var$value");
+    using enum SystemCommand;
+    LauncherSystemCommands::link(add, {execFile, env});
 }
 
 void registerCreateProcessCommand(SymbolAdder add) {

@@ -1,31 +1,25 @@
-// The commands of the run step: the console, the application title, system
-// properties, End and the debugger hooks. The console is the process's
-// standard input and output.
+// The commands of the run step: the console, which is the process's standard
+// input and output, and the registrars of the application title, system
+// properties, End and the debugger hooks (program/launcher_system.h).
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "guiruntime/errors/errors.h"
 #include "guiruntime/link/system_commands.h"
 #include "guiruntime/program/launcher_system.h"
-#include "guiruntime/program/program_text.h"
-#include "guiruntime/string/krstring.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/console/console_commands.h"
-#include "shared/run/command_thunk.h"
 #include "shared/strings/string_ops.h"
 
 namespace {
 
-KRString* commandLineCommand() {
-    return commandLineString();
-}
-
 // The console is the process's standard output and input.
 struct StandardStreams {
     using Text = LauncherText;
+    static constexpr const char* kWrite = "Write$text";
+    static constexpr const char* kPrint = "Print$text";
 
     static void put(const std::string& text, bool endLine) {
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -44,39 +38,22 @@ struct StandardStreams {
 
 using Console = ConsoleCommands<StandardStreams>;
 
-void appTitleCommand(KRString* title) {
-    setAppTitle(title->retain());
-}
-
-void endCommand() {
-    krEnd();
-}
-
-void ignoreCommand() {}
-void ignoreText(KRString*) {}
-void ignoreStatement(int, const char*) {}
-void ignoreEnter(void*, void*, const char*) {}
-
 }  // namespace
 
 void registerConsoleCommands(SymbolAdder add) {
-    registerCommand<commandLineCommand>(add, "$CommandLine");
-    registerCommand<Console::write>(add, "Write$text");
-    registerCommand<Console::print>(add, "Print$text");
-    registerCommand<LauncherSystemCommands::runtimeError>(add, "RuntimeError$error");
-    registerCommand<Console::input>(add, "$Input$prompt=\"\"");
+    using System = LauncherSystemCommands;
+    System::link(add, {SystemCommand::commandLine});
+    Console::link(add, {ConsoleCommand::write, ConsoleCommand::print});
+    System::link(add, {SystemCommand::runtimeError});
+    Console::link(add, {ConsoleCommand::input});
 }
 
 void registerAppCommands(SymbolAdder add) {
-    registerCommand<appTitleCommand>(add, "AppTitle$str");
-    registerCommand<LauncherSystemCommands::systemProperty>(add, "$SystemProperty$property");
-    registerCommand<endCommand>(add, "End");
+    using enum SystemCommand;
+    LauncherSystemCommands::link(add, {appTitle, systemProperty, end});
 }
 
 void registerDebugCommands(SymbolAdder add) {
-    registerCommand<ignoreCommand>(add, "Stop");
-    registerCommand<ignoreText>(add, "DebugLog$message");
-    registerCommand<ignoreStatement>(add, "_krDebugStmt");
-    registerCommand<ignoreEnter>(add, "_krDebugEnter");
-    registerCommand<ignoreCommand>(add, "_krDebugLeave");
+    using enum SystemCommand;
+    LauncherSystemCommands::link(add, {stop, debugger});
 }

@@ -3,7 +3,7 @@
 #include "guiruntime/link/system_commands.h"
 #include "guiruntime/string/launcher_text.h"
 #include "hostlayer/base/clock.h"
-#include "shared/run/command_thunk.h"
+#include "shared/run/clock_commands.h"
 #include "shared/strings/string_commands.h"
 
 namespace {
@@ -22,12 +22,10 @@ struct LauncherStringBinding {
 
 using Commands = StringCommands<LauncherStringBinding>;
 
-int milliSecs() {
-    return static_cast<int>(host::millisecs());
-}
-void delayCommand(int ms) {
-    host::sleepMillisecs(ms < 0 ? 0 : ms);
-}
+struct LauncherClock {
+    static int milliSecs() { return static_cast<int>(host::millisecs()); }
+    static void delay(int ms) { host::sleepMillisecs(ms < 0 ? 0 : ms); }
+};
 
 }  // namespace
 
@@ -36,7 +34,7 @@ void registerStringCommands(SymbolAdder add) {
 }
 
 void registerClockCommands(SymbolAdder add) {
-    registerCommand<milliSecs>(add, "%MilliSecs");
-    registerCommand<delayCommand>(add, "Delay%millisecs");
+    using enum ClockCommand;
+    ClockCommands<LauncherClock>::link(add, {milliSecs, delay});
     Commands::linkDateAndTime(add);
 }

@@ -19,9 +19,16 @@ KRTimer* castTimer(int handle) {
     return castHandle<KRTimer>(handle, "Timer");
 }
 
-// Launcher's side of WaitTimer: the ticks reach the program as records, so
-// the wait serves the event queue until one came.
+// Launcher's side of the timer commands: a rate is in hertz, and the ticks
+// reach the program as records, so WaitTimer serves the event queue until
+// one came.
 struct LauncherTimers {
+    static constexpr const char* kCreateTimer = "%CreateTimer#hertz";
+    static int create(float hertz) { return handleOf(createTimer(hertz)); }
+    static void free(int handle) {
+        if (handle) KRObject::release(castTimer(handle));
+    }
+
     static KRTimer* timer(int handle) { return castTimer(handle); }
     static void beforeWait(KRTimer& timer) {
         if (timer.ticks.paused()) raiseError("WaitTimer used with paused timer");
@@ -30,14 +37,6 @@ struct LauncherTimers {
     static void idle() { waitForEvent(nullptr, -1, true); }
     static void afterWait() {}
 };
-
-int createTimerCommand(float hertz) {
-    return handleOf(createTimer(hertz));
-}
-
-void freeTimer(int handle) {
-    if (handle) KRObject::release(castTimer(handle));
-}
 
 void resetTimer(int handle) {
     castTimer(handle)->ticks.reset();
@@ -71,9 +70,8 @@ KRTimer* createTimer(float hertz) {
 }
 
 void registerTimerCommands(SymbolAdder add) {
-    registerCommand<createTimerCommand>(add, "%CreateTimer#hertz");
-    registerCommand<freeTimer>(add, "FreeTimer%timer");
-    registerCommand<TimerCommands<LauncherTimers>::waitTimer>(add, "%WaitTimer%timer");
+    using enum TimerCommand;
+    TimerCommands<LauncherTimers>::link(add, {createTimer, freeTimer, waitTimer});
     registerCommand<resetTimer>(add, "ResetTimer%timer");
     registerCommand<pauseTimer>(add, "PauseTimer%timer");
     registerCommand<resumeTimer>(add, "ResumeTimer%timer");

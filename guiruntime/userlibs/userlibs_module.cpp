@@ -7,8 +7,8 @@
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "hostlayer/base/dynamic_library.h"
-#include "shared/run/command_thunk.h"
 #include "shared/userlibs/library_table.h"
+#include "shared/userlibs/load_libs_entry.h"
 
 namespace {
 
@@ -65,5 +65,5 @@ KRModule& userLibsModule() {
 }
 
 void registerLoadLibs(SymbolAdder add) {
-    registerCommand<loadLibs>(add, "_krLoadLibs");
+    registerLoadLibsEntry<loadLibs>(add);
 }

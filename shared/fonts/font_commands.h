@@ -1,6 +1,6 @@
 #pragma once
-// LoadFont and FreeFont as both runtimes run them. What each runtime makes
-// its own comes through its binding B:
+// LoadFont and FreeFont as both runtimes run and register them, in that
+// order. What each runtime makes its own comes through its binding B:
 //   Text                   the string type in and out
 //   flagSet(value)         whether a style flag's value sets that style
 //   load(name, height, style)
@@ -8,10 +8,13 @@
 //   fontToFree(handle), free(font)
 //                          the font that FreeFont names (or null, after the
 //                          binding's handle policy), and freeing it
+//   kLoadFont              LoadFont's signature
 #include <cstdint>
 #include <string>
 
 #include "shared/fonts/font_source.h"
+#include "shared/host/command_table.h"
+#include "shared/run/command_thunk.h"
 
 template <class B>
 struct FontCommands {
@@ -27,5 +30,10 @@ struct FontCommands {
 
     static void freeFont(int32_t handle) {
         if (auto* font = B::fontToFree(handle)) B::free(font);
+    }
+
+    static void link(SymbolAdder add) {
+        registerCommand<loadFont>(add, B::kLoadFont);
+        registerCommand<freeFont>(add, "FreeFont%font");
     }
 };

@@ -126,6 +126,11 @@ struct InputCommands {
         registerCommand<&waitMouse>(add, "%MouseWait");
     }
 
+    // MouseZ, MouseZSpeed and FlushMouse, each where the runtime puts it.
+    static void registerMouseZ(SymbolAdder add) { registerCommand<&mouseZ>(add, "%MouseZ"); }
+    static void registerMouseZSpeed(SymbolAdder add) { registerCommand<&mouseZSpeed>(add, "%MouseZSpeed"); }
+    static void registerFlushMouse(SymbolAdder add) { registerCommand<&flushMouse>(add, "FlushMouse"); }
+
     // The joystick commands, in the order both runtimes register them.
     static void registerJoystickCommands(SymbolAdder add) {
         registerCommand<&joyType>(add, "%JoyType%port=0");

@@ -1,8 +1,9 @@
 #pragma once
-// The string entry points of compiled code that both runtimes register under
-// the same names in the same order, "_krStrStore" to "_krStrFromFloat". Each
-// runtime passes its Text (MainText or LauncherText) and its own store,
-// concat and conversions; the comparison is shared.
+// The string entry points of compiled code that both runtimes register:
+// "_krStrStore" to "_krStrFromFloat" under the same names in the same order,
+// each runtime passing its Text (MainText or LauncherText) and its own store,
+// concat and conversions (the comparison is shared); and three more that each
+// runtime places in its own order.
 #include "shared/host/command_table.h"
 #include "shared/run/command_thunk.h"
 #include "shared/strings/string_ops.h"
@@ -25,4 +26,21 @@ void registerStringValueEntries(SymbolAdder add) {
     registerCommand<FromInt>(add, "_krStrFromInt");
     registerCommand<ToFloat>(add, "_krStrToFloat");
     registerCommand<FromFloat>(add, "_krStrFromFloat");
+}
+
+// "_krStrLoad", "_krStrRelease" and "_krStrToCStr", which each runtime
+// registers with its own function where its own order puts them.
+template <auto Load>
+void registerStrLoad(SymbolAdder add) {
+    registerCommand<Load>(add, "_krStrLoad");
+}
+
+template <auto Release>
+void registerStrRelease(SymbolAdder add) {
+    registerCommand<Release>(add, "_krStrRelease");
+}
+
+template <auto ToCStr>
+void registerStrToCStr(SymbolAdder add) {
+    registerCommand<ToCStr>(add, "_krStrToCStr");
 }

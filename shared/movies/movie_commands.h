@@ -1,5 +1,6 @@
 #pragma once
-// The movie commands of both runtimes, OpenMovie to DrawMovie. What each
+// The movie commands of both runtimes, OpenMovie to DrawMovie, and their
+// registration in groups that each runtime lists in its own order. What each
 // runtime makes its own comes through its binding B:
 //   Text               the string type in and out
 //   open(file)         the new movie's handle, or 0 when it is no movie
@@ -10,8 +11,20 @@
 //   draw(movie, x, y, w, h)
 //                      draws the movie's next frame into the current buffer
 //   afterDraw()        what DrawMovie does last, a movie or none
+//   kDrawMovie         DrawMovie's signature
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+
+#include "shared/host/command_table.h"
+#include "shared/run/command_thunk.h"
+
+enum class MovieGroup {
+    openMovie,
+    closeMovie,
+    queries,  // MovieWidth, MovieHeight, MoviePlaying
+    drawMovie,
+};
 
 template <class B>
 struct MovieCommands {
@@ -53,5 +66,23 @@ struct MovieCommands {
         }
         B::afterDraw();
         return playing;
+    }
+
+    static void link(SymbolAdder add, std::initializer_list<MovieGroup> order) {
+        for (MovieGroup group : order) registerGroup(add, group);
+    }
+
+private:
+    static void registerGroup(SymbolAdder add, MovieGroup group) {
+        switch (group) {
+        case MovieGroup::openMovie: return registerCommand<openMovie>(add, "%OpenMovie$file");
+        case MovieGroup::closeMovie: return registerCommand<closeMovie>(add, "CloseMovie%movie");
+        case MovieGroup::queries:
+            registerCommand<movieWidth>(add, "%MovieWidth%movie");
+            registerCommand<movieHeight>(add, "%MovieHeight%movie");
+            registerCommand<moviePlaying>(add, "%MoviePlaying%movie");
+            return;
+        case MovieGroup::drawMovie: return registerCommand<drawMovie>(add, B::kDrawMovie);
+        }
     }
 };

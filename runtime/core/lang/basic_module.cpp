@@ -11,9 +11,9 @@
 #include "shared/lang/data_statements.h"
 #include "shared/lang/language_hooks.h"
 #include "shared/lang/numeric_entries.h"
+#include "shared/lang/runtime_stats.h"
 #include "shared/lang/type_descriptors.h"
 #include "shared/lang/typed_objects.h"
-#include "shared/run/command_thunk.h"
 #include "shared/run/host_services.h"
 
 namespace {
@@ -60,5 +60,5 @@ void basic_link(SymbolAdder add) {
     registerObjectEntries(add, true);
     registerDataEntries(add);
     registerNumericEntries(add);
-    registerCommand<runtimeStats>(add, "RuntimeStats");
+    registerRuntimeStats<runtimeStats>(add);
 }

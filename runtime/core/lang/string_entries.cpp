@@ -52,8 +52,8 @@ krStr* strConst(const char* literal) {
 }  // namespace
 
 void registerStringEntries(SymbolAdder add) {
-    registerCommand<strLoad>(add, "_krStrLoad");
-    registerCommand<strRelease>(add, "_krStrRelease");
+    registerStrLoad<strLoad>(add);
+    registerStrRelease<strRelease>(add);
     registerStringValueEntries<MainText, strStore, strConcat, strToInt, strFromInt, strToFloat, strFromFloat>(add);
     registerCommand<strConst>(add, "_krStrConst");
 }

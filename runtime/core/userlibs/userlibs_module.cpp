@@ -9,8 +9,10 @@
 #include "runtime/core/lang/krstr.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/core/userlibs/cstring_ring.h"
+#include "shared/lang/string_value_entries.h"
 #include "shared/run/command_thunk.h"
 #include "shared/userlibs/library_table.h"
+#include "shared/userlibs/load_libs_entry.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ void userlibs_destroy() {
 }
 
 void userlibs_link(SymbolAdder add) {
-    registerCommand<loadLibs>(add, "_krLoadLibs");
-    registerCommand<strToCStr>(add, "_krStrToCStr");
+    registerLoadLibsEntry<loadLibs>(add);
+    registerStrToCStr<strToCStr>(add);
     registerCommand<cStrToStr>(add, "_krCStrToStr");
 }

@@ -238,6 +238,8 @@ std::string inputLine(const std::string& promptText) {
 
 struct GraphicsConsole {
     using Text = MainText;
+    static constexpr const char* kWrite = "Write$string";
+    static constexpr const char* kPrint = "Print$string=\"\"";
     static void put(const std::string& text, bool endLine) { putText(text, endLine); }
     static std::string input(const std::string& prompt) { return inputLine(prompt); }
 };
@@ -256,8 +258,7 @@ void releaseConsoleCanvas() {
 }
 
 void linkConsoleCommands(SymbolAdder add) {
-    registerCommand<Console::write>(add, "Write$string");
-    registerCommand<Console::print>(add, "Print$string=\"\"");
-    registerCommand<Console::input>(add, "$Input$prompt=\"\"");
+    using enum ConsoleCommand;
+    Console::link(add, {write, print, input});
     registerCommand<locate>(add, "Locate%x%y");
 }

@@ -17,6 +17,7 @@ GraphicsState& g = graphicsState;
 
 struct MainFonts {
     using Text = MainText;
+    static constexpr const char* kLoadFont = "%LoadFont$fontname%height=12%bold=0%italic=0%underline=0";
 
     static bool flagSet(int32_t value) { return value != 0; }
     static int32_t load(const std::string& name, int height, int style) {
@@ -39,8 +40,7 @@ using Cmd = MainGraphics2DCommands;
 }  // namespace
 
 void linkFontCommands(SymbolAdder add) {
-    registerCommand<Fonts::loadFont>(add, "%LoadFont$fontname%height=12%bold=0%italic=0%underline=0");
-    registerCommand<Fonts::freeFont>(add, "FreeFont%font");
+    Fonts::link(add);
     registerCommand<Cmd::fontWidth>(add, "%FontWidth");
     registerCommand<Cmd::fontHeight>(add, "%FontHeight");
     registerCommand<Cmd::stringWidth>(add, "%StringWidth$string");

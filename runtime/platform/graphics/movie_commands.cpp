@@ -6,12 +6,12 @@
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/gxmovie.h"
 #include "shared/movies/movie_commands.h"
-#include "shared/run/command_thunk.h"
 
 namespace {
 
 struct MainMovies {
     using Text = MainText;
+    static constexpr const char* kDrawMovie = "%DrawMovie%movie%x=0%y=0%w=-1%h=-1";
 
     static int32_t open(const std::string& file) {
         return static_cast<int32_t>(reinterpret_cast<intptr_t>(graphicsState.gfx->openMovie(file)));
@@ -32,10 +32,6 @@ using Movies = MovieCommands<MainMovies>;
 }  // namespace
 
 void linkMovieCommands(SymbolAdder add) {
-    registerCommand<Movies::openMovie>(add, "%OpenMovie$file");
-    registerCommand<Movies::drawMovie>(add, "%DrawMovie%movie%x=0%y=0%w=-1%h=-1");
-    registerCommand<Movies::movieWidth>(add, "%MovieWidth%movie");
-    registerCommand<Movies::movieHeight>(add, "%MovieHeight%movie");
-    registerCommand<Movies::moviePlaying>(add, "%MoviePlaying%movie");
-    registerCommand<Movies::closeMovie>(add, "CloseMovie%movie");
+    using enum MovieGroup;
+    Movies::link(add, {openMovie, drawMovie, queries, closeMovie});
 }

@@ -8,6 +8,7 @@
 #include "runtime/platform/gxruntime/system_host.h"
 #include "runtime/platform/timer/gxtimer.h"
 #include "shared/handles/handle_registry.h"
+#include "shared/run/clock_commands.h"
 #include "shared/run/command_thunk.h"
 #include "shared/run/system_commands.h"
 #include "shared/timers/timer_commands.h"
@@ -15,14 +16,6 @@
 namespace {
 
 SystemHost* runtimeHost = nullptr;
-
-// Main's side of the system commands both runtimes share.
-struct MainSystem {
-    using Text = MainText;
-    static void fail(const char* message) { runtimePanic(message); }
-    static std::string property(const std::string& lowerName) { return runtimeHost->systemProperty(lowerName); }
-};
-using Shared = SystemCommands<MainSystem>;
 
 // Pumps the window messages; ends the program quietly when it must end.
 void idleCheck() {
@@ -66,18 +59,23 @@ int createTimer(int hertz) {
     return static_cast<int>(reinterpret_cast<intptr_t>(runtimeHost->createTimer(hertz)));
 }
 
-// Main's side of WaitTimer: the window is shown before the wait, which
-// blocks on the timer, and the messages are pumped after it.
+void freeTimer(int handle) {
+    runtimeHost->freeTimer(runtimeHost->findTimer(handle));
+}
+
+// Main's side of the timer commands: a rate is a whole number of hertz, and
+// WaitTimer shows the window before the wait, which blocks on the timer,
+// and pumps the messages after it.
 struct MainTimers {
     static gxTimer* timer(int handle) { return checkFound(runtimeHost->findTimer(handle), "Timer does not exist"); }
     static void beforeWait(gxTimer&) { runtimeHost->showGraphics(); }
     static constexpr void (*idle)() = nullptr;
     static void afterWait() { idleCheck(); }
-};
 
-void freeTimer(int handle) {
-    runtimeHost->freeTimer(runtimeHost->findTimer(handle));
-}
+    static constexpr const char* kCreateTimer = "%CreateTimer%hertz";
+    static constexpr auto create = createTimer;
+    static constexpr auto free = freeTimer;
+};
 
 void debugLog(krStr* text) {
     runtimeHost->debugLog(krStr::take(text).c_str());
@@ -96,6 +94,35 @@ void debugLeave() {
     runtimeHost->debugLeave();
 }
 
+// Main's side of the system commands both runtimes offer.
+struct MainSystem {
+    using Text = MainText;
+    static constexpr const char* kAppTitle = "AppTitle$title$close_prompt=\"\"";
+    static constexpr const char* kRuntimeError = "RuntimeError$message";
+    static constexpr const char* kExecFile = "ExecFile$command";
+    static constexpr const char* kGetEnv = "$GetEnv$env_var";
+    static constexpr const char* kSetEnv = "SetEnv$env_var$value";
+    static constexpr const char* kDebugLog = "DebugLog$text";
+
+    static constexpr auto end = &::end;
+    static constexpr auto stop = &::stop;
+    static constexpr auto appTitle = &::appTitle;
+    static constexpr auto execFile = &::execFile;
+    static constexpr auto commandLine = &::commandLine;
+    static constexpr auto debugLog = &::debugLog;
+    static constexpr auto debugStmt = &::debugStmt;
+    static constexpr auto debugEnter = &::debugEnter;
+    static constexpr auto debugLeave = &::debugLeave;
+
+    static void fail(const char* message) { runtimePanic(message); }
+    static std::string property(const std::string& lowerName) { return runtimeHost->systemProperty(lowerName); }
+};
+
+struct MainClock {
+    static constexpr auto milliSecs = &::milliSecs;
+    static constexpr auto delay = &::delay;
+};
+
 }  // namespace
 
 void setSystemHost(SystemHost* runtime) {
@@ -103,22 +130,13 @@ void setSystemHost(SystemHost* runtime) {
 }
 
 void core_link(SymbolAdder add) {
-    registerCommand<end>(add, "End");
-    registerCommand<stop>(add, "Stop");
-    registerCommand<appTitle>(add, "AppTitle$title$close_prompt=\"\"");
-    registerCommand<Shared::runtimeError>(add, "RuntimeError$message");
-    registerCommand<execFile>(add, "ExecFile$command");
-    registerCommand<delay>(add, "Delay%millisecs");
-    registerCommand<milliSecs>(add, "%MilliSecs");
-    registerCommand<commandLine>(add, "$CommandLine");
-    registerCommand<Shared::systemProperty>(add, "$SystemProperty$property");
-    registerCommand<Shared::getEnv>(add, "$GetEnv$env_var");
-    registerCommand<Shared::setEnv>(add, "SetEnv$env_var$value");
-    registerCommand<createTimer>(add, "%CreateTimer%hertz");
-    registerCommand<TimerCommands<MainTimers>::waitTimer>(add, "%WaitTimer%timer");
-    registerCommand<freeTimer>(add, "FreeTimer%timer");
-    registerCommand<debugLog>(add, "DebugLog$text");
-    registerCommand<debugStmt>(add, "_krDebugStmt");
-    registerCommand<debugEnter>(add, "_krDebugEnter");
-    registerCommand<debugLeave>(add, "_krDebugLeave");
+    using enum SystemCommand;
+    using enum ClockCommand;
+    using enum TimerCommand;
+    using System = SystemCommands<MainSystem>;
+    System::link(add, {end, stop, appTitle, runtimeError, execFile});
+    ClockCommands<MainClock>::link(add, {delay, milliSecs});
+    System::link(add, {commandLine, systemProperty, env});
+    TimerCommands<MainTimers>::link(add, {createTimer, waitTimer, freeTimer});
+    System::link(add, {debugger});
 }

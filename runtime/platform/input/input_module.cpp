@@ -132,11 +132,11 @@ void input_link(SymbolAdder add) {
     Commands::registerMouseButtonCommands(add);
     registerCommand<&mouseX>(add, "%MouseX");
     registerCommand<&mouseY>(add, "%MouseY");
-    registerCommand<&Commands::mouseZ>(add, "%MouseZ");
+    Commands::registerMouseZ(add);
     registerCommand<&mouseXSpeed>(add, "%MouseXSpeed");
     registerCommand<&mouseYSpeed>(add, "%MouseYSpeed");
-    registerCommand<&Commands::mouseZSpeed>(add, "%MouseZSpeed");
-    registerCommand<&Commands::flushMouse>(add, "FlushMouse");
+    Commands::registerMouseZSpeed(add);
+    Commands::registerFlushMouse(add);
     registerCommand<&moveMouse>(add, "MoveMouse%x%y");
     Commands::registerJoystickCommands(add);
     registerCommand<&enableDirectInput>(add, "EnableDirectInput%enable");
