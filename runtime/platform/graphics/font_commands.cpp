@@ -41,8 +41,7 @@ using Cmd = MainGraphics2DCommands;
 void linkFontCommands(SymbolAdder add) {
     registerCommand<Fonts::loadFont>(add, "%LoadFont$fontname%height=12%bold=0%italic=0%underline=0");
     registerCommand<Fonts::freeFont>(add, "FreeFont%font");
-    registerCommand<Cmd::fontWidth>(add, "%FontWidth");
-    registerCommand<Cmd::fontHeight>(add, "%FontHeight");
+    registerGraphics2D<MainGraphics2D>(add, {Graphics2DGroup::fontSize});
     registerCommand<Cmd::stringWidth>(add, "%StringWidth$string");
     registerCommand<Cmd::stringHeight>(add, "%StringHeight$string");
 }
