@@ -341,12 +341,7 @@ int LauncherGraphics2D::graphicsHeight() {
 
 int graphicsFormat() {
     KRGraphics* g = theScreen()->graphics();
-    if (!g) return 0;
-    uint8_t* pixels;
-    int32_t pitch, format;
-    g->lock(&pixels, &pitch, &format);
-    g->unlock();
-    return format;
+    return g ? GraphicsLock(g).format : 0;
 }
 
 int LauncherGraphics2D::graphicsDepth() {
