@@ -83,6 +83,13 @@ void* MainGraphics2D::fastWriteEntry() {
     return reinterpret_cast<void*>(&writePixelFastEntry);
 }
 
+void linkBufferCommands(SymbolAdder add) {
+    using G = Graphics2DGroup;
+    registerGraphics2D<MainGraphics2D>(add, {G::frontBuffer, G::backBuffer, G::setBuffer, G::loadSave, G::locks,
+                                             G::readPixel, G::writePixel, G::readPixelFast, G::writePixelFast,
+                                             G::copyPixels});
+}
+
 bool MainGraphics2D::loadInto(gxCanvas* dest, const std::string& file) {
     gxCanvas* image = g.gfx->loadCanvas(file, 0);
     if (!image) return false;
@@ -97,11 +104,4 @@ bool MainGraphics2D::loadInto(gxCanvas* dest, const std::string& file) {
     dest->setOrigin(ox, oy);
     g.gfx->freeCanvas(scaled);
     return true;
-}
-
-void linkBufferCommands(SymbolAdder add) {
-    using G = Graphics2DGroup;
-    registerGraphics2D<MainGraphics2D>(add, {G::frontBuffer, G::backBuffer, G::setBuffer, G::loadSave, G::locks,
-                                             G::readPixel, G::writePixel, G::readPixelFast, G::writePixelFast,
-                                             G::copyPixels});
 }
