@@ -38,11 +38,7 @@ const CollisionMask& K2DImage::mask(int32_t frame) {
     if (!masks[frame]) {
         auto m = std::make_unique<CollisionMask>(width, height);
         KRGraphics* g = frames[frame]->graphics;
-        uint8_t* pixels;
-        int32_t pitch, format;
-        g->lock(&pixels, &pitch, &format);
-        g->unlock();
-        const uint32_t key = maskKey(format, maskColor);
+        const uint32_t key = maskKey(GraphicsLock(g).format, maskColor);
         if (KRRef<KRPixmap> copy = adopted(KRPixmap::create(width, height, 4, 4))) {
             copy->blit(0, 0, width, height, g, 0, 0, 0);
             for (int32_t y = 0; y < height; ++y) {
@@ -58,11 +54,10 @@ const CollisionMask& K2DImage::mask(int32_t frame) {
 // A frame's graphics, retained by a buffer made over it; false when its
 // memory cannot be had.
 bool addFrame(K2DImage* image, KRGraphics* g) {
-    uint8_t* pixels;
-    int32_t pitch, format;
-    g->lock(&pixels, &pitch, &format);
-    g->unlock();
-    if (!pixels || !format) return false;
+    {
+        const GraphicsLock memory(g);
+        if (!memory.pixels || !memory.format) return false;
+    }
     g->fill(0, 0, g->width, g->height, 0xFF000000);
     g->setMask(image->maskColor);
     image->frames.push_back(adopted(new K2DBuffer(g)));

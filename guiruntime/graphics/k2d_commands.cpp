@@ -24,7 +24,7 @@
 #include "guiruntime/string/krstring.h"
 #include "guiruntime/string/launcher_text.h"
 #include "hostlayer/base/path_resolver.h"
-#include "shared/graphics2d/graphics2d_commands.h"
+#include "shared/graphics2d/graphics2d_signatures.h"
 #include "shared/graphics2d/locked_pixels.h"
 #include "shared/graphics2d/mouse_speed.h"
 #include "shared/run/command_thunk.h"
@@ -69,8 +69,6 @@ uint8_t* lockedAt(K2DBuffer* b, int x, int y) {
     return lockedPixelAt(b->lockedPixels, b->lockedPitch, formatBytes(b->lockedFormat), b->graphics->width,
                          b->graphics->height, x, y);
 }
-
-void endGraphics();
 
 struct LauncherGraphics2D {
     using Text = LauncherText;
@@ -252,13 +250,47 @@ struct LauncherGraphics2D {
     static KRFont* font() { return drawing() ? driver()->font() : nullptr; }
     static int fontMaxWidth(KRFont* f) { return f->width(); }
     static int fontHeight(KRFont* f) { return f->height(); }
+
+    // ---- The commands carried out here (below), and the signatures of
+    // this runtime's own
+    static void graphics(int width, int height, int depth, int flags);
+    static void endGraphics();
+    static int countGfxModes() { return gfxModeCount(); }
+    static int graphicsWidth();
+    static int graphicsHeight();
+    static int graphicsDepth();
+    static int scanLine() { return screenDriver() ? screenDriver()->scanLine() : 0; }
+    static void vwait(int frames) {
+        if (screenDriver()) screenDriver()->vwait(frames);
+    }
+    static int availVidMem() { return screenDriver() ? screenDriver()->availVidMem() : 0; }
+    static int totalVidMem() { return screenDriver() ? screenDriver()->totalVidMem() : 0; }
+    static int setBuffer(int handle);
+
+    static constexpr bool kModeFormats = true;
+    static constexpr const char* kGraphics = "Graphics%width%height%depth=0%flags=0";
+    static constexpr const char* kGfxModeExists = "%GfxModeExists%width%height%depth=0%format=0";
+    static constexpr const char* kSetGamma = "SetGamma%src_red%src_green%src_blue%dest_red%dest_green%dest_blue";
+    static constexpr const char* kGammaRed = "%GammaRed%red";
+    static constexpr const char* kGammaGreen = "%GammaGreen%green";
+    static constexpr const char* kGammaBlue = "%GammaBlue%blue";
+    static constexpr const char* kSetBuffer = "%SetBuffer%buffer";
+    static constexpr const char* kLoadBuffer = "%LoadBuffer%buffer$file";
+    static constexpr const char* kSaveBuffer = "%SaveBuffer%buffer$file";
+    static constexpr const char* kWritePixel = "WritePixel%x%y%color%buffer=0";
+    static constexpr const char* kWritePixelFast = "WritePixelFast%x%y%color%buffer=0";
+    static constexpr const char* kCopyPixel = "CopyPixel%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0";
+    static constexpr const char* kCopyPixelFast = "CopyPixelFast%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0";
+    static constexpr const char* kCopyRect =
+        "CopyRect%source_x%source_y%width%height%dest_x%dest_y%source_buffer=0%dest_buffer=0";
+    static constexpr const char* kText = "Text%x%y$text%center_x=0%center_y=0";
 };
 
 using Cmd = Graphics2DCommands<LauncherGraphics2D>;
 
 // ---- Screens
 
-void graphics(int width, int height, int depth, int flags) {
+void LauncherGraphics2D::graphics(int width, int height, int depth, int flags) {
     endGraphics();
     if (flags == 0) flags = 1;
     switch (flags) {
@@ -283,7 +315,7 @@ void graphics(int width, int height, int depth, int flags) {
     }
 }
 
-void endGraphics() {
+void LauncherGraphics2D::endGraphics() {
     if (!graphicsBuffer) return;
     if (KRGrDriver2D* d = driver()) d->setContext(nullptr);
     if (k2d::currentBuffer() == graphicsBuffer) k2d::setBuffer(nullptr);
@@ -296,38 +328,29 @@ void endGraphics() {
     screenFlags = 0;
 }
 
-int countGfxModes() {
-    return gfxModeCount();
-}
-
 // A screen without a graphics (the "Native" desktop) answers 0.
-int graphicsWidth() {
+int LauncherGraphics2D::graphicsWidth() {
     KRGraphics* g = theScreen()->graphics();
     return g ? g->width : 0;
 }
 
-int graphicsHeight() {
+int LauncherGraphics2D::graphicsHeight() {
     KRGraphics* g = theScreen()->graphics();
     return g ? g->height : 0;
 }
 
 int graphicsFormat() {
     KRGraphics* g = theScreen()->graphics();
-    if (!g) return 0;
-    uint8_t* pixels;
-    int32_t pitch, format;
-    g->lock(&pixels, &pitch, &format);
-    g->unlock();
-    return format;
+    return g ? GraphicsLock(g).format : 0;
 }
 
-int graphicsDepth() {
+int LauncherGraphics2D::graphicsDepth() {
     return depthOf(graphicsFormat());
 }
 
 // ---- Buffers
 
-int setBufferCommand(int handle) {
+int LauncherGraphics2D::setBuffer(int handle) {
     K2DBuffer* b = k2d::bufferOf(handle);
     if (!b) return 0;
     return handleOf(k2d::setBuffer(b));
@@ -420,24 +443,6 @@ void hidePointer(int canvas) {
     setPointer(canvas, 0);
 }
 
-// ---- The screen driver
-
-int scanLine() {
-    return screenDriver() ? screenDriver()->scanLine() : 0;
-}
-
-void vwait(int frames) {
-    if (screenDriver()) screenDriver()->vwait(frames);
-}
-
-int availVidMem() {
-    return screenDriver() ? screenDriver()->availVidMem() : 0;
-}
-
-int totalVidMem() {
-    return screenDriver() ? screenDriver()->totalVidMem() : 0;
-}
-
 class K2DGraphicsDriver final : public KRModule {
 public:
     K2DGraphicsDriver() { init("K2DGraphicsDriver", "Graphics", nullptr); }
@@ -448,7 +453,7 @@ public:
         return true;
     }
     void shutdown() override {
-        endGraphics();
+        LauncherGraphics2D::endGraphics();
         KRObject::release(desktopBuffer);
         desktopBuffer = nullptr;
         k2d::setBuffer(nullptr);
@@ -464,68 +469,24 @@ KRModule& k2dGraphicsModule() {
 }
 
 void k2d_link(SymbolAdder add) {
-    registerCommand<graphics>(add, "Graphics%width%height%depth=0%flags=0");
-    registerCommand<endGraphics>(add, "EndGraphics");
-    registerCommand<Cmd::countGfxDrivers>(add, "%CountGfxDrivers");
-    registerCommand<Cmd::gfxDriverName>(add, "$GfxDriverName%driver");
-    registerCommand<Cmd::setGfxDriver>(add, "SetGfxDriver%driver");
-    registerCommand<countGfxModes>(add, "%CountGfxModes");
-    registerCommand<Cmd::gfxModeExists>(add, "%GfxModeExists%width%height%depth=0%format=0");
-    registerCommand<Cmd::gfxModeValue<&GfxMode::width>>(add, "%GfxModeWidth%mode");
-    registerCommand<Cmd::gfxModeValue<&GfxMode::height>>(add, "%GfxModeHeight%mode");
-    registerCommand<Cmd::gfxModeValue<&GfxMode::depth>>(add, "%GfxModeDepth%mode");
+    using G = Graphics2DGroup;
+    registerGraphics2D<LauncherGraphics2D>(add, {G::graphics, G::endGraphics, G::drivers});
     registerCommand<Cmd::gfxModeValue<&GfxMode::format>>(add, "%GfxModeFormat%mode");
-    registerCommand<graphicsWidth>(add, "%GraphicsWidth");
-    registerCommand<graphicsHeight>(add, "%GraphicsHeight");
-    registerCommand<graphicsDepth>(add, "%GraphicsDepth");
+    registerGraphics2D<LauncherGraphics2D>(add, {G::graphicsSize});
     registerCommand<graphicsFormat>(add, "%GraphicsFormat");
-    registerCommand<Cmd::flip>(add, "Flip%vwait=1");
-    registerCommand<Cmd::setGamma>(add, "SetGamma%src_red%src_green%src_blue%dest_red%dest_green%dest_blue");
-    registerCommand<Cmd::updateGamma>(add, "UpdateGamma%calibrate=0");
-    registerCommand<Cmd::gamma<0>>(add, "%GammaRed%red");
-    registerCommand<Cmd::gamma<1>>(add, "%GammaGreen%green");
-    registerCommand<Cmd::gamma<2>>(add, "%GammaBlue%blue");
-
-    registerCommand<Cmd::backBuffer>(add, "%BackBuffer");
-    registerCommand<Cmd::backBuffer>(add, "%FrontBuffer");
-    registerCommand<setBufferCommand>(add, "%SetBuffer%buffer");
-    registerCommand<Cmd::graphicsBuffer>(add, "%GraphicsBuffer");
+    registerGraphics2D<LauncherGraphics2D>(add, {G::flip, G::gamma, G::backBuffer, G::frontBuffer, G::setBuffer});
     registerCommand<desktopBufferCommand>(add, "%DesktopBuffer");
-    registerCommand<Cmd::loadBuffer>(add, "%LoadBuffer%buffer$file");
-    registerCommand<Cmd::saveBuffer>(add, "%SaveBuffer%buffer$file");
-    registerCommand<Cmd::lockBuffer>(add, "LockBuffer%buffer=0");
-    registerCommand<Cmd::unlockBuffer>(add, "UnlockBuffer%buffer=0");
+    registerGraphics2D<LauncherGraphics2D>(add, {G::loadSave, G::locks});
     registerCommand<lockedPitch>(add, "%LockedPitch%buffer=0");
     registerCommand<lockedFormat>(add, "%LockedFormat%buffer=0");
     registerCommand<lockedPixels>(add, "%LockedPixels%buffer=0");
-    registerCommand<Cmd::readPixel>(add, "%ReadPixel%x%y%buffer=0");
-    registerCommand<Cmd::readPixelFast>(add, "%ReadPixelFast%x%y%buffer=0");
-    registerCommand<Cmd::writePixel>(add, "WritePixel%x%y%color%buffer=0");
-    registerCommand<Cmd::writePixelFast>(add, "WritePixelFast%x%y%color%buffer=0");
-    registerCommand<Cmd::copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0");
-    registerCommand<Cmd::copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dst_x%dst_y%dst_buffer=0");
-    registerCommand<Cmd::copyRect>(
-        add, "CopyRect%source_x%source_y%width%height%dest_x%dest_y%source_buffer=0%dest_buffer=0");
-
-    registerCommand<Cmd::color>(add, "Color%red%green%blue");
-    registerCommand<Cmd::clsColor>(add, "ClsColor%red%green%blue");
+    registerGraphics2D<LauncherGraphics2D>(add, {G::readPixel, G::readPixelFast, G::writePixel, G::writePixelFast,
+                                                 G::copyPixels, G::copyRect, G::color, G::clsColor});
     registerCommand<setFont>(add, "SetFont%font");
-    registerCommand<Cmd::origin>(add, "Origin%x%y");
-    registerCommand<Cmd::viewport>(add, "Viewport%x%y%width%height");
-    registerCommand<Cmd::cls>(add, "Cls");
-    registerCommand<Cmd::plot>(add, "Plot%x%y");
-    registerCommand<Cmd::line>(add, "Line%x1%y1%x2%y2");
-    registerCommand<Cmd::rect>(add, "Rect%x%y%width%height%solid=1");
-    registerCommand<Cmd::oval>(add, "Oval%x%y%width%height%solid=1");
-    registerCommand<Cmd::text>(add, "Text%x%y$text%center_x=0%center_y=0");
-    registerCommand<Cmd::getColor>(add, "GetColor%x%y");
-    registerCommand<Cmd::colorComponent<16>>(add, "%ColorRed");
-    registerCommand<Cmd::colorComponent<8>>(add, "%ColorGreen");
-    registerCommand<Cmd::colorComponent<0>>(add, "%ColorBlue");
+    registerGraphics2D<LauncherGraphics2D>(add, {G::originViewport, G::shapes, G::getColor});
     registerCommand<Cmd::stringWidth>(add, "%StringWidth$str");
     registerCommand<Cmd::stringHeight>(add, "%StringHeight$str");
-    registerCommand<Cmd::fontWidth>(add, "%FontWidth");
-    registerCommand<Cmd::fontHeight>(add, "%FontHeight");
+    registerGraphics2D<LauncherGraphics2D>(add, {G::fontSize});
 
     registerCommand<mouseX>(add, "%MouseX%canvas=0");
     registerCommand<mouseY>(add, "%MouseY%canvas=0");
@@ -535,10 +496,7 @@ void k2d_link(SymbolAdder add) {
     registerCommand<showPointer>(add, "ShowPointer%canvas=0");
     registerCommand<hidePointer>(add, "HidePointer%canvas=0");
 
-    registerCommand<scanLine>(add, "%ScanLine");
-    registerCommand<vwait>(add, "VWait%frames=1");
-    registerCommand<availVidMem>(add, "%AvailVidMem");
-    registerCommand<totalVidMem>(add, "%TotalVidMem");
+    registerGraphics2D<LauncherGraphics2D>(add, {G::scanLine, G::vidMem});
 
     registerCanvasCommands(add);
     registerImageCommands(add);

@@ -1,7 +1,8 @@
 #pragma once
 // The 2D graphics commands of both runtimes: drivers and modes, gamma and
-// presentation, buffers and pixels, drawing, colours and text. What each
-// runtime makes its own comes through its binding B:
+// presentation, buffers and pixels, drawing, colours and text; their
+// signatures are in graphics2d_signatures.h. What each runtime makes its own
+// comes through its binding B:
 //   Text                        the string type in and out
 //   badIndex(message)           a driver or mode number out of range: the
 //                               binding's policy (raise, or raise only in
@@ -97,8 +98,10 @@ struct Graphics2DCommands {
         return 0;
     }
 
-    static int32_t gfxModeExists(int32_t width, int32_t height, int32_t depth, int32_t format) {
-        return modeExists({width, height, depth, format, 0});
+    // With a format where the runtime has formats (B::kModeFormats).
+    template <class... Format>
+    static int32_t gfxModeExists(int32_t width, int32_t height, int32_t depth, Format... format) {
+        return modeExists(GfxMode{width, height, depth, format...});
     }
 
     static int32_t gfxMode3DExists(int32_t width, int32_t height, int32_t depth) {

@@ -9,10 +9,6 @@ namespace {
 using Cmd = MainGraphics2DCommands;
 GraphicsState& g = graphicsState;
 
-void setBuffer(int buffer) {
-    if (gxCanvas* canvas = liveBuffer(buffer)) selectBuffer(canvas);
-}
-
 // WritePixelFast to any buffer but the fast pixels (below).
 __attribute__((stdcall, noinline)) void writePixelFastSlow(int x, int y, int argb, int buffer) {
     if (buffer) {
@@ -75,21 +71,23 @@ __attribute__((stdcall)) int readPixelFastEntry(int x, int y, int buffer) {
 
 }  // namespace
 
+void MainGraphics2D::setBuffer(int handle) {
+    if (gxCanvas* canvas = liveBuffer(handle)) selectBuffer(canvas);
+}
+
+void* MainGraphics2D::fastReadEntry() {
+    return reinterpret_cast<void*>(&readPixelFastEntry);
+}
+
+void* MainGraphics2D::fastWriteEntry() {
+    return reinterpret_cast<void*>(&writePixelFastEntry);
+}
+
 void linkBufferCommands(SymbolAdder add) {
-    registerCommand<Cmd::frontBuffer>(add, "%FrontBuffer");
-    registerCommand<Cmd::backBuffer>(add, "%BackBuffer");
-    registerCommand<setBuffer>(add, "SetBuffer%buffer");
-    registerCommand<Cmd::graphicsBuffer>(add, "%GraphicsBuffer");
-    registerCommand<Cmd::loadBuffer>(add, "%LoadBuffer%buffer$bmpfile");
-    registerCommand<Cmd::saveBuffer>(add, "%SaveBuffer%buffer$bmpfile");
-    registerCommand<Cmd::lockBuffer>(add, "LockBuffer%buffer=0");
-    registerCommand<Cmd::unlockBuffer>(add, "UnlockBuffer%buffer=0");
-    registerCommand<Cmd::readPixel>(add, "%ReadPixel%x%y%buffer=0");
-    registerCommand<Cmd::writePixel>(add, "WritePixel%x%y%argb%buffer=0");
-    add("%ReadPixelFast%x%y%buffer=0", reinterpret_cast<void*>(&readPixelFastEntry));
-    add("WritePixelFast%x%y%argb%buffer=0", reinterpret_cast<void*>(&writePixelFastEntry));
-    registerCommand<Cmd::copyPixel>(add, "CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
-    registerCommand<Cmd::copyPixelFast>(add, "CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0");
+    using G = Graphics2DGroup;
+    registerGraphics2D<MainGraphics2D>(add, {G::frontBuffer, G::backBuffer, G::setBuffer, G::loadSave, G::locks,
+                                             G::readPixel, G::writePixel, G::readPixelFast, G::writePixelFast,
+                                             G::copyPixels});
 }
 
 bool MainGraphics2D::loadInto(gxCanvas* dest, const std::string& file) {

@@ -25,16 +25,8 @@ int countModes(bool only3D) {
     return static_cast<int>(g.modes.size());
 }
 
-int countGfxModes() {
-    return countModes(false);
-}
-
 int countGfxModes3D() {
     return countModes(true);
-}
-
-int gfxModeExists(int width, int height, int depth) {
-    return Cmd::gfxModeExists(width, height, depth, 0);
 }
 
 int windowed3D() {
@@ -45,15 +37,12 @@ int windowed3D() {
 
 }  // namespace
 
+int MainGraphics2D::countGfxModes() {
+    return countModes(false);
+}
+
 void linkDriverCommands(SymbolAdder add) {
-    registerCommand<Cmd::countGfxDrivers>(add, "%CountGfxDrivers");
-    registerCommand<Cmd::gfxDriverName>(add, "$GfxDriverName%driver");
-    registerCommand<Cmd::setGfxDriver>(add, "SetGfxDriver%driver");
-    registerCommand<countGfxModes>(add, "%CountGfxModes");
-    registerCommand<gfxModeExists>(add, "%GfxModeExists%width%height%depth");
-    registerCommand<Cmd::gfxModeValue<&GfxMode::width>>(add, "%GfxModeWidth%mode");
-    registerCommand<Cmd::gfxModeValue<&GfxMode::height>>(add, "%GfxModeHeight%mode");
-    registerCommand<Cmd::gfxModeValue<&GfxMode::depth>>(add, "%GfxModeDepth%mode");
+    registerGraphics2D<MainGraphics2D>(add, {Graphics2DGroup::drivers});
     registerCommand<gfxDriver3D>(add, "%GfxDriver3D%driver");
     registerCommand<countGfxModes3D>(add, "%CountGfxModes3D");
     registerCommand<Cmd::gfxMode3DExists>(add, "%GfxMode3DExists%width%height%depth");

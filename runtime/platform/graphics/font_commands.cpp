@@ -41,8 +41,7 @@ using Cmd = MainGraphics2DCommands;
 
 void linkFontCommands(SymbolAdder add) {
     Fonts::link(add);
-    registerCommand<Cmd::fontWidth>(add, "%FontWidth");
-    registerCommand<Cmd::fontHeight>(add, "%FontHeight");
+    registerGraphics2D<MainGraphics2D>(add, {Graphics2DGroup::fontSize});
     registerCommand<Cmd::stringWidth>(add, "%StringWidth$string");
     registerCommand<Cmd::stringHeight>(add, "%StringHeight$string");
 }

@@ -13,7 +13,7 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
-#include "shared/graphics2d/graphics2d_commands.h"
+#include "shared/graphics2d/graphics2d_signatures.h"
 #include "shared/run/errors.h"
 
 struct MainGraphics2D {
@@ -119,6 +119,40 @@ struct MainGraphics2D {
     static gxFont* font() { return graphicsState.font; }
     static int fontMaxWidth(gxFont* f) { return f->getMaxWidth(); }
     static int fontHeight(gxFont* f) { return f->getHeight(); }
+
+    // ---- The commands carried out here (mode_commands, driver_commands,
+    // buffer_commands), and the signatures of this runtime's own
+    static void graphics(int width, int height, int depth, int mode);
+    static void endGraphics();
+    static int countGfxModes();
+    static int graphicsWidth() { return graphicsState.gfx->getWidth(); }
+    static int graphicsHeight() { return graphicsState.gfx->getHeight(); }
+    static int graphicsDepth() { return graphicsState.gfx->getDepth(); }
+    static int scanLine() { return graphicsState.gfx->getScanLine(); }
+    static void vwait(int frames);
+    static int availVidMem() { return graphicsState.gfx->getAvailVidmem(); }
+    static int totalVidMem() { return graphicsState.gfx->getTotalVidmem(); }
+    static void setBuffer(int handle);
+    static void* fastReadEntry();
+    static void* fastWriteEntry();
+
+    static constexpr bool kModeFormats = false;
+    static constexpr const char* kGraphics = "Graphics%width%height%depth=0%mode=0";
+    static constexpr const char* kGfxModeExists = "%GfxModeExists%width%height%depth";
+    static constexpr const char* kSetGamma = "SetGamma%src_red%src_green%src_blue#dest_red#dest_green#dest_blue";
+    static constexpr const char* kGammaRed = "#GammaRed%red";
+    static constexpr const char* kGammaGreen = "#GammaGreen%green";
+    static constexpr const char* kGammaBlue = "#GammaBlue%blue";
+    static constexpr const char* kSetBuffer = "SetBuffer%buffer";
+    static constexpr const char* kLoadBuffer = "%LoadBuffer%buffer$bmpfile";
+    static constexpr const char* kSaveBuffer = "%SaveBuffer%buffer$bmpfile";
+    static constexpr const char* kWritePixel = "WritePixel%x%y%argb%buffer=0";
+    static constexpr const char* kWritePixelFast = "WritePixelFast%x%y%argb%buffer=0";
+    static constexpr const char* kCopyPixel = "CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0";
+    static constexpr const char* kCopyPixelFast = "CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0";
+    static constexpr const char* kCopyRect =
+        "CopyRect%source_x%source_y%width%height%dest_x%dest_y%src_buffer=0%dest_buffer=0";
+    static constexpr const char* kText = "Text%x%y$text%centre_x=0%centre_y=0";
 };
 
 using MainGraphics2DCommands = Graphics2DCommands<MainGraphics2D>;
