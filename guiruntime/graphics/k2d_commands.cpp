@@ -266,6 +266,7 @@ struct LauncherGraphics2D {
     static int availVidMem() { return screenDriver() ? screenDriver()->availVidMem() : 0; }
     static int totalVidMem() { return screenDriver() ? screenDriver()->totalVidMem() : 0; }
     static int setBuffer(int handle);
+    static void setFont(int handle);
 
     static constexpr bool kModeFormats = true;
     static constexpr const char* kGraphics = "Graphics%width%height%depth=0%flags=0";
@@ -388,7 +389,7 @@ int lockedPixels(int handle) {
 
 // ---- Fonts
 
-void setFont(int handle) {
+void LauncherGraphics2D::setFont(int handle) {
     KRFont* font = castFont(handle);
     if (drawing()) driver()->setFont(font);
 }
@@ -481,9 +482,8 @@ void k2d_link(SymbolAdder add) {
     registerCommand<lockedFormat>(add, "%LockedFormat%buffer=0");
     registerCommand<lockedPixels>(add, "%LockedPixels%buffer=0");
     registerGraphics2D<LauncherGraphics2D>(add, {G::readPixel, G::readPixelFast, G::writePixel, G::writePixelFast,
-                                                 G::copyPixels, G::copyRect, G::color, G::clsColor});
-    registerCommand<setFont>(add, "SetFont%font");
-    registerGraphics2D<LauncherGraphics2D>(add, {G::originViewport, G::shapes, G::getColor});
+                                                 G::copyPixels, G::copyRect, G::color, G::clsColor, G::setFont,
+                                                 G::originViewport, G::shapes, G::getColor});
     registerCommand<Cmd::stringWidth>(add, "%StringWidth$str");
     registerCommand<Cmd::stringHeight>(add, "%StringHeight$str");
     registerGraphics2D<LauncherGraphics2D>(add, {G::fontSize});

@@ -47,6 +47,7 @@ enum class Graphics2DGroup {
     color,
     getColor,  // GetColor, ColorRed, ColorGreen, ColorBlue
     clsColor,
+    setFont,
     shapes,    // Cls, Plot, Line, Rect, Oval, Text
     fontSize,  // FontWidth, FontHeight
 };
@@ -127,6 +128,7 @@ struct Graphics2DSignatures {
             registerCommand<C::template colorComponent<0>>(add, "%ColorBlue");
             return;
         case G::clsColor: return registerCommand<C::clsColor>(add, "ClsColor%red%green%blue");
+        case G::setFont: return registerCommand<&B::setFont>(add, "SetFont%font");
         case G::shapes:
             registerCommand<C::cls>(add, "Cls");
             registerCommand<C::plot>(add, "Plot%x%y");

@@ -7,13 +7,6 @@ namespace {
 
 GraphicsState& g = graphicsState;
 
-void setFont(int handle) {
-    gxFont* font = g.gfx->fonts().check(handle, "Font does not exist");
-    if (!font) return;
-    g.font = font;
-    g.buffer->setFont(font);
-}
-
 void showPointer() {
     graphicsHost().setPointerVisible(true);
 }
@@ -24,11 +17,17 @@ void hidePointer() {
 
 }  // namespace
 
+void MainGraphics2D::setFont(int handle) {
+    gxFont* font = g.gfx->fonts().check(handle, "Font does not exist");
+    if (!font) return;
+    g.font = font;
+    g.buffer->setFont(font);
+}
+
 void linkDrawCommands(SymbolAdder add) {
     using G = Graphics2DGroup;
-    registerGraphics2D<MainGraphics2D>(add, {G::originViewport, G::color, G::getColor, G::clsColor});
-    registerCommand<setFont>(add, "SetFont%font");
-    registerGraphics2D<MainGraphics2D>(add, {G::shapes, G::copyRect});
+    registerGraphics2D<MainGraphics2D>(
+        add, {G::originViewport, G::color, G::getColor, G::clsColor, G::setFont, G::shapes, G::copyRect});
     linkFontCommands(add);
     linkMovieCommands(add);
     registerCommand<showPointer>(add, "ShowPointer");

@@ -133,6 +133,7 @@ struct MainGraphics2D {
     static int availVidMem() { return graphicsState.gfx->getAvailVidmem(); }
     static int totalVidMem() { return graphicsState.gfx->getTotalVidmem(); }
     static void setBuffer(int handle);
+    static void setFont(int handle);
     static void* fastReadEntry();
     static void* fastWriteEntry();
 
