@@ -21,7 +21,7 @@
 
 #include "bench/alternating_rounds.h"
 #include "bench/quiet_debugger.h"
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     // The runtime's buffer stays in memory: no window is wanted.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    Runtime* rt = runtimeGetRuntime();
+    MainRuntime* rt = runtimeGetRuntime();
     while (const char* sig = rt->nextSym())
         symbols[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
     QuietDebugger debugger;

@@ -27,7 +27,7 @@
 
 #include "bench/alternating_rounds.h"
 #include "bench/quiet_debugger.h"
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void benchProgram() {
 int main(int argc, char** argv) {
     if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
     if (argc > 2) frames = std::max(1, std::atoi(argv[2]));
-    Runtime* rt = runtimeGetRuntime();
+    MainRuntime* rt = runtimeGetRuntime();
     while (const char* sig = rt->nextSym())
         symbols[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
     QuietDebugger debugger;

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "bench/alternating_rounds.h"
-#include "guiruntime/host/runtime_interface.h"
+#include "guiruntime/host/launcher_runtime_interface.h"
 
 #ifndef KORVO_MAIN_LIBRARY
 #error "KORVO_MAIN_LIBRARY names Main's shared library"
@@ -56,7 +56,7 @@ int gfxDriver = 0;  // Launcher's SetGfxDriver number
 // name before the first parameter.
 class Commands {
 public:
-    explicit Commands(Runtime* rt) {
+    explicit Commands(LauncherRuntime* rt) {
         while (const char* sig = rt->nextSym()) {
             std::string name = sig;
             if (!name.empty() && (name[0] == '%' || name[0] == '$')) name.erase(0, 1);
@@ -231,8 +231,9 @@ private:
     }
 };
 
-Runtime* launcherRuntime = nullptr;
-Runtime* mainRuntime = nullptr;
+LauncherRuntime* launcherRuntime = nullptr;
+// Main's runtime object, driven through the operations both runtimes share.
+LauncherRuntime* mainRuntime = nullptr;
 bench::RatioSpread flipSpread, imageSpread, shapeSpread, spriteFrameSpread, textFrameSpread;
 std::vector<double> ourShapeRates, anchorShapeRates;
 
@@ -286,7 +287,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 1;
     }
-    const auto mainGetRuntime = reinterpret_cast<Runtime* (*)()>(dlsym(mainLibrary, "runtimeGetRuntime"));
+    const auto mainGetRuntime = reinterpret_cast<LauncherRuntime* (*)()>(dlsym(mainLibrary, "runtimeGetRuntime"));
     launcherRuntime = runtimeGetRuntime();
     mainRuntime = mainGetRuntime();
     std::printf("%s\n", std::getenv("DISPLAY") ? "on the display" : "headless");

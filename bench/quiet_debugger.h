@@ -3,10 +3,10 @@
 // serious messages (runtime errors), on stderr.
 #include <cstdio>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "shared/host/message_box_debugger.h"
 
-struct QuietDebugger : MessageBoxDebugger<KRDebugger> {
+struct QuietDebugger : MessageBoxDebugger<MainDebugger> {
     void debugMsg(const char* msg, bool serious) override {
         if (serious) std::fprintf(stderr, "runtime error: %s\n", msg);
     }

@@ -8,21 +8,21 @@
 
 namespace {
 
-class BuiltinDebugger final : public MessageBoxDebugger<KRDebugger> {
+class LauncherBuiltinDebugger final : public MessageBoxDebugger<LauncherDebugger> {
 public:
     void debugMsg(const char* msg, bool) override { show(appTitleText(), msg); }
 };
 
-BuiltinDebugger builtinDebugger;
-KRDebugger* debugger = &builtinDebugger;
+LauncherBuiltinDebugger builtinDebugger;
+LauncherDebugger* debugger = &builtinDebugger;
 
 }  // namespace
 
-KRDebugger* currentDebugger() {
+LauncherDebugger* currentDebugger() {
     return debugger;
 }
 
-void setCurrentDebugger(KRDebugger* d) {
+void setCurrentDebugger(LauncherDebugger* d) {
     debugger = d ? d : &builtinDebugger;
 }
 

@@ -5,11 +5,11 @@
 #include "shared/host/runtime_interface.h"
 
 // Launcher's debugger interface is the common one as it is.
-using KRDebugger = KRDebuggerBase;
+using LauncherDebugger = KRDebuggerBase;
 
-KRDebugger* currentDebugger();
+LauncherDebugger* currentDebugger();
 // Null restores the built-in debugger.
-void setCurrentDebugger(KRDebugger* debugger);
+void setCurrentDebugger(LauncherDebugger* debugger);
 
 // Formats the text (at most 255 characters) and hands it to the debugger's log.
 void debugLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,7 +1,7 @@
 // AutoSuspend, FlushEvents and HotKeyEvent, and the hot-key table.
 #include "guiruntime/event/event_commands.h"
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"

@@ -1,6 +1,6 @@
 #include "guiruntime/event/event_driver.h"
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"
 #include "hostlayer/base/clock.h"

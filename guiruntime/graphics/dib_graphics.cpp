@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/module/krmodule.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/krgraphics.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/object/krresource.h"
 #include "hostlayer/surface/raster.h"

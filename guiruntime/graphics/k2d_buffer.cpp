@@ -1,6 +1,6 @@
 #include "guiruntime/graphics/k2d_buffer.h"
 
-#include "guiruntime/bank/krbank.h"
+#include "guiruntime/bank/launcher_bank.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/krgraphics.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "guiruntime/bank/krbank.h"
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/bank/launcher_bank.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/font/krfont.h"

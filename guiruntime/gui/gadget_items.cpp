@@ -1,6 +1,6 @@
 #include "guiruntime/gui/gadget_items.h"
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/string/krstring.h"
 
 KRItemArray::~KRItemArray() = default;

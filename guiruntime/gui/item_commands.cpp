@@ -1,6 +1,6 @@
 // The item commands of gadgets that show a list of items (combo boxes and
 // list boxes): the gadget's item operations and its item array.
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/gui/krcontrols.h"
 #include "guiruntime/string/krstring.h"
 #include "shared/run/command_thunk.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gadget_items.h"
 #include "guiruntime/gui/krcontrols.h"

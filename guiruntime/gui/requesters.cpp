@@ -2,7 +2,7 @@
 
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/gui/gui_driver.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/program/program_text.h"
 #include "guiruntime/string/krstring.h"
 #include "hostlayer/base/message_box.h"

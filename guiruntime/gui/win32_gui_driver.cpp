@@ -1,6 +1,6 @@
 // The native GUI driver: makes the gadgets, the desktop and the default font,
 // and shows the message boxes and the font, colour, folder and file dialogs.
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/event/event_driver.h"
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/font/krfont.h"

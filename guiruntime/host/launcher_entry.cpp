@@ -3,7 +3,7 @@
 // the process exits with code -1.
 #include <signal.h>
 
-#include "guiruntime/host/runtime_interface.h"
+#include "guiruntime/host/launcher_runtime_interface.h"
 #include "hostlayer/gui/message_box_gtk.h"
 #include "shared/host/process_entry.h"
 

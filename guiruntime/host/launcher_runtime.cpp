@@ -1,7 +1,7 @@
 // The Runtime object of Launcher.
 #include "guiruntime/host/link_all.h"
-#include "guiruntime/host/runtime_interface.h"
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/host/launcher_runtime_interface.h"
+#include "guiruntime/run/launcher_run_step.h"
 #include "shared/host/table_runtime.h"
 
 namespace {
@@ -17,19 +17,19 @@ __attribute__((stdcall)) void addLauncherSymbol(const char* signature, void* add
     commandTable().add(signature, address);
 }
 
-class LauncherRuntime final : public TableRuntime<KRDebugger> {
+class LauncherRuntimeObject final : public TableRuntime<LauncherDebugger> {
 public:
-    LauncherRuntime() : TableRuntime(0x10008B, commandTable) {}
+    LauncherRuntimeObject() : TableRuntime(0x10008B, commandTable) {}
 
 private:
-    void run(void (*entry)(), const char* args, KRDebugger* debugger) override {
+    void run(void (*entry)(), const char* args, LauncherDebugger* debugger) override {
         runProgram(entry, args, debugger);
     }
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Runtime* runtimeGetRuntime() {
-    static LauncherRuntime runtime;
+extern "C" __attribute__((visibility("default"))) LauncherRuntime* runtimeGetRuntime() {
+    static LauncherRuntimeObject runtime;
     return &runtime;
 }

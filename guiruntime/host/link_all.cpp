@@ -5,7 +5,7 @@
 #include "guiruntime/gui/gadget_commands.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 
 // The system commands, group by group in their registration order; later
 // groups (events, timers, fonts, network, sound, joysticks) take

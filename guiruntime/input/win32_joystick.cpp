@@ -3,7 +3,7 @@
 // buttons of which 17 to 31 repeat 1 to 15.
 #include <memory>
 
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "hostlayer/input/joystick_subsystem.h"

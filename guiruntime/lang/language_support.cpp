@@ -1,6 +1,6 @@
 // The shared language support (arrays, typed objects, data statements)
 // over Launcher's strings and runtime-error path.
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/lang/temp_strings.h"
 #include "guiruntime/string/krstring.h"

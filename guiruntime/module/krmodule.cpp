@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/object/krresource.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "guiruntime/audio/audio_driver.h"
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/link/movie_registrars.h"
 #include "guiruntime/movie/krmovie.h"

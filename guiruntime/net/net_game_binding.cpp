@@ -2,8 +2,8 @@
 // "Win32DPNetGame". The session layer is linked in, so starting the module
 // cannot fail; the start dialog runs at once, with nothing of the runtime's
 // to service around it.
-#include "guiruntime/errors/errors.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/errors/launcher_errors.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/launcher_text.h"

@@ -1,8 +1,8 @@
 // Launcher's binding of the TCP and UDP commands, and the module "KRTcpIp"
 // that starts sockets. Every handle is checked at every call; closing
 // releases.
-#include "guiruntime/errors/errors.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/errors/launcher_errors.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/net/tcpip_streams.h"

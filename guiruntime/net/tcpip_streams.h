@@ -2,7 +2,7 @@
 // Launcher's socket objects: the shared socket streams as KRStream objects,
 // and servers as resources whose dependants are the streams they accepted,
 // so releasing a server releases them.
-#include "guiruntime/stream/krstream.h"
+#include "guiruntime/stream/launcher_stream.h"
 #include "hostlayer/net/socket_channels.h"
 #include "shared/sockets/socket_stream.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <set>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 
 namespace {
 

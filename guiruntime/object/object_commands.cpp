@@ -9,7 +9,7 @@
 #include <string>
 
 #include "guiruntime/errors/debugger.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/object/krobject.h"
 #include "shared/run/command_thunk.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The stream of a child process: reads take its standard output and error,
 // writes feed its standard input.
-#include "guiruntime/stream/krstream.h"
+#include "guiruntime/stream/launcher_stream.h"
 
 class ProcStream final : public KRStream {
 public:

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/process/proc_stream.h"
 #include "guiruntime/program/launcher_system.h"
 #include "guiruntime/string/krstring.h"

@@ -3,7 +3,7 @@
 // program strings the command only reads, errors raised as Launcher raises
 // them, and no debugger (Stop, DebugLog and the debugger's entry points do
 // nothing).
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/program/program_text.h"
 #include "guiruntime/string/launcher_text.h"
 #include "hostlayer/base/system_properties.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "guiruntime/stream/krstream.h"
+#include "guiruntime/stream/launcher_stream.h"
 #include "shared/files/file_buffer.h"
 #include "shared/files/folder_listing.h"
 

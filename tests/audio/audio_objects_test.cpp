@@ -7,7 +7,7 @@
 #include <set>
 
 #include "hostlayer/audio/audio_kit.h"
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"

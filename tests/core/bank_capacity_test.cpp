@@ -2,7 +2,7 @@
 // whenever bytes come into use.
 #include <gtest/gtest.h>
 
-#include "runtime/core/bank/krbank.h"
+#include "runtime/core/bank/main_bank.h"
 
 namespace {
 

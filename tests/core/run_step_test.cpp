@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "runtime/core/lang/krstr.h"
 #include "tests/support/registered_commands.h"
 

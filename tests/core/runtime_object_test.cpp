@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 
 namespace {
 
 TEST(RuntimeObject, EnumeratesTheSameSignaturesTwice) {
-    Runtime* rt = runtimeGetRuntime();
+    MainRuntime* rt = runtimeGetRuntime();
     EXPECT_EQ(rt->version(), 0x100BF);
     std::vector<std::string> first, second;
     int endValue = 0;

@@ -124,7 +124,7 @@ TEST_F(RuntimePump, TwoStopsAndARunSuspendOnceAndResumeOnce) {
             core_cmd::delay(300);
             noteDebuggerCounts();
         },
-        [](Runtime& host) {
+        [](MainRuntime& host) {
             host.asyncStop();
             host.asyncStop();
             std::this_thread::sleep_for(milliseconds(100));
@@ -142,7 +142,7 @@ TEST_F(RuntimePump, RunRequestWhileRunningIsIgnored) {
             core_cmd::delay(100);
             noteDebuggerCounts();
         },
-        [](Runtime& host) { host.asyncRun(); });
+        [](MainRuntime& host) { host.asyncRun(); });
     EXPECT_EQ(stopsSeen, 0);
     EXPECT_EQ(runsSeen, 0);
 }
@@ -156,7 +156,7 @@ TEST_F(RuntimePump, StopCommandWaitsUntilTheHostResumes) {
             stopReturned = Clock::now();
             noteDebuggerCounts();
         },
-        [](Runtime& host) {
+        [](MainRuntime& host) {
             std::this_thread::sleep_for(milliseconds(150));
             resumedAt = Clock::now();
             host.asyncRun();
@@ -174,7 +174,7 @@ TEST_F(RuntimePump, EndRequestWhileSuspendedEndsTheRun) {
             core_cmd::delay(20000);
             stage = 1;
         },
-        [](Runtime& host) {
+        [](MainRuntime& host) {
             host.asyncStop();
             std::this_thread::sleep_for(milliseconds(50));
             host.asyncEnd();
@@ -198,7 +198,7 @@ TEST_F(RuntimePump, AsyncEndDuringALongDelayReturnsPromptly) {
             delayReturned = Clock::now();
             stage = goOn ? 1 : 2;
         },
-        [](Runtime& host) {
+        [](MainRuntime& host) {
             std::this_thread::sleep_for(milliseconds(100));
             endPosted = Clock::now();
             host.asyncEnd();
@@ -208,7 +208,7 @@ TEST_F(RuntimePump, AsyncEndDuringALongDelayReturnsPromptly) {
 }
 
 // Records what the statement and function hooks pass on.
-class HookDebugger final : public KRDebugger {
+class HookDebugger final : public MainDebugger {
 public:
     void debugRun() override {}
     void debugStop() override {}

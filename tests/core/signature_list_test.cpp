@@ -2,9 +2,9 @@
 // compiled code and development hosts see these signatures, in this order.
 #include <gtest/gtest.h>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/core/run/run_step.h"
+#include "runtime/core/run/main_run_step.h"
 #include "tests/support/signature_list.h"
 
 namespace {

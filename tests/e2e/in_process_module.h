@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "shared/host/linker.h"
 #include "tests/support/test_debugger.h"
 

@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "hostlayer/base/files.h"
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "shared/host/linker.h"
 
 extern char** environ;

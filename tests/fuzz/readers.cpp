@@ -13,7 +13,7 @@
 #include "hostlayer/image/image_file.h"
 #include "hostlayer/movie/movie.h"
 #include "runtime/core/lang/krstr.h"
-#include "runtime/core/stream/krstream.h"
+#include "runtime/core/stream/main_stream.h"
 #include "runtime/engine3d/bsp/bsp_level.h"
 #include "runtime/engine3d/collision/triangle_tree.h"
 #include "runtime/engine3d/entity/animator.h"

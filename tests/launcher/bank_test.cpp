@@ -1,7 +1,7 @@
 // KRBank's growth rule: room for half as much again plus 10, new bytes zero.
 #include <gtest/gtest.h>
 
-#include "guiruntime/bank/krbank.h"
+#include "guiruntime/bank/launcher_bank.h"
 #include "tests/launcher/launcher_support.h"
 
 namespace {

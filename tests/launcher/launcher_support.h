@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "guiruntime/errors/debugger.h"
-#include "guiruntime/errors/errors.h"
-#include "guiruntime/host/runtime_interface.h"
+#include "guiruntime/errors/launcher_errors.h"
+#include "guiruntime/host/launcher_runtime_interface.h"
 #include "shared/run/errors.h"
 
-class RecordingDebugger final : public KRDebugger {
+class RecordingDebugger final : public LauncherDebugger {
 public:
     RecordingDebugger() { setCurrentDebugger(this); }
     ~RecordingDebugger() { setCurrentDebugger(nullptr); }
@@ -30,7 +30,7 @@ public:
 
 // The address registered under `signature`; null when there is none.
 inline void* launcherCommand(const std::string& signature) {
-    Runtime* runtime = runtimeGetRuntime();
+    LauncherRuntime* runtime = runtimeGetRuntime();
     void* found = nullptr;
     while (const char* sig = runtime->nextSym())
         if (signature == sig) found = reinterpret_cast<void*>(runtime->symValue(sig));

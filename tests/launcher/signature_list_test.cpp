@@ -6,10 +6,10 @@
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/gui/gadget_commands.h"
 #include "guiruntime/host/link_all.h"
-#include "guiruntime/host/runtime_interface.h"
+#include "guiruntime/host/launcher_runtime_interface.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "tests/support/signature_list.h"
 
 namespace {

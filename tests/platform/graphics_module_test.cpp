@@ -4,14 +4,14 @@
 #include <map>
 #include <string>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "tests/support/test_debugger.h"
 
 namespace {
 
 std::map<std::string, void*> registeredSymbols() {
     std::map<std::string, void*> symbols;
-    Runtime* rt = runtimeGetRuntime();
+    MainRuntime* rt = runtimeGetRuntime();
     while (const char* sig = rt->nextSym())
         symbols[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
     return symbols;

@@ -6,7 +6,7 @@
 
 #include "hostlayer/base/clock.h"
 #include "hostlayer/input/synthetic_input.h"
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "runtime/platform/input/gxinput.h"
 #include "shared/run/errors.h"
 #include "tests/support/running_runtime.h"

@@ -5,14 +5,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 #include "tests/support/test_debugger.h"
 
 // The address registered for a signature; throws when there is none.
 inline void* registeredAddress(const char* signature) {
     static const std::map<std::string, void*> symbols = [] {
         std::map<std::string, void*> found;
-        Runtime* rt = runtimeGetRuntime();
+        MainRuntime* rt = runtimeGetRuntime();
         while (const char* sig = rt->nextSym())
             found[sig] = reinterpret_cast<void*>(static_cast<intptr_t>(rt->symValue(sig)));
         return found;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 
-class RecordingDebugger final : public KRDebugger {
+class RecordingDebugger final : public MainDebugger {
 public:
     struct Message {
         std::string text;

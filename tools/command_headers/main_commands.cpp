@@ -1,5 +1,5 @@
 // Writes korvo_commands.h, the commands of Main.
-#include "runtime/core/run/run_step.h"
+#include "runtime/core/run/main_run_step.h"
 #include "tools/command_headers/command_header.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The DirectDraw 2D driver: draws by software into locked DirectDraw
 // graphics, text through the font faces in one colour (so that masked images
 // get no fringe).
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/driver2d.h"

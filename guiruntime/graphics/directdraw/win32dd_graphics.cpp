@@ -1,6 +1,6 @@
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/graphics/virtual_display.h"
 #include "guiruntime/module/krmodule.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/screens.h"

@@ -1,6 +1,6 @@
 #include "guiruntime/graphics/opengl/gl_graphics.h"
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/module/krmodule.h"
 
 namespace {

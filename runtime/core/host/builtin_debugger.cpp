@@ -4,7 +4,7 @@
 
 namespace {
 
-class BuiltinDebugger final : public MessageBoxDebugger<KRDebugger> {
+class MainBuiltinDebugger final : public MessageBoxDebugger<MainDebugger> {
 public:
     void debugMsg(const char* msg, bool serious) override {
         if (serious) show("Error!", msg);
@@ -14,7 +14,7 @@ public:
 
 }  // namespace
 
-KRDebugger* builtinDebugger() {
-    static BuiltinDebugger debugger;
+MainDebugger* builtinDebugger() {
+    static MainBuiltinDebugger debugger;
     return &debugger;
 }

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "hostlayer/net/socket_channels.h"
-#include "runtime/core/stream/krstream.h"
+#include "runtime/core/stream/main_stream.h"
 #include "shared/sockets/socket_stream.h"
 
 class krUDPStream final : public SocketStream<krStream, host::net::UdpChannel> {

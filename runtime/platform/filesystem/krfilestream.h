@@ -2,7 +2,7 @@
 // A file as a stream: ReadFile, WriteFile and OpenFile make these.
 #include <memory>
 
-#include "runtime/core/stream/krstream.h"
+#include "runtime/core/stream/main_stream.h"
 #include "shared/files/file_buffer.h"
 
 class krFileStream final : public krStream {

@@ -2,7 +2,7 @@
 // and the messages that end the program.
 #include "runtime/platform/gxruntime/gxruntime.h"
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 
 void gxRuntime::debugStmt(int pos, const char* file) {
     if (debugger_) debugger_->debugStmt(pos, file);
@@ -22,7 +22,7 @@ void gxRuntime::debugLog(const char* text) {
 
 void gxRuntime::debugReport(const char* message, bool serious) {
     if (!debugger_) return;
-    KRDebugger* debugger = debugger_;
+    MainDebugger* debugger = debugger_;
     asyncEnd();
     if (!suspended_) suspend();
     debugger->debugMsg(message, serious);

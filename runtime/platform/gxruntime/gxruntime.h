@@ -30,7 +30,7 @@
 #include "shared/handles/handle_registry.h"
 #include "shared/userlibs/dll_calls.h"
 
-class KRDebugger;
+class MainDebugger;
 class gxTimer;
 class gxAudio;
 class gxInput;
@@ -43,7 +43,7 @@ class gxRuntime final : public SystemHost,
                         public AudioHost {
 public:
     // Null when a runtime exists already or no window can be made.
-    static gxRuntime* openRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger);
+    static gxRuntime* openRuntime(void* hinstance, const std::string& cmdLine, MainDebugger* debugger);
     static void closeRuntime(gxRuntime* rt);
     ~gxRuntime();
 
@@ -164,7 +164,7 @@ public:
     host::RuntimeWindow& window();
 
 private:
-    gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger,
+    gxRuntime(void* hinstance, const std::string& cmdLine, MainDebugger* debugger,
               std::unique_ptr<host::VideoSession> video);
 
     // Starts the video driver and makes the window and the driver list, on
@@ -206,7 +206,7 @@ private:
     std::string cmdLine_;
     std::string title_;
     std::string closePrompt_;
-    KRDebugger* debugger_;
+    MainDebugger* debugger_;
     bool suspended_ = false;
     bool running_ = true;
     HandleRegistry<gxTimer> timers_;

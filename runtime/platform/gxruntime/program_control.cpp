@@ -2,7 +2,7 @@
 // any thread, and suspending and resuming on the program thread.
 #include "runtime/platform/gxruntime/gxruntime.h"
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 
 void gxRuntime::asyncStop() {
     host::postProgramRequest(host::ProgramRequest::Stop);

@@ -11,7 +11,7 @@ namespace {
 gxRuntime* theRuntime = nullptr;
 }
 
-gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger,
+gxRuntime::gxRuntime(void* hinstance, const std::string& cmdLine, MainDebugger* debugger,
                      std::unique_ptr<host::VideoSession> video)
     : video_(std::move(video)), hinstance_(hinstance), cmdLine_(cmdLine), debugger_(debugger) {}
 
@@ -21,7 +21,7 @@ gxRuntime::~gxRuntime() {
     closeInput(input_);
 }
 
-gxRuntime* gxRuntime::openRuntime(void* hinstance, const std::string& cmdLine, KRDebugger* debugger) {
+gxRuntime* gxRuntime::openRuntime(void* hinstance, const std::string& cmdLine, MainDebugger* debugger) {
     if (theRuntime) return nullptr;
     auto video = host::VideoSession::open();
     if (!video) return nullptr;

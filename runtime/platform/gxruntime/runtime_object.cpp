@@ -3,8 +3,8 @@
 // (system commands, graphics, input, audio), which keep it until the run's
 // modules are destroyed.
 #include "runtime/core/host/builtin_debugger.h"
-#include "runtime/core/host/runtime_interface.h"
-#include "runtime/core/run/run_step.h"
+#include "runtime/core/host/main_runtime_interface.h"
+#include "runtime/core/run/main_run_step.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/host/command_line.h"
 #include "shared/host/table_runtime.h"
@@ -33,9 +33,9 @@ private:
     }
 };
 
-class RuntimeImpl final : public TableRuntime<KRDebugger> {
+class MainRuntimeObject final : public TableRuntime<MainDebugger> {
 public:
-    RuntimeImpl() : TableRuntime(0x100BF, mainCommandTable) {}
+    MainRuntimeObject() : TableRuntime(0x100BF, mainCommandTable) {}
 
     void asyncStop() override {
         if (gxRuntime* rt = running_) rt->asyncStop();
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    void run(void (*entry)(), const char* args, KRDebugger* debugger) override {
+    void run(void (*entry)(), const char* args, MainDebugger* debugger) override {
         const bool debug = debugger != nullptr;
         if (!debugger) debugger = builtinDebugger();
         if (gxRuntime* rt = gxRuntime::openRuntime(hinstance(), trimBlanks(args ? args : ""), debugger)) {
@@ -67,7 +67,7 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Runtime* runtimeGetRuntime() {
-    static RuntimeImpl runtime;
+extern "C" __attribute__((visibility("default"))) MainRuntime* runtimeGetRuntime() {
+    static MainRuntimeObject runtime;
     return &runtime;
 }

@@ -1,4 +1,4 @@
-#include "runtime/core/run/run_step.h"
+#include "runtime/core/run/main_run_step.h"
 
 #include <string>
 

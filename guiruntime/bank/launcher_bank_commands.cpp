@@ -1,10 +1,10 @@
 // Launcher's binding of the bank commands: every handle is checked, and every
 // offset, width and count must lie inside the bank, so a program can never
 // reach memory outside it.
-#include "guiruntime/bank/krbank.h"
-#include "guiruntime/errors/errors.h"
-#include "guiruntime/link/system_commands.h"
-#include "guiruntime/stream/krstream.h"
+#include "guiruntime/bank/launcher_bank.h"
+#include "guiruntime/errors/launcher_errors.h"
+#include "guiruntime/link/launcher_system_commands.h"
+#include "guiruntime/stream/launcher_stream.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/bank/bank_commands.h"
 

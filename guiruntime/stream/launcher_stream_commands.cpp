@@ -4,10 +4,10 @@
 // 1 MiB of them, so a damaged length cannot make a huge string.
 #include <cstdint>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
-#include "guiruntime/stream/krstream.h"
+#include "guiruntime/stream/launcher_stream.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/stream/stream_commands.h"
 

@@ -2,7 +2,7 @@
 // module frees the libraries, the last loaded first, when it stops.
 #include <vector>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"

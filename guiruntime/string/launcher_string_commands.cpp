@@ -1,6 +1,6 @@
 // The string commands and the clock commands. String arguments are
 // borrowed; string results are new references.
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/string/launcher_text.h"
 #include "hostlayer/base/clock.h"
 #include "shared/run/clock_commands.h"

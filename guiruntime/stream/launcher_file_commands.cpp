@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/stream/krfile.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/files/file_commands.h"

@@ -1,7 +1,7 @@
 // The process entry of Main.
 #include "shared/host/process_entry.h"
 
-#include "runtime/core/host/runtime_interface.h"
+#include "runtime/core/host/main_runtime_interface.h"
 
 SymbolMap collectRuntimeSymbols() {
     return collectSymbols(*runtimeGetRuntime());

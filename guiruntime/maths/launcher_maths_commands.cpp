@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "shared/math/maths_commands.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // belong to the modules that make them.
 #include "runtime/core/lang/main_text.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/core/stream/krstream.h"
+#include "runtime/core/stream/main_stream.h"
 #include "shared/stream/stream_commands.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "guiruntime/audio/audio_driver.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/string/launcher_text.h"
 #include "hostlayer/movie/music_stream.h"
 #include "shared/sound/engine_channel.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/graphics/krgraphics.h"

@@ -3,10 +3,10 @@
 // otherwise the command does nothing.
 #include <cstdint>
 
-#include "runtime/core/bank/krbank.h"
+#include "runtime/core/bank/main_bank.h"
 #include "runtime/core/lang/main_text.h"
 #include "runtime/core/run/modules.h"
-#include "runtime/core/stream/krstream.h"
+#include "runtime/core/stream/main_stream.h"
 #include "shared/bank/bank_commands.h"
 #include "shared/handles/handle_registry.h"
 

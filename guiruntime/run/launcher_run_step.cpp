@@ -1,4 +1,4 @@
-#include "guiruntime/run/run_step.h"
+#include "guiruntime/run/launcher_run_step.h"
 
 #include "guiruntime/errors/debugger.h"
 #include "guiruntime/errors/program_state.h"
@@ -43,7 +43,7 @@ void stopModules() {
 
 }  // namespace
 
-void runProgram(void (*entry)(), const char* args, KRDebugger* d) {
+void runProgram(void (*entry)(), const char* args, LauncherDebugger* d) {
     setProgramState(kProgramStarting);
     if (d) setCurrentDebugger(d);
     runtimeErrorReporter = reportSerious;

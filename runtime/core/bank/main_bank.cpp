@@ -1,4 +1,4 @@
-#include "runtime/core/bank/krbank.h"
+#include "runtime/core/bank/main_bank.h"
 
 #include <cstdint>
 #include <new>

@@ -1,4 +1,4 @@
-#include "runtime/core/stream/krstream.h"
+#include "runtime/core/stream/main_stream.h"
 
 #include <unordered_set>
 

@@ -3,4 +3,4 @@
 // exit buffer and stops the modules, whatever way the program ends.
 #include "guiruntime/errors/debugger.h"
 
-void runProgram(void (*entry)(), const char* args, KRDebugger* debugger);
+void runProgram(void (*entry)(), const char* args, LauncherDebugger* debugger);

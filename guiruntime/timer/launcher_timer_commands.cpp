@@ -1,7 +1,7 @@
 // The timer driver module and the timer commands.
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/event/event_driver.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/timer/krtimer.h"

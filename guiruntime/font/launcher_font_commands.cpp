@@ -2,7 +2,7 @@
 // both runtimes run them (shared/fonts/font_commands.h), and a font's name,
 // size, style and measures.
 #include "guiruntime/font/krfont.h"
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/module/krmodule.h"
 #include "guiruntime/module/module_table.h"
 #include "guiruntime/string/launcher_text.h"

@@ -1,4 +1,4 @@
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "guiruntime/link/system_commands.h"
+#include "guiruntime/link/launcher_system_commands.h"
 #include "guiruntime/program/launcher_system.h"
 #include "guiruntime/string/launcher_text.h"
 #include "shared/console/console_commands.h"

@@ -4,6 +4,6 @@
 #include "guiruntime/errors/debugger.h"
 #include "shared/host/runtime_interface.h"
 
-using Runtime = RuntimeInterface<KRDebugger>;
+using LauncherRuntime = RuntimeInterface<LauncherDebugger>;
 
-extern "C" Runtime* runtimeGetRuntime();
+extern "C" LauncherRuntime* runtimeGetRuntime();

@@ -6,14 +6,14 @@
 
 #define KR_STDCALL __attribute__((stdcall))
 
-class KRDebugger : public KRDebuggerBase {
+class MainDebugger : public KRDebuggerBase {
 public:
     virtual void debugSys(void* msg) = 0;
 
 protected:
-    ~KRDebugger() = default;
+    ~MainDebugger() = default;
 };
 
-using Runtime = RuntimeInterface<KRDebugger>;
+using MainRuntime = RuntimeInterface<MainDebugger>;
 
-extern "C" Runtime* runtimeGetRuntime();
+extern "C" MainRuntime* runtimeGetRuntime();

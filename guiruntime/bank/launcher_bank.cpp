@@ -1,8 +1,8 @@
-#include "guiruntime/bank/krbank.h"
+#include "guiruntime/bank/launcher_bank.h"
 
 #include <climits>
 
-#include "guiruntime/errors/errors.h"
+#include "guiruntime/errors/launcher_errors.h"
 
 namespace {
 int firstCapacity(int size) {
