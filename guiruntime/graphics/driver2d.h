@@ -93,6 +93,17 @@ protected:
 template <class Context, class Graphics>
 class KRDrawingDriver2D : public KRGrDriver2D {
 public:
+    // The "GrDriver2D" driver of `config`, drawing into the graphics of the
+    // module `graphicsModule`.
+    KRDrawingDriver2D(const char* name, const char* config, const char* graphicsModule)
+        : graphicsModule_(graphicsModule) {
+        init(name, "GrDriver2D", config);
+    }
+    bool startup() override {
+        startDriver(graphicsModule_);
+        return true;
+    }
+    void shutdown() override { stopDriver(); }
     void setContext(KRGrContext* c) override { selectContext(c); }
     KRGrContext* createContext(KRGraphics* g) override {
         auto* own = dynamic_cast<Graphics*>(g);
@@ -117,6 +128,9 @@ protected:
         context = own;
     }
     Context* context = nullptr;
+
+private:
+    const char* graphicsModule_;
 };
 
 void set2DDriver(KRGrDriver2D* driver);

@@ -20,13 +20,7 @@ public:
 
 class Win32DDGrDriver2D final : public KRDrawingDriver2D<Win32DDContext, Win32DDGraphics> {
 public:
-    Win32DDGrDriver2D() { init("Win32DDGrDriver2D", "GrDriver2D", "DirectDraw"); }
-
-    bool startup() override {
-        startDriver("Win32DD");
-        return true;
-    }
-    void shutdown() override { stopDriver(); }
+    Win32DDGrDriver2D() : KRDrawingDriver2D("Win32DDGrDriver2D", "DirectDraw", "Win32DD") {}
 
     void plot(int32_t x, int32_t y) override { rect(x, y, 1, 1, true); }
     void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override { drawing().rect(x, y, w, h, solid); }

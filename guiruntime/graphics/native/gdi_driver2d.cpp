@@ -19,13 +19,7 @@ public:
 
 class Win32GDIGrDriver2D final : public KRDrawingDriver2D<Win32GDIContext, Win32GDIGraphics> {
 public:
-    Win32GDIGrDriver2D() { init("Win32GDIGrDriver2D", "GrDriver2D", "Native"); }
-
-    bool startup() override {
-        startDriver("Win32GDI");
-        return true;
-    }
-    void shutdown() override { stopDriver(); }
+    Win32GDIGrDriver2D() : KRDrawingDriver2D("Win32GDIGrDriver2D", "Native", "Win32GDI") {}
 
     // The bitmap of the current graphics is held while its context is current.
     void setContext(KRGrContext* c) override {

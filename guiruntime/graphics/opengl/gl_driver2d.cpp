@@ -50,13 +50,7 @@ public:
 
 class Win32GLGrDriver2D final : public KRDrawingDriver2D<Win32GLContext2D, Win32GLGraphics> {
 public:
-    Win32GLGrDriver2D() { init("Win32GLGrDriver2D", "GrDriver2D", "OpenGL"); }
-
-    bool startup() override {
-        startDriver("Win32GL");
-        return true;
-    }
-    void shutdown() override { stopDriver(); }
+    Win32GLGrDriver2D() : KRDrawingDriver2D("Win32GLGrDriver2D", "OpenGL", "Win32GL") {}
 
     void setContext(KRGrContext* c) override {
         selectContext(c);
