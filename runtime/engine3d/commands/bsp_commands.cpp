@@ -10,11 +10,7 @@
 namespace {
 
 BspModel* bspArg(int handle) {
-    Model* model = modelArg(handle);
-    if (!model) return nullptr;
-    BspModel* bsp = model->getBsp();
-    if (!bsp) debugFail("Entity is not a BSP Model");
-    return bsp;
+    return kindArg(modelArg(handle), &Model::getBsp, "Entity is not a BSP Model");
 }
 
 int loadBSP(krStr* file, float gammaAdjust, int parentHandle) {

@@ -16,11 +16,7 @@ int loadedBlend(int textureFlags) {
 }
 
 Sprite* spriteArg(int handle) {
-    Model* m = modelArg(handle);
-    if (!m) return nullptr;
-    Sprite* s = m->getSprite();
-    if (!s) debugFail("Entity is not a sprite");
-    return s;
+    return kindArg(modelArg(handle), &Model::getSprite, "Entity is not a sprite");
 }
 
 // A new full-bright sprite, entered as every creating command does.

@@ -18,11 +18,7 @@
 namespace {
 
 Terrain* terrainArg(int handle) {
-    Model* m = modelArg(handle);
-    if (!m) return nullptr;
-    Terrain* t = m->getTerrain();
-    if (!t) debugFail("Entity is not a terrain");
-    return t;
+    return kindArg(modelArg(handle), &Model::getTerrain, "Entity is not a terrain");
 }
 
 // Sides are powers of two up to the largest grid, in every run.
