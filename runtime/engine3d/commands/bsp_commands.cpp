@@ -25,9 +25,7 @@ int loadBSP(krStr* file, float gammaAdjust, int parentHandle) {
         delete bsp;
         return 0;
     }
-    bsp->setParent(parent);
-    insertEntity(bsp);
-    return toHandle(bsp);
+    return createdEntity(bsp, parent);
 }
 
 void bspAmbientLight(int handle, float red, float green, float blue) {

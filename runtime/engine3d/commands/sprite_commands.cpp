@@ -22,9 +22,7 @@ Sprite* spriteArg(int handle) {
 // A new full-bright sprite, entered as every creating command does.
 int enter(Sprite* sprite, Entity* parent) {
     sprite->setFX(1);
-    sprite->setParent(parent);
-    insertEntity(sprite);
-    return toHandle(sprite);
+    return createdEntity(sprite, parent);
 }
 
 int createSprite(int parentHandle) {

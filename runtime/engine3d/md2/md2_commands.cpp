@@ -21,9 +21,7 @@ int loadMD2(krStr* file, int parentHandle) {
         delete model;
         return 0;
     }
-    model->setParent(parent);
-    insertEntity(model);
-    return toHandle(model);
+    return createdEntity(model, parent);
 }
 
 void animateMD2(int handle, int mode, float speed, int first, int last, float transition) {

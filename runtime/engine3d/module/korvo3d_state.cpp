@@ -64,6 +64,12 @@ void insertEntity(Entity* entity) {
     }
 }
 
+int createdEntity(Entity* entity, Entity* parent) {
+    entity->setParent(parent);
+    insertEntity(entity);
+    return toHandle(entity);
+}
+
 void freeEntity(Entity* entity) {
     std::unordered_set<Entity*> gone;
     for (Entity* e = entity; e; e = e->nextInSubtree(entity)) {

@@ -81,6 +81,9 @@ void freeKept(int handle, T* (*arg)(int), HandleRegistry<T>& live) {
 // The last step of every creating command, over the entity and its subtree:
 // entered in the live set, shown, enabled and reset.
 void insertEntity(Entity* entity);
+// The end of a creating command: the new entity put under `parent` (null:
+// none), inserted, and its handle.
+int createdEntity(Entity* entity, Entity* parent);
 // Frees an entity with its subtree, dropping them from the live set (and the
 // listener, the picked entity and the last update's collision records when
 // they name one of them).
