@@ -50,6 +50,14 @@ public:
     uint32_t color = 0xFFFFFFFF;
 };
 
+// A drawing context over graphics of one driver's own kind, kept as that kind.
+template <class Graphics>
+class KRDrawingContextOf : public KRDrawingContext {
+public:
+    KRDrawingContextOf(Graphics* graphics, KRFont* font) : KRDrawingContext(graphics, font), ownGraphics(graphics) {}
+    Graphics* ownGraphics;
+};
+
 class KRGrDriver2D : public KRModule {
 public:
     // Drivers live until the process ends: what one holds then is left to the system.
