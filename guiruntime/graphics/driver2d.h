@@ -50,6 +50,14 @@ public:
     uint32_t color = 0xFFFFFFFF;
 };
 
+// A drawing context over graphics of one driver's own kind, kept as that kind.
+template <class Graphics>
+class KRDrawingContextOf : public KRDrawingContext {
+public:
+    KRDrawingContextOf(Graphics* graphics, KRFont* font) : KRDrawingContext(graphics, font), ownGraphics(graphics) {}
+    Graphics* ownGraphics;
+};
+
 class KRGrDriver2D : public KRModule {
 public:
     // Drivers live until the process ends: what one holds then is left to the system.
@@ -93,6 +101,17 @@ protected:
 template <class Context, class Graphics>
 class KRDrawingDriver2D : public KRGrDriver2D {
 public:
+    // The "GrDriver2D" driver of `config`, drawing into the graphics of the
+    // module `graphicsModule`.
+    KRDrawingDriver2D(const char* name, const char* config, const char* graphicsModule)
+        : graphicsModule_(graphicsModule) {
+        init(name, "GrDriver2D", config);
+    }
+    bool startup() override {
+        startDriver(graphicsModule_);
+        return true;
+    }
+    void shutdown() override { stopDriver(); }
     void setContext(KRGrContext* c) override { selectContext(c); }
     KRGrContext* createContext(KRGraphics* g) override {
         auto* own = dynamic_cast<Graphics*>(g);
@@ -117,6 +136,9 @@ protected:
         context = own;
     }
     Context* context = nullptr;
+
+private:
+    const char* graphicsModule_;
 };
 
 void set2DDriver(KRGrDriver2D* driver);

@@ -112,20 +112,25 @@ void KRGraphics::blit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGraphics* 
     softwareBlit(dx, dy, w, h, src, sx, sy, flags);
 }
 
+bool KRGraphics::clipCopy(int32_t& dx, int32_t& dy, int32_t& w, int32_t& h, const KRGraphics& src, int32_t& sx,
+                          int32_t& sy) const {
+    if (sx < 0) dx -= sx, w += sx, sx = 0;
+    if (sy < 0) dy -= sy, h += sy, sy = 0;
+    if (dx < 0) sx -= dx, w += dx, dx = 0;
+    if (dy < 0) sy -= dy, h += dy, dy = 0;
+    if (int64_t{sx} + w > src.width) w = src.width - sx;
+    if (int64_t{sy} + h > src.height) h = src.height - sy;
+    if (int64_t{dx} + w > width) w = width - dx;
+    if (int64_t{dy} + h > height) h = height - dy;
+    return w > 0 && h > 0;
+}
+
 void KRGraphics::softwareBlit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGraphics* src, int32_t sx,
                               int32_t sy, int32_t flags) {
     GraphicsLock s(src);
     GraphicsLock d(this);
     // Callers clip; the copy keeps to both graphics all the same.
-    if (sx < 0) dx -= sx, w += sx, sx = 0;
-    if (sy < 0) dy -= sy, h += sy, sy = 0;
-    if (dx < 0) sx -= dx, w += dx, dx = 0;
-    if (dy < 0) sy -= dy, h += dy, dy = 0;
-    if (int64_t{sx} + w > src->width) w = src->width - sx;
-    if (int64_t{sy} + h > src->height) h = src->height - sy;
-    if (int64_t{dx} + w > width) w = width - dx;
-    if (int64_t{dy} + h > height) h = height - dy;
-    if (w <= 0 || h <= 0) return;
+    if (!clipCopy(dx, dy, w, h, *src, sx, sy)) return;
     const int32_t sbpp = formatBytes(s.format), dbpp = formatBytes(d.format);
     const bool masked = flags & 1;
     const uint32_t key = maskKey(s.format, src->mask);

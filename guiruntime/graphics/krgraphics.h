@@ -46,6 +46,10 @@ public:
     // The software copy that every graphics can fall back to.
     void softwareBlit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGraphics* src, int32_t sx, int32_t sy,
                       int32_t flags);
+    // Narrows a copy of src's w x h rectangle at (sx, sy) to (dx, dy) to what
+    // lies inside both graphics; false when nothing is left to copy.
+    bool clipCopy(int32_t& dx, int32_t& dy, int32_t& w, int32_t& h, const KRGraphics& src, int32_t& sx,
+                  int32_t& sy) const;
 
     int32_t width;
     int32_t height;

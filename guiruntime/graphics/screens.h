@@ -5,23 +5,17 @@
 #include <cstdint>
 
 #include "guiruntime/event/event_source.h"
+#include "guiruntime/graphics/pointer_view.h"
 #include "guiruntime/module/krmodule.h"
 
-class KRGraphics;
 class KRString;
 namespace host::gui {
 class NativeParent;
 }
 
-class KRScreen : public KREventSource {
+class KRScreen : public KREventSource, public KRPointerView {
 public:
     ~KRScreen() override;
-    virtual KRGraphics* graphics() = 0;
-    virtual void flip(bool vwait) = 0;
-    virtual void setPointer(int32_t shape) = 0;
-    virtual void moveMouse(int32_t x, int32_t y) = 0;
-    virtual int32_t mouseX() = 0;
-    virtual int32_t mouseY() = 0;
     virtual void activate();
     virtual void setTitle(KRString*) {}
     virtual void setGamma(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
@@ -32,8 +26,6 @@ public:
     // The screen's window as the owner of the program's windows; null when
     // the screen has none.
     virtual host::gui::NativeParent* windowOwner() { return nullptr; }
-
-    int32_t lastMouseX = 0, lastMouseY = 0;
 };
 
 class KRScreenDriver : public KRModule {

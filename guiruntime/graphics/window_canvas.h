@@ -55,3 +55,11 @@ protected:
     Win32Hwnd hwnd_;
     KRRef<KRGraphics> graphics_;
 };
+
+// The "Canvas" driver of `config`, making canvases of the kind C.
+template <class C>
+class Win32CanvasDriver final : public KRCanvasDriver {
+public:
+    Win32CanvasDriver(const char* name, const char* config) { init(name, "Canvas", config); }
+    KRCanvas* createCanvas(KRGroup* group, int32_t style) override { return new C(group, style); }
+};

@@ -23,12 +23,6 @@ protected:
     }
 };
 
-class Win32DDCanvasDriver final : public KRCanvasDriver {
-public:
-    Win32DDCanvasDriver() { init("Win32DDCanvasDriver", "Canvas", "DirectDraw"); }
-    KRCanvas* createCanvas(KRGroup* group, int32_t style) override { return new Win32DDCanvas(group, style); }
-};
-
 int createCanvas(int x, int y, int width, int height, int groupHandle, int style) {
     KRGroup* group = castHandle<KRGroup>(groupHandle, "Group Gadget");
     if (!currentCanvasDriver()) return 0;
@@ -55,7 +49,7 @@ void flipCanvas(int handle, int vwait) {
 }  // namespace
 
 KRModule& win32DDCanvasDriverModule() {
-    static Win32DDCanvasDriver driver;
+    static Win32CanvasDriver<Win32DDCanvas> driver("Win32DDCanvasDriver", "DirectDraw");
     return driver;
 }
 

@@ -12,21 +12,11 @@
 
 namespace {
 
-class Win32DDContext final : public KRDrawingContext {
-public:
-    Win32DDContext(Win32DDGraphics* g, KRFont* f) : KRDrawingContext(g, f), ddGraphics(g) {}
-    Win32DDGraphics* ddGraphics;
-};
+using Win32DDContext = KRDrawingContextOf<Win32DDGraphics>;
 
 class Win32DDGrDriver2D final : public KRDrawingDriver2D<Win32DDContext, Win32DDGraphics> {
 public:
-    Win32DDGrDriver2D() { init("Win32DDGrDriver2D", "GrDriver2D", "DirectDraw"); }
-
-    bool startup() override {
-        startDriver("Win32DD");
-        return true;
-    }
-    void shutdown() override { stopDriver(); }
+    Win32DDGrDriver2D() : KRDrawingDriver2D("Win32DDGrDriver2D", "DirectDraw", "Win32DD") {}
 
     void plot(int32_t x, int32_t y) override { rect(x, y, 1, 1, true); }
     void rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) override { drawing().rect(x, y, w, h, solid); }
@@ -42,12 +32,12 @@ public:
         if (!font || str.empty()) return;
         uint8_t* pixels;
         int32_t pitch, format;
-        if (!context->ddGraphics->getDC(&pixels, &pitch, &format)) raiseError("Failed to lock HDC");
+        if (!context->ownGraphics->getDC(&pixels, &pitch, &format)) raiseError("Failed to lock HDC");
         const host::gdi::DibBits dib{pixels, pitch, formatBytes(format), graphics_->width, graphics_->height};
         const ClipRect& v = context->viewport;
         host::gdi::textOut(dib, const_cast<host::FontFace&>(font->face()), x, y, {v.x0, v.y0, v.x1, v.y1}, str,
                            argbToFormat(format, context->color));
-        context->ddGraphics->releaseDC();
+        context->ownGraphics->releaseDC();
     }
 
     KRGraphics* createGraphics(int32_t w, int32_t h, int32_t, int32_t flags) override {

@@ -181,17 +181,8 @@ void Win32DDGraphics::blit(int32_t dx, int32_t dy, int32_t w, int32_t h, KRGraph
     // Surface copies for the plain case; keyed copies compare colours the
     // way the software copy does, so they go through it.
     if (!(flags & 1) && format == from->format && lockCount_ == 0 && from->lockCount_ == 0) {
-        int32_t cx = dx, cy = dy, cw = w, ch = h, csx = sx, csy = sy;
-        if (csx < 0) cx -= csx, cw += csx, csx = 0;
-        if (csy < 0) cy -= csy, ch += csy, csy = 0;
-        if (cx < 0) csx -= cx, cw += cx, cx = 0;
-        if (cy < 0) csy -= cy, ch += cy, cy = 0;
-        if (int64_t{csx} + cw > from->width) cw = from->width - csx;
-        if (int64_t{csy} + ch > from->height) ch = from->height - csy;
-        if (int64_t{cx} + cw > width) cw = width - cx;
-        if (int64_t{cy} + ch > height) ch = height - cy;
-        if (cw <= 0 || ch <= 0) return;
-        surface_->blit({cx, cy, cw, ch}, *from->surface_, {csx, csy, cw, ch});
+        if (!clipCopy(dx, dy, w, h, *from, sx, sy)) return;
+        surface_->blit({dx, dy, w, h}, *from->surface_, {sx, sy, w, h});
         return;
     }
     softwareBlit(dx, dy, w, h, from, sx, sy, flags);

@@ -15,15 +15,9 @@ protected:
     KRGraphics* makeGraphics(int32_t w, int32_t h) override { return new Win32GDIGraphics(w, h, 24); }
 };
 
-class Win32GDICanvasDriver final : public KRCanvasDriver {
-public:
-    Win32GDICanvasDriver() { init("Win32GDICanvasDriver", "Canvas", "Native"); }
-    KRCanvas* createCanvas(KRGroup* group, int32_t style) override { return new Win32GDICanvas(group, style); }
-};
-
 }  // namespace
 
 KRModule& win32GDICanvasDriverModule() {
-    static Win32GDICanvasDriver driver;
+    static Win32CanvasDriver<Win32GDICanvas> driver("Win32GDICanvasDriver", "Native");
     return driver;
 }

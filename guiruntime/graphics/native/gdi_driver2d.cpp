@@ -11,27 +11,17 @@
 
 namespace {
 
-class Win32GDIContext final : public KRDrawingContext {
-public:
-    Win32GDIContext(Win32GDIGraphics* g, KRFont* f) : KRDrawingContext(g, f), gdiGraphics(g) {}
-    Win32GDIGraphics* gdiGraphics;
-};
+using Win32GDIContext = KRDrawingContextOf<Win32GDIGraphics>;
 
 class Win32GDIGrDriver2D final : public KRDrawingDriver2D<Win32GDIContext, Win32GDIGraphics> {
 public:
-    Win32GDIGrDriver2D() { init("Win32GDIGrDriver2D", "GrDriver2D", "Native"); }
-
-    bool startup() override {
-        startDriver("Win32GDI");
-        return true;
-    }
-    void shutdown() override { stopDriver(); }
+    Win32GDIGrDriver2D() : KRDrawingDriver2D("Win32GDIGrDriver2D", "Native", "Win32GDI") {}
 
     // The bitmap of the current graphics is held while its context is current.
     void setContext(KRGrContext* c) override {
-        if (context_) context->gdiGraphics->releaseDC();
+        if (context_) context->ownGraphics->releaseDC();
         selectContext(c);
-        if (context) dc_ = context->gdiGraphics->getDC();
+        if (context) dc_ = context->ownGraphics->getDC();
     }
 
     // A line leaves out its end point; an outline's and an oval's corners
@@ -65,7 +55,7 @@ public:
     }
 
 private:
-    uint32_t pixel() const { return argbToFormat(context->gdiGraphics->dib->format, context->color); }
+    uint32_t pixel() const { return argbToFormat(context->ownGraphics->dib->format, context->color); }
     host::raster::PixelSink pixels() const { return {dc_.bits, dc_.pitch, dc_.bytesPerPixel, pixel()}; }
     host::raster::Box bitmap() const { return {0, 0, dc_.width, dc_.height}; }
     // The box's edges held within 32 bits, which the ellipse's shape follows.

@@ -26,15 +26,9 @@ protected:
     }
 };
 
-class Win32GLCanvasDriver final : public KRCanvasDriver {
-public:
-    Win32GLCanvasDriver() { init("Win32GLCanvasDriver", "Canvas", "OpenGL"); }
-    KRCanvas* createCanvas(KRGroup* group, int32_t style) override { return new Win32GLCanvas(group, style); }
-};
-
 }  // namespace
 
 KRModule& win32GLCanvasDriverModule() {
-    static Win32GLCanvasDriver driver;
+    static Win32CanvasDriver<Win32GLCanvas> driver("Win32GLCanvasDriver", "OpenGL");
     return driver;
 }

@@ -41,26 +41,19 @@ GLFont* glFontOf(KRFont* font) {
     return font ? liveHandle<GLFont>(font->findDependant(kGLFontQueryId)) : nullptr;
 }
 
-class Win32GLContext2D final : public KRDrawingContext {
+class Win32GLContext2D final : public KRDrawingContextOf<Win32GLGraphics> {
 public:
-    Win32GLContext2D(Win32GLGraphics* g, KRFont* f) : KRDrawingContext(g, f), glGraphics(g), glFont(glFontOf(f)) {}
-    Win32GLGraphics* glGraphics;
+    Win32GLContext2D(Win32GLGraphics* g, KRFont* f) : KRDrawingContextOf(g, f), glFont(glFontOf(f)) {}
     GLFont* glFont;
 };
 
 class Win32GLGrDriver2D final : public KRDrawingDriver2D<Win32GLContext2D, Win32GLGraphics> {
 public:
-    Win32GLGrDriver2D() { init("Win32GLGrDriver2D", "GrDriver2D", "OpenGL"); }
-
-    bool startup() override {
-        startDriver("Win32GL");
-        return true;
-    }
-    void shutdown() override { stopDriver(); }
+    Win32GLGrDriver2D() : KRDrawingDriver2D("Win32GLGrDriver2D", "OpenGL", "Win32GL") {}
 
     void setContext(KRGrContext* c) override {
         selectContext(c);
-        gl_ = context && context->glGraphics->glContext ? &context->glGraphics->glContext->gl() : nullptr;
+        gl_ = context && context->ownGraphics->glContext ? &context->ownGraphics->glContext->gl() : nullptr;
         // Buffers over one frame buffer keep colours and viewports of their own.
         if (gl_) applyColor(), applyViewport();
     }
@@ -108,7 +101,7 @@ public:
         const ClipRect& v = context->viewport;
         if (solid && !v.empty() && x <= v.x0 && y <= v.y0 && int64_t{x} + w >= v.x1 &&
             int64_t{y} + h >= v.y1) {
-            context->glGraphics->dirty = true;
+            context->ownGraphics->dirty = true;
             return gl_->clear(context->color);
         }
         host::raster::rect(host::raster::boxAt(x, y, w, h), solid, context->viewport.box(), *this);
@@ -131,7 +124,7 @@ public:
         // pixels are copied by software.
         if (!tex) return software().blit(x, y, w, h, src, sx, sy, flags);
         const float sw = float(src->width), sh = float(src->height);
-        context->glGraphics->dirty = true;
+        context->ownGraphics->dirty = true;
         gl_->drawTexture(tex->name, float(x), float(y), float(int64_t{x} + w), float(int64_t{y} + h),
                          sx / sw * tex->uScale, sy / sh * tex->vScale, float(int64_t{sx} + w) / sw * tex->uScale,
                          float(int64_t{sy} + h) / sh * tex->vScale, flags & 1);
@@ -141,8 +134,8 @@ public:
         if (!font || str.empty()) return;
         if (!gl_) {
             // Into the DIB of an off-screen graphics, as GDI draws text.
-            Win32DIBGraphics* dib = context->glGraphics->dib();
-            context->glGraphics->dirty = true;
+            Win32DIBGraphics* dib = context->ownGraphics->dib();
+            context->ownGraphics->dirty = true;
             const ClipRect& v = context->viewport;
             host::gdi::textOut(dib->getDC(), const_cast<host::FontFace&>(font->face()), x, y,
                                {v.x0, v.y0, v.x1, v.y1}, str, argbToFormat(dib->format, context->color));
@@ -156,7 +149,7 @@ public:
                 font->addDependant(context->glFont);
             }
         }
-        context->glGraphics->dirty = true;
+        context->ownGraphics->dirty = true;
         if (context->glFont->atlas.texture)
             gl_->drawText(context->glFont->atlas, x, y, font->ascent(), str);
         else
@@ -171,14 +164,14 @@ public:
 private:
     SoftwareDrawing software() const { return {graphics_, context->viewport, context->color}; }
     void drawGL(host::gl::Primitive kind, const float* xy, int count) {
-        context->glGraphics->dirty = true;
+        context->ownGraphics->dirty = true;
         gl_->draw(kind, xy, count);
     }
     void applyColor() { gl_->setColor(context->color); }
     // A viewport over the whole graphics needs no scissor.
     void applyViewport() {
         const ClipRect& r = context->viewport;
-        const Win32GLGraphics* g = context->glGraphics;
+        const Win32GLGraphics* g = context->ownGraphics;
         const int whole[4] = {0, 0, g->width, g->height}, rect[4] = {r.x0, r.y0, r.x1, r.y1};
         gl_->setScissor(std::equal(rect, rect + 4, whole) ? nullptr : rect);
     }

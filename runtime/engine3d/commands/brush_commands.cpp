@@ -30,11 +30,7 @@ int loadBrush(krStr* file, int flags, float uScale, float vScale) {
 }
 
 void freeBrush(int brush) {
-    if (!brush) return;
-    if (Brush* b = brushArg(brush)) {
-        k3d.brushes.erase(b);
-        delete b;
-    }
+    freeKept(brush, brushArg, k3d.brushes);
 }
 
 void brushColor(int brush, float r, float g, float b) {

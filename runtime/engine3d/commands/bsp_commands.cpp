@@ -10,11 +10,7 @@
 namespace {
 
 BspModel* bspArg(int handle) {
-    Model* model = modelArg(handle);
-    if (!model) return nullptr;
-    BspModel* bsp = model->getBsp();
-    if (!bsp) debugFail("Entity is not a BSP Model");
-    return bsp;
+    return kindArg(modelArg(handle), &Model::getBsp, "Entity is not a BSP Model");
 }
 
 int loadBSP(krStr* file, float gammaAdjust, int parentHandle) {
@@ -29,9 +25,7 @@ int loadBSP(krStr* file, float gammaAdjust, int parentHandle) {
         delete bsp;
         return 0;
     }
-    bsp->setParent(parent);
-    insertEntity(bsp);
-    return toHandle(bsp);
+    return createdEntity(bsp, parent);
 }
 
 void bspAmbientLight(int handle, float red, float green, float blue) {

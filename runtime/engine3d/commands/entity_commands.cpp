@@ -14,9 +14,7 @@ int copyEntity(int entity, int parentHandle) {
     Object* source = e->getObject();
     Object* copy = source ? source->copyTree() : nullptr;
     if (!copy) return 0;
-    copy->setParent(parent);
-    insertEntity(copy);
-    return toHandle(copy);
+    return createdEntity(copy, parent);
 }
 
 void freeEntityCommand(int entity) {

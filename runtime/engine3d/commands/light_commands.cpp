@@ -11,17 +11,10 @@
 
 namespace {
 
-// The shared end of the creating commands: under the parent, then inserted.
-int created(Entity* entity, Entity* parent) {
-    entity->setParent(parent);
-    insertEntity(entity);
-    return toHandle(entity);
-}
-
 int createLight(int type, int parentHandle) {
     Entity* parent = nullptr;
     if (!need3D() || !parentArg(parentHandle, parent)) return 0;
-    return created(new Light(k3d.scene, type), parent);
+    return createdEntity(new Light(k3d.scene, type), parent);
 }
 
 void lightColor(int light, float r, float g, float b) {
@@ -46,7 +39,7 @@ template <typename Kind>
 int createPlain(int parentHandle) {
     Entity* parent = nullptr;
     if (!need3D() || !parentArg(parentHandle, parent)) return 0;
-    return created(new Kind(parent), parent);
+    return createdEntity(new Kind(parent), parent);
 }
 
 int createListener(int parentHandle, float rolloff, float doppler, float distance) {
@@ -54,7 +47,7 @@ int createListener(int parentHandle, float rolloff, float doppler, float distanc
     if (!need3D() || !parentArg(parentHandle, parent)) return 0;
     if (k3d.listener) debugFail("Listener already created");
     k3d.listener = new Listener(audioModuleAudio(), rolloff, doppler, distance);
-    return created(k3d.listener, parent);
+    return createdEntity(k3d.listener, parent);
 }
 
 int emitSound(int sound, int entity) {

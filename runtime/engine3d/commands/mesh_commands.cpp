@@ -18,13 +18,6 @@ using geom::Vector;
 
 namespace {
 
-// The last step of every creating command.
-int enter(MeshModel* mesh, Entity* parent) {
-    mesh->setParent(parent);
-    insertEntity(mesh);
-    return toHandle(mesh);
-}
-
 bool creating(int parentHandle, Entity*& parent) {
     return need3D() && parentArg(parentHandle, parent);
 }
@@ -38,7 +31,7 @@ bool segmentsInRange(int segments, int minimum) {
 
 int createMesh(int parentHandle) {
     Entity* parent;
-    return creating(parentHandle, parent) ? enter(new MeshModel, parent) : 0;
+    return creating(parentHandle, parent) ? createdEntity(new MeshModel, parent) : 0;
 }
 
 // One mesh in the loaded root's world space, without hierarchy or animation.
@@ -53,7 +46,7 @@ int loadMesh(krStr* file, int parentHandle) {
     root->transform(root->getWorldTransform());
     mesh->add(*root);
     delete root;
-    return enter(mesh, parent);
+    return createdEntity(mesh, parent);
 }
 
 // The loaded hierarchy itself, with its animation.
@@ -64,33 +57,33 @@ int loadAnimMesh(krStr* file, int parentHandle) {
     MeshModel* root = loadModel(name, 0);
     if (!root) return 0;
     if (Animator* animator = root->getAnimator()) animator->animate(Animator::kLoop, 0, 0, 0);
-    return enter(root, parent);
+    return createdEntity(root, parent);
 }
 
 int createCube(int parentHandle) {
     Entity* parent;
-    return creating(parentHandle, parent) ? enter(MeshModel::createCube(Brush()), parent) : 0;
+    return creating(parentHandle, parent) ? createdEntity(MeshModel::createCube(Brush()), parent) : 0;
 }
 
 int createSphere(int segments, int parentHandle) {
     Entity* parent;
     if (!creating(parentHandle, parent)) return 0;
     segmentsInRange(segments, 2);
-    return enter(MeshModel::createSphere(Brush(), segments), parent);
+    return createdEntity(MeshModel::createSphere(Brush(), segments), parent);
 }
 
 int createCylinder(int segments, int solid, int parentHandle) {
     Entity* parent;
     if (!creating(parentHandle, parent)) return 0;
     segmentsInRange(segments, 3);
-    return enter(MeshModel::createCylinder(Brush(), segments, solid != 0), parent);
+    return createdEntity(MeshModel::createCylinder(Brush(), segments, solid != 0), parent);
 }
 
 int createCone(int segments, int solid, int parentHandle) {
     Entity* parent;
     if (!creating(parentHandle, parent)) return 0;
     segmentsInRange(segments, 3);
-    return enter(MeshModel::createCone(Brush(), segments, solid != 0), parent);
+    return createdEntity(MeshModel::createCone(Brush(), segments, solid != 0), parent);
 }
 
 int copyMesh(int meshHandle, int parentHandle) {
@@ -99,7 +92,7 @@ int copyMesh(int meshHandle, int parentHandle) {
     if (!source || !creating(parentHandle, parent)) return 0;
     MeshModel* copy = new MeshModel;
     copy->add(*source);
-    return enter(copy, parent);
+    return createdEntity(copy, parent);
 }
 
 void scaleMesh(int mesh, float x, float y, float z) {

@@ -12,9 +12,7 @@ int createPlane(int segments, int parentHandle) {
     if (segments < PlaneModel::kMinSegments || segments > PlaneModel::kMaxSegments)
         debugFail("Illegal number of segments");
     PlaneModel* plane = new PlaneModel(k3d.graphics, segments);
-    plane->setParent(parent);
-    insertEntity(plane);
-    return toHandle(plane);
+    return createdEntity(plane, parent);
 }
 
 }  // namespace

@@ -16,19 +16,13 @@ int loadedBlend(int textureFlags) {
 }
 
 Sprite* spriteArg(int handle) {
-    Model* m = modelArg(handle);
-    if (!m) return nullptr;
-    Sprite* s = m->getSprite();
-    if (!s) debugFail("Entity is not a sprite");
-    return s;
+    return kindArg(modelArg(handle), &Model::getSprite, "Entity is not a sprite");
 }
 
 // A new full-bright sprite, entered as every creating command does.
 int enter(Sprite* sprite, Entity* parent) {
     sprite->setFX(1);
-    sprite->setParent(parent);
-    insertEntity(sprite);
-    return toHandle(sprite);
+    return createdEntity(sprite, parent);
 }
 
 int createSprite(int parentHandle) {

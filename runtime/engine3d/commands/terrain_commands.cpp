@@ -18,11 +18,7 @@
 namespace {
 
 Terrain* terrainArg(int handle) {
-    Model* m = modelArg(handle);
-    if (!m) return nullptr;
-    Terrain* t = m->getTerrain();
-    if (!t) debugFail("Entity is not a terrain");
-    return t;
+    return kindArg(modelArg(handle), &Model::getTerrain, "Entity is not a terrain");
 }
 
 // Sides are powers of two up to the largest grid, in every run.
@@ -32,17 +28,11 @@ int shiftOrFail(int side) {
     return shift;
 }
 
-int placed(Terrain* terrain, Entity* parent) {
-    terrain->setParent(parent);
-    insertEntity(terrain);
-    return toHandle(terrain);
-}
-
 int createTerrain(int side, int parentHandle) {
     Entity* parent;
     if (!need3D() || !parentArg(parentHandle, parent)) return 0;
     const int shift = shiftOrFail(side);
-    return placed(new Terrain(k3d.graphics, shift), parent);
+    return createdEntity(new Terrain(k3d.graphics, shift), parent);
 }
 
 int loadTerrain(krStr* file, int parentHandle) {
@@ -74,7 +64,7 @@ int loadTerrain(krStr* file, int parentHandle) {
     terrain->getGrid().setHeightsFromImage([image](int x, int y) { return image->getPixelFast(x, y); });
     image->unlock();
     graphics->freeCanvas(image);
-    return placed(terrain, parent);
+    return createdEntity(terrain, parent);
 }
 
 void terrainDetail(int terrain, int detail, int morph) {

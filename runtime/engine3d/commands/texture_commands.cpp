@@ -41,11 +41,7 @@ int createTexture(int width, int height, int flags, int frames) {
 }
 
 void freeTexture(int texture) {
-    if (!texture) return;
-    if (Texture* t = textureArg(texture)) {
-        k3d.textures.erase(t);
-        delete t;
-    }
+    freeKept(texture, textureArg, k3d.textures);
 }
 
 void textureBlend(int texture, int blend) {

@@ -9,11 +9,7 @@ namespace {
 
 // A live MD2 model, else the kind errors in debug runs and null.
 Md2Model* md2Arg(int handle) {
-    Model* model = modelArg(handle);
-    if (!model) return nullptr;
-    Md2Model* md2 = model->getMd2();
-    if (!md2) debugFail("Entity is not an MD2 Model");
-    return md2;
+    return kindArg(modelArg(handle), &Model::getMd2, "Entity is not an MD2 Model");
 }
 
 int loadMD2(krStr* file, int parentHandle) {
@@ -25,9 +21,7 @@ int loadMD2(krStr* file, int parentHandle) {
         delete model;
         return 0;
     }
-    model->setParent(parent);
-    insertEntity(model);
-    return toHandle(model);
+    return createdEntity(model, parent);
 }
 
 void animateMD2(int handle, int mode, float speed, int first, int last, float transition) {

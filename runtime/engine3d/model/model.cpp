@@ -20,38 +20,31 @@ Model::~Model() {
 }
 
 void Model::setBrush(const Brush& brush) {
-    brush_ = brush;
-    brushChanged_ = true;
+    changeBrush() = brush;
 }
 
 void Model::setColor(const geom::Vector& rgb) {
-    brush_.setColor(rgb);
-    brushChanged_ = true;
+    changeBrush().setColor(rgb);
 }
 
 void Model::setAlpha(float alpha) {
-    brush_.setAlpha(alpha);
-    brushChanged_ = true;
+    changeBrush().setAlpha(alpha);
 }
 
 void Model::setShininess(float shininess) {
-    brush_.setShininess(shininess);
-    brushChanged_ = true;
+    changeBrush().setShininess(shininess);
 }
 
 void Model::setTexture(int index, const Texture& texture, int frame) {
-    brush_.setTexture(index, texture, frame);
-    brushChanged_ = true;
+    changeBrush().setTexture(index, texture, frame);
 }
 
 void Model::setBlend(int blend) {
-    brush_.setBlend(blend);
-    brushChanged_ = true;
+    changeBrush().setBlend(blend);
 }
 
 void Model::setFX(int fx) {
-    brush_.setFX(fx);
-    brushChanged_ = true;
+    changeBrush().setFX(fx);
 }
 
 void Model::setAutoFade(float nearDist, float farDist) {

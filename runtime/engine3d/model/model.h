@@ -78,6 +78,12 @@ public:
     const Brush& getRenderBrush() const { return renderBrush_; }
 
 private:
+    // The own brush, for a change the next render pass takes up.
+    Brush& changeBrush() {
+        brushChanged_ = true;
+        return brush_;
+    }
+
     unsigned worldSpace_ = 0;
     Brush brush_;
     Brush renderBrush_;

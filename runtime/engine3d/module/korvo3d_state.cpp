@@ -44,27 +44,15 @@ bool parentArg(int handle, Entity*& parent) {
 }
 
 Object* objectArg(int handle) {
-    Entity* e = entityArg(handle);
-    if (!e) return nullptr;
-    Object* o = e->getObject();
-    if (!o) debugFail("Entity is not an object");
-    return o;
+    return kindArg(entityArg(handle), &Entity::getObject, "Entity is not an object");
 }
 
 Camera* cameraArg(int handle) {
-    Entity* e = entityArg(handle);
-    if (!e) return nullptr;
-    Camera* c = e->getCamera();
-    if (!c) debugFail("Entity is not a camera");
-    return c;
+    return kindArg(entityArg(handle), &Entity::getCamera, "Entity is not a camera");
 }
 
 Light* lightArg(int handle) {
-    Entity* e = entityArg(handle);
-    if (!e) return nullptr;
-    Light* l = e->getLight();
-    if (!l) debugFail("Entity is not a light");
-    return l;
+    return kindArg(entityArg(handle), &Entity::getLight, "Entity is not a light");
 }
 
 void insertEntity(Entity* entity) {
@@ -74,6 +62,12 @@ void insertEntity(Entity* entity) {
         e->setEnabled(true);
         if (Object* o = e->getObject()) o->reset();
     }
+}
+
+int createdEntity(Entity* entity, Entity* parent) {
+    entity->setParent(parent);
+    insertEntity(entity);
+    return toHandle(entity);
 }
 
 void freeEntity(Entity* entity) {

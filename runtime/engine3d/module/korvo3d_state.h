@@ -57,10 +57,33 @@ Brush* brushArg(int handle);
 Texture* textureArg(int handle);
 // Raises `message` in debug runs.
 void debugFail(const char* message);
+// `from` seen as one of its kinds through its query `kindOf` (getCamera,
+// getSprite...): null for a null `from`, and null after `notKind` in debug
+// runs when it is not of that kind.
+template <class Kind, class From>
+Kind* kindArg(From* from, Kind* (From::*kindOf)(), const char* notKind) {
+    if (!from) return nullptr;
+    Kind* kind = (from->*kindOf)();
+    if (!kind) debugFail(notKind);
+    return kind;
+}
+// Frees the brush or texture a handle names and drops it from its live set;
+// 0 is ignored, and an unknown handle fails the check of `arg`.
+template <class T>
+void freeKept(int handle, T* (*arg)(int), HandleRegistry<T>& live) {
+    if (!handle) return;
+    if (T* object = arg(handle)) {
+        live.erase(object);
+        delete object;
+    }
+}
 
 // The last step of every creating command, over the entity and its subtree:
 // entered in the live set, shown, enabled and reset.
 void insertEntity(Entity* entity);
+// The end of a creating command: the new entity put under `parent` (null:
+// none), inserted, and its handle.
+int createdEntity(Entity* entity, Entity* parent);
 // Frees an entity with its subtree, dropping them from the live set (and the
 // listener, the picked entity and the last update's collision records when
 // they name one of them).

@@ -6,11 +6,7 @@
 #include "runtime/engine3d/module/korvo3d_state.h"
 
 Model* modelArg(int handle) {
-    Entity* e = entityArg(handle);
-    if (!e) return nullptr;
-    Model* m = e->getModel();
-    if (!m) debugFail("Entity is not a model");
-    return m;
+    return kindArg(entityArg(handle), &Entity::getModel, "Entity is not a model");
 }
 
 MeshModel* meshArg(int handle) {

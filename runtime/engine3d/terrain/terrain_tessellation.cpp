@@ -6,6 +6,7 @@
 // the process and only grow; one frame is made at a time.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "hostlayer/d3d/device_types.h"
 #include "runtime/engine3d/entity/frustum.h"
@@ -59,6 +60,9 @@ private:
     void classify(Triangle* t);
     void drop(Triangle* t);
     void split(Triangle* t);
+    // Halves `t` across the new vertex `m`: the two children take over its
+    // outer neighbours and face each other across the cut.
+    std::pair<Triangle*, Triangle*> halve(Triangle* t, int m);
     void morph(int blended);
     float height(int v) const { return vertices_[v].p.y; }
     const Vector& corner(const Triangle* t, int n) const { return vertices_[t->v[n]].p; }
@@ -173,27 +177,13 @@ void TerrainTessellator::split(Triangle* t) {
     vertices_.push_back({gx, gz, {static_cast<float>(gx), y, static_cast<float>(gz)}, (l.p.y + r.p.y) * 0.5f});
     const int m = static_cast<int>(vertices_.size()) - 1;
 
-    Triangle* A = make(2 * t->node, t->flags, m, t->v[kRight], t->v[kApex]);
-    Triangle* B = make(2 * t->node + 1, t->flags, m, t->v[kApex], t->v[kLeft]);
-    A->base = t->left;
-    relink(t->left, t, A);
-    B->base = t->right;
-    relink(t->right, t, B);
-    A->left = B;
-    B->right = A;
+    auto [A, B] = halve(t, m);
     if (b) {
-        Triangle* C = make(2 * b->node, b->flags, m, b->v[kRight], b->v[kApex]);
-        Triangle* E = make(2 * b->node + 1, b->flags, m, b->v[kApex], b->v[kLeft]);
-        C->base = b->left;
-        relink(b->left, b, C);
-        E->base = b->right;
-        relink(b->right, b, E);
+        auto [C, E] = halve(b, m);
         C->right = B;
         B->left = C;
         E->left = A;
         A->right = E;
-        E->right = C;
-        C->left = E;
         b->node = 0;
         --triangles_;
         classify(C);
@@ -203,6 +193,18 @@ void TerrainTessellator::split(Triangle* t) {
     --triangles_;
     classify(A);
     classify(B);
+}
+
+std::pair<TerrainTessellator::Triangle*, TerrainTessellator::Triangle*> TerrainTessellator::halve(Triangle* t, int m) {
+    Triangle* first = make(2 * t->node, t->flags, m, t->v[kRight], t->v[kApex]);
+    Triangle* second = make(2 * t->node + 1, t->flags, m, t->v[kApex], t->v[kLeft]);
+    first->base = t->left;
+    relink(t->left, t, first);
+    second->base = t->right;
+    relink(t->right, t, second);
+    first->left = second;
+    second->right = first;
+    return {first, second};
 }
 
 void TerrainTessellator::morph(int blended) {

@@ -121,27 +121,29 @@ const gxTransform* Texture::getMatrix() const {
     return &d.matrix;
 }
 
-void Texture::setScale(float u, float v) {
-    if (!data_) return;
-    data_->uScale = u;
-    data_->vScale = v;
+Texture::Data* Texture::changeMatrix() {
+    if (!data_) return nullptr;
     data_->hasMatrix = true;
     data_->matrixValid = false;
+    return data_;
+}
+
+void Texture::setScale(float u, float v) {
+    if (Data* d = changeMatrix()) {
+        d->uScale = u;
+        d->vScale = v;
+    }
 }
 
 void Texture::setRotation(float angle) {
-    if (!data_) return;
-    data_->angle = angle;
-    data_->hasMatrix = true;
-    data_->matrixValid = false;
+    if (Data* d = changeMatrix()) d->angle = angle;
 }
 
 void Texture::setPosition(float u, float v) {
-    if (!data_) return;
-    data_->uOffset = u;
-    data_->vOffset = v;
-    data_->hasMatrix = true;
-    data_->matrixValid = false;
+    if (Data* d = changeMatrix()) {
+        d->uOffset = u;
+        d->vOffset = v;
+    }
 }
 
 void Texture::setBlend(int blend) {

@@ -48,6 +48,9 @@ private:
     struct Data;
     void adopt(StoredTexture* stored, int flags);
     void release();
+    // The record, its matrix to be made again from a changed scale,
+    // rotation or position; null for a null texture.
+    Data* changeMatrix();
 
     Data* data_ = nullptr;
 };
