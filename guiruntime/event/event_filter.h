@@ -24,6 +24,22 @@ protected:
     void passOn(KREvent* record);
 };
 
+// A filter module that joins the chain at its priority while it runs.
+class KRChainedFilter : public KREventFilter {
+public:
+    KRChainedFilter(const char* name, int32_t chainPriority) : chainPriority_(chainPriority) {
+        init(name, nullptr, nullptr);
+    }
+    bool startup() override {
+        install(chainPriority_);
+        return true;
+    }
+    void shutdown() override { remove(); }
+
+private:
+    int32_t chainPriority_;
+};
+
 KREventFilter* filterChainHead();
 
 // Starts a record at the head of the chain.

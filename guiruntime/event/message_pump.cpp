@@ -111,14 +111,9 @@ public:
     }
 };
 
-class Win32CatchFilter final : public KREventFilter {
+class Win32CatchFilter final : public KRChainedFilter {
 public:
-    Win32CatchFilter() { init("Win32CatchFilter", nullptr, nullptr); }
-    bool startup() override {
-        install(10);
-        return true;
-    }
-    void shutdown() override { remove(); }
+    Win32CatchFilter() : KRChainedFilter("Win32CatchFilter", 10) {}
     void filter(KREvent* record) override {
         // Records that the program's own commands provoke never reach it.
         if (!inPump()) return;

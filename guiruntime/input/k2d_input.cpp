@@ -53,14 +53,9 @@ struct LauncherKeysAndButtons {
 };
 using Commands = InputCommands<LauncherKeysAndButtons>;
 
-class K2DEventFilter final : public KREventFilter {
+class K2DEventFilter final : public KRChainedFilter {
 public:
-    K2DEventFilter() { init("K2DEventFilter", nullptr, nullptr); }
-    bool startup() override {
-        install(1);
-        return true;
-    }
-    void shutdown() override { remove(); }
+    K2DEventFilter() : KRChainedFilter("K2DEventFilter", 1) {}
     void filter(KREvent* record) override {
         using B = LauncherKeysAndButtons;
         switch (record->id) {
