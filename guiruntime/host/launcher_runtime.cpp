@@ -1,6 +1,6 @@
 // The Runtime object of Launcher.
-#include "guiruntime/host/link_all.h"
 #include "guiruntime/host/launcher_runtime_interface.h"
+#include "guiruntime/host/link_all.h"
 #include "guiruntime/run/launcher_run_step.h"
 #include "shared/host/table_runtime.h"
 

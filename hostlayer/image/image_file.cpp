@@ -14,8 +14,8 @@
 #include "hostlayer/image/bmp_reader.h"
 #include "hostlayer/image/gif_reader.h"
 #include "hostlayer/image/ilbm_reader.h"
-#include "hostlayer/image/pcx_reader.h"
 #include "hostlayer/image/jpeg_check.h"
+#include "hostlayer/image/pcx_reader.h"
 #include "hostlayer/image/tga_check.h"
 
 namespace host {

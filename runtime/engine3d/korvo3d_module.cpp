@@ -1,6 +1,5 @@
 // The 3D command module: its frame, opened over the scene of a 3D mode and
 // closed when that mode ends.
-#include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/entity/entity.h"
@@ -10,6 +9,7 @@
 #include "runtime/platform/graphics/engine3d_hooks.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxgraphics.h"
+#include "shared/run/errors.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <exception>
 #include <new>
 
-#include "shared/run/errors.h"
 #include "shared/host/command_table.h"
+#include "shared/run/errors.h"
 #include "shared/run/program_exit.h"
 
 #define KR_ENTRY __attribute__((stdcall, force_align_arg_pointer))

@@ -11,9 +11,9 @@
 #include "runtime/platform/audio/gxaudio.h"
 #include "runtime/platform/audio/gxchannel.h"
 #include "runtime/platform/audio/gxsound.h"
-#include "tests/support/registered_commands.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/registered_commands.h"
 #include "tests/support/test_debugger.h"
 
 namespace {

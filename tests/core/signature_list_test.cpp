@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/host/main_runtime_interface.h"
-#include "runtime/core/run/modules.h"
 #include "runtime/core/run/main_run_step.h"
+#include "runtime/core/run/modules.h"
 #include "tests/support/signature_list.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
-#include "shared/run/errors.h"
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "runtime/platform/timer/gxtimer.h"
+#include "shared/run/errors.h"
 #include "tests/support/core_commands.h"
 #include "tests/support/test_debugger.h"
 

@@ -10,9 +10,9 @@
 
 #include "hostlayer/d3d/recording_device.h"
 #include "runtime/core/lang/krstr.h"
-#include "shared/run/errors.h"
 #include "runtime/engine3d/korvo3d_module.h"
 #include "runtime/platform/graphics/graphics_state.h"
+#include "shared/run/errors.h"
 #include "tests/support/registered_commands.h"
 
 namespace engine3d_test {

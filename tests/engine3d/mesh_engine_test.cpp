@@ -7,12 +7,12 @@
 #include "runtime/engine3d/mesh/mesh_builder.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
+#include "runtime/engine3d/texture/texture_store.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxmesh.h"
-#include "runtime/engine3d/texture/texture_store.h"
 #include "tests/engine3d/bmp_fixture.h"
-#include "tests/support/process_runner.h"
 #include "tests/engine3d/engine3d_program.h"
+#include "tests/support/process_runner.h"
 
 using namespace engine3d_test;
 

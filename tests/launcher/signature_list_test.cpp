@@ -5,8 +5,8 @@
 
 #include "guiruntime/graphics/k2d_buffer.h"
 #include "guiruntime/gui/gadget_commands.h"
-#include "guiruntime/host/link_all.h"
 #include "guiruntime/host/launcher_runtime_interface.h"
+#include "guiruntime/host/link_all.h"
 #include "guiruntime/input/k2d_input.h"
 #include "guiruntime/lang/language_link.h"
 #include "guiruntime/link/launcher_system_commands.h"

@@ -3,8 +3,8 @@
  * with a runtime error that reports the side, the sum of the heights in
  * bytes and a sum weighted by grid position, and for sides up to 4 every
  * height byte, z-major. */
-#include "korvo_graphics.h"
 #include "korvo_core.h"
+#include "korvo_graphics.h"
 
 static int heightByte(int terrain, int x, int z) {
     return (int)(_fterrainheight(terrain, x, z) * 255.0f + 0.5f);

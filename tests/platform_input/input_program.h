@@ -9,8 +9,8 @@
 #include "runtime/core/host/main_runtime_interface.h"
 #include "runtime/platform/input/gxinput.h"
 #include "shared/run/errors.h"
-#include "tests/support/running_runtime.h"
 #include "tests/support/registered_commands.h"
+#include "tests/support/running_runtime.h"
 
 namespace input_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shared/run/errors.h"
 #include "shared/handles/handle_registry.h"
+#include "shared/run/errors.h"
 
 namespace {
 

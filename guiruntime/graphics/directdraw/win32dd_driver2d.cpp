@@ -4,10 +4,10 @@
 #include "guiruntime/errors/launcher_errors.h"
 #include "guiruntime/font/krfont.h"
 #include "guiruntime/graphics/directdraw/win32dd_graphics.h"
+#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "guiruntime/graphics/driver2d.h"
 #include "guiruntime/graphics/krgraphics.h"
 #include "guiruntime/graphics/software_2d.h"
-#include "guiruntime/graphics/directdraw/win32dd_graphics.h"
 #include "hostlayer/gdi/dib_drawing.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Keyframe animation of objects: sequences, play, times and keys.
 #include "runtime/core/lang/krstr.h"
-#include "shared/run/errors.h"
 #include "runtime/engine3d/entity/animator.h"
 #include "runtime/engine3d/entity/object.h"
 #include "runtime/engine3d/loader/mesh_loader.h"
 #include "runtime/engine3d/mesh/mesh_model.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/errors.h"
 
 namespace {
 

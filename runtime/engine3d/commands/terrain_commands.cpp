@@ -7,13 +7,13 @@
 #include "hostlayer/image/image_file.h"
 
 #include "runtime/core/lang/krstr.h"
-#include "shared/run/errors.h"
 #include "runtime/engine3d/module/korvo3d_state.h"
 #include "runtime/engine3d/module/mesh_args.h"
 #include "runtime/engine3d/terrain/terrain.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/errors.h"
 
 namespace {
 

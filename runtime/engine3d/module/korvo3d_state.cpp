@@ -2,11 +2,11 @@
 
 #include <unordered_set>
 
-#include "shared/run/errors.h"
 #include "runtime/engine3d/brush/brush.h"
 #include "runtime/engine3d/entity/camera.h"
 #include "runtime/engine3d/entity/light.h"
 #include "runtime/engine3d/entity/listener.h"
+#include "shared/run/errors.h"
 
 Korvo3DState k3d;
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shared/run/errors.h"
 #include "runtime/engine3d/terrain/terrain_grid.h"
+#include "shared/run/errors.h"
 #include "shared/run/host_services.h"
 
 using geom::Box;

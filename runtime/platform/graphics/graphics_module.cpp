@@ -1,6 +1,5 @@
 // The graphics command module: its frame, its state and the shared steps of
 // opening modes and selecting buffers.
-#include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/graphics/console.h"
 #include "runtime/platform/graphics/engine3d_hooks.h"
@@ -9,6 +8,7 @@
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/graphics/images.h"
+#include "shared/run/errors.h"
 
 GraphicsState graphicsState;
 

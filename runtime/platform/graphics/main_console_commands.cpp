@@ -5,17 +5,17 @@
 
 #include "hostlayer/base/clock.h"
 #include "runtime/core/lang/main_text.h"
-#include "shared/console/console_commands.h"
-#include "shared/run/errors.h"
 #include "runtime/platform/graphics/console.h"
+#include "runtime/platform/graphics/graphics_host.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxfont.h"
 #include "runtime/platform/graphics/gxgraphics.h"
-#include "runtime/platform/graphics/graphics_host.h"
-#include "shared/input/input_device.h"
 #include "runtime/platform/input/gxinput.h"
+#include "shared/console/console_commands.h"
+#include "shared/input/input_device.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/errors.h"
 
 namespace {
 

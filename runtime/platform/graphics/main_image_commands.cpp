@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "runtime/core/lang/main_text.h"
-#include "shared/run/errors.h"
 #include "runtime/platform/graphics/graphics_state.h"
 #include "runtime/platform/graphics/gxcanvas.h"
 #include "runtime/platform/graphics/gxgraphics.h"
@@ -12,6 +11,7 @@
 #include "shared/handles/handle_registry.h"
 #include "shared/images/image_commands.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/errors.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // without a joystick read as 0.
 #include <vector>
 
-#include "shared/run/errors.h"
 #include "runtime/core/run/modules.h"
 #include "runtime/platform/input/gxinput.h"
 #include "runtime/platform/input/input_host.h"
 #include "shared/input/input_commands.h"
 #include "shared/run/command_thunk.h"
+#include "shared/run/errors.h"
 
 namespace {
 
