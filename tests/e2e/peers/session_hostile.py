@@ -101,6 +101,24 @@ def push(c, msg, total):
     return pushed
 
 
+def push_together(one, tags, results, total):
+    """Runs one(tag) for every tag at once (each appends what it pushed and
+    its connection, or -1 and None), then, once the test has looked, reports
+    what each pushed and whether all were held back, and closes them."""
+    threads = [threading.Thread(target=one, args=(t,)) for t in tags]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    ready()
+    hold()
+    print("pushed=%s" % ",".join(str(p) for p, _ in results))
+    print("stalled=%d" % all(0 <= p < total for p, _ in results))
+    for _, c in results:
+        if c:
+            c.close()
+
+
 def flood():
     """Two members send the largest messages as fast as TCP takes them,
     while the host's program does not read; each stops when a send has
@@ -115,17 +133,7 @@ def flood():
         msg = frame(MESSAGE, struct.pack("<II", me, 0) + b"\x00" * ((1 << 20) - 8))
         results.append((push(c, msg, total), c))
 
-    threads = [threading.Thread(target=one, args=(t,)) for t in ("f1", "f2")]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    ready()
-    hold()
-    print("pushed=%s" % ",".join(str(p) for p, _ in results))
-    print("stalled=%d" % all(p < total for p, _ in results))
-    for _, c in results:
-        c.close()
+    push_together(one, ("f1", "f2"), results, total)
 
 
 def squat():
@@ -192,18 +200,7 @@ def crowd():
         msg = frame(MESSAGE, struct.pack("<II", me, 0) + b"\x01" * (65536 - 8))
         results.append((push(c, msg, total), c))
 
-    threads = [threading.Thread(target=one, args=("c%d" % t,)) for t in range(16)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    ready()
-    hold()
-    print("pushed=%s" % ",".join(str(p) for p, _ in results))
-    print("stalled=%d" % all(0 <= p < total for p, _ in results))
-    for _, c in results:
-        if c:
-            c.close()
+    push_together(one, ["c%d" % t for t in range(16)], results, total)
 
 
 def reopen():
