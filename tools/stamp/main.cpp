@@ -1,15 +1,19 @@
 // stamp RUNTIME MODULE -o OUT: a copy of the runtime executable that carries
 // the program module as resource RCDATA 1111. The runtime must be one of the
-// runtime executables (it carries their mark) and the module must be laid out
-// as a program module, so that a mistaken file is refused here and not when
-// the program runs.
+// runtime executables (it carries their mark), the module must be laid out
+// as a program module and every name it leaves to the runtime must be one
+// that runtime provides, so that a mistaken file or a command of the other
+// runtime is refused here and not when the program runs.
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "hostlayer/base/files.h"
 #include "hostlayer/base/resources.h"
 #include "shared/host/module_layout.h"
 #include "shared/host/runtime_mark.h"
+#include "tools/runtime_symbols/runtime_symbols.h"
 #include "tools/stamp/elf_sections.h"
 
 namespace {
@@ -26,6 +30,37 @@ std::string moduleFault(const std::string& path, const std::vector<uint8_t>& byt
     const std::string fault = moduleLayoutFault(bytes);
     if (!fault.empty()) return path + " is not a program module (" + fault + ")" + hint;
     return {};
+}
+
+// The runtime that the mark names; nothing for a mark of an earlier build,
+// which names none.
+std::optional<Runtime> markedRuntime(const std::vector<uint8_t>& mark) {
+    const std::string_view text(reinterpret_cast<const char*>(mark.data()), mark.size());
+    const std::string_view name = text.substr(0, text.find('\0'));
+    if (name == KORVO_RUNTIME_MARK_TEXT " main") return Runtime::Main;
+    if (name == KORVO_RUNTIME_MARK_TEXT " launcher") return Runtime::Launcher;
+    return std::nullopt;
+}
+
+// Names each name the module needs that the runtime (either runtime, when
+// the mark does not say which) does not provide; whether there was none.
+bool runtimeProvidesAll(const std::string& path, const std::vector<uint8_t>& module, std::optional<Runtime> runtime) {
+    bool all = true;
+    for (const std::string& name : moduleRuntimeNames(module)) {
+        if (runtime ? providesSymbol(*runtime, name) : isRuntimeSymbol(name)) continue;
+        all = false;
+        const Runtime other = runtime == Runtime::Main ? Runtime::Launcher : Runtime::Main;
+        const std::string cause =
+            runtime && providesSymbol(other, name)
+                ? std::string("provided by ") + runtimeName(other) + ", whose programs are stamped into build/bin/" +
+                      (other == Runtime::Main ? "main" : "launcher")
+                : missingSymbolCause(name);
+        std::fprintf(stderr, "stamp: %s needs %s, which %s (%s)\n", path.c_str(), name.c_str(),
+                     runtime ? (std::string(runtimeName(*runtime)) + " does not provide").c_str()
+                             : "neither runtime provides",
+                     cause.c_str());
+    }
+    return all;
 }
 
 }  // namespace
@@ -51,9 +86,14 @@ int main(int argc, char** argv) {
     if (!exe || !code) return refuse("cannot read " + (!exe ? runtime : module));
     auto file = host::parseResourceFile(*exe);
     if (!file) return refuse(runtime + " has a damaged resource table");
-    if (!hasElfSection(file->image, KORVO_RUNTIME_MARK_SECTION))
+    const auto mark = elfSection(file->image, KORVO_RUNTIME_MARK_SECTION);
+    if (!mark)
         return refuse(runtime + " is not a Korvo Basic runtime executable (build/bin/main or build/bin/launcher)");
     if (const std::string fault = moduleFault(module, *code); !fault.empty()) return refuse(fault);
+    const std::optional<Runtime> kind = markedRuntime(*mark);
+    if (!runtimeProvidesAll(module, *code, kind))
+        return refuse(module + " does not run in " + (kind ? runtimeName(*kind) : std::string("either runtime")) +
+                      "; nothing written");
     std::erase_if(file->resources, [](const host::Resource& r) {
         return r.type == host::kResourceTypeRcData && r.id == 1111;
     });
