@@ -38,7 +38,7 @@ std::string moduleLayoutFault(const std::vector<uint8_t>& bytes) {
 std::set<std::string> moduleRuntimeNames(const std::vector<uint8_t>& bytes) {
     if (!moduleLayoutFault(bytes).empty()) return {};
     ModuleReader in(bytes);
-    int32_t size, count, offset;
+    int32_t size = 0, count = 0, offset = 0;
     in.readInt(size);
     in.skip(static_cast<size_t>(size));
     std::set<std::string> defined, named;

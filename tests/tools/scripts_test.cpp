@@ -191,8 +191,12 @@ TEST(ScriptOptions, EveryScriptAnswersHelpAndRefusesWhatItDoesNotKnow) {
             EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
             EXPECT_EQ(r.out.rfind(named(c.out), 0), 0u) << r.out;
             EXPECT_EQ(r.err.rfind(named(c.err), 0), 0u) << r.err;
-            if (c.err.empty()) EXPECT_EQ(r.err, "");
-            if (c.out.empty()) EXPECT_EQ(r.out, "");
+            if (c.err.empty()) {
+                EXPECT_EQ(r.err, "");
+            }
+            if (c.out.empty()) {
+                EXPECT_EQ(r.out, "");
+            }
             EXPECT_EQ(readFile(log), "") << "ran nothing";
             fs::remove_all(dir);
         }
@@ -202,7 +206,7 @@ TEST(ScriptOptions, EveryScriptAnswersHelpAndRefusesWhatItDoesNotKnow) {
 // A folder that is not a repository is refused, not answered "no pairs".
 TEST(ScriptOptions, IncludePairsRefusesAFolderThatIsNotARepository) {
     const std::string dir = makeTempDir();
-    for (const std::string folder : {dir + "/missing", dir}) {
+    for (const std::string& folder : {dir + "/missing", dir}) {
         const ProcessResult r = runProcess({std::string(KORVO_SOURCE_DIR) + "/scripts/include-pairs", folder});
         EXPECT_EQ(r.exitCode, 2) << folder;
         EXPECT_EQ(r.out, "");
