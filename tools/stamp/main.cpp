@@ -1,12 +1,12 @@
 // stamp RUNTIME MODULE -o OUT [--allow-missing-names]: a copy of the runtime
-// executable that carries
-// the program module as resource RCDATA 1111. The runtime must be one of the
-// runtime executables (it carries their mark), the module must be laid out
-// as a program module and every name it leaves to the runtime must be one
-// that runtime provides, so that a mistaken file or a command of the other
-// runtime is refused here and not when the program runs. With
-// --allow-missing-names such names are only warned of: the runtime's own
-// check at the start is tested with such programs.
+// executable that carries the program module as resource RCDATA 1111. The
+// runtime must be one of the runtime executables (it carries their mark), the
+// module must be laid out as a program module and every name it leaves to the
+// runtime must be one that runtime provides, so that a mistaken file or a
+// command of the other runtime is refused here and not when the program runs.
+// --allow-missing-names leaves that check out (mkmodule has warned of names
+// that no runtime provides): the runtime's own check at its start is tested
+// with such programs.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -47,8 +47,7 @@ std::optional<Runtime> markedRuntime(const std::vector<uint8_t>& mark) {
 
 // Names each name the module needs that the runtime (either runtime, when
 // the mark does not say which) does not provide; whether there was none.
-bool runtimeProvidesAll(const std::string& path, const std::vector<uint8_t>& module, std::optional<Runtime> runtime,
-                        const char* warning) {
+bool runtimeProvidesAll(const std::string& path, const std::vector<uint8_t>& module, std::optional<Runtime> runtime) {
     bool all = true;
     for (const std::string& name : moduleRuntimeNames(module)) {
         if (runtime ? providesSymbol(*runtime, name) : isRuntimeSymbol(name)) continue;
@@ -59,10 +58,10 @@ bool runtimeProvidesAll(const std::string& path, const std::vector<uint8_t>& mod
                 ? std::string("provided by ") + runtimeName(other) + ", whose programs are stamped into build/bin/" +
                       (other == Runtime::Main ? "main" : "launcher")
                 : missingSymbolCause(name);
-        std::fprintf(stderr, "stamp: %s%s needs %s, which %s (%s)\n", warning, path.c_str(), name.c_str(),
-                     runtime ? (std::string(runtimeName(*runtime)) + " does not provide").c_str()
-                             : "neither runtime provides",
-                     cause.c_str());
+        const std::string lacking =
+            runtime ? std::string(runtimeName(*runtime)) + " does not provide" : "neither runtime provides";
+        std::fprintf(stderr, "stamp: %s needs %s, which %s (%s)\n", path.c_str(), name.c_str(),
+                     lacking.c_str(), cause.c_str());
     }
     return all;
 }
@@ -98,7 +97,7 @@ int main(int argc, char** argv) {
         return refuse(runtime + " is not a Korvo Basic runtime executable (build/bin/main or build/bin/launcher)");
     if (const std::string fault = moduleFault(module, *code); !fault.empty()) return refuse(fault);
     const std::optional<Runtime> kind = markedRuntime(*mark);
-    if (!runtimeProvidesAll(module, *code, kind, allowMissingNames ? "warning: " : "") && !allowMissingNames)
+    if (!allowMissingNames && !runtimeProvidesAll(module, *code, kind))
         return refuse(module + " does not run in " + (kind ? runtimeName(*kind) : std::string("either runtime")) +
                       "; nothing written");
     std::erase_if(file->resources, [](const host::Resource& r) {
