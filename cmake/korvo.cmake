@@ -14,9 +14,9 @@ endfunction()
 # korvo_module(NAME SOURCE [RUNTIME target] [ALLOW_MISSING_NAMES]): builds a C
 # or NASM source into a program module NAME.kbm and stamps it into the runtime
 # executable, giving ${KORVO_MODULE_DIR}/NAME (ALLOW_MISSING_NAMES: even when
-# it names what the runtime does not provide). C sources find tests/modules' headers and those
-# that the build writes into ${KORVO_INCLUDE_DIR}: the declarations of each
-# runtime's commands (tools/command_headers).
+# it names what the runtime does not provide). C sources find tests/modules'
+# headers and those that the build writes into ${KORVO_INCLUDE_DIR}: the
+# declarations of each runtime's commands (tools/command_headers).
 set(KORVO_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 set(KORVO_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
 file(MAKE_DIRECTORY ${KORVO_MODULE_DIR} ${KORVO_INCLUDE_DIR})
