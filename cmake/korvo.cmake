@@ -11,11 +11,12 @@ function(korvo_sources var)
   set(${var} ${all} PARENT_SCOPE)
 endfunction()
 
-# korvo_module(NAME SOURCE [RUNTIME target]): builds a C or NASM source into a
-# program module NAME.kbm and stamps it into the runtime executable, giving
-# ${KORVO_MODULE_DIR}/NAME. C sources find tests/modules' headers and those
-# that the build writes into ${KORVO_INCLUDE_DIR}: the declarations of each
-# runtime's commands (tools/command_headers).
+# korvo_module(NAME SOURCE [RUNTIME target] [ALLOW_MISSING_NAMES]): builds a C
+# or NASM source into a program module NAME.kbm and stamps it into the runtime
+# executable, giving ${KORVO_MODULE_DIR}/NAME (ALLOW_MISSING_NAMES: even when
+# it names what the runtime does not provide). C sources find tests/modules'
+# headers and those that the build writes into ${KORVO_INCLUDE_DIR}: the
+# declarations of each runtime's commands (tools/command_headers).
 set(KORVO_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 set(KORVO_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
 file(MAKE_DIRECTORY ${KORVO_MODULE_DIR} ${KORVO_INCLUDE_DIR})
@@ -23,7 +24,7 @@ set(KORVO_MODULE_CFLAGS -m32 -c -O1 -fno-pic -fno-pie -ffreestanding -fno-builti
     -fno-stack-protector -fno-asynchronous-unwind-tables -fno-exceptions
     -fcf-protection=none -mno-sse -mpreferred-stack-boundary=2)
 function(korvo_module name source)
-  cmake_parse_arguments(M "" "RUNTIME" "" ${ARGN})
+  cmake_parse_arguments(M "ALLOW_MISSING_NAMES" "RUNTIME" "" ${ARGN})
   if(NOT M_RUNTIME)
     set(M_RUNTIME main)
   endif()
@@ -48,8 +49,12 @@ function(korvo_module name source)
   add_custom_command(OUTPUT ${kbm}
     COMMAND mkmodule ${obj} -o ${kbm}
     DEPENDS mkmodule ${obj} VERBATIM)
+  set(stamp_flags)
+  if(M_ALLOW_MISSING_NAMES)
+    set(stamp_flags --allow-missing-names)
+  endif()
   add_custom_command(OUTPUT ${exe}
-    COMMAND stamp $<TARGET_FILE:${M_RUNTIME}> ${kbm} -o ${exe}
+    COMMAND stamp $<TARGET_FILE:${M_RUNTIME}> ${kbm} -o ${exe} ${stamp_flags}
     DEPENDS stamp ${M_RUNTIME} ${kbm} VERBATIM)
   add_custom_target(module_${name} ALL DEPENDS ${exe})
 endfunction()

@@ -4,7 +4,9 @@
 #include "shared/host/process_name.h"
 #include "shared/host/runtime_mark.h"
 
-[[gnu::used, gnu::section(KORVO_RUNTIME_MARK_SECTION)]] const char kRuntimeMark[] = "Korvo Basic runtime";
+// KORVO_RUNTIME_NAME is given by each executable's build.
+[[gnu::used, gnu::section(KORVO_RUNTIME_MARK_SECTION)]] const char kRuntimeMark[] =
+    KORVO_RUNTIME_MARK_TEXT " " KORVO_RUNTIME_NAME;
 
 namespace {
 

@@ -17,24 +17,15 @@ static int windowShown(void) {
     return !isEmpty(_fsystemproperty(S("AppHWND")));
 }
 
-/* Writes a line to standard output. WriteFile empties a regular file, so
- * output redirected into one (`demo >> log`) is written at the file's end
- * through OpenFile; a terminal or a pipe, which OpenFile does not take, is
- * written through WriteFile. */
+/* Writes a line to standard output. The runtime takes "/dev/stdout" for the
+ * descriptor the process was given, so a line redirected into a file lands
+ * where the shell's output stands (after what `>>` kept, before what follows
+ * a `>`). */
 static void printLine(krStr* line) {
-    krStr* text = 0;
-    int out;
-    __krStrStore(&text, line);
-    if (_ffiletype(S("/dev/stdout")) == 1) {
-        out = _fopenfile(S("/dev/stdout"));
-        if (out) _fseekfile(out, _ffilesize(S("/dev/stdout")));
-    } else {
-        out = _fwritefile(S("/dev/stdout"));
-    }
-    if (!out) _fruntimeerror(__krStrLoad(&text));
-    _fwriteline(out, __krStrLoad(&text));
+    int out = _fwritefile(S("/dev/stdout"));
+    if (!out) _fruntimeerror(line);
+    _fwriteline(out, line);
     _fclosefile(out);
-    __krStrStore(&text, 0);
 }
 
 #endif

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace host {
 
@@ -35,6 +37,39 @@ int openWithoutBlocking(const std::string& path, OpenFor access, mode_t createMo
     return fd;
 }
 
+// The descriptor of this process that the path names ("/dev/stdout",
+// "/dev/fd/3", "/proc/self/fd/3"), or -1 for any other path.
+int ownDescriptorNamed(std::string_view path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!path.starts_with(folder)) continue;
+        const std::string_view digits = path.substr(folder.size());
+        int fd = -1;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (error == std::errc() && end == digits.data() + digits.size()) return fd;
+    }
+    return -1;
+}
+
+// A copy of a regular file's descriptor that the process was given, taken in
+// place of opening its path again: the path would open the file anew at
+// offset 0 (and writing would empty it), so output redirected into a file
+// with `>` would be overwritten by what the shell writes after it, and with
+// `>>` would overwrite what the file held. The copy shares the shell's offset
+// and append mode. -1 when the descriptor is not a regular file open for the
+// access asked for: a pipe or a terminal has no offset to share, and its path
+// opens as before.
+int duplicateOwnFile(int own, OpenFor access) {
+    const int flags = ::fcntl(own, F_GETFL);
+    struct stat st;
+    if (flags < 0 || ::fstat(own, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int mode = flags & O_ACCMODE;
+    if (access == OpenFor::Reading ? mode == O_WRONLY : mode == O_RDONLY) return -1;
+    return ::fcntl(own, F_DUPFD_CLOEXEC, 3);
+}
+
 }  // namespace
 
 int openRegularFile(const std::string& path, OpenFor access, mode_t createMode) {
@@ -42,6 +77,8 @@ int openRegularFile(const std::string& path, OpenFor access, mode_t createMode) 
 }
 
 int openFileStream(const std::string& path, OpenFor access) {
+    if (const int own = ownDescriptorNamed(path); own >= 0)
+        if (const int copy = duplicateOwnFile(own, access); copy >= 0) return copy;
     return openWithoutBlocking(path, access, 0666, false);
 }
 

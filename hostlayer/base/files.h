@@ -23,7 +23,10 @@ int openRegularFile(const std::string& path, OpenFor access = OpenFor::Reading, 
 
 // The open of a program's file stream: as openRegularFile, except that
 // writing also takes what accepts bytes without blocking at the open (a FIFO
-// or pipe with a reader, /dev/stdout, /dev/null), which is not emptied.
+// or pipe with a reader, /dev/stdout, /dev/null), which is not emptied. A
+// path naming a descriptor of the process ("/dev/stdout", "/dev/fd/N",
+// "/proc/self/fd/N") that is a regular file gives a copy of that descriptor,
+// at its offset and not emptied, as the shell's redirection left it.
 int openFileStream(const std::string& path, OpenFor access);
 
 // The most bytes that a loader of a program's pictures, models or levels

@@ -34,3 +34,23 @@ std::string moduleLayoutFault(const std::vector<uint8_t>& bytes) {
     if (in.remaining()) return std::to_string(in.remaining()) + " bytes after its tables";
     return {};
 }
+
+std::set<std::string> moduleRuntimeNames(const std::vector<uint8_t>& bytes) {
+    if (!moduleLayoutFault(bytes).empty()) return {};
+    ModuleReader in(bytes);
+    int32_t size = 0, count = 0, offset = 0;
+    in.readInt(size);
+    in.skip(static_cast<size_t>(size));
+    std::set<std::string> defined, named;
+    std::string name;
+    for (std::set<std::string>* names : {&defined, &named, &named}) {
+        in.readInt(count);
+        for (int32_t i = 0; i < count; ++i) {
+            in.readName(name);
+            in.readInt(offset);
+            names->insert(name);
+        }
+    }
+    std::erase_if(named, [&](const std::string& n) { return defined.count(n) != 0; });
+    return named;
+}

@@ -107,20 +107,31 @@ TEST(Demo, RunsHeadlessWhenNoWindowShows) {
     }
 }
 
-// Standard output appended to a file (`demo >> log`): the report follows
-// what the file held.
-TEST(Demo, ReportIsAppendedToTheFileOutputGoesTo) {
+// Standard output redirected into a file: the report stands where the
+// shell's output stood, after what the file held with `>>` and before what
+// the shell writes after the demo with `>`.
+TEST(Demo, ReportLandsWhereRedirectedOutputStands) {
     const std::string dir = makeTempDir();
     const std::string bmp = dir + "/frame.bmp", log = dir + "/log";
-    std::ofstream(log) << "an earlier run\n";
-    ProcessOptions options;
-    options.workDir = dir;
-    options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
-    options.timeoutMs = 60000;
-    const ProcessResult r =
-        runProcess({"/bin/sh", "-c", "exec \"$0\" \"$1\" >>\"$2\"", modulePath("demo2d"), bmp, log}, options);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(readFile(log), "an earlier run\nFrame written to " + bmp + "\r\n");
+    const std::string report = "Frame written to " + bmp + "\r\n";
+    struct Case {
+        const char* shell;  // $0 the demo, $1 its frame, $2 the log
+        std::string log;
+    } cases[] = {
+        {"\"$0\" \"$1\" >>\"$2\"", "an earlier run\n" + report},
+        {"{ echo before; \"$0\" \"$1\"; echo after; } >\"$2\"", "before\n" + report + "after\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell);
+        std::ofstream(log) << "an earlier run\n";
+        ProcessOptions options;
+        options.workDir = dir;
+        options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+        options.timeoutMs = 60000;
+        const ProcessResult r = runProcess({"/bin/sh", "-c", c.shell, modulePath("demo2d"), bmp, log}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readFile(log), c.log);
+    }
 }
 
 }  // namespace

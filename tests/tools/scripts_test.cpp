@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -56,7 +57,7 @@ protected:
                     "  --print-foreign-architectures) ;;\n"
                     "  *) " + record + " ;;\n"
                     "esac\n");
-        writeScript(bin + "/apt-get", record + "case \" $* \" in *' " + (aptFailing.empty() ? "-" : aptFailing) +
+        writeScript(bin + "/apt-get", record + "echo \"Get:1 stand-in $*\"\ncase \" $* \" in *' " + (aptFailing.empty() ? "-" : aptFailing) +
                                           " '*) exit " + std::to_string(aptStatus) + " ;; esac\n");
         writeScript(bin + "/id", "echo 1000\n");
         writeScript(bin + "/sudo", record + "case \"$1\" in dpkg|apt-get) exec \"$@\" ;; esac\n");
@@ -140,16 +141,76 @@ TEST_F(Scripts, SetupSaysWhichStepFailed) {
     }
 }
 
-// --help prints the usage and nothing is installed or built.
-TEST_F(Scripts, HelpDoesNothingElse) {
-    for (const char* name : {"setup", "fuzz"}) {
-        dir = makeTempDir();
-        script = name;
-        const ProcessResult r = run("", "", 0, {"--help"});
-        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
-        EXPECT_EQ(r.out.rfind("usage: scripts/" + script, 0), 0u) << name << ": " << r.out;
-        EXPECT_EQ(r.err, "") << name;
-        EXPECT_EQ(readFile(dir + "/calls.txt"), "") << name;
+// The package manager's own lines reach the user: the first set-up on a new
+// machine takes many minutes and must not look stuck.
+TEST_F(Scripts, SetupShowsThePackageManagersProgress) {
+    const ProcessResult r = run("");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* call : {"Get:1 stand-in -o DPkg::Lock::Timeout=900 update", "Get:1 stand-in -o DPkg::Lock::Timeout=900 install"})
+        EXPECT_NE(r.out.find(call), std::string::npos) << r.out;
+}
+
+// Every script answers --help with its usage and refuses an option it does
+// not know, before it installs, builds or runs anything: each runs from a
+// tree of its own over stand-ins that only record their calls.
+TEST(ScriptOptions, EveryScriptAnswersHelpAndRefusesWhatItDoesNotKnow) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> scripts;
+    for (const fs::directory_entry& e : fs::directory_iterator(std::string(KORVO_SOURCE_DIR) + "/scripts"))
+        if (e.is_regular_file() && ::access(e.path().c_str(), X_OK) == 0) scripts.push_back(e.path().filename());
+    ASSERT_NE(std::find(scripts.begin(), scripts.end(), "setup"), scripts.end());
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err;  // what each starts with, "NAME" standing for the script's name
+    } cases[] = {
+        {{"--help"}, 0, "usage: scripts/NAME", ""},
+        {{"--no-such-option"}, 2, "", "scripts/NAME: unknown option --no-such-option"},
+    };
+    for (const std::string& name : scripts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + " " + c.args[0]);
+            const std::string dir = makeTempDir(), bin = dir + "/bin", log = dir + "/calls.txt";
+            fs::create_directories(bin);
+            fs::create_directories(dir + "/scripts");
+            for (const std::string& other : scripts)
+                fs::create_symlink(std::string(KORVO_SOURCE_DIR) + "/scripts/" + other, dir + "/scripts/" + other);
+            for (const char* tool : {"sudo", "apt-get", "dpkg", "dpkg-query", "cmake", "ninja", "gcc", "install",
+                                     "mount", "tee", "Xvfb", "xdpyinfo"})
+                writeScript(bin + "/" + tool, "echo \"$(basename \"$0\") $*\" >> '" + log + "'\n");
+            std::vector<std::string> argv = {dir + "/scripts/" + name};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            ProcessOptions options;
+            options.env = {"PATH=" + bin + ":/usr/bin:/bin"};
+            options.workDir = dir;
+            const ProcessResult r = runProcess(argv, options);
+            auto named = [&](std::string text) {
+                if (const size_t at = text.find("NAME"); at != std::string::npos) text.replace(at, 4, name);
+                return text;
+            };
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+            EXPECT_EQ(r.out.rfind(named(c.out), 0), 0u) << r.out;
+            EXPECT_EQ(r.err.rfind(named(c.err), 0), 0u) << r.err;
+            if (c.err.empty()) {
+                EXPECT_EQ(r.err, "");
+            }
+            if (c.out.empty()) {
+                EXPECT_EQ(r.out, "");
+            }
+            EXPECT_EQ(readFile(log), "") << "ran nothing";
+            fs::remove_all(dir);
+        }
+    }
+}
+
+// A folder that is not a repository is refused, not answered "no pairs".
+TEST(ScriptOptions, IncludePairsRefusesAFolderThatIsNotARepository) {
+    const std::string dir = makeTempDir();
+    for (const std::string& folder : {dir + "/missing", dir}) {
+        const ProcessResult r = runProcess({std::string(KORVO_SOURCE_DIR) + "/scripts/include-pairs", folder});
+        EXPECT_EQ(r.exitCode, 2) << folder;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("scripts/include-pairs: " + folder + " "), std::string::npos) << r.err;
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "tools/mkmodule/elf_object.h"
 #include "tools/mkmodule/module_writer.h"
-#include "tools/mkmodule/runtime_symbols.h"
+#include "tools/runtime_symbols/runtime_symbols.h"
 
 int main(int argc, char** argv) {
     std::string input, output;

@@ -1,4 +1,4 @@
-#include "tools/mkmodule/runtime_symbols.h"
+#include "tools/runtime_symbols/runtime_symbols.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,9 +20,17 @@ bool startsWith(const std::string& name, std::string_view prefix) {
 
 }  // namespace
 
+const char* runtimeName(Runtime runtime) {
+    return runtime == Runtime::Main ? "Main" : "Launcher";
+}
+
+bool providesSymbol(Runtime runtime, const std::string& name) {
+    return runtime == Runtime::Main ? std::binary_search(std::begin(kMainKeys), std::end(kMainKeys), name)
+                                    : std::binary_search(std::begin(kLauncherKeys), std::end(kLauncherKeys), name);
+}
+
 bool isRuntimeSymbol(const std::string& name) {
-    return std::binary_search(std::begin(kMainKeys), std::end(kMainKeys), name) ||
-           std::binary_search(std::begin(kLauncherKeys), std::end(kLauncherKeys), name);
+    return providesSymbol(Runtime::Main, name) || providesSymbol(Runtime::Launcher, name);
 }
 
 std::string missingSymbolCause(const std::string& name) {

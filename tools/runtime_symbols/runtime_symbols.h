@@ -4,6 +4,14 @@
 // build from their command tables.
 #include <string>
 
+enum class Runtime { Main, Launcher };
+
+// The runtime's name as its users know it ("Main", "Launcher").
+const char* runtimeName(Runtime runtime);
+
+bool providesSymbol(Runtime runtime, const std::string& name);
+
+// Whether either runtime provides the name.
 bool isRuntimeSymbol(const std::string& name);
 
 // Why a module usually names a symbol that no runtime provides, as advice on
