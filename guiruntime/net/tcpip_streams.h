@@ -6,10 +6,9 @@
 #include "hostlayer/net/socket_channels.h"
 #include "shared/sockets/socket_stream.h"
 
-class UDPStream final : public SocketStream<KRStream, host::net::UdpChannel> {
+class UDPStream final : public UdpSocketStream<KRStream> {
 public:
-    using SocketStream::SocketStream;
-    void newDatagram() {}
+    using UdpSocketStream::UdpSocketStream;
 };
 
 class TCPStream final : public SocketStream<KRStream, host::net::TcpChannel> {

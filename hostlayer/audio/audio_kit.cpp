@@ -71,6 +71,7 @@ struct AudioKit::Impl {
         {
             std::lock_guard<std::mutex> hold(lock);
             quit = true;
+            for (RingSource* s : sources) s->decoder->cancel();
         }
         work.notify_all();
         decodeThread.join();
@@ -123,11 +124,13 @@ struct AudioKit::Impl {
         work.notify_one();
     }
 
-    // Stops the source's voice and waits until the decode thread lets go of it.
+    // Stops the source's voice and waits until the decode thread lets go of
+    // it, which a cancelled decoder does at once.
     void removeSource(Stream& s) {
         std::unique_lock<std::mutex> hold(lock);
         stopVoice(s.channel);
         s.source.closing = true;
+        s.source.decoder->cancel();
         ready.wait(hold, [&] { return !s.source.busy; });
         sources.erase(std::find(sources.begin(), sources.end(), &s.source));
     }

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostlayer/audio/audio_types.h"
+#include "hostlayer/audio/job_thread.h"
 
 namespace host::audio {
 
@@ -26,30 +29,50 @@ constexpr int kSectorsPerRead = 16;
 // report; a drive or image that fails is a CD that plays nothing.
 void ignoreLog(cdio_log_level_t, const char[]) {}
 
-// Only a device or a file can be a drive: opening anything else (a FIFO
-// nobody writes to) could wait for ever.
+bool isDeviceOrFile(const struct stat& st) {
+    return S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISREG(st.st_mode);
+}
+
+// The other file of a BIN/CUE pair that libcdio opens with this one: it takes
+// the image beside a sheet under the sheet's name (whatever the sheet's FILE
+// line says), and the sheet beside an image. Empty for any other name.
+std::string pairedImageFile(const std::string& name) {
+    if (name.size() <= 3) return {};
+    const std::string stem = name.substr(0, name.size() - 3), ending = name.substr(name.size() - 3);
+    if (ending == "cue") return stem + "bin";
+    if (ending == "CUE") return stem + "BIN";
+    if (ending == "bin") return stem + "cue";
+    if (ending == "BIN") return stem + "CUE";
+    return {};
+}
+
+// Only a device or a file can be a drive, and only a device or a file the
+// image of a sheet: opening anything else (a FIFO nobody writes to) could
+// wait for ever.
 bool mayBeDrive(const std::string& name) {
     struct stat st;
-    return stat(name.c_str(), &st) == 0 && (S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISREG(st.st_mode));
+    if (stat(name.c_str(), &st) != 0 || !isDeviceOrFile(st)) return false;
+    const std::string paired = S_ISREG(st.st_mode) ? pairedImageFile(name) : std::string();
+    return paired.empty() || (stat(paired.c_str(), &st) == 0 && isDeviceOrFile(st));
 }
 
 struct SectorRange {
     lsn_t first, last;  // inclusive
 };
 
-class CdTrackDecoder final : public Decoder {
+// The drive and the play's place on it. Used by one thread at a time: the
+// decoder's job thread, or whoever holds it last.
+class Drive {
 public:
-    CdTrackDecoder(std::string drive, int track, CdPlayMode mode)
-        : drive_(std::move(drive)), track_(track), mode_(mode),
+    Drive(std::string name, int track, CdPlayMode mode)
+        : name_(std::move(name)), track_(track), mode_(mode),
           buffer_(static_cast<size_t>(kSectorsPerRead) * kFramesPerSector * 2) {}
+    ~Drive() { release(); }
 
-    ~CdTrackDecoder() override { release(); }
-
-    int channels() const override { return 2; }
-    int rate() const override { return kMixRate; }
-
-    int read(int16_t* out, int frames) override {
+    // Decodes up to `frames` frames into `frames_`; their number in `got_`.
+    void read(int frames) {
         if (!opened_) open();
+        frames_.resize(static_cast<size_t>(frames) * 2);
         int done = 0;
         while (done < frames) {
             if (bufferedAt_ == buffered_ && !fill()) {
@@ -59,25 +82,29 @@ public:
                 continue;
             }
             const int n = std::min(frames - done, buffered_ - bufferedAt_);
-            std::memcpy(out + done * 2, &buffer_[static_cast<size_t>(bufferedAt_) * 2],
+            std::memcpy(&frames_[static_cast<size_t>(done) * 2], &buffer_[static_cast<size_t>(bufferedAt_) * 2],
                         static_cast<size_t>(n) * kFrameBytes);
             bufferedAt_ += n;
             done += n;
         }
-        return done;
+        got_ = done;
     }
 
-    bool rewind() override {
-        toStart();
-        return true;
+    void toStart() {
+        range_ = 0;
+        next_ = ranges_.empty() ? 0 : ranges_[0].first;
+        buffered_ = bufferedAt_ = 0;
     }
+
+    const int16_t* frames() const { return frames_.data(); }
+    int got() const { return got_; }
 
 private:
     void open() {
         opened_ = true;
-        if (!drive_.empty() && !mayBeDrive(drive_)) return;
+        if (!name_.empty() && !mayBeDrive(name_)) return;
         cdio_log_set_handler(ignoreLog);
-        cd_ = drive_.empty() ? cdio_open(nullptr, DRIVER_DEVICE) : cdio_open(drive_.c_str(), DRIVER_UNKNOWN);
+        cd_ = name_.empty() ? cdio_open(nullptr, DRIVER_DEVICE) : cdio_open(name_.c_str(), DRIVER_UNKNOWN);
         if (!cd_) return;
         const track_t first = cdio_get_first_track_num(cd_);
         const track_t last = cdio_get_last_track_num(cd_);
@@ -91,21 +118,19 @@ private:
         toStart();
     }
 
-    // The sectors of an audio track; false for a data track or a track
-    // without sectors.
+    // The sectors of an audio track that the disc holds; false for a data
+    // track or a track without sectors. An image cut short holds fewer than
+    // its sheet says, and reading past its end would succeed with nothing
+    // read, so the track ends where the disc does.
     bool addTrack(track_t t) {
         if (cdio_get_track_format(cd_, t) != TRACK_FORMAT_AUDIO) return false;
         const lsn_t first = cdio_get_track_lsn(cd_, t);
-        const lsn_t last = cdio_get_track_last_lsn(cd_, t);
+        lsn_t last = cdio_get_track_last_lsn(cd_, t);
+        const lsn_t end = cdio_get_track_lsn(cd_, CDIO_CDROM_LEADOUT_TRACK);
+        if (end != CDIO_INVALID_LSN) last = std::min(last, end - 1);
         if (first == CDIO_INVALID_LSN || last == CDIO_INVALID_LSN || first < 0 || last < first) return false;
         ranges_.push_back({first, last});
         return true;
-    }
-
-    void toStart() {
-        range_ = 0;
-        next_ = ranges_.empty() ? 0 : ranges_[0].first;
-        buffered_ = bufferedAt_ = 0;
     }
 
     // Reads the next sectors into the buffer; false at the end of the last
@@ -130,7 +155,7 @@ private:
         cd_ = nullptr;
     }
 
-    const std::string drive_;
+    const std::string name_;
     const int track_;
     const CdPlayMode mode_;
     bool opened_ = false;
@@ -141,6 +166,36 @@ private:
     std::vector<int16_t> buffer_;  // interleaved frames of whole sectors
     int buffered_ = 0;             // frames in the buffer
     int bufferedAt_ = 0;           // frames of them already given out
+    std::vector<int16_t> frames_;  // what the last read decoded
+    int got_ = 0;
+};
+
+// The drive is used on a job thread (opened by the first read), so that a
+// drive that never answers holds up neither the mixer's decode thread when
+// the play is closed nor the end of the program.
+class CdTrackDecoder final : public Decoder {
+public:
+    CdTrackDecoder(std::string drive, int track, CdPlayMode mode)
+        : drive_(std::make_shared<Drive>(std::move(drive), track, mode)) {}
+
+    int channels() const override { return 2; }
+    int rate() const override { return kMixRate; }
+
+    int read(int16_t* out, int frames) override {
+        if (!jobs_.run([drive = drive_, frames] { drive->read(frames); })) return 0;
+        std::memcpy(out, drive_->frames(), static_cast<size_t>(drive_->got()) * kFrameBytes);
+        return drive_->got();
+    }
+
+    bool rewind() override {
+        return jobs_.run([drive = drive_] { drive->toStart(); });
+    }
+
+    void cancel() override { jobs_.cancel(); }
+
+private:
+    std::shared_ptr<Drive> drive_;  // shared with the job that uses it
+    JobThread jobs_;                // ends before the decoder lets go of the drive
 };
 
 }  // namespace

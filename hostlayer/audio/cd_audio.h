@@ -17,9 +17,11 @@ enum class CdPlayMode {
 };
 
 // A decoder of the track's digital audio: stereo 16-bit at 44100 Hz. The
-// drive is named now but opened by the first read, on the thread that
-// decodes, so a drive that is slow to answer never holds up the caller. No
-// drive, no disc or no such audio track: the decoder ends at once.
+// drive is named now but opened by the first read and used on a thread of
+// the decoder's own, so a drive that is slow to answer never holds up the
+// caller, and one that never answers not even closing the decoder's source
+// (Decoder::cancel). No drive, no disc or no such audio track: the decoder
+// ends at once.
 std::unique_ptr<Decoder> openCdTrackDecoder(int track, CdPlayMode mode);
 
 }  // namespace host::audio

@@ -23,6 +23,10 @@ public:
     // A source that is costly to make (a synthesised song) keeps fewer, so
     // that starting it over throws little work away.
     virtual int framesAhead() const { return 0; }
+    // From any thread, when the source is being closed: a read or rewind
+    // that waits on something that may never come (a drive) gives up, and
+    // later ones do nothing.
+    virtual void cancel() {}
 };
 
 // A whole sound file, decoded at once.

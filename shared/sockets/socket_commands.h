@@ -5,11 +5,10 @@
 //   Text                   how strings cross (MainText, LauncherText)
 //   started()              false while sockets may not be opened
 //   udp, tcp, server(h)    the object a handle names; null makes the command
-//                          do nothing and answer 0. Their types: the UDP and
-//                          TCP streams are SocketStreams over the runtime's
-//                          stream class, the UDP one told of each datagram
-//                          received by newDatagram(); the server holds
-//                          `listener`, a host::net::TcpListener
+//                          do nothing and answer 0. Their types: the UDP
+//                          stream is a UdpSocketStream and the TCP one a
+//                          SocketStream over the runtime's stream class; the
+//                          server holds `listener`, a host::net::TcpListener
 //   keep(object)           the program's handle of a new object
 //   keepAccepted(server, socket)  the handle of a stream the server accepted
 //   close(object)          ends an object the program closes

@@ -38,3 +38,12 @@ public:
 
     Channel channel;
 };
+
+// A UDP stream reads the datagram at hand, so a read refused in one datagram
+// is forgotten when the next arrives.
+template <class Stream>
+class UdpSocketStream : public SocketStream<Stream, host::net::UdpChannel> {
+public:
+    using SocketStream<Stream, host::net::UdpChannel>::SocketStream;
+    void newDatagram() { this->clearReadFailure(); }
+};

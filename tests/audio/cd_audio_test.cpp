@@ -23,8 +23,10 @@ constexpr double kLeft = 0.5, kRight = 0.25;  // sine amplitudes
 // Three tracks of sines, the right channel at half the left's level, as
 // 16-bit little-endian stereo sectors: NAME.bin and its sheet NAME.cue (the
 // sheet's FILE line does not matter: the image is the file beside the sheet
-// with its name). Track 2 may be marked a data track.
-void writeDisc(const std::string& dir, const std::string& name = "disc", bool dataTrack2 = false) {
+// with its name). Track 2 may be marked a data track, and the image may end
+// before the sheet's last sector.
+void writeDisc(const std::string& dir, const std::string& name = "disc", bool dataTrack2 = false,
+               int imageSectors = 3 * kTrackSectors) {
     std::vector<uint8_t> bin;
     for (int hz : kTrackHz) {
         for (int i = 0; i < kTrackSectors * kSectorFrames; ++i) {
@@ -36,6 +38,7 @@ void writeDisc(const std::string& dir, const std::string& name = "disc", bool da
             }
         }
     }
+    bin.resize(static_cast<size_t>(imageSectors) * kSectorFrames * 4);
     ASSERT_TRUE(host::writeWholeFile(dir + "/" + name + ".bin", bin));
     const std::string cue =
         "FILE \"" + name + ".bin\" BINARY\n"
@@ -50,13 +53,13 @@ struct CdRun {
     Capture capture;
 };
 
-CdRun playDisc(const std::string& device) {
+CdRun playDisc(const std::string& device, const std::string& program = "audio_cd") {
     const std::string dir = makeTempDir();
     ProcessOptions options;
     options.workDir = dir;
     options.env = {"KORVO_AUDIO_CAPTURE=" + dir + "/capture.wav", "KORVO_CD_DEVICE=" + device};
     CdRun run;
-    run.result = runProcess({modulePath("audio_cd")}, options);
+    run.result = runProcess({modulePath(program)}, options);
     run.capture = readCapture(dir + "/capture.wav");
     return run;
 }
@@ -125,6 +128,47 @@ TEST(CdAudio, DataTracksAreNotPlayed) {
     });
 }
 
+// The image holds track 1 and half of track 2: a track plays what the image
+// holds, then stops (a loop starts over there), and nothing of an earlier
+// read sounds again after it.
+TEST(CdAudio, AnImageCutShortPlaysWhatItHolds) {
+    const std::string dir = makeTempDir();
+    writeDisc(dir, "cut", false, kTrackSectors + kTrackSectors / 2);
+    CdRun run = playDisc(dir + "/cut.cue", "audio_cd_cut");
+    EXPECT_EQ(run.result.err, "Error!: report cd=1\n");
+    expectHeard(run.capture, {
+        {0, 40, 500, 1, "track 1"},
+        {40, 60, 1000, 1, "on into what the image holds of track 2"},
+        {60, 100, 0, 0, "the image ends"},
+        {100, 160, 1000, 1, "track 2 looped: what the image holds, again and again"},
+    });
+    const Capture& c = run.capture;
+    EXPECT_LT(rms(c.left, 60 * kBlock, 100 * kBlock), 0.0001) << "nothing after track 2's last sample";
+}
+
+// A sheet whose image is a FIFO nobody writes to, and a cdrdao TOC naming
+// one: PlayCDTrack, StopChannel and End return (through the sound device,
+// whose mixer never waits for a track's sectors).
+TEST(CdAudio, StopAndEndNeverWaitForTheDrive) {
+    const std::string dir = makeTempDir();
+    ASSERT_EQ(::mkfifo((dir + "/fifo.bin").c_str(), 0644), 0);
+    const std::string cue = "FILE \"fifo.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    ASSERT_TRUE(host::writeWholeFile(dir + "/fifo.cue", std::vector<uint8_t>(cue.begin(), cue.end())));
+    ASSERT_EQ(::mkfifo((dir + "/track.raw").c_str(), 0644), 0);
+    const std::string toc = "CD_DA\nTRACK AUDIO\nFILE \"track.raw\" 0\n";
+    ASSERT_TRUE(host::writeWholeFile(dir + "/fifo.toc", std::vector<uint8_t>(toc.begin(), toc.end())));
+
+    for (const char* image : {"fifo.cue", "fifo.toc"}) {
+        ProcessOptions options;
+        options.workDir = dir;
+        options.env = {"SDL_AUDIODRIVER=dummy", "KORVO_CD_DEVICE=" + dir + "/" + image};
+        options.timeoutMs = 10000;
+        ProcessResult r = runProcess({modulePath("audio_cd_stop")}, options);
+        EXPECT_EQ(r.exitCode, 0) << image;
+        EXPECT_EQ(r.err, "") << image;
+    }
+}
+
 TEST(CdAudio, NoDriveOrNoDiscPlaysNothing) {
     const std::string dir = makeTempDir();
     writeDisc(dir);
@@ -135,9 +179,15 @@ TEST(CdAudio, NoDriveOrNoDiscPlaysNothing) {
     const std::string junk(3000, '\x9c');
     ASSERT_TRUE(host::writeWholeFile(dir + "/junk.cue", std::vector<uint8_t>(junk.begin(), junk.end())));
 
+    ::mkfifo((dir + "/fifobin.bin").c_str(), 0644);
+    const std::string fifoCue = "FILE \"fifobin.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    ASSERT_TRUE(host::writeWholeFile(dir + "/fifobin.cue", std::vector<uint8_t>(fifoCue.begin(), fifoCue.end())));
+
     // A device that is no CD drive, a sheet that is not there, a folder, a
-    // FIFO nobody writes to, a sheet without its image, a sheet of noise.
-    for (std::string device : {"/dev/null", "missing.cue", "folder.cue", "fifo.cue", "nobin.cue", "junk.cue"}) {
+    // FIFO nobody writes to, a sheet without its image, a sheet whose image
+    // is a FIFO, a sheet of noise.
+    for (std::string device :
+         {"/dev/null", "missing.cue", "folder.cue", "fifo.cue", "nobin.cue", "fifobin.cue", "junk.cue"}) {
         if (device[0] != '/') device = dir + "/" + device;
         CdRun run = playDisc(device);
         EXPECT_EQ(run.result.err, kReport) << device;

@@ -22,7 +22,8 @@ TEST(IoUdp, DatagramsBothWaysHostsAndDottedAddresses) {
         "replaced_avail=6", "second=second", "eof_second=1",
         "empty_from_peer=1", "empty_avail=0", "empty_eof=1",
         // A length over 16 MB fails that datagram's read; the next is fresh.
-        "overlong_string=", "nothing_waiting=0",
+        "overlong_string=", "overlong_eof=-1", "after_overlong=after", "after_overlong_eof=1",
+        "nothing_waiting=0",
         "to_self=self", "self_port=1", "closed_port=0",
         "localhost_count=1", "localhost=127.0.0.1", "top_byte=127", "dotted_all_ones=255.255.255.255",
         "dotted=192.168.0.1", "empty_name_count=0",

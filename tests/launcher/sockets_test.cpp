@@ -86,6 +86,20 @@ TEST(LauncherSockets, EchoTimeoutGarbageAndAServerThatTakesItsStreamsAlong) {
     EXPECT_EQ(waitForFile(dir + "/peer_out.txt"), "reply=bye\n");
 }
 
+// Any host that can send four bytes claims a string of 2 GB; the datagram
+// after it reads as sent.
+TEST(LauncherSockets, AnOverlongStringSpoilsOnlyItsDatagram) {
+    const std::string dir = makeTempDir();
+    PythonPeer peer("udp_liar_peer.py", dir);
+    const std::string port = waitForFile(dir + "/port.txt");
+    ASSERT_FALSE(port.empty());
+
+    ProcessResult r = runLauncherProgram("launcher_sockets", {"l", port});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lines(r.out), (Lines{"lie=[]", "lie_eof=-1", "next=good", "next_eof=1"}));
+    EXPECT_EQ(peer.wait(), 0);
+}
+
 TEST(LauncherSockets, HandleAndHostIndexChecksAlwaysRun) {
     ProcessResult r = runLauncherProgram("launcher_sockets", {"h"});
     EXPECT_EQ(r.err, "launcher_sockets: Host index out of range\n");

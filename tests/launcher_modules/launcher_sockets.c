@@ -1,6 +1,7 @@
 /* TCP and UDP over the loopback. Arguments: the peer's port and a free port
- * for this program's server, the letter of a handle check to fail, or "d"
- * for streams on high descriptors. */
+ * for this program's server, the letter of a handle check to fail, "d" for
+ * streams on high descriptors, or "l" and the port of a UDP peer that lies
+ * about a string's length. */
 #include "korvo_launcher.h"
 
 static int toInt(KRString* s) {
@@ -39,6 +40,20 @@ void __MAIN(void) {
         accepted = _faccepttcpstream(server);
         _fwriteline(client, T("high"));
         printText("tcp_line=", R(_freadline(accepted)));
+        return;
+    }
+    if (_fasc(mode) == 'l') {
+        /* The lie fails only the datagram it came in. */
+        int u = _fcreateudpstream(0);
+        _fwriteint(u, 1);
+        _fsendudpmsg(u, 0x7f000001, toInt(argument(1)));
+        _fudptimeouts(10000);
+        _frecvudpmsg(u);
+        printText("lie=[", __krStrConcat(R(_freadstring(u)), T("]")));
+        printInt("lie_eof=", _feof(u));
+        _frecvudpmsg(u);
+        printText("next=", R(_freadstring(u)));
+        printInt("next_eof=", _feof(u));
         return;
     }
     int peerPort = toInt(mode);

@@ -50,6 +50,10 @@ void __MAIN(void) {
 
     _frecvudpmsg(u);
     io_say_text("overlong_string", _freadstring(u));
+    io_say("overlong_eof", _feof(u));
+    _frecvudpmsg(u);
+    io_say_text("after_overlong", _freadstring(u));
+    io_say("after_overlong_eof", _feof(u));
 
     _fudptimeouts(0);
     io_say("nothing_waiting", _frecvudpmsg(u));

@@ -7,11 +7,9 @@
 #include "runtime/core/stream/main_stream.h"
 #include "shared/sockets/socket_stream.h"
 
-class krUDPStream final : public SocketStream<krStream, host::net::UdpChannel> {
+class krUDPStream final : public UdpSocketStream<krStream> {
 public:
-    using SocketStream::SocketStream;
-    // A refused read spoilt only the datagram it was in.
-    void newDatagram() { clearReadFailure(); }
+    using UdpSocketStream::UdpSocketStream;
 };
 
 class krTCPServer;

@@ -1,6 +1,7 @@
 """UDP peer of io_udp: records the three datagrams it receives, then answers
-with 1000 bytes of ints, a short text, an empty datagram and a string whose
-length lies. Writes its port to port.txt and what it saw to peer_report.txt."""
+with 1000 bytes of ints, a short text, an empty datagram, a string whose
+length lies and a good string. Writes its port to port.txt and what it saw
+to peer_report.txt."""
 import os
 import socket
 import struct
@@ -27,4 +28,5 @@ sock.sendto(struct.pack("<250i", *range(250)), sender)
 sock.sendto(b"second", sender)
 sock.sendto(b"", sender)
 sock.sendto(struct.pack("<i", 0x7FFFFFFF) + b"zz", sender)
+sock.sendto(struct.pack("<i", 5) + b"after", sender)
 write_atomic("peer_report.txt", "\n".join(report) + "\n")
