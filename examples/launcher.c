@@ -15,7 +15,8 @@ enum { MENU_START = 1, MENU_EXIT = 2, MENU_ABOUT = 3 };
 enum { KEY_F5 = 63 };
 
 static int window, tabber, start, quit, fullScreen, vsync, news, pages[3];
-static int game; /* the running game's process stream, 0 when none runs */
+static int game;      /* the running game's process stream, 0 when none runs */
+static int gameTimer; /* ticks while the game runs, to notice its end */
 
 /* The path of a file in the program's folder. */
 static KRString* besideProgram(const char* name) {
@@ -36,6 +37,8 @@ static void checkGame(void) {
     while (_freadavail(game) > 0) _freadbyte(game);
     if (!_feof(game)) return;
     game = 0;
+    _ffreetimer(gameTimer);
+    gameTimer = 0;
     printText("ended ", gameCommand());
     _fsetstatustext(window, T("Ready"));
 }
@@ -48,6 +51,7 @@ static void startGame(void) {
         return;
     }
     game = _fcreateprocess(command);
+    if (game) gameTimer = _fcreatetimer(4);
     printText(game ? "started " : "failed ", command);
     _fsetstatustext(window, T(game ? "Game started" : "The game could not be started"));
 }
@@ -131,7 +135,6 @@ void __MAIN(void) {
     _fsetstatustext(window, T("Ready"));
     /* F5 starts the game, as the menu says. */
     _fhotkeyevent(KEY_F5, 0, 0x1001, MENU_START, 0, 0, 0, 0);
-    _fcreatetimer(4);
 
     for (;;) {
         id = _fwaitevent(-1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "guiruntime/errors/program_state.h"
+#include "shared/files/program_output.h"
 #include "shared/host/message_box_debugger.h"
 
 namespace {
@@ -36,6 +37,7 @@ void debugLogf(const char* format, ...) {
 }
 
 void reportSerious(const char* message) {
+    flushProgramOutput();
     debugger->debugStop();
     debugger->debugMsg(message, true);
 }

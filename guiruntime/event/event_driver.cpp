@@ -4,6 +4,7 @@
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"
 #include "hostlayer/base/clock.h"
+#include "shared/host/process_exit_code.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ void endWhenRequested() {
 int32_t takeQueued(KREvent* out, bool remove) {
     if (int32_t id = mainEventQueue().get(out, remove)) return id;
     return tickEventQueue().get(out, remove);
+}
+
+// Ends the program when the driver knows that nothing could bring an event,
+// so that it does not hang for ever; the process then exits with 1.
+void endWaitingForNothing(const std::string& why) {
+    setProcessExitCode(1);
+    raiseError("%s, so the program would wait for ever for an event", why.c_str());
 }
 
 }  // namespace
@@ -51,6 +59,15 @@ int32_t waitEventCore(KREvent* out, int32_t timeoutMs, bool remove) {
     }
     int32_t remaining = timeoutMs;
     for (;;) {
+        if (remaining < 0 && driver) {
+            const std::string why = driver->nothingToWaitFor();
+            if (!why.empty()) {
+                // What is already on its way still comes.
+                driverWait(0);
+                if (int32_t id = takeQueued(out, remove)) return id;
+                endWaitingForNothing(why);
+            }
+        }
         driverWait(remaining < 0 ? -1 : remaining);
         if (int32_t id = takeQueued(out, remove)) return id;
         if (timeoutMs == 0) return 0;

@@ -11,8 +11,11 @@
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/pump_coroutine.h"
 #include "guiruntime/module/module_table.h"
+#include "hostlayer/base/display_environment.h"
 #include "hostlayer/base/thread_messages.h"
+#include "hostlayer/gui/gtk_startup.h"
 #include "hostlayer/gui/main_context.h"
+#include "shared/timers/tick_timer.h"
 
 namespace kev = kr_event;
 
@@ -108,6 +111,12 @@ public:
         if (inPump()) return;
         pump.requestedTimeout = timeoutMs;
         pump.coroutine->switchOver();
+    }
+    // Records come from windows, which only a display shows, and from the
+    // ticks that running timers post to the thread.
+    std::string nothingToWaitFor() override {
+        if (host::gui::startGtk() || TickTimer::anyTicking() || host::threadMessagePending()) return {};
+        return host::missingDisplay() + ": no window can be shown and no timer runs";
     }
 };
 

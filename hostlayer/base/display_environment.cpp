@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace host {
 
@@ -11,6 +10,23 @@ namespace {
 const char* named(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value ? value : nullptr;
+}
+
+struct Missing {
+    std::string givenUp;  // the display that could not be opened
+    bool said = false;
+};
+
+Missing& missing() {
+    static Missing m;
+    return m;
+}
+
+void say() {
+    if (missing().said) return;
+    missing().said = true;
+    std::fprintf(stderr, "%s: running without a display\n", missingDisplay().c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -23,11 +39,21 @@ void giveUpNamedDisplay() {
     const char* wayland = named("WAYLAND_DISPLAY");
     const char* x = named("DISPLAY");
     if (!wayland && !x) return;
-    const std::string name = wayland ? wayland : x;
-    std::fprintf(stderr, "The display %s cannot be opened: running without a display\n", name.c_str());
-    std::fflush(stderr);
+    missing().givenUp = wayland ? wayland : x;
+    say();
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("DISPLAY");
+}
+
+std::string missingDisplay() {
+    const Missing& m = missing();
+    if (!m.givenUp.empty()) return "The display " + m.givenUp + " cannot be opened";
+    return std::getenv("DISPLAY") ? "DISPLAY is empty" : "DISPLAY is not set";
+}
+
+void sayRunningWithoutDisplay() {
+    if (displayNamed() || (missing().givenUp.empty() && std::getenv("DISPLAY"))) return;
+    say();
 }
 
 }  // namespace host

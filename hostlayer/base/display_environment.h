@@ -1,6 +1,7 @@
 #pragma once
-
 // The desktop a program may show itself on, as the environment names it.
+#include <string>
+
 namespace host {
 
 // True while DISPLAY or WAYLAND_DISPLAY names a display.
@@ -11,5 +12,14 @@ bool displayNamed();
 // window layers, the program's GetEnv, processes it starts) carries on
 // without a display, as when none was named.
 void giveUpNamedDisplay();
+
+// What stood for a display when there is none, for messages: "DISPLAY is
+// not set", "DISPLAY is empty" or "The display NAME cannot be opened".
+std::string missingDisplay();
+
+// A window is made where no display can show it: says once on stderr that
+// the program runs without a display, and what it tried. An empty DISPLAY
+// asks for such a run, and is taken without a word.
+void sayRunningWithoutDisplay();
 
 }  // namespace host

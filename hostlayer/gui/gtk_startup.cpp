@@ -26,6 +26,12 @@ bool startGtk() {
     return started == 1;
 }
 
+bool startGtkForWindow() {
+    if (startGtk()) return true;
+    sayRunningWithoutDisplay();
+    return false;
+}
+
 std::string toUtf8(const std::string& text) {
     return windows1252ToUtf8(text);
 }

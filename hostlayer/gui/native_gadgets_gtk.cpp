@@ -18,8 +18,8 @@ namespace {
 constexpr int kMenuBarHeight = 20;
 constexpr int kStatusBarHeight = 20;
 
-GtkWidget* widgetIfDisplay(GtkWidget* (*make)()) {
-    return startGtk() ? make() : nullptr;
+GtkWidget* windowIfDisplay(GtkWidget* (*make)()) {
+    return startGtkForWindow() ? make() : nullptr;
 }
 
 std::string cssFont(const FontSpec& font) {
@@ -172,7 +172,7 @@ void NativeWindow::clientArea(const WindowStyle& style, int width, int height, i
 }
 
 std::unique_ptr<NativeWindow> NativeWindow::create(const WindowStyle& style) {
-    GtkWidget* window = widgetIfDisplay([] { return gtk_window_new(GTK_WINDOW_TOPLEVEL); });
+    GtkWidget* window = windowIfDisplay([] { return gtk_window_new(GTK_WINDOW_TOPLEVEL); });
     return std::unique_ptr<NativeWindow>(new NativeWindow(window, style));
 }
 

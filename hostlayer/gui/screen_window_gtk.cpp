@@ -47,6 +47,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::create(bool fullScreen, int x, int y
     BackingPicture& picture = n.area.picture;
     picture.width = width > 0 ? width : 0;
     picture.height = height > 0 ? height : 0;
+    if (!startGtkForWindow()) return w;
     GtkWidget* area = n.area.widget();
     if (!area) return w;
     DefaultFpuControl fpu;

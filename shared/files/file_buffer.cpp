@@ -11,6 +11,11 @@
 namespace {
 constexpr int kBufferSize = 4096;
 
+std::vector<FileBuffer*>& openFiles() {
+    static std::vector<FileBuffer*> files;
+    return files;
+}
+
 ssize_t retrying(ssize_t (*op)(int, void*, size_t), int fd, void* buf, size_t n) {
     ssize_t r;
     do {
@@ -44,11 +49,19 @@ FileBuffer* FileBuffer::open(const std::string& path, Mode mode) {
 }
 
 FileBuffer::FileBuffer(int fd, Mode mode)
-    : fd_(fd), canRead_(mode != Mode::Write), canWrite_(mode != Mode::Read), buffer_(kBufferSize) {}
+    : fd_(fd), canRead_(mode != Mode::Write), canWrite_(mode != Mode::Read), buffer_(kBufferSize) {
+    openFiles().push_back(this);
+}
 
 FileBuffer::~FileBuffer() {
+    std::vector<FileBuffer*>& files = openFiles();
+    files.erase(std::find(files.begin(), files.end(), this));
     flush();
     ::close(fd_);
+}
+
+void FileBuffer::flushAll() {
+    for (FileBuffer* file : openFiles()) file->flush();
 }
 
 bool FileBuffer::flush() {

@@ -28,6 +28,10 @@ public:
     // Moves to `pos` from the start; the new position, or -1 when it fails.
     int seek(int pos);
 
+    // Writes out what every open file holds back. Files are opened, used and
+    // closed on the program's thread, which calls this too.
+    static void flushAll();
+
 private:
     FileBuffer(int fd, Mode mode);
     bool flush();

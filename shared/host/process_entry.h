@@ -1,13 +1,14 @@
 #pragma once
 // The process entry of an executable that carries its program module as
 // resource 1111: link the module against the runtime's commands, run it,
-// exit with code 0.
+// exit with code 0 (or the one the run set, process_exit_code.h).
 #include <cstdlib>
 #include <string>
 
 #include "shared/host/address_layout.h"
 #include "shared/host/command_line.h"
 #include "shared/host/linker.h"
+#include "shared/host/process_exit_code.h"
 
 // Each runtime's entry, called by the executable's main.
 [[noreturn]] void processEntry(int argc, char** argv);
@@ -35,5 +36,5 @@ template <class RuntimeObject>
     const std::string args = splitProgramArguments(buildCommandLine(argc, argv));
     runtime.execute(entry, args.c_str(), nullptr);
     runtime.shutdown();
-    std::exit(0);
+    std::exit(processExitCode());
 }

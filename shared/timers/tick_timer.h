@@ -15,6 +15,7 @@ public:
     // counted, is also handed with the count so far to `onTick` on the
     // ticker thread.
     explicit TickTimer(int32_t periodMs, std::function<void(int32_t count)> onTick = {});
+    ~TickTimer();
     TickTimer(const TickTimer&) = delete;
     TickTimer& operator=(const TickTimer&) = delete;
 
@@ -33,7 +34,10 @@ public:
     void setPaused(bool paused);
     bool paused() const { return paused_; }
     // Stops the thread, without pausing: no tick runs after this.
-    void stop() { ticker_.reset(); }
+    void stop();
+
+    // True while any timer of the process ticks (neither paused nor stopped).
+    static bool anyTicking();
 
 private:
     void start();

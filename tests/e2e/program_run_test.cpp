@@ -43,6 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"data_layout", "Error!: gamma12alpha\n", 0}),
     [](const auto& info) { return std::string(info.param.module); });
 
+// Where standard output and standard error are one pipe, what the program
+// wrote through a file stream on /dev/stdout stands before the error's message.
+TEST(ProgramRun, OutputWrittenBeforeAnErrorComesFirst) {
+    ProcessOptions options;
+    options.errorsIntoOutput = true;
+    ProcessResult r = runProcess({modulePath("output_then_error")}, options);
+    EXPECT_EQ(r.out, "written first\r\nError!: then the error\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST(ProgramRun, RuntimeWithoutModuleCannotRun) {
     ProcessResult r = runProcess({binPath("main")});
     EXPECT_EQ(r.err, "Unable to run Korvo Basic module\n");

@@ -51,6 +51,16 @@ TEST(LauncherRunStep, RuntimeErrorShowsTextUnchangedUnderTheExecutableName) {
     std::filesystem::remove_all(dir);
 }
 
+// Where standard output and standard error are one pipe, what the program
+// wrote through a file stream on /dev/stdout stands before the error's message.
+TEST(LauncherRunStep, OutputWrittenBeforeAnErrorComesFirst) {
+    ProcessOptions options;
+    options.errorsIntoOutput = true;
+    ProcessResult r = runLauncherProgram("launcher_output_then_error", {}, options);
+    EXPECT_EQ(r.out, "written first\r\nlauncher_output_then_error: then the error\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST(LauncherRunStep, UnresolvedSymbolExitsWithMinusOne) {
     ProcessResult r = runLauncherProgram("launcher_missing_symbol");
     EXPECT_EQ(r.exitCode, 255);

@@ -72,7 +72,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, options.errorsIntoOutput ? outPipe[1] : errPipe[1], 2);
     std::string inputPath = "/dev/null";
     if (!options.input.empty()) {
         char name[] = "/tmp/korvo-input-XXXXXX";

@@ -16,6 +16,9 @@ struct ProcessOptions {
     std::string workDir;
     int timeoutMs = 60000;
     std::string input;  // the standard input's bytes (none: /dev/null)
+    // Standard error goes into standard output's pipe, as in `2>&1`: `out`
+    // holds both in the order the program wrote them, `err` stays empty.
+    bool errorsIntoOutput = false;
 };
 
 // The environment a child gets: the inherited one without what decides the

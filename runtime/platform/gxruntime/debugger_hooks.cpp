@@ -3,6 +3,7 @@
 #include "runtime/platform/gxruntime/gxruntime.h"
 
 #include "runtime/core/host/main_runtime_interface.h"
+#include "shared/files/program_output.h"
 
 void gxRuntime::debugStmt(int pos, const char* file) {
     if (debugger_) debugger_->debugStmt(pos, file);
@@ -23,6 +24,7 @@ void gxRuntime::debugLog(const char* text) {
 void gxRuntime::debugReport(const char* message, bool serious) {
     if (!debugger_) return;
     MainDebugger* debugger = debugger_;
+    flushProgramOutput();
     asyncEnd();
     if (!suspended_) suspend();
     debugger->debugMsg(message, serious);
