@@ -879,10 +879,8 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     }
     host->machine = s->hostMachine;
     // Each machine first tells a newcomer about its own players.
-    auto takePlayers = [&](Link& link) {
-        Frame t;
-        std::string p;
-        if (!link.waitFrame(deadline, t, p) || t != Frame::HelloAck) return false;
+    auto takePlayers = [&](Link& link, Frame t, const std::string& p) {
+        if (t != Frame::HelloAck) return false;
         wire::Reader r(p.data(), p.size());
         const uint32_t machine = r.u32();
         const uint32_t n = r.u32();
@@ -904,22 +902,36 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         link.lastHeard = Clock::now();
         return s->settleAwaiting(link);
     };
-    if (!takePlayers(*host)) return nullptr;
+    {
+        Frame t;
+        std::string p;
+        if (!host->waitFrame(deadline, t, p) || !takePlayers(*host, t, p)) return nullptr;
+    }
     s->members[s->hostMachine] = {found.ip, found.port};
     s->links.push_back(std::move(host));
+    // The other machines all at once, within the join's one deadline: one
+    // that never answers holds the join no longer than all of them do.
+    std::vector<std::unique_ptr<Link>> greeted;
+    std::vector<Member> greetedAt;
     for (const Known& k : others) {
         if (k.machine == s->self || k.machine == s->hostMachine || k.machine == 0) continue;
-        const int peer = connectTcpFrom(settings.localAddress, k.member.ip, k.member.port, settings.peerTimeoutMs);
+        const int peer = startTcpConnect(settings.localAddress, k.member.ip, k.member.port);
         if (peer < 0) continue;
         auto link = std::make_unique<Link>(peer, k.member.ip, s->inboxes);
         link->machine = k.machine;
         wire::Writer hello;
         hello.id(found.instance).u32(s->self);
         s->sendTo(*link, Frame::Hello, hello.data());
-        if (!takePlayers(*link)) continue;
-        s->members[k.machine] = k.member;
-        s->links.push_back(std::move(link));
+        greeted.push_back(std::move(link));
+        greetedAt.push_back(k.member);
     }
+    std::vector<Link*> waiting;
+    for (auto& l : greeted) waiting.push_back(l.get());
+    waitFirstFrames(waiting, deadline, [&](size_t i, Frame t, const std::string& p) {
+        if (!takePlayers(*greeted[i], t, p)) return;
+        s->members[greeted[i]->machine] = greetedAt[i];
+        s->links.push_back(std::move(greeted[i]));
+    });
     s->start();
     return std::unique_ptr<Session>(new Session(std::move(s)));
 }

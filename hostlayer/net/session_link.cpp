@@ -157,23 +157,61 @@ Link::Next Link::nextFrame(wire::Frame& type, std::string& payload) {
 }
 
 bool Link::waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload) {
-    for (;;) {
-        if (!flush()) return false;
-        switch (nextFrame(type, payload)) {
-            case Next::Frame:
+    bool got = false;
+    waitFirstFrames({this}, deadline, [&](size_t, wire::Frame t, const std::string& p) {
+        type = t;
+        payload = p;
+        got = true;
+    });
+    return got;
+}
+
+void waitFirstFrames(const std::vector<Link*>& links, Link::Clock::time_point deadline,
+                     const std::function<void(size_t, wire::Frame, const std::string&)>& take) {
+    std::vector<bool> done(links.size(), false);
+    std::vector<pollfd> fds;
+    std::vector<size_t> polled;
+    wire::Frame type;
+    std::string payload;
+    // Done once it has given a frame, broken the format or failed.
+    auto settle = [&](size_t i) {
+        switch (links[i]->nextFrame(type, payload)) {
+            case Link::Next::Frame:
+                take(i, type, payload);
                 return true;
-            case Next::Bad:
+            case Link::Next::Bad:
+                return true;
+            case Link::Next::None:
                 return false;
-            case Next::None:
-                break;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{fd, static_cast<short>(POLLIN | (writing() ? POLLOUT : 0)), 0};
-        ::poll(&p, 1, static_cast<int>(left < 50 ? left : 50));
-        if (!readAvailable()) {
-            // The frame may have come just before the close.
-            return nextFrame(type, payload) == Next::Frame;
+        return false;
+    };
+    for (;;) {
+        fds.clear();
+        polled.clear();
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (done[i]) continue;
+            Link& l = *links[i];
+            if (!l.flush() || settle(i)) {
+                done[i] = true;
+                continue;
+            }
+            fds.push_back({l.fd, static_cast<short>(POLLIN | (l.writing() ? POLLOUT : 0)), 0});
+            polled.push_back(i);
+        }
+        if (polled.empty()) return;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Link::Clock::now()).count();
+        if (left <= 0) return;
+        ::poll(fds.data(), fds.size(), static_cast<int>(left < 1000 ? left : 1000));
+        for (size_t k = 0; k < polled.size(); ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const size_t i = polled[k];
+            if (!links[i]->readAvailable()) {
+                // The frame may have come just before the close.
+                settle(i);
+                done[i] = true;
+            }
         }
     }
 }

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hostlayer/net/session_wire.h"
 
@@ -114,6 +116,12 @@ private:
     // What the front of the unread bytes holds; `h` is its header when whole.
     Next peek(wire::Header& h) const;
 };
+
+// Writes, reads and waits on all `links` at once until each has delivered a
+// frame or failed, or the deadline passes: `take` gets each link's first
+// frame with the link's index. The links that gave none failed or were late.
+void waitFirstFrames(const std::vector<Link*>& links, Link::Clock::time_point deadline,
+                     const std::function<void(size_t, wire::Frame, const std::string&)>& take);
 
 // Waits up to `ms` for the socket to take more bytes.
 bool waitWritable(int fd, int ms);

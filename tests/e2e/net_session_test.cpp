@@ -380,4 +380,27 @@ TEST(NetSession, HostOnABusyMachineOutlastsARequestFlood) {
     EXPECT_EQ(readReport(dir), expected);
 }
 
+// A lying host welcomes the joiner into a mesh of fifteen machines that never
+// answer a connect. The joiner reaches for them all at once within its join's
+// one time-out: JoinNetGame answers in about that time, not fifteen of them.
+TEST(NetSession, JoinReachesMachinesThatNeverAnswerWithinOneTimeOut) {
+    const std::string dir = makeTempDir();
+    const std::string base = addressBase(8);
+    const int port = freePort();
+    Peer liar({"/usr/bin/python3", peerScript("net_liar_host.py"), base + "1", std::to_string(port), dir + "/ready"},
+              dir);
+    ASSERT_EQ(waitForFile(dir + "/ready", 60000), "ready");
+    ProcessOptions options;
+    options.workDir = dir;
+    options.timeoutMs = 30000;
+    options.env = {"KORVO_NET_ADDRESS=" + base + "2", "KORVO_NET_PORT=" + std::to_string(port),
+                   "KORVO_NET_TIMEOUT_MS=4000", "KORVO_TEST_HOST=" + base + "1"};
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessResult r = runProcess({modulePath("net_join")}, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readReport(dir), std::vector<std::string>{"join=1"});
+    EXPECT_EQ(liar.wait(20000), 0);
+}
+
 }  // namespace
