@@ -35,6 +35,9 @@ constexpr uint32_t kMaxMachine = (1u << (32 - kCounterBits)) - 1;
 constexpr size_t kMaxUnverifiedLinks = 32;
 constexpr size_t kMaxUnverifiedPerAddress = 4;
 constexpr int kMaxAcceptsPerTurn = 64;
+// Frames one link may have handled in a turn: however much a member sends,
+// a turn stays short, so heartbeats go out on time and the others are heard.
+constexpr int kFramesPerTurn = 256;
 // Ids a machine may hold between the host's grant and its announcement; a
 // program asks for one player at a time.
 constexpr size_t kMaxUnusedIds = 16;
@@ -97,7 +100,7 @@ public:
     void loseSession();
     void grantPending();
     bool readInto(Link& link);
-    bool processFrames(Link& link, bool ended);
+    bool processFrames(Link& link);
     void serveLink(Link& link, short revents);
 
     void run();
@@ -192,7 +195,7 @@ void Session::State::stop() {
     // What is still queued goes out now, briefly, so that peers hear the Bye.
     const auto end = Clock::now() + std::chrono::milliseconds(300);
     for (auto& l : links) {
-        while (!l->dead && !l->out.empty() && Clock::now() < end) {
+        while (!l->dead && l->writing() && Clock::now() < end) {
             if (!l->flush()) waitWritable(l->fd, 20);
         }
     }
@@ -616,16 +619,16 @@ void Session::State::loseSession() {
     changed.notify_all();
 }
 
-bool Session::State::processFrames(Link& link, bool ended) {
+bool Session::State::processFrames(Link& link) {
     Frame type;
     std::string payload;
-    for (;;) {
+    for (int taken = 0; taken < kFramesPerTurn; ++taken) {
         // Announcements waiting for the host's word hold back what follows them.
         if (!settleAwaiting(link)) return false;
         if (!link.awaiting.empty()) return true;
         // A full inbox leaves the rest for later, unless the stream ended:
         // what is left of it then is bounded by one read.
-        if (link.held() && !ended) return true;
+        if (link.held() && !link.ended) return true;
         switch (link.nextFrame(type, payload)) {
             case Link::Next::None:
                 return true;
@@ -637,6 +640,7 @@ bool Session::State::processFrames(Link& link, bool ended) {
                 if (link.dead || link.closing) return true;
         }
     }
+    return true;
 }
 
 void Session::State::serveSearches() {
@@ -710,7 +714,7 @@ void Session::State::pruneLinks(Clock::time_point now) {
             ++members;
             silentMembers += silent;
         }
-        if (silent || (l->closing && l->out.empty())) l->dead = true;
+        if (silent || (l->closing && !l->writing())) l->dead = true;
     }
     // A member that hears no one at all is cut off. A host is never cut off
     // by its members: it drops the silent ones and stays host, alone if need be.
@@ -733,7 +737,7 @@ void Session::State::pruneLinks(Clock::time_point now) {
 void Session::State::serveLink(Link& link, short revents) {
     if (link.dead) return;
     const bool failed = revents & (POLLHUP | POLLERR);
-    if (link.held()) {
+    if (link.held() && !link.ended) {
         // Not read until the program catches up; a failed socket still ends it.
         if (failed) link.dead = true;
         return;
@@ -741,13 +745,16 @@ void Session::State::serveLink(Link& link, short revents) {
     try {
         // A link waiting for the host's word is not read until it has come.
         const bool read = link.awaiting.empty() && (revents & (POLLIN | POLLHUP | POLLERR));
-        const bool open = !read || link.readAvailable();
-        // Frames left over when an inbox filled are taken up again here.
-        if (!processFrames(link, !open) || !open) link.dead = true;
+        // Nor is one whose last read still holds whole frames: what waits
+        // for this machine stays within one read.
+        if (read && !link.ended && !link.hasFrame() && !link.readAvailable()) link.ended = true;
+        // Frames left over when an inbox filled, or past a turn's share, are
+        // taken up again here.
+        if (!processFrames(link) || (link.ended && !link.ready())) link.dead = true;
         if (failed && !link.awaiting.empty()) link.dead = true;
     } catch (const std::bad_alloc&) {
         // No room for what this peer sent: drop the peer, not the machine.
-        link.in = {};
+        link.dropInput();
         link.dead = true;
     }
 }
@@ -764,13 +771,16 @@ void Session::State::run() {
         fds.push_back({wakeRead, POLLIN, 0});
         fds.push_back({lost ? -1 : listener, POLLIN, 0});
         fds.push_back({searchSocket, POLLIN, 0});
+        // Frames that a link's share of the last turn left: no waiting.
+        bool left = false;
         for (auto& l : links) {
-            const short in = l->held() || !l->awaiting.empty() ? 0 : POLLIN;
-            fds.push_back({l->fd, static_cast<short>(in | (l->out.empty() ? 0 : POLLOUT)), 0});
+            const short in = l->held() || !l->awaiting.empty() || l->ended ? 0 : POLLIN;
+            fds.push_back({l->fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
+            left |= l->ready();
         }
         lock.unlock();
-        ::poll(fds.data(), fds.size(), settings.heartbeatMs() / 2);
+        ::poll(fds.data(), fds.size(), left ? 0 : settings.heartbeatMs() / 2);
         lock.lock();
         if (stopping) break;
         const auto now = Clock::now();
@@ -795,7 +805,7 @@ void Session::State::run() {
             nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
         }
         for (auto& l : links) {
-            if (!l->dead && !l->out.empty() && !l->flush()) l->dead = true;
+            if (!l->dead && l->writing() && !l->flush()) l->dead = true;
         }
         pruneLinks(now);
     }
@@ -869,10 +879,8 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     }
     host->machine = s->hostMachine;
     // Each machine first tells a newcomer about its own players.
-    auto takePlayers = [&](Link& link) {
-        Frame t;
-        std::string p;
-        if (!link.waitFrame(deadline, t, p) || t != Frame::HelloAck) return false;
+    auto takePlayers = [&](Link& link, Frame t, const std::string& p) {
+        if (t != Frame::HelloAck) return false;
         wire::Reader r(p.data(), p.size());
         const uint32_t machine = r.u32();
         const uint32_t n = r.u32();
@@ -894,22 +902,36 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         link.lastHeard = Clock::now();
         return s->settleAwaiting(link);
     };
-    if (!takePlayers(*host)) return nullptr;
+    {
+        Frame t;
+        std::string p;
+        if (!host->waitFrame(deadline, t, p) || !takePlayers(*host, t, p)) return nullptr;
+    }
     s->members[s->hostMachine] = {found.ip, found.port};
     s->links.push_back(std::move(host));
+    // The other machines all at once, within the join's one deadline: one
+    // that never answers holds the join no longer than all of them do.
+    std::vector<std::unique_ptr<Link>> greeted;
+    std::vector<Member> greetedAt;
     for (const Known& k : others) {
         if (k.machine == s->self || k.machine == s->hostMachine || k.machine == 0) continue;
-        const int peer = connectTcpFrom(settings.localAddress, k.member.ip, k.member.port, settings.peerTimeoutMs);
+        const int peer = startTcpConnect(settings.localAddress, k.member.ip, k.member.port);
         if (peer < 0) continue;
         auto link = std::make_unique<Link>(peer, k.member.ip, s->inboxes);
         link->machine = k.machine;
         wire::Writer hello;
         hello.id(found.instance).u32(s->self);
         s->sendTo(*link, Frame::Hello, hello.data());
-        if (!takePlayers(*link)) continue;
-        s->members[k.machine] = k.member;
-        s->links.push_back(std::move(link));
+        greeted.push_back(std::move(link));
+        greetedAt.push_back(k.member);
     }
+    std::vector<Link*> waiting;
+    for (auto& l : greeted) waiting.push_back(l.get());
+    waitFirstFrames(waiting, deadline, [&](size_t i, Frame t, const std::string& p) {
+        if (!takePlayers(*greeted[i], t, p)) return;
+        s->members[greeted[i]->machine] = greetedAt[i];
+        s->links.push_back(std::move(greeted[i]));
+    });
     s->start();
     return std::unique_ptr<Session>(new Session(std::move(s)));
 }

@@ -20,6 +20,18 @@ constexpr size_t kMaxInboxCount = 8192;
 constexpr size_t kMaxPoolBytes = 32u << 20;
 constexpr size_t kPoolReserve = 64u << 10;
 
+// Sheds the taken front of a buffer once it is at least as long as the rest:
+// every byte is moved at most once more than it is taken.
+void shed(std::string& buffer, size_t& at) {
+    if (at == buffer.size()) {
+        buffer.clear();
+        at = 0;
+    } else if (at >= buffer.size() - at) {
+        buffer.erase(0, at);
+        at = 0;
+    }
+}
+
 }  // namespace
 
 void Inbox::add(size_t bytes) {
@@ -60,7 +72,7 @@ Link::Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool)
 bool Link::held() const {
     if (inbox->full()) return true;
     wire::Header h;
-    const bool next = wire::readHeader(in, h) == wire::HeaderCheck::Good;
+    const bool next = wire::readHeader(unread(), h) == wire::HeaderCheck::Good;
     return !inbox->admits(next ? h.length + kEventOverhead : 0);
 }
 
@@ -75,20 +87,25 @@ void Link::abort() {
 }
 
 void Link::queue(const std::string& frame) {
-    if (out.size() + frame.size() > kMaxBacklog) {
+    if (out_.size() - outAt_ + frame.size() > kMaxBacklog) {
         dead = true;
         return;
     }
-    out += frame;
+    out_ += frame;
 }
 
 bool Link::flush() {
-    while (!out.empty()) {
-        const ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        out.erase(0, static_cast<size_t>(n));
+    bool open = true;
+    while (writing()) {
+        const ssize_t n = ::send(fd, out_.data() + outAt_, out_.size() - outAt_, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            open = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            break;
+        }
+        outAt_ += static_cast<size_t>(n);
     }
-    return true;
+    shed(out_, outAt_);
+    return open;
 }
 
 bool Link::readAvailable() {
@@ -98,16 +115,21 @@ bool Link::readAvailable() {
         const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n == 0) return false;
         if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        in.append(buf, static_cast<size_t>(n));
+        in_.append(buf, static_cast<size_t>(n));
         got += static_cast<size_t>(n);
     }
     return true;
 }
 
-Link::Next Link::nextFrame(wire::Frame& type, std::string& payload) {
-    if (in.empty()) return Next::None;
-    wire::Header h;
-    switch (wire::readHeader(in, h)) {
+void Link::dropInput() {
+    in_ = {};
+    inAt_ = 0;
+}
+
+Link::Next Link::peek(wire::Header& h) const {
+    const std::string_view rest = unread();
+    if (rest.empty()) return Next::None;
+    switch (wire::readHeader(rest, h)) {
         case wire::HeaderCheck::Bad:
             return Next::Bad;
         case wire::HeaderCheck::Incomplete:
@@ -115,31 +137,81 @@ Link::Next Link::nextFrame(wire::Frame& type, std::string& payload) {
         case wire::HeaderCheck::Good:
             break;
     }
-    if (in.size() < wire::kHeaderSize + h.length) return Next::None;
+    return rest.size() < wire::kHeaderSize + h.length ? Next::None : Next::Frame;
+}
+
+bool Link::hasFrame() const {
+    wire::Header h;
+    return peek(h) != Next::None;
+}
+
+Link::Next Link::nextFrame(wire::Frame& type, std::string& payload) {
+    wire::Header h;
+    const Next next = peek(h);
+    if (next != Next::Frame) return next;
     type = h.type;
-    payload.assign(in, wire::kHeaderSize, h.length);
-    in.erase(0, wire::kHeaderSize + h.length);
+    payload.assign(unread().substr(wire::kHeaderSize, h.length));
+    inAt_ += wire::kHeaderSize + h.length;
+    shed(in_, inAt_);
     return Next::Frame;
 }
 
 bool Link::waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload) {
-    for (;;) {
-        if (!flush()) return false;
-        switch (nextFrame(type, payload)) {
-            case Next::Frame:
+    bool got = false;
+    waitFirstFrames({this}, deadline, [&](size_t, wire::Frame t, const std::string& p) {
+        type = t;
+        payload = p;
+        got = true;
+    });
+    return got;
+}
+
+void waitFirstFrames(const std::vector<Link*>& links, Link::Clock::time_point deadline,
+                     const std::function<void(size_t, wire::Frame, const std::string&)>& take) {
+    std::vector<bool> done(links.size(), false);
+    std::vector<pollfd> fds;
+    std::vector<size_t> polled;
+    wire::Frame type;
+    std::string payload;
+    // Done once it has given a frame, broken the format or failed.
+    auto settle = [&](size_t i) {
+        switch (links[i]->nextFrame(type, payload)) {
+            case Link::Next::Frame:
+                take(i, type, payload);
                 return true;
-            case Next::Bad:
+            case Link::Next::Bad:
+                return true;
+            case Link::Next::None:
                 return false;
-            case Next::None:
-                break;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{fd, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
-        ::poll(&p, 1, static_cast<int>(left < 50 ? left : 50));
-        if (!readAvailable()) {
-            // The frame may have come just before the close.
-            return nextFrame(type, payload) == Next::Frame;
+        return false;
+    };
+    for (;;) {
+        fds.clear();
+        polled.clear();
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (done[i]) continue;
+            Link& l = *links[i];
+            if (!l.flush() || settle(i)) {
+                done[i] = true;
+                continue;
+            }
+            fds.push_back({l.fd, static_cast<short>(POLLIN | (l.writing() ? POLLOUT : 0)), 0});
+            polled.push_back(i);
+        }
+        if (polled.empty()) return;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Link::Clock::now()).count();
+        if (left <= 0) return;
+        ::poll(fds.data(), fds.size(), static_cast<int>(left < 1000 ? left : 1000));
+        for (size_t k = 0; k < polled.size(); ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const size_t i = polled[k];
+            if (!links[i]->readAvailable()) {
+                // The frame may have come just before the close.
+                settle(i);
+                done[i] = true;
+            }
         }
     }
 }

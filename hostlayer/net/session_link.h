@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "hostlayer/net/session_wire.h"
 
@@ -59,18 +62,27 @@ public:
     void queue(const std::string& frame);
     // Writes what the socket takes now; false when the connection failed.
     bool flush();
+    // Whether queued bytes wait for the socket.
+    bool writing() const { return outAt_ < out_.size(); }
     // Reads what has arrived; false at the end of the stream or on failure
     // (the frames read before it can still be taken).
     bool readAvailable();
+    // Forgets what was read and not taken.
+    void dropInput();
 
     enum class Next { None, Frame, Bad };
     // Takes the next complete frame; Bad for a header that breaks the format.
     Next nextFrame(wire::Frame& type, std::string& payload);
+    // Whether nextFrame has something to give now (a frame, or Bad).
+    bool hasFrame() const;
     // Writes, reads and waits until a frame arrives or the deadline passes.
     bool waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload);
     // Whether the program must take events before this link is read on: its
     // inbox is full or has no room for the frame that comes next.
     bool held() const;
+    // Whether a frame waits that may be taken now: the link waits neither
+    // for the program (unless its stream ended) nor for the host's word.
+    bool ready() const { return !dead && awaiting.empty() && (ended || !held()) && hasFrame(); }
     // Closes at once, dropping what was not sent.
     void abort();
 
@@ -78,8 +90,6 @@ public:
     uint32_t peerIp;
     uint32_t machine = 0;  // the machine at the other end, 0 until known
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
-    std::string in;
-    std::string out;
     Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
     std::shared_ptr<Inbox> inbox;
     // Players this link announced that wait for the host's word on their
@@ -91,8 +101,27 @@ public:
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
     bool dead = false;     // to be closed and forgotten
-    bool closing = false;  // to be closed once `out` has gone
+    bool closing = false;  // to be closed once what is queued has gone
+    bool ended = false;    // the peer's stream ended: what was read is still taken
+
+private:
+    // Bytes before inAt_ and outAt_ are taken or sent: frames come off the
+    // front in constant time, and the buffers shed that prefix only once it
+    // outweighs the rest, so a burst of small frames costs linear time.
+    std::string in_;
+    size_t inAt_ = 0;
+    std::string out_;
+    size_t outAt_ = 0;
+    std::string_view unread() const { return std::string_view(in_).substr(inAt_); }
+    // What the front of the unread bytes holds; `h` is its header when whole.
+    Next peek(wire::Header& h) const;
 };
+
+// Writes, reads and waits on all `links` at once until each has delivered a
+// frame or failed, or the deadline passes: `take` gets each link's first
+// frame with the link's index. The links that gave none failed or were late.
+void waitFirstFrames(const std::vector<Link*>& links, Link::Clock::time_point deadline,
+                     const std::function<void(size_t, wire::Frame, const std::string&)>& take);
 
 // Waits up to `ms` for the socket to take more bytes.
 bool waitWritable(int fd, int ms);

@@ -86,7 +86,7 @@ std::string frame(Frame type, const std::string& payload) {
     return w.data() + payload;
 }
 
-HeaderCheck readHeader(const std::string& buffer, Header& header) {
+HeaderCheck readHeader(std::string_view buffer, Header& header) {
     const size_t have = buffer.size() < kHeaderSize ? buffer.size() : kHeaderSize;
     // A wrong magic shows as soon as its bytes arrive.
     if (std::memcmp(buffer.data(), kMagic, have < 4 ? have : 4) != 0) return HeaderCheck::Bad;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host::net::wire {
@@ -89,6 +90,6 @@ struct Header {
 enum class HeaderCheck { Incomplete, Bad, Good };
 // Checks the header at the start of `buffer`: magic, version, reserved bits
 // and the payload limit.
-HeaderCheck readHeader(const std::string& buffer, Header& header);
+HeaderCheck readHeader(std::string_view buffer, Header& header);
 
 }  // namespace host::net::wire

@@ -40,6 +40,21 @@ int bound(int type, uint32_t ip, int port) {
     return s;
 }
 
+// A non-blocking socket whose connect has begun; `error` is 0 when it is
+// already connected, EINPROGRESS while it goes on.
+int beginConnect(uint32_t localIp, uint32_t ip, int port, int& error) {
+    int s = localIp ? bound(SOCK_STREAM, localIp, 0) : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    setNonBlocking(s);
+    sockaddr_in a = makeAddress(ip, port);
+    error = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
+    if (error != 0 && error != EINPROGRESS) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
 }  // namespace
 
 void ignoreBrokenPipe() {
@@ -91,24 +106,22 @@ int connectTcp(uint32_t ip, int port, int localPort) {
 }
 
 int connectTcpFrom(uint32_t localIp, uint32_t ip, int port, int timeoutMs) {
-    int s = localIp ? bound(SOCK_STREAM, localIp, 0) : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return -1;
-    setNonBlocking(s);
-    sockaddr_in a = makeAddress(ip, port);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        int error = errno;
-        if (error == EINPROGRESS) {
-            pollfd p{s, POLLOUT, 0};
-            socklen_t len = sizeof error;
-            if (::poll(&p, 1, timeoutMs) != 1 || ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
-                error = ETIMEDOUT;
-        }
-        if (error != 0 && error != EINPROGRESS) {
-            ::close(s);
-            return -1;
-        }
+    int error = 0;
+    const int s = beginConnect(localIp, ip, port, error);
+    if (s < 0 || error == 0) return s;
+    pollfd p{s, POLLOUT, 0};
+    socklen_t len = sizeof error;
+    if (::poll(&p, 1, timeoutMs) != 1 || ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = ETIMEDOUT;
+    if (error != 0 && error != EINPROGRESS) {
+        ::close(s);
+        return -1;
     }
     return s;
+}
+
+int startTcpConnect(uint32_t localIp, uint32_t ip, int port) {
+    int error = 0;
+    return beginConnect(localIp, ip, port, error);
 }
 
 int listenTcp(int port, int backlog) {

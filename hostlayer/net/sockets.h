@@ -27,6 +27,10 @@ int connectTcp(uint32_t ip, int port, int localPort);
 // Stream socket connected from the local address `localIp` (0: any) within
 // `timeoutMs` milliseconds; -1 when it fails or takes longer.
 int connectTcpFrom(uint32_t localIp, uint32_t ip, int port, int timeoutMs);
+// Non-blocking stream socket from `localIp` (0: any) whose connect has begun
+// without waiting for it; -1 when it failed at once. Until it is connected,
+// sends on it would block; a refused connect shows as an error on it.
+int startTcpConnect(uint32_t localIp, uint32_t ip, int port);
 // Listening stream socket on every interface.
 int listenTcp(int port, int backlog);
 // Listening stream socket on one local address (0: every interface).

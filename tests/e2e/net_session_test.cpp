@@ -20,6 +20,7 @@
 
 #include "tests/e2e/io_test_support.h"
 #include "tests/support/checked_spawn.h"
+#include "tests/support/core_load.h"
 
 using namespace io_test;
 
@@ -350,8 +351,56 @@ TEST(NetSession, ShortForgedAndTypeZeroMessagesAreSkipped) {
     EXPECT_EQ(peer.wait(60000), 0);
     const ProcessResult r = run.get();
     EXPECT_EQ(r.err, "");
-    const std::vector<std::string> expected = {"start=2", "me_valid=1", "joined=py", "msg=5 ok", "msg=9 last"};
+    const std::vector<std::string> expected = {"start=2",  "me_valid=1", "joined=py",
+                                               "msg=5 ok", "msg=9 last", "again_valid=1"};
     EXPECT_EQ(readReport(dir), expected);
+}
+
+// A member asks for player ids 200,000 times in one burst while every core
+// of the machine is busy: the host takes the burst a share at a time, so its
+// turns stay short, it keeps the game and it still makes players.
+TEST(NetSession, HostOnABusyMachineOutlastsARequestFlood) {
+    const std::string dir = makeTempDir();
+    const std::string base = addressBase(7);
+    const int port = freePort();
+    CoreLoad load(3);
+    ProcessOptions options;
+    options.workDir = dir;
+    options.timeoutMs = 150000;
+    options.env = {"KORVO_NET_ADDRESS=" + base + "1", "KORVO_NET_PORT=" + std::to_string(port),
+                   "KORVO_NET_TIMEOUT_MS=" + std::to_string(kTimeoutMs)};
+    auto run = std::async(std::launch::async, [&] { return runProcess({modulePath("net_listen")}, options); });
+    Peer peer({"/usr/bin/python3", peerScript("net_request_flood.py"), base + "1", std::to_string(port), base + "2",
+               "200000"},
+              dir);
+    EXPECT_EQ(peer.wait(150000), 0);
+    const ProcessResult r = run.get();
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> expected = {"start=2", "me_valid=1", "joined=py", "msg=9 last", "again_valid=1"};
+    EXPECT_EQ(readReport(dir), expected);
+}
+
+// A lying host welcomes the joiner into a mesh of fifteen machines that never
+// answer a connect. The joiner reaches for them all at once within its join's
+// one time-out: JoinNetGame answers in about that time, not fifteen of them.
+TEST(NetSession, JoinReachesMachinesThatNeverAnswerWithinOneTimeOut) {
+    const std::string dir = makeTempDir();
+    const std::string base = addressBase(8);
+    const int port = freePort();
+    Peer liar({"/usr/bin/python3", peerScript("net_liar_host.py"), base + "1", std::to_string(port), dir + "/ready"},
+              dir);
+    ASSERT_EQ(waitForFile(dir + "/ready", 60000), "ready");
+    ProcessOptions options;
+    options.workDir = dir;
+    options.timeoutMs = 30000;
+    options.env = {"KORVO_NET_ADDRESS=" + base + "2", "KORVO_NET_PORT=" + std::to_string(port),
+                   "KORVO_NET_TIMEOUT_MS=4000", "KORVO_TEST_HOST=" + base + "1"};
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessResult r = runProcess({modulePath("net_join")}, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readReport(dir), std::vector<std::string>{"join=1"});
+    EXPECT_EQ(liar.wait(20000), 0);
 }
 
 }  // namespace

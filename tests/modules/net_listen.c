@@ -1,5 +1,6 @@
 /* Hosts the game "Short" with one player, then reports
- * every message and announcement until a message "last" arrives. */
+ * every message and announcement until a message "last" arrives or the
+ * session is lost, and then whether it can make another player. */
 #include "korvo_core.h"
 #include "korvo_io.h"
 
@@ -20,8 +21,9 @@ void __MAIN(void) {
             continue;
         }
         io_say_text("msg", __krStrConcat(__krStrConcat(__krStrFromInt(r), S(" ")), _fnetmsgdata()));
-        if (__krStrCompare(_fnetmsgdata(), S("last")) == 0) break;
+        if (r == 200 || __krStrCompare(_fnetmsgdata(), S("last")) == 0) break;
     }
+    io_say("again_valid", _fcreatenetplayer(S("h2")) != 0);
     _fstopnetgame();
     io_report_close();
 }
