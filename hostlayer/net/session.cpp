@@ -539,6 +539,8 @@ void Session::State::dropMachine(uint32_t machine) {
     for (uint32_t id : granted.dropMachine(machine)) {
         if (ids && hostMachine == self) ids->giveBack(id);
     }
+    // Its number may serve a newcomer, which must not inherit its churn.
+    if (ids && hostMachine == self) ids->forgetChurnOf(machine);
     const std::vector<uint32_t> gone = players.removeOwner(machine);
     for (uint32_t id : gone) {
         // Players that went with their machine do not count as its churn: its

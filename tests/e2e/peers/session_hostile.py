@@ -5,8 +5,8 @@ touches READY_FILE once its attack is in
 place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
-ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim
-or silent."""
+ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
+leftchurn or silent."""
 import os
 import select
 import socket
@@ -21,8 +21,8 @@ host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys
 timeout = int(sys.argv[5]) / 1000.0
 src = host.rsplit(".", 1)[0] + ".240"
 
-JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT = \
-    1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6
+JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT, GRANTED = \
+    1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6, 15
 
 
 def connect(own=None):
@@ -33,11 +33,11 @@ def connect(own=None):
     return c
 
 
-def join(welcome=None):
+def join(welcome=None, listen_port=9):
     """A connection admitted as a member, and its machine number; `welcome`
     gets the Welcome's payload."""
     c = connect()
-    c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+    c.sendall(frame(JOIN, instance + struct.pack("<H", listen_port)))
     payload = wait_for(c, WELCOME)
     if welcome is not None:
         welcome.append(payload)
@@ -56,10 +56,11 @@ def player(c, text):
     return pid
 
 
-def ready(text=""):
-    with open(ready_file + ".part", "w") as f:
+def ready(text="", path=None):
+    path = path or ready_file
+    with open(path + ".part", "w") as f:
         f.write(text)
-    os.rename(ready_file + ".part", ready_file)
+    os.rename(path + ".part", path)
 
 
 def newcomer_in():
@@ -411,6 +412,48 @@ def preclaim():
         k.close()
 
 
+def churn_player(c, cycles):
+    """Creates and destroys players on `c` until the host refuses one, at
+    most `cycles` times; how many it made."""
+    made = 0
+    for _ in range(cycles):
+        pid = request(c, "c")
+        if not pid:
+            break
+        c.sendall(frame(CREATED, struct.pack("<I", pid) + name("c")) + frame(DESTROYED, struct.pack("<I", pid)))
+        made += 1
+    return made
+
+
+def leftchurn():
+    """Sixteen members create and destroy players until the host refuses
+    them more, then all leave at once; an observer member waits until the
+    host has told of every leave. made= gives what each churned."""
+    observer, _ = join()
+    members = [join() for _ in range(16)]
+    made = [0] * len(members)
+
+    def one(i):
+        made[i] = churn_player(members[i][0], 200)
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(members))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        while t.is_alive():
+            observer.sendall(frame(HEARTBEAT))
+            t.join(0.2)
+    numbers = {number for _, number in members}
+    for c, _ in members:
+        c.close()
+    while numbers:
+        numbers.discard(struct.unpack("<I", wait_for(observer, LEFT))[0])
+    ready()
+    hold()
+    print("made=%s" % ",".join(str(m) for m in made))
+    observer.close()
+
+
 def silent():
     """A member with one player whose program hangs: its connection stays
     open, but it neither reads nor sends. The ready file holds the player's
@@ -424,4 +467,5 @@ def silent():
 
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
- "forge": forge, "recycle": recycle, "preclaim": preclaim, "silent": silent}[attack]()
+ "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn,
+ "silent": silent}[attack]()
