@@ -86,6 +86,7 @@ public:
     void addPlayer(uint32_t id, uint32_t owner, const std::string& name, Link* from = nullptr);
     enum class Verdict { Accept, Known, Wait, Refuse };
     Verdict judgeAnnouncement(uint32_t id, uint32_t from) const;
+    Verdict judgeHostLeft(uint32_t host, Clock::time_point told) const;
     bool settleAwaiting(Link& link);
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
@@ -295,10 +296,21 @@ Session::State::Verdict Session::State::judgeAnnouncement(uint32_t id, uint32_t 
     return hostMachine == self ? Verdict::Refuse : Verdict::Wait;
 }
 
+Session::State::Verdict Session::State::judgeHostLeft(uint32_t host, Clock::time_point told) const {
+    // Lost here too, by its link or its silence: what the link told is known.
+    if (hostMachine != host) return Verdict::Known;
+    // A host that fell silent is dropped within a time-out of its last
+    // frame, which came before its successor noticed the silence; one still
+    // heard two time-outs after is alive, and the successor's word was false.
+    return Clock::now() - told > 2 * timeout ? Verdict::Refuse : Verdict::Wait;
+}
+
 bool Session::State::settleAwaiting(Link& link) {
     while (!link.awaiting.empty()) {
         const Link::Announced& a = link.awaiting.front();
-        switch (judgeAnnouncement(a.id, link.machine)) {
+        const Verdict verdict =
+            a.leftHost ? judgeHostLeft(a.leftHost, link.awaitingSince) : judgeAnnouncement(a.id, link.machine);
+        switch (verdict) {
             case Verdict::Accept:
                 granted.erase(a.id);
                 addPlayer(a.id, link.machine, a.name, &link);
@@ -308,9 +320,9 @@ bool Session::State::settleAwaiting(Link& link) {
             case Verdict::Refuse:
                 return false;
             case Verdict::Wait:
-                // Not granted to this machine within a time-out: it announced
-                // an id that is not its own.
-                return Clock::now() - link.awaitingSince <= timeout;
+                // An id not granted to this machine within a time-out is not
+                // its own; the host's end waits as judged above.
+                return a.leftHost || Clock::now() - link.awaitingSince <= timeout;
         }
         link.awaiting.pop_front();
         link.awaitingSince = Clock::now();
@@ -431,10 +443,16 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
         case Frame::MachineLeft: {
             const uint32_t machine = r.u32();
             if (!r.ok()) return false;
-            // The host's successor may tell of the host's end before this
-            // machine has noticed it by itself; anyone else speaks out of turn.
-            if (!fromHost && (machine == self || machine != hostMachine || successorOf(hostMachine) != from))
-                return false;
+            if (!fromHost) {
+                // The host's successor may tell of the host's end before this
+                // machine has noticed it; anyone else speaks out of turn. It is
+                // believed only once this machine has lost the host itself:
+                // until then the successor is not heard on.
+                if (machine == self || machine != hostMachine || successorOf(hostMachine) != from) return false;
+                if (link.awaiting.empty()) link.awaitingSince = Clock::now();
+                link.awaiting.push_back({0, {}, machine});
+                return settleAwaiting(link);
+            }
             if (machine == self) loseSession();
             else if (machine != from) dropMachine(machine);
             return true;
@@ -489,10 +507,12 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t id = r.u32();
             const uint32_t machine = r.u32();
             if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
-            // The host's successor may grant before this machine has noticed
-            // the host's end; anyone else's word does not count.
-            if (!fromHost && from != successorOf(hostMachine)) return true;
-            if (machine != self) granted.grant(id, machine);
+            // Only the host's word counts: a successor that took over is
+            // heard once this machine has lost the host itself. No more is
+            // kept than a host may give.
+            if (!fromHost) return true;
+            if (machine != self && granted.countOf(machine) < kMaxPlayersPerMachine && granted.size() < kMaxListed)
+                granted.grant(id, machine);
             return true;
         }
         case Frame::PlayerDestroyed: {

@@ -1,12 +1,13 @@
 """A hostile machine that tries to take a session host down within the rules
 of the frame format: it floods, squats on connections, churns machine
-numbers or player ids, hoards or forges player ids, or falls silent. It
-touches READY_FILE once its attack is in
+numbers or player ids, hoards or forges player ids, speaks for the host as
+its successor, or falls silent. It touches READY_FILE once its attack is in
 place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-leftchurn or silent."""
+leftchurn, silent, or (as the first machine to join, before READY_FILE.member
+joins) falseleave, grantsquat or grantflood."""
 import os
 import select
 import socket
@@ -454,6 +455,85 @@ def leftchurn():
     observer.close()
 
 
+def as_successor(attack, await_refusal=False):
+    """Joins as the first member, so that it is the host's successor, with a
+    player and a listener that answers every greeting. Once the member of
+    the test has greeted it and touched READY_FILE.member, it sends that
+    member attack(number, its player, the id the host issued last),
+    touches READY_FILE.sent and keeps answering greetings and beating until
+    the newcomer is in (and, with await_refusal, until the member closes the
+    connection or three time-outs pass). refused= tells whether the member
+    closed it."""
+    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    lst.bind((src, 0))
+    lst.listen(8)
+    c, number = join(listen_port=lst.getsockname()[1])
+    mine = player(c, "s")
+    ready()
+
+    def greeted():
+        v, _ = lst.accept()
+        v.settimeout(10)
+        wait_for(v, HELLO)
+        v.sendall(frame(HELLO_ACK, struct.pack("<II", number, 1) + struct.pack("<I", mine) + name("s")))
+        return v
+
+    lst.settimeout(20)
+    victim = greeted()
+    # The member has made its player by now; the host issued its id last.
+    end = time.monotonic() + 20
+    while not os.path.exists(ready_file + ".member") and time.monotonic() < end:
+        time.sleep(0.01)
+    last = struct.unpack("<I", wait_for(victim, CREATED)[:4])[0]
+    victim.sendall(attack(number, mine, last))
+    ready(path=ready_file + ".sent")
+    lst.settimeout(0.05)
+    others = []
+    end = time.monotonic() + 20
+    refused_by = time.monotonic() + 3 * timeout
+    refused = False
+    while time.monotonic() < end and not (newcomer_in() and (refused or not await_refusal or
+                                                             time.monotonic() > refused_by)):
+        try:
+            others.append(greeted())
+        except (OSError, EOFError):
+            pass
+        refused = refused or closed(victim)
+        for k in [c] + others + ([] if refused else [victim]):
+            try:
+                k.sendall(frame(HEARTBEAT))
+            except OSError:
+                pass
+            if k is not victim:
+                closed(k)
+    print("refused=%d" % refused)
+    for k in [c, victim, lst] + others:
+        k.close()
+
+
+def falseleave():
+    """Tells the member that the host, alive and well, has left."""
+    as_successor(lambda number, mine, last: frame(LEFT, struct.pack("<I", 1)), await_refusal=True)
+
+
+def grantsquat():
+    """Grants itself, in the host's name, the sixteen ids the host issues
+    next, and announces them."""
+    def frames(number, mine, last):
+        ids = range(last + 1, last + 17)
+        return b"".join(frame(GRANTED, struct.pack("<II", pid, number)) for pid in ids) + \
+            b"".join(frame(CREATED, struct.pack("<I", pid) + name("s")) for pid in ids)
+    as_successor(frames, await_refusal=True)
+
+
+def grantflood():
+    """Grants 300,000 ids in the host's name to machines that may never
+    come, then sends a message from its player that marks the end."""
+    # Made before joining: a member silent while it builds them would be dropped.
+    grants = b"".join(frame(GRANTED, struct.pack("<II", 5 << 20 | i, 2 + i % 4000)) for i in range(1, 300001))
+    as_successor(lambda number, mine, last: grants + frame(MESSAGE, struct.pack("<II", mine, 0) + b"end"))
+
+
 def silent():
     """A member with one player whose program hangs: its connection stays
     open, but it neither reads nor sends. The ready file holds the player's
@@ -467,5 +547,5 @@ def silent():
 
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
- "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn,
- "silent": silent}[attack]()
+ "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn, "falseleave": falseleave,
+ "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent}[attack]()
