@@ -891,10 +891,10 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     }
     host->machine = s->hostMachine;
     // Each machine first tells a newcomer about its own players.
-    auto takePlayers = [&](Link& link) {
+    auto takePlayers = [&](Link& link, Clock::time_point by) {
         Frame t;
         std::string p;
-        if (!link.waitFrame(deadline, t, p) || t != Frame::HelloAck) return false;
+        if (!link.waitFrame(by, t, p) || t != Frame::HelloAck) return false;
         wire::Reader r(p.data(), p.size());
         const uint32_t machine = r.u32();
         const uint32_t n = r.u32();
@@ -916,19 +916,26 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         link.lastHeard = Clock::now();
         return s->settleAwaiting(link);
     };
-    if (!takePlayers(*host)) return nullptr;
+    if (!takePlayers(*host, deadline)) return nullptr;
     s->members[s->hostMachine] = {found.ip, found.port};
     s->links.push_back(std::move(host));
+    // The host has admitted this machine and hears nothing from it until its
+    // network thread starts: the others get half a time-out to answer, so
+    // that it speaks up well before the host (or a machine that answered)
+    // drops it as silent. One that cannot be reached must not hold it longer.
+    const auto answerBy = std::min(deadline, Clock::now() + s->timeout / 2);
     for (const Known& k : others) {
         if (k.machine == s->self || k.machine == s->hostMachine || k.machine == 0) continue;
-        const int peer = connectTcpFrom(settings.localAddress, k.member.ip, k.member.port, settings.peerTimeoutMs);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(answerBy - Clock::now()).count();
+        if (left <= 0) break;
+        const int peer = connectTcpFrom(settings.localAddress, k.member.ip, k.member.port, static_cast<int>(left));
         if (peer < 0) continue;
         auto link = std::make_unique<Link>(peer, k.member.ip, s->inboxes);
         link->machine = k.machine;
         wire::Writer hello;
         hello.id(found.instance).u32(s->self);
         s->sendTo(*link, Frame::Hello, hello.data());
-        if (!takePlayers(*link)) continue;
+        if (!takePlayers(*link, answerBy)) continue;
         s->members[k.machine] = k.member;
         s->links.push_back(std::move(link));
     }

@@ -1,11 +1,15 @@
 // Members take the host's word only from the host: the machine that joined
 // first (the host's successor) cannot tell them the host left or grant ids in
-// its name. The hostile machines are tests/e2e/peers/session_hostile.py.
+// its name, and ids another member announced ahead of the host's grants cost
+// nothing to the machine the host gives them to, even when that member
+// cannot be reached. The hostile machines are
+// tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -240,5 +244,66 @@ TEST(Session, GrantsInTheHostsNameDoNotGrowAMember) {
     EXPECT_NE(member->createPlayer("m2"), 0u);
     attacker.finish();
 }
+
+// Busy loops on every core, two or three per core, while it lives.
+class BusyMachine {
+public:
+    BusyMachine() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores * 5 / 2; ++i) {
+            loops_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyMachine() {
+        stop_ = true;
+        for (auto& t : loops_) t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> loops_;
+};
+
+class IdsAnnouncedAhead : public ::testing::TestWithParam<bool> {};
+
+// A member tells another, ahead of time, that the ids the host issues next
+// are its own, and neither it nor one more member can be reached; a machine
+// that joins after gets one of those ids from the host. Its connects to the
+// two wait in vain, and must not keep it silent past the host's patience.
+TEST_P(IdsAnnouncedAhead, CostTheNewcomerNoMessage) {
+    std::unique_ptr<BusyMachine> load;
+    if (GetParam()) load = std::make_unique<BusyMachine>();
+    const int test = GetParam() ? 4 : 3;
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const SessionSettings hostSettings = trustSettings(test, 1);
+        auto host = Session::host("Ahead", hostSettings);
+        ASSERT_TRUE(host);
+        ASSERT_NE(host->createPlayer("h1"), 0u);
+        auto member = joinAs(test, 2, hostSettings, "Ahead");
+        ASSERT_TRUE(member);
+        ASSERT_NE(member->createPlayer("m1"), 0u);
+        Hostile claimer(hostSettings, "preclaimfar");
+        ASSERT_TRUE(claimer.reached());
+        auto newcomer = joinAs(test, 3, hostSettings, "Ahead");
+        ASSERT_TRUE(newcomer);
+        const uint32_t n1 = newcomer->createPlayer("n1");
+        ASSERT_NE(n1, 0u);
+        EXPECT_FALSE(newcomer->isHost());
+        Heard atHost{host.get(), n1};
+        Heard atMember{member.get(), n1};
+        sendNumbered(*newcomer, n1, {&atHost, &atMember});
+        EXPECT_EQ(atHost.numbers, upTo(kMessages)) << "host";
+        EXPECT_EQ(atMember.numbers, upTo(kMessages)) << "member";
+        EXPECT_EQ(claimer.finish().at("victims"), "1");
+        if (HasFailure()) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, IdsAnnouncedAhead, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "OnABusyMachine" : "OnAnIdleMachine"); });
 
 }  // namespace

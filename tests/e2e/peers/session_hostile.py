@@ -6,8 +6,8 @@ place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-leftchurn, silent, or (as the first machine to join, before READY_FILE.member
-joins) falseleave, grantsquat or grantflood."""
+preclaimfar, leftchurn, silent, or (as the first machine to join, before
+READY_FILE.member joins) falseleave, grantsquat or grantflood."""
 import os
 import select
 import socket
@@ -380,13 +380,38 @@ def recycle():
     c.close()
 
 
-def preclaim():
+def unreachable():
+    """A listener that takes no connection, its queue held full: a connect to
+    it waits in vain, as to a machine behind a firewall. The sockets that
+    must stay open."""
+    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    lst.bind((src, 0))
+    lst.listen(0)
+    held = [lst]
+    for _ in range(3):
+        k = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        k.setblocking(False)
+        try:
+            k.connect(lst.getsockname())
+        except BlockingIOError:
+            pass
+        held.append(k)
+    return held
+
+
+def preclaim(far=False):
     """A member tells the other members, ahead of time, that the ids the host
     will grant next are its own; a newcomer then joins and announces its
-    player. victims= counts the members told."""
+    player. With `far`, that member and one more cannot be reached: a
+    newcomer's connects to them wait in vain. victims= counts the members
+    told."""
     welcome = []
-    c, number = join(welcome)
+    held = unreachable() if far else []
+    port = held[0].getsockname()[1] if far else 9
+    c, number = join(welcome, listen_port=port)
     mine = player(c, "p")
+    if far:
+        held.append(join(listen_port=port)[0])
     count = struct.unpack("<I", welcome[0][8:12])[0]
     victims = []
     for i in range(count):
@@ -401,15 +426,17 @@ def preclaim():
         victims.append(v)
     ready()
     end = time.monotonic() + 20
+    members = [c] + victims + held[4:]
     while not newcomer_in() and time.monotonic() < end:
-        for k in [c] + victims:
+        for k in members:
             try:
                 k.sendall(frame(HEARTBEAT))
             except OSError:
                 pass
+            closed(k)
         time.sleep(0.1)
     print("victims=%d" % len(victims))
-    for k in [c] + victims:
+    for k in members + held[:4]:
         k.close()
 
 
@@ -547,5 +574,6 @@ def silent():
 
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
- "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn, "falseleave": falseleave,
+ "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
+ "leftchurn": leftchurn, "falseleave": falseleave,
  "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent}[attack]()
