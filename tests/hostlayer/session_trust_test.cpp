@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "hostlayer/net/session.h"
+#include "hostlayer/net/session_wire.h"
+#include "hostlayer/net/sockets.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
@@ -222,19 +224,23 @@ INSTANTIATE_TEST_SUITE_P(Session, SuccessorSpeaksForTheHost, ::testing::ValuesIn
 
 TEST(Session, GrantsInTheHostsNameDoNotGrowAMember) {
     const int test = 2;
-    const SessionSettings hostSettings = trustSettings(test, 1);
+    // Long enough for a slow machine to take every grant in before anyone's patience ends.
+    SessionSettings hostSettings = trustSettings(test, 1), memberSettings = trustSettings(test, 2);
+    hostSettings.peerTimeoutMs = memberSettings.peerTimeoutMs = 20000;
     auto host = Session::host("Heir", hostSettings);
     ASSERT_TRUE(host);
     Hostile attacker(hostSettings, "grantflood");
     ASSERT_TRUE(attacker.reached());
-    auto member = joinAs(test, 2, hostSettings, "Heir");
+    auto found = findSessionNamed(memberSettings, {hostSettings.localAddress}, "Heir", 2000);
+    ASSERT_TRUE(found);
+    auto member = Session::join(*found, memberSettings);
     ASSERT_TRUE(member);
     ASSERT_NE(member->createPlayer("m1"), 0u);
     const long before = peakKiB();
     attacker.tell(".member");
     // 300,000 grants, then a message that tells they have all been read.
     bool end = false;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!end && Clock::now() < deadline) {
         while (auto e = member->poll()) end |= e->kind == SessionEvent::Kind::Message && e->data == "end";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -243,6 +249,68 @@ TEST(Session, GrantsInTheHostsNameDoNotGrowAMember) {
     EXPECT_LT(peakKiB() - before, 3 * 1024);
     EXPECT_NE(member->createPlayer("m2"), 0u);
     attacker.finish();
+}
+
+void sendAll(int fd, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const int n = sendBytes(fd, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+        ASSERT_GT(n, 0);
+        sent += static_cast<size_t>(n);
+    }
+}
+
+// A host that grants far more ids than a host may give, to machines that
+// never come: the member keeps no more than a host could have given.
+TEST(Session, AMemberKeepsNoMoreGrantsThanAHostGives) {
+    const int test = 5;
+    SessionSettings settings = trustSettings(test, 2);
+    // Long enough for a slow machine to take every grant in before anyone's patience ends.
+    settings.peerTimeoutMs = 20000;
+    const int listener = listenTcpOn(trustSettings(test, 1).localAddress, 0, 4);
+    ASSERT_GE(listener, 0);
+    FoundSession found;
+    found.instance.fill(9);
+    found.name = "Lavish";
+    ASSERT_TRUE(localAddress(listener, found.ip, found.port));
+    auto joining = std::async(std::launch::async, [&] { return Session::join(found, settings); });
+    const int host = acceptTcp(listener);
+    ASSERT_GE(host, 0);
+    char join[wire::kHeaderSize + 18];
+    for (size_t got = 0; got < sizeof join;) {
+        const int n = receiveBytes(host, join + got, static_cast<int>(sizeof join - got));
+        ASSERT_GT(n, 0);
+        got += static_cast<size_t>(n);
+    }
+    const uint32_t h1 = 1u << 20 | 1;
+    wire::Writer welcome, hostPlayers, end;
+    welcome.u32(2).u32(1).u32(0).u32(0);
+    hostPlayers.u32(1).u32(1).u32(h1).name("h1");
+    end.u32(h1).u32(0).bytes("end", 3);
+    sendAll(host, wire::frame(wire::Frame::Welcome, welcome.data()) +
+                      wire::frame(wire::Frame::HelloAck, hostPlayers.data()));
+    auto member = joining.get();
+    ASSERT_TRUE(member);
+
+    std::string grants;
+    for (uint32_t i = 1; i <= 300000; ++i) {
+        wire::Writer w;
+        w.u32(5u << 20 | i).u32(3 + i % 4000);
+        grants += wire::frame(wire::Frame::PlayerGranted, w.data());
+    }
+    grants += wire::frame(wire::Frame::Message, end.data());
+    const long before = peakKiB();
+    sendAll(host, grants);
+    bool ended = false;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!ended && Clock::now() < deadline) {
+        while (auto e = member->poll()) ended |= e->kind == SessionEvent::Kind::Message && e->data == "end";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(ended);
+    // All 300,000 kept take about 5 MiB; the 100,000 a host may have given, 1.
+    EXPECT_LT(peakKiB() - before, 3 * 1024);
+    closeSocket(host, false);
+    closeSocket(listener, false);
 }
 
 // Busy loops on every core, two or three per core, while it lives.
