@@ -89,6 +89,7 @@ public:
     void addPlayer(uint32_t id, uint32_t owner, const std::string& name, Link* from = nullptr);
     enum class Verdict { Accept, Known, Wait, Refuse };
     Verdict judgeAnnouncement(uint32_t id, uint32_t from) const;
+    Verdict judgeHostLeft(uint32_t host, Clock::time_point told) const;
     bool settleAwaiting(Link& link);
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
@@ -298,10 +299,21 @@ Session::State::Verdict Session::State::judgeAnnouncement(uint32_t id, uint32_t 
     return hostMachine == self ? Verdict::Refuse : Verdict::Wait;
 }
 
+Session::State::Verdict Session::State::judgeHostLeft(uint32_t host, Clock::time_point told) const {
+    // Lost here too, by its link or its silence: what the link told is known.
+    if (hostMachine != host) return Verdict::Known;
+    // A host that fell silent is dropped within a time-out of its last
+    // frame, which came before its successor noticed the silence; one still
+    // heard two time-outs after is alive, and the successor's word was false.
+    return Clock::now() - told > 2 * timeout ? Verdict::Refuse : Verdict::Wait;
+}
+
 bool Session::State::settleAwaiting(Link& link) {
     while (!link.awaiting.empty()) {
         const Link::Announced& a = link.awaiting.front();
-        switch (judgeAnnouncement(a.id, link.machine)) {
+        const Verdict verdict =
+            a.leftHost ? judgeHostLeft(a.leftHost, link.awaitingSince) : judgeAnnouncement(a.id, link.machine);
+        switch (verdict) {
             case Verdict::Accept:
                 granted.erase(a.id);
                 addPlayer(a.id, link.machine, a.name, &link);
@@ -311,9 +323,9 @@ bool Session::State::settleAwaiting(Link& link) {
             case Verdict::Refuse:
                 return false;
             case Verdict::Wait:
-                // Not granted to this machine within a time-out: it announced
-                // an id that is not its own.
-                return Clock::now() - link.awaitingSince <= timeout;
+                // An id not granted to this machine within a time-out is not
+                // its own; the host's end waits as judged above.
+                return a.leftHost || Clock::now() - link.awaitingSince <= timeout;
         }
         link.awaiting.pop_front();
         link.awaitingSince = Clock::now();
@@ -434,10 +446,16 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
         case Frame::MachineLeft: {
             const uint32_t machine = r.u32();
             if (!r.ok()) return false;
-            // The host's successor may tell of the host's end before this
-            // machine has noticed it by itself; anyone else speaks out of turn.
-            if (!fromHost && (machine == self || machine != hostMachine || successorOf(hostMachine) != from))
-                return false;
+            if (!fromHost) {
+                // The host's successor may tell of the host's end before this
+                // machine has noticed it; anyone else speaks out of turn. It is
+                // believed only once this machine has lost the host itself:
+                // until then the successor is not heard on.
+                if (machine == self || machine != hostMachine || successorOf(hostMachine) != from) return false;
+                if (link.awaiting.empty()) link.awaitingSince = Clock::now();
+                link.awaiting.push_back({0, {}, machine});
+                return settleAwaiting(link);
+            }
             if (machine == self) loseSession();
             else if (machine != from) dropMachine(machine);
             return true;
@@ -492,10 +510,12 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t id = r.u32();
             const uint32_t machine = r.u32();
             if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
-            // The host's successor may grant before this machine has noticed
-            // the host's end; anyone else's word does not count.
-            if (!fromHost && from != successorOf(hostMachine)) return true;
-            if (machine != self) granted.grant(id, machine);
+            // Only the host's word counts: a successor that took over is
+            // heard once this machine has lost the host itself. No more is
+            // kept than a host may give.
+            if (!fromHost) return true;
+            if (machine != self && granted.countOf(machine) < kMaxPlayersPerMachine && granted.size() < kMaxListed)
+                granted.grant(id, machine);
             return true;
         }
         case Frame::PlayerDestroyed: {
@@ -542,6 +562,8 @@ void Session::State::dropMachine(uint32_t machine) {
     for (uint32_t id : granted.dropMachine(machine)) {
         if (ids && hostMachine == self) ids->giveBack(id);
     }
+    // Its number may serve a newcomer, which must not inherit its churn.
+    if (ids && hostMachine == self) ids->forgetChurnOf(machine);
     const std::vector<uint32_t> gone = players.removeOwner(machine);
     for (uint32_t id : gone) {
         // Players that went with their machine do not count as its churn: its
@@ -909,8 +931,13 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     }
     s->members[s->hostMachine] = {found.ip, found.port};
     s->links.push_back(std::move(host));
-    // The other machines all at once, within the join's one deadline: one
-    // that never answers holds the join no longer than all of them do.
+    // The host has admitted this machine and hears nothing from it until its
+    // network thread starts: the others get half a time-out to answer, so
+    // that it speaks up well before the host (or a machine that answered)
+    // drops it as silent. They are all reached at once, within that one
+    // deadline: one that never answers holds the join no longer than all of
+    // them do.
+    const auto answerBy = std::min(deadline, Clock::now() + s->timeout / 2);
     std::vector<std::unique_ptr<Link>> greeted;
     std::vector<Member> greetedAt;
     for (const Known& k : others) {
@@ -927,7 +954,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     }
     std::vector<Link*> waiting;
     for (auto& l : greeted) waiting.push_back(l.get());
-    waitFirstFrames(waiting, deadline, [&](size_t i, Frame t, const std::string& p) {
+    waitFirstFrames(waiting, answerBy, [&](size_t i, Frame t, const std::string& p) {
         if (!takePlayers(*greeted[i], t, p)) return;
         s->members[greeted[i]->machine] = greetedAt[i];
         s->links.push_back(std::move(greeted[i]));

@@ -92,11 +92,14 @@ public:
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
     Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
     std::shared_ptr<Inbox> inbox;
-    // Players this link announced that wait for the host's word on their
-    // ids; the link is not read meanwhile, so that their messages wait too.
+    // What this link said that waits for the host's word: players it
+    // announced, whose ids the host must have granted it, or the host's end,
+    // which this machine believes only once it has lost the host itself. The
+    // link is not read meanwhile, so that what follows waits too.
     struct Announced {
         uint32_t id;
         std::string name;
+        uint32_t leftHost = 0;  // not a player: the host whose end this link told of
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;

@@ -122,6 +122,17 @@ size_t IdPool::restingOf(uint32_t machine, Clock::time_point now) {
     return it == restingCounts_.end() ? 0 : it->second;
 }
 
+void IdPool::forgetChurnOf(uint32_t machine) {
+    auto it = restingCounts_.find(machine);
+    if (it == restingCounts_.end() || machine == 0) return;
+    const size_t resting = it->second;
+    restingCounts_.erase(it);
+    restingCounts_[0] += resting;
+    for (Resting& r : resting_) {
+        if (r.machine == machine) r.machine = 0;
+    }
+}
+
 void IdPool::wake(Clock::time_point now) {
     while (!resting_.empty() && now - resting_.front().since >= rest_) {
         const Resting& r = resting_.front();

@@ -75,6 +75,8 @@ public:
     void retire(uint32_t id, uint32_t machine, Clock::time_point now);
     // The ids of `machine`'s players that went within the rest time.
     size_t restingOf(uint32_t machine, Clock::time_point now);
+    // `machine` left: the ids of its players rest on, but count as nobody's.
+    void forgetChurnOf(uint32_t machine);
 
 private:
     void wake(Clock::time_point now);

@@ -133,6 +133,17 @@ void churnPacedAndIdsReused(const std::map<std::string, std::string>& seen, long
     EXPECT_GT(std::stoi(seen.at("reused")), 0);
 }
 
+void churnersLeft(const std::map<std::string, std::string>& seen, long) {
+    // Each churned until the host refused it: the newcomer gets the number of
+    // one of them while their players still rest.
+    const std::vector<int> made = numbers(seen.at("made"));
+    ASSERT_EQ(made.size(), 16u);
+    for (int m : made) {
+        EXPECT_GT(m, 0);
+        EXPECT_LE(m, 128);
+    }
+}
+
 void claimsMade(const std::map<std::string, std::string>& seen, long) {
     EXPECT_EQ(seen.at("victims"), "1");
 }
@@ -239,6 +250,7 @@ const Attack kAttacks[] = {
     {"forge", 7, false, forgeriesRefused},
     {"recycle", 8, false, churnPacedAndIdsReused},
     {"preclaim", 9, false, claimsMade},
+    {"leftchurn", 10, false, churnersLeft},
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionUnderAttack, ::testing::ValuesIn(kAttacks),

@@ -1,12 +1,13 @@
 """A hostile machine that tries to take a session host down within the rules
 of the frame format: it floods, squats on connections, churns machine
-numbers or player ids, hoards or forges player ids, or falls silent. It
-touches READY_FILE once its attack is in
+numbers or player ids, hoards or forges player ids, speaks for the host as
+its successor, or falls silent. It touches READY_FILE once its attack is in
 place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
-ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim
-or silent."""
+ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
+preclaimfar, leftchurn, silent, or (as the first machine to join, before
+READY_FILE.member joins) falseleave, grantsquat or grantflood."""
 import os
 import select
 import socket
@@ -21,8 +22,8 @@ host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys
 timeout = int(sys.argv[5]) / 1000.0
 src = host.rsplit(".", 1)[0] + ".240"
 
-JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT = \
-    1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6
+JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT, GRANTED = \
+    1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6, 15
 
 
 def connect(own=None):
@@ -33,11 +34,11 @@ def connect(own=None):
     return c
 
 
-def join(welcome=None):
+def join(welcome=None, listen_port=9):
     """A connection admitted as a member, and its machine number; `welcome`
     gets the Welcome's payload."""
     c = connect()
-    c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+    c.sendall(frame(JOIN, instance + struct.pack("<H", listen_port)))
     payload = wait_for(c, WELCOME)
     if welcome is not None:
         welcome.append(payload)
@@ -56,10 +57,11 @@ def player(c, text):
     return pid
 
 
-def ready(text=""):
-    with open(ready_file + ".part", "w") as f:
+def ready(text="", path=None):
+    path = path or ready_file
+    with open(path + ".part", "w") as f:
         f.write(text)
-    os.rename(ready_file + ".part", ready_file)
+    os.rename(path + ".part", path)
 
 
 def newcomer_in():
@@ -378,13 +380,38 @@ def recycle():
     c.close()
 
 
-def preclaim():
+def unreachable():
+    """A listener that takes no connection, its queue held full: a connect to
+    it waits in vain, as to a machine behind a firewall. The sockets that
+    must stay open."""
+    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    lst.bind((src, 0))
+    lst.listen(0)
+    held = [lst]
+    for _ in range(3):
+        k = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        k.setblocking(False)
+        try:
+            k.connect(lst.getsockname())
+        except BlockingIOError:
+            pass
+        held.append(k)
+    return held
+
+
+def preclaim(far=False):
     """A member tells the other members, ahead of time, that the ids the host
     will grant next are its own; a newcomer then joins and announces its
-    player. victims= counts the members told."""
+    player. With `far`, that member and one more cannot be reached: a
+    newcomer's connects to them wait in vain. victims= counts the members
+    told."""
     welcome = []
-    c, number = join(welcome)
+    held = unreachable() if far else []
+    port = held[0].getsockname()[1] if far else 9
+    c, number = join(welcome, listen_port=port)
     mine = player(c, "p")
+    if far:
+        held.append(join(listen_port=port)[0])
     count = struct.unpack("<I", welcome[0][8:12])[0]
     victims = []
     for i in range(count):
@@ -399,16 +426,139 @@ def preclaim():
         victims.append(v)
     ready()
     end = time.monotonic() + 20
+    members = [c] + victims + held[4:]
     while not newcomer_in() and time.monotonic() < end:
-        for k in [c] + victims:
+        for k in members:
             try:
                 k.sendall(frame(HEARTBEAT))
             except OSError:
                 pass
+            closed(k)
         time.sleep(0.1)
     print("victims=%d" % len(victims))
-    for k in [c] + victims:
+    for k in members + held[:4]:
         k.close()
+
+
+def churn_player(c, cycles):
+    """Creates and destroys players on `c` until the host refuses one, at
+    most `cycles` times; how many it made."""
+    made = 0
+    for _ in range(cycles):
+        pid = request(c, "c")
+        if not pid:
+            break
+        c.sendall(frame(CREATED, struct.pack("<I", pid) + name("c")) + frame(DESTROYED, struct.pack("<I", pid)))
+        made += 1
+    return made
+
+
+def leftchurn():
+    """Sixteen members create and destroy players until the host refuses
+    them more, then all leave at once; an observer member waits until the
+    host has told of every leave. made= gives what each churned."""
+    observer, _ = join()
+    members = [join() for _ in range(16)]
+    made = [0] * len(members)
+
+    def one(i):
+        made[i] = churn_player(members[i][0], 200)
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(members))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        while t.is_alive():
+            observer.sendall(frame(HEARTBEAT))
+            t.join(0.2)
+    numbers = {number for _, number in members}
+    for c, _ in members:
+        c.close()
+    while numbers:
+        numbers.discard(struct.unpack("<I", wait_for(observer, LEFT))[0])
+    ready()
+    hold()
+    print("made=%s" % ",".join(str(m) for m in made))
+    observer.close()
+
+
+def as_successor(attack, await_refusal=False):
+    """Joins as the first member, so that it is the host's successor, with a
+    player and a listener that answers every greeting. Once the member of
+    the test has greeted it and touched READY_FILE.member, it sends that
+    member attack(number, its player, the id the host issued last),
+    touches READY_FILE.sent and keeps answering greetings and beating until
+    the newcomer is in (and, with await_refusal, until the member closes the
+    connection or three time-outs pass). refused= tells whether the member
+    closed it."""
+    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    lst.bind((src, 0))
+    lst.listen(8)
+    c, number = join(listen_port=lst.getsockname()[1])
+    mine = player(c, "s")
+    ready()
+
+    def greeted():
+        v, _ = lst.accept()
+        v.settimeout(10)
+        wait_for(v, HELLO)
+        v.sendall(frame(HELLO_ACK, struct.pack("<II", number, 1) + struct.pack("<I", mine) + name("s")))
+        return v
+
+    lst.settimeout(20)
+    victim = greeted()
+    # The member has made its player by now; the host issued its id last.
+    end = time.monotonic() + 20
+    while not os.path.exists(ready_file + ".member") and time.monotonic() < end:
+        time.sleep(0.01)
+    last = struct.unpack("<I", wait_for(victim, CREATED)[:4])[0]
+    victim.sendall(attack(number, mine, last))
+    ready(path=ready_file + ".sent")
+    lst.settimeout(0.05)
+    others = []
+    end = time.monotonic() + 20
+    refused_by = time.monotonic() + 3 * timeout
+    refused = False
+    while time.monotonic() < end and not (newcomer_in() and (refused or not await_refusal or
+                                                             time.monotonic() > refused_by)):
+        try:
+            others.append(greeted())
+        except (OSError, EOFError):
+            pass
+        refused = refused or closed(victim)
+        for k in [c] + others + ([] if refused else [victim]):
+            try:
+                k.sendall(frame(HEARTBEAT))
+            except OSError:
+                pass
+            if k is not victim:
+                closed(k)
+    print("refused=%d" % refused)
+    for k in [c, victim, lst] + others:
+        k.close()
+
+
+def falseleave():
+    """Tells the member that the host, alive and well, has left."""
+    as_successor(lambda number, mine, last: frame(LEFT, struct.pack("<I", 1)), await_refusal=True)
+
+
+def grantsquat():
+    """Grants itself, in the host's name, the sixteen ids the host issues
+    next, and announces them."""
+    def frames(number, mine, last):
+        ids = range(last + 1, last + 17)
+        return b"".join(frame(GRANTED, struct.pack("<II", pid, number)) for pid in ids) + \
+            b"".join(frame(CREATED, struct.pack("<I", pid) + name("s")) for pid in ids)
+    as_successor(frames, await_refusal=True)
+
+
+def grantflood():
+    """Grants 300,000 ids in the host's name to machines that may never
+    come, then sends a message from its player that marks the end."""
+    # Made before joining: a member silent while it builds them would be dropped.
+    grants = b"".join(frame(GRANTED, struct.pack("<II", 5 << 20 | i, 2 + i % 4000)) for i in range(1, 300001))
+    as_successor(lambda number, mine, last: grants + frame(MESSAGE, struct.pack("<II", mine, 0) + b"end"))
 
 
 def silent():
@@ -424,4 +574,6 @@ def silent():
 
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
- "forge": forge, "recycle": recycle, "preclaim": preclaim, "silent": silent}[attack]()
+ "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
+ "leftchurn": leftchurn, "falseleave": falseleave,
+ "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent}[attack]()
