@@ -3,27 +3,17 @@ ids REQUESTS times in one burst without reading the answers, and sends the
 message "last" after them. It reads what the host sent only once all of it
 has gone, until the host leaves.
 Usage: net_request_flood.py HOST_ADDRESS SEARCH_PORT OWN_ADDRESS REQUESTS"""
-import socket
 import struct
 import sys
 import time
 
-from session_frames import find_host, frame, name, wait_for
+from session_frames import create_player, frame, join_session, name
 
 host, port, own, requests = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
 # Made before joining: a member that falls silent while it makes them is dropped.
 burst = b"".join(frame(7, struct.pack("<I", token) + name("x")) for token in range(2, requests + 2))
-instance, tcp_port = find_host(own, host, port)
-
-c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-c.bind((own, 0))
-c.settimeout(10)
-c.connect((host, tcp_port))
-c.sendall(frame(1, instance + struct.pack("<H", 9)))
-wait_for(c, 2)
-c.sendall(frame(7, struct.pack("<I", 1) + name("py")))
-me = struct.unpack("<II", wait_for(c, 8))[1]
-c.sendall(frame(9, struct.pack("<I", me) + name("py")))
+c = join_session(own, host, port)
+me = create_player(c, "py")
 
 # The host takes the burst at its own pace, however loaded its machine is.
 c.settimeout(120)

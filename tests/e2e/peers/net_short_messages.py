@@ -2,27 +2,17 @@
 sends messages whose payloads are too short for a header, one whose header
 names another machine's player, one of type 0, and good ones around them.
 Usage: net_short_messages.py HOST_ADDRESS SEARCH_PORT OWN_ADDRESS"""
-import socket
 import struct
 import sys
 import time
 
-from session_frames import find_host, frame, name, wait_for
+from session_frames import create_player, frame, join_session, wait_for
 
 host, port, own = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-instance, tcp_port = find_host(own, host, port)
-
-c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-c.bind((own, 0))
-c.settimeout(10)
-c.connect((host, tcp_port))
-c.sendall(frame(1, instance + struct.pack("<H", 9)))
-wait_for(c, 2)
+c = join_session(own, host, port)
 ack = wait_for(c, 4)
 host_player = struct.unpack("<I", ack[8:12])[0]
-c.sendall(frame(7, struct.pack("<I", 1) + name("py")))
-me = struct.unpack("<II", wait_for(c, 8))[1]
-c.sendall(frame(9, struct.pack("<I", me) + name("py")))
+me = create_player(c, "py")
 
 
 def message(data):

@@ -54,3 +54,24 @@ def find_host(own, host, port):
         except socket.timeout:
             pass
     raise SystemExit("no answer from the host")
+
+
+def join_session(own, host, port):
+    """Finds the host, joins its session from the address `own` and waits for
+    the Welcome: the connection, with a time-out of 10 seconds."""
+    instance, tcp_port = find_host(own, host, port)
+    c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    c.bind((own, 0))
+    c.settimeout(10)
+    c.connect((host, tcp_port))
+    c.sendall(frame(1, instance + struct.pack("<H", 9)))
+    wait_for(c, 2)
+    return c
+
+
+def create_player(c, player_name):
+    """Asks the host for a player id and announces the player: its id."""
+    c.sendall(frame(7, struct.pack("<I", 1) + name(player_name)))
+    me = struct.unpack("<II", wait_for(c, 8))[1]
+    c.sendall(frame(9, struct.pack("<I", me) + name(player_name)))
+    return me
