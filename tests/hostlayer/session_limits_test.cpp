@@ -16,9 +16,11 @@
 #include <thread>
 
 #include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
+using namespace session_test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -26,44 +28,7 @@ namespace {
 constexpr int kTimeoutMs = 2000;
 
 SessionSettings limitSettings(int test, int machine) {
-    SessionSettings s;
-    const int pid = static_cast<int>(getpid());
-    s.localAddress = 127u << 24 | static_cast<uint32_t>(30 + pid % 200) << 16 |
-                     static_cast<uint32_t>((pid / 200 + 151 + test * 7) % 250 + 1) << 8 |
-                     static_cast<uint32_t>(machine);
-    s.enumerationPort = 20000 + (pid + 13 + test) % 20000;
-    s.peerTimeoutMs = kTimeoutMs;
-    return s;
-}
-
-std::string dotted(uint32_t ip) {
-    return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 255) + "." + std::to_string(ip >> 8 & 255) +
-           "." + std::to_string(ip & 255);
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// The name=value lines the attacker printed.
-std::map<std::string, std::string> results(const std::string& out) {
-    std::map<std::string, std::string> found;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos) found[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return found;
-}
-
-// The most memory this process has held so far, in KiB.
-long peakKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
+    return settingsFor(test, machine, 151, 7, kTimeoutMs);
 }
 
 std::vector<int> numbers(const std::string& list) {

@@ -20,9 +20,11 @@
 #include "hostlayer/net/session.h"
 #include "hostlayer/net/session_wire.h"
 #include "hostlayer/net/sockets.h"
+#include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
+using namespace session_test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -31,42 +33,7 @@ constexpr int kTimeoutMs = 2000;
 constexpr int kMessages = 200;
 
 SessionSettings trustSettings(int test, int machine) {
-    SessionSettings s;
-    const int pid = static_cast<int>(getpid());
-    s.localAddress = 127u << 24 | static_cast<uint32_t>(30 + pid % 200) << 16 |
-                     static_cast<uint32_t>((pid / 200 + 23 + test * 3) % 250 + 1) << 8 |
-                     static_cast<uint32_t>(machine);
-    s.enumerationPort = 20000 + (pid + 41 + test) % 20000;
-    s.peerTimeoutMs = kTimeoutMs;
-    return s;
-}
-
-std::string dotted(uint32_t ip) {
-    return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 255) + "." + std::to_string(ip >> 8 & 255) +
-           "." + std::to_string(ip & 255);
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-bool waitForFile(const std::string& path, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!exists(path)) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// The most memory this process has held so far, in KiB.
-long peakKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
+    return settingsFor(test, machine, 23, 3, kTimeoutMs);
 }
 
 // A hostile machine running one attack on the session hosted at `host`.
@@ -94,13 +61,7 @@ public:
         std::ofstream(ready_ + ".joined").put('\n');
         const ProcessResult r = run_.get();
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::map<std::string, std::string> found;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t eq = line.find('=');
-            if (eq != std::string::npos) found[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return found;
+        return results(r.out);
     }
 
 private:

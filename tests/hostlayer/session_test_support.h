@@ -1,0 +1,74 @@
+#pragma once
+// What the session tests that run hostile machines (tests/e2e/peers/
+// session_hostile.py) have in common: loopback addresses of their own,
+// waiting for the files by which a peer says how far it got, reading what it
+// printed, and this process's peak memory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "hostlayer/net/session_settings.h"
+
+namespace session_test {
+
+// Settings for `machine` of a test: a loopback address and search port that
+// no other test process uses at the same time. `spread` and `step` keep the
+// ranges of different test files apart.
+inline host::net::SessionSettings settingsFor(int test, int machine, int spread, int step, int timeoutMs) {
+    host::net::SessionSettings s;
+    const int pid = static_cast<int>(getpid());
+    s.localAddress = 127u << 24 | static_cast<uint32_t>(30 + pid % 200) << 16 |
+                     static_cast<uint32_t>((pid / 200 + spread + test * step) % 250 + 1) << 8 |
+                     static_cast<uint32_t>(machine);
+    s.enumerationPort = 20000 + (pid + spread + test) % 20000;
+    s.peerTimeoutMs = timeoutMs;
+    return s;
+}
+
+inline std::string dotted(uint32_t ip) {
+    return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 255) + "." + std::to_string(ip >> 8 & 255) +
+           "." + std::to_string(ip & 255);
+}
+
+inline bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+inline bool waitForFile(const std::string& path, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!exists(path)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The name=value lines a peer printed.
+inline std::map<std::string, std::string> results(const std::string& out) {
+    std::map<std::string, std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) found[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return found;
+}
+
+// The most memory this process has held so far, in KiB.
+inline long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+}  // namespace session_test
