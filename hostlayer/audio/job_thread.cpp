@@ -11,6 +11,7 @@
 namespace host::audio {
 
 struct JobThread::Job {
+    const JobThread* user;
     std::function<void()> work;
     bool done = false;
 };
@@ -91,8 +92,7 @@ JobThread::~JobThread() {
 bool JobThread::post(std::function<void()> work) {
     std::lock_guard<std::mutex> hold(resource_->lock);
     if (cancelled_ || !resource_->ensureThread(resource_)) return false;
-    last_ = std::make_shared<Job>();
-    last_->work = std::move(work);
+    last_ = std::make_shared<Job>(Job{this, std::move(work)});
     resource_->queue.push_back(last_);
     resource_->changed.notify_all();
     return true;
@@ -109,13 +109,7 @@ void JobThread::cancel() {
     {
         std::lock_guard<std::mutex> hold(resource_->lock);
         cancelled_ = true;
-        auto& queue = resource_->queue;
-        for (auto it = queue.begin(); it != queue.end(); ++it) {
-            if (*it == last_) {
-                queue.erase(it);
-                break;
-            }
-        }
+        std::erase_if(resource_->queue, [this](const std::shared_ptr<Job>& job) { return job->user == this; });
     }
     resource_->changed.notify_all();
 }

@@ -20,9 +20,9 @@ public:
     JobThread(const JobThread&) = delete;
     JobThread& operator=(const JobThread&) = delete;
 
-    // Queues a job, once the one posted before has run; false after cancel()
-    // or when no thread could be started for it. What a job touches must be
-    // owned by the job, since it may outlive the JobThread.
+    // Queues a job; false after cancel() or when no thread could be started
+    // for it. What a job touches must be owned by the job, since it may
+    // outlive the JobThread.
     bool post(std::function<void()> job);
 
     enum class Progress {
@@ -33,8 +33,8 @@ public:
     // Waits at most `patience` for the job posted last.
     Progress wait(std::chrono::milliseconds patience);
 
-    // From any thread: a job of this user that has not started never runs,
-    // and every wait and later post fails.
+    // From any thread: the jobs of this user that have not started never
+    // run, and every wait and later post fails.
     void cancel();
 
 private:
