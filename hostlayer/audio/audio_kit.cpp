@@ -1,9 +1,11 @@
 #include "hostlayer/audio/audio_kit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -40,8 +42,15 @@ public:
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kCaptureStep = kMixRate / 100;  // 10 ms
 constexpr int kDecodeChunk = 2048;            // frames
+// A decoder that was not ready (a drive) is asked again after this.
+constexpr std::chrono::milliseconds kRetryNotReady{10};
+// Capture mode waits this long for a decoder that is not ready, then mixes
+// without it: a drive that never answers is heard as silence.
+constexpr std::chrono::seconds kGiveUpNotReady{2};
 constexpr int kIndexBits = 13;
 constexpr uint32_t kGenerations = (1u << (31 - kIndexBits)) - 1;
 static_assert(kVoiceCount == 1 << kIndexBits);
@@ -142,16 +151,24 @@ struct AudioKit::Impl {
         size_t next = 0;
         std::unique_lock<std::mutex> hold(lock);
         while (!quit) {
+            const Clock::time_point now = Clock::now();
+            std::optional<Clock::time_point> retry;  // the next decoder that was not ready
             RingSource* source = nullptr;
             for (size_t i = 0; i < sources.size() && !source; ++i) {
                 RingSource* s = sources[(next + i) % sources.size()];
-                if (!s->busy && !s->closing && (s->rewindPending || (!s->eof && s->space() > 0))) {
-                    source = s;
-                    next = (next + i + 1) % sources.size();
+                if (s->busy || s->closing || !(s->rewindPending || (!s->eof && s->space() > 0))) continue;
+                if (s->retryAt > now) {
+                    retry = std::min(retry.value_or(s->retryAt), s->retryAt);
+                    continue;
                 }
+                source = s;
+                next = (next + i + 1) % sources.size();
             }
             if (!source) {
-                work.wait(hold);
+                if (retry)
+                    work.wait_until(hold, *retry);
+                else
+                    work.wait(hold);
                 continue;
             }
             source->busy = true;
@@ -167,16 +184,23 @@ struct AudioKit::Impl {
 
             hold.lock();
             source->busy = false;
-            if (source->serial == serial && !source->rewindPending) {
-                source->push(buffer.data(), static_cast<uint32_t>(got));
-                if (got == 0) source->eof = true;
+            if (got == Decoder::kNotReady) {
+                source->retryAt = Clock::now() + kRetryNotReady;
+                if (!source->waitingSince) source->waitingSince = Clock::now();
+            } else {
+                source->waitingSince.reset();
+                if (source->serial == serial && !source->rewindPending) {
+                    source->push(buffer.data(), static_cast<uint32_t>(got));
+                    if (got == 0) source->eof = true;
+                }
             }
             ready.notify_all();
         }
     }
 
     // Capture mode mixes deterministically: before a block, wait until every
-    // sounding ring voice has the frames it needs or its source has ended.
+    // sounding ring voice has the frames it needs or its source has ended,
+    // or until its decoder has not been ready for kGiveUpNotReady.
     void waitForSources(std::unique_lock<std::mutex>& hold, int frames) {
         for (Voice& v : mixer.voices()) {
             if (!v.active || v.paused || !v.ring) continue;
@@ -184,7 +208,13 @@ struct AudioKit::Impl {
             const uint32_t need = mixer.ringFramesNeeded(v, frames);
             while (r.available() < need && !r.eof && !quit) {
                 work.notify_one();
-                ready.wait(hold);
+                if (!r.waitingSince) {
+                    ready.wait(hold);
+                    continue;
+                }
+                const Clock::time_point giveUp = *r.waitingSince + kGiveUpNotReady;
+                if (Clock::now() >= giveUp) break;
+                ready.wait_until(hold, giveUp);
             }
         }
     }

@@ -11,7 +11,9 @@
 // mixes the next 10 ms (441 frames). The sound commands call it whenever
 // the program asks whether a channel is playing, so a headless run writes
 // the same samples every time, and a program that polls a channel until
-// it ends lets exactly the sound's duration pass.
+// it ends lets exactly the sound's duration pass. A source whose decoder
+// waits on a device that has not answered for 2 s is mixed as silence
+// until it does, so that a drive that never answers does not stop time.
 //
 // Streams and music are decoded by a thread of the kit into buffers; the
 // mixer never touches the disk. Every call comes from one program thread.

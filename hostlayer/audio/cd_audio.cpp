@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -61,7 +62,7 @@ struct SectorRange {
 };
 
 // The drive and the play's place on it. Used by one thread at a time: the
-// decoder's job thread, or whoever holds it last.
+// drive's job thread, or whoever holds it last.
 class Drive {
 public:
     Drive(std::string name, int track, CdPlayMode mode)
@@ -170,32 +171,76 @@ private:
     int got_ = 0;
 };
 
-// The drive is used on a job thread (opened by the first read), so that a
-// drive that never answers holds up neither the mixer's decode thread when
-// the play is closed nor the end of the program.
+// One name for each drive however it is written, so that all plays of a
+// drive share its job thread.
+std::string driveKey(const std::string& name) {
+    char* resolved = name.empty() ? nullptr : realpath(name.c_str(), nullptr);
+    if (!resolved) return name;
+    std::string key(resolved);
+    std::free(resolved);
+    return key;
+}
+
+// The drive is used on the drive's job thread (opened by the first read),
+// so that a drive that never answers holds up neither the mixer's decode
+// thread, which asks again later while a read has not come back, nor the
+// closing of the play, nor the end of the program.
 class CdTrackDecoder final : public Decoder {
 public:
-    CdTrackDecoder(std::string drive, int track, CdPlayMode mode)
-        : drive_(std::make_shared<Drive>(std::move(drive), track, mode)) {}
+    CdTrackDecoder(const std::string& drive, int track, CdPlayMode mode)
+        : drive_(std::make_shared<Drive>(drive, track, mode)), jobs_(driveKey(drive)) {}
 
     int channels() const override { return 2; }
     int rate() const override { return kMixRate; }
 
     int read(int16_t* out, int frames) override {
-        if (!jobs_.run([drive = drive_, frames] { drive->read(frames); })) return 0;
-        std::memcpy(out, drive_->frames(), static_cast<size_t>(drive_->got()) * kFrameBytes);
-        return drive_->got();
+        for (;;) {
+            if (!reading_) {
+                const bool fromStart = std::exchange(fromStart_, false);
+                if (!jobs_.post([drive = drive_, frames, fromStart] {
+                        if (fromStart) drive->toStart();
+                        drive->read(frames);
+                    }))
+                    return 0;
+                reading_ = true;
+                handedOut_ = 0;
+            }
+            switch (jobs_.wait(kPatience)) {
+                case JobThread::Progress::Failed: return 0;
+                case JobThread::Progress::Waiting: return kNotReady;
+                case JobThread::Progress::Done: break;
+            }
+            if (!stale_) break;
+            // Read from where the play was before it was rewound: read again.
+            stale_ = reading_ = false;
+        }
+        const int n = std::min(frames, drive_->got() - handedOut_);
+        std::memcpy(out, drive_->frames() + static_cast<size_t>(handedOut_) * 2, static_cast<size_t>(n) * kFrameBytes);
+        handedOut_ += n;
+        if (handedOut_ == drive_->got()) reading_ = false;
+        return n;
     }
 
+    // Done by the next read's job, ahead of its reading.
     bool rewind() override {
-        return jobs_.run([drive = drive_] { drive->toStart(); });
+        stale_ = reading_;
+        fromStart_ = true;
+        return true;
     }
 
     void cancel() override { jobs_.cancel(); }
 
 private:
-    std::shared_ptr<Drive> drive_;  // shared with the job that uses it
-    JobThread jobs_;                // ends before the decoder lets go of the drive
+    // How long a read waits for the drive before the mixer's decode thread
+    // moves on to other sounds.
+    static constexpr std::chrono::milliseconds kPatience{2};
+
+    std::shared_ptr<Drive> drive_;  // shared with the jobs that use it
+    JobThread jobs_;
+    bool reading_ = false;    // a job was posted and its frames are not all handed out
+    int handedOut_ = 0;       // frames of the job's read already returned
+    bool fromStart_ = false;  // the next job starts the play over
+    bool stale_ = false;      // the posted job reads from before a rewind
 };
 
 }  // namespace

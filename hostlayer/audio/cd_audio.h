@@ -18,10 +18,13 @@ enum class CdPlayMode {
 
 // A decoder of the track's digital audio: stereo 16-bit at 44100 Hz. The
 // drive is named now but opened by the first read and used on a thread of
-// the decoder's own, so a drive that is slow to answer never holds up the
-// caller, and one that never answers not even closing the decoder's source
-// (Decoder::cancel). No drive, no disc or no such audio track: the decoder
-// ends at once.
+// the drive's own, shared by all plays of that drive, so a drive that is
+// slow to answer never holds up the caller: a read that it has not answered
+// within a few milliseconds is not ready (Decoder::kNotReady), and closing
+// the decoder's source (Decoder::cancel) never waits for it. A drive that
+// never answers keeps one thread, and later plays of it stay silent. No
+// drive, no disc, no such audio track or no thread for the drive: the
+// decoder ends at once.
 std::unique_ptr<Decoder> openCdTrackDecoder(int track, CdPlayMode mode);
 
 }  // namespace host::audio

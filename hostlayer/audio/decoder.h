@@ -13,8 +13,10 @@ public:
     virtual ~Decoder() = default;
     virtual int channels() const = 0;
     virtual int rate() const = 0;
-    // Decodes up to `frames` interleaved frames; 0 at the end.
+    // Decodes up to `frames` interleaved frames; 0 at the end; kNotReady
+    // when a decoder that waits on a device has nothing yet (ask again later).
     virtual int read(int16_t* out, int frames) = 0;
+    static constexpr int kNotReady = -1;
     // Back to the first frame; false when that failed.
     virtual bool rewind() = 0;
     // Whether the source starts again after its end (tracker modules only).

@@ -4,8 +4,10 @@
 // drains it. Guarded by the kit's lock, except the decoder itself, which
 // only the decode thread uses while `busy` is set.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hostlayer/audio/decoder.h"
@@ -35,6 +37,10 @@ struct RingSource {
     bool rewindPending = false;
     bool busy = false;     // the decode thread is using the decoder
     bool closing = false;  // being closed: take no more work
+    // A decoder that was not ready is asked again at `retryAt`; `waitingSince`
+    // is when it first was not, unset once it answers.
+    std::chrono::steady_clock::time_point retryAt{};
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
 
     uint32_t available() const { return static_cast<uint32_t>(writePos - readPos); }
     uint32_t space() const { return limit - available(); }

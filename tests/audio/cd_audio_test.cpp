@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "hostlayer/audio/cd_audio.h"
 #include "hostlayer/base/files.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/child_with_little_memory.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -146,6 +151,14 @@ TEST(CdAudio, AnImageCutShortPlaysWhatItHolds) {
     EXPECT_LT(rms(c.left, 60 * kBlock, 100 * kBlock), 0.0001) << "nothing after track 2's last sample";
 }
 
+// A drive that never answers: a cdrdao TOC naming a FIFO nobody writes to,
+// which only the drive's own open finds out, DIR/fifo.toc.
+void writeStuckDrive(const std::string& dir) {
+    ASSERT_EQ(::mkfifo((dir + "/track.raw").c_str(), 0644), 0);
+    const std::string toc = "CD_DA\nTRACK AUDIO\nFILE \"track.raw\" 0\n";
+    ASSERT_TRUE(host::writeWholeFile(dir + "/fifo.toc", std::vector<uint8_t>(toc.begin(), toc.end())));
+}
+
 // A sheet whose image is a FIFO nobody writes to, and a cdrdao TOC naming
 // one: PlayCDTrack, StopChannel and End return (through the sound device,
 // whose mixer never waits for a track's sectors).
@@ -154,9 +167,7 @@ TEST(CdAudio, StopAndEndNeverWaitForTheDrive) {
     ASSERT_EQ(::mkfifo((dir + "/fifo.bin").c_str(), 0644), 0);
     const std::string cue = "FILE \"fifo.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     ASSERT_TRUE(host::writeWholeFile(dir + "/fifo.cue", std::vector<uint8_t>(cue.begin(), cue.end())));
-    ASSERT_EQ(::mkfifo((dir + "/track.raw").c_str(), 0644), 0);
-    const std::string toc = "CD_DA\nTRACK AUDIO\nFILE \"track.raw\" 0\n";
-    ASSERT_TRUE(host::writeWholeFile(dir + "/fifo.toc", std::vector<uint8_t>(toc.begin(), toc.end())));
+    writeStuckDrive(dir);
 
     for (const char* image : {"fifo.cue", "fifo.toc"}) {
         ProcessOptions options;
@@ -167,6 +178,66 @@ TEST(CdAudio, StopAndEndNeverWaitForTheDrive) {
         EXPECT_EQ(r.exitCode, 0) << image;
         EXPECT_EQ(r.err, "") << image;
     }
+}
+
+// Each play of a drive that never answers leaves its read behind: the drive
+// keeps one thread for them all, and later plays of it are silent at once.
+TEST(CdAudio, ADriveThatNeverAnswersKeepsOneThread) {
+    const std::string dir = makeTempDir();
+    writeStuckDrive(dir);
+    ProcessOptions options;
+    options.workDir = dir;
+    options.env = {"SDL_AUDIODRIVER=dummy", "KORVO_CD_DEVICE=" + dir + "/fifo.toc"};
+    options.timeoutMs = 120000;
+    ProcessResult r = runProcess({modulePath("audio_cd_stuck_replays")}, options);
+    int threads = -1;
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "Error!: report cd=1 same=1 threads=%d\n", &threads), 1) << r.err;
+    // The drive's one, and what the sound output may still have been
+    // starting when the program counted first.
+    EXPECT_LE(threads, 3) << "threads the 300 plays left";
+}
+
+// The decode thread fills every streamed sound: while the CD's read does not
+// come back, the music streams on and the CD gives silence.
+TEST(CdAudio, ADriveThatNeverAnswersSilencesNothingElse) {
+    const std::string dir = makeTempDir();
+    writeStuckDrive(dir);
+    sox({"-n", "-r", "44100", "-c", "2", "-b", "16", dir + "/music.wav", "synth", "4", "sine", "440", "vol", "0.5"});
+    ProcessOptions options;
+    options.workDir = dir;
+    options.env = {"KORVO_AUDIO_CAPTURE=" + dir + "/capture.wav", "KORVO_CD_DEVICE=" + dir + "/fifo.toc"};
+    const ProcessResult r = runProcess({modulePath("audio_cd_stuck_music")}, options);
+    EXPECT_EQ(r.err, "Error!: report cd=1 music=1\n");
+    const Capture c = readCapture(dir + "/capture.wav");
+    ASSERT_GE(c.left.size(), size_t(300 * kBlock));
+    for (int first = 0; first < 300; first += 50) {
+        const Span s = blocks(first, first + 50);
+        EXPECT_NEAR(decibels(rms(c.left, s.begin, s.end) / (0.5 / std::sqrt(2.0))), 0, 0.3) << "block " << first;
+        EXPECT_NEAR(frequency(c.left, s.begin, s.end, c.rate), 440, 2) << "block " << first;
+    }
+}
+
+// With no room left for a thread's stack, the drive's thread cannot start:
+// the play ends, the program goes on.
+TEST(CdAudio, ADriveThreadThatCannotStartEndsThePlay) {
+    const std::string dir = makeTempDir();
+    writeDisc(dir);
+    EXPECT_EQ(inChild([&] {
+                  ::setenv("KORVO_CD_DEVICE", (dir + "/disc.cue").c_str(), 1);
+                  auto decoder = host::audio::openCdTrackDecoder(1, host::audio::CdPlayMode::Once);
+                  std::vector<int16_t> frames(2 * 1024);
+                  leaveOnly(size_t{512} << 10);
+                  try {
+                      std::thread([] {}).join();
+                      return 3;  // no test: a thread still starts
+                  } catch (const std::system_error&) {
+                  }
+                  int got;
+                  while ((got = decoder->read(frames.data(), 1024)) < 0) {
+                  }
+                  return got;
+              }),
+              0);
 }
 
 TEST(CdAudio, NoDriveOrNoDiscPlaysNothing) {

@@ -18,6 +18,7 @@
 
 #include "hostlayer/base/files.h"
 #include "hostlayer/image/image_file.h"
+#include "tests/support/child_with_little_memory.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -117,37 +118,6 @@ std::string writeFile(const std::string& dir, const std::string& name, const Byt
     return path;
 }
 
-// The exit status of `body` run in a child process; 99 when an exception
-// left it, which would have ended a program.
-int inChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            _exit(body());
-        } catch (...) {
-            _exit(99);
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Takes the whole free address space with reservations that have no memory
-// behind them, then gives 32 MB of it back in one piece: nothing larger can
-// be allocated after. (An address-space limit would not do: under user-mode
-// emulation the emulator holds the whole space from the start.)
-void leaveOnly32Mb() {
-    std::vector<std::pair<void*, size_t>> taken;
-    taken.reserve(1 << 16);
-    for (size_t chunk = size_t{32} << 20; chunk >= 65536; chunk /= 2)
-        for (void* p; taken.size() < taken.capacity() &&
-                      (p = mmap(nullptr, chunk, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) !=
-                          MAP_FAILED;)
-            taken.emplace_back(p, chunk);
-    if (!taken.empty()) munmap(taken.front().first, taken.front().second);
-}
-
 long peakKib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -192,7 +162,7 @@ TEST(ImageBounds, MemoryThatRunsOutFailsTheLoad) {
     EXPECT_EQ(inChild([&] {
                   // The image libraries are loaded first, while there is room.
                   if (!loads(small)) return 1;
-                  leaveOnly32Mb();
+                  leaveOnly(size_t{32} << 20);
                   return loads(small) && !loads(full) ? 0 : 2;
               }),
               0);
