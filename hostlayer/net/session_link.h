@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hostlayer/net/session_greeting.h"
 #include "hostlayer/net/session_wire.h"
 
 namespace host::net {
@@ -90,6 +91,7 @@ public:
     uint32_t peerIp;
     uint32_t machine = 0;  // the machine at the other end, 0 until known
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
+    MachineSecret claimedSecret{};  // the secret that greeting showed
     Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
     std::shared_ptr<Inbox> inbox;
     // What this link said that waits for the host's word: players it

@@ -69,6 +69,15 @@ def join_session(own, host, port):
     return c
 
 
+def welcome_secret(welcome):
+    """The secret a Welcome gives the joiner, which its greetings show."""
+    machines = struct.unpack("<I", welcome[8:12])[0]
+    at = 12 + 10 * machines
+    listed = struct.unpack("<I", welcome[at:at + 4])[0]
+    at += 4 + 8 * listed
+    return welcome[at:at + 16]
+
+
 def create_player(c, player_name):
     """Asks the host for a player id and announces the player: its id."""
     c.sendall(frame(7, struct.pack("<I", 1) + name(player_name)))

@@ -1,0 +1,32 @@
+#pragma once
+// What a greeting must show to be taken as a machine's. Machines often share
+// an address (several programs on one computer, players behind one NAT), so
+// the address alone does not tell them apart: the host gives every machine it
+// admits a random secret, tells it to that machine in its Welcome and to the
+// others with the news of the join, and a greeting names its machine and
+// shows its secret.
+#include <array>
+#include <cstdint>
+
+#include "hostlayer/net/session_wire.h"
+
+namespace host::net {
+
+using MachineSecret = std::array<uint8_t, 16>;
+
+// All zeros: the host told no secret (an older host), and a greeting from the
+// machine's address is taken on the address alone.
+constexpr MachineSecret kNoSecret{};
+
+// A fresh secret from the system's random source.
+MachineSecret newMachineSecret();
+
+// Whether a greeting that came from `peerIp` and showed `shown` is the machine
+// the host announced at `knownIp` with `knownSecret`. The secrets are compared
+// in constant time, so that the time of a refusal tells nothing of the secret.
+bool greetingProves(uint32_t knownIp, const MachineSecret& knownSecret, uint32_t peerIp, const MachineSecret& shown);
+
+void writeSecret(wire::Writer& w, const MachineSecret& secret);
+MachineSecret readSecret(wire::Reader& r);
+
+}  // namespace host::net
