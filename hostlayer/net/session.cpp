@@ -52,8 +52,9 @@ constexpr size_t kMaxChurn = 64;
 constexpr size_t kMaxListed = 100000;
 // Machines in the session from one address, and the players (and unannounced
 // grants) of all of them together: enough for a party behind one NAT, while
-// 32 addresses take neither every machine number nor the players' total.
-constexpr size_t kMaxMachinesPerAddress = 32;
+// 32 addresses take neither every machine number nor the players' total, nor
+// a host's 1024 file descriptors.
+constexpr size_t kMaxMachinesPerAddress = 16;
 constexpr size_t kMaxPlayersPerAddress = 1024;
 
 struct Member {
@@ -275,10 +276,12 @@ uint32_t Session::State::grantTo(uint32_t machine) {
 }
 
 size_t Session::State::machinesAt(uint32_t ip) const {
-    // Links rather than members: a machine whose link closed this turn is
-    // already gone for this count.
+    // Links rather than members, and only those still open at the other
+    // end: a machine that has just left, and whose close this machine has
+    // not read yet, no longer counts (so one that leaves and joins again at
+    // once is not refused).
     size_t n = 0;
-    for (const auto& l : links) n += !l->dead && l->machine && l->peerIp == ip;
+    for (const auto& l : links) n += !l->dead && l->machine && l->peerIp == ip && !l->peerClosed();
     return n;
 }
 

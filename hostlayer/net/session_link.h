@@ -86,6 +86,9 @@ public:
     bool ready() const { return !dead && awaiting.empty() && (ended || !held()) && hasFrame(); }
     // Closes at once, dropping what was not sent.
     void abort();
+    // Whether the peer has closed its end, though what it sent before may
+    // not have been read yet.
+    bool peerClosed() const;
 
     int fd;
     uint32_t peerIp;

@@ -34,10 +34,10 @@ def connect(own=None):
     return c
 
 
-def join(welcome=None, listen_port=9):
+def join(welcome=None, listen_port=9, own=None):
     """A connection admitted as a member, and its machine number; `welcome`
     gets the Welcome's payload."""
-    c = connect()
+    c = connect(own)
     c.sendall(frame(JOIN, instance + struct.pack("<H", listen_port)))
     payload = wait_for(c, WELCOME)
     if welcome is not None:
@@ -457,7 +457,9 @@ def leftchurn():
     """Sixteen members create and destroy players until the host refuses
     them more, then all leave at once; an observer member waits until the
     host has told of every leave. made= gives what each churned."""
-    observer, _ = join()
+    # From an address of its own: the churners take all the machines one
+    # address may have.
+    observer, _ = join(own=host.rsplit(".", 1)[0] + ".239")
     members = [join() for _ in range(16)]
     made = [0] * len(members)
 
