@@ -60,7 +60,9 @@ constexpr size_t kMaxPlayersPerAddress = 1024;
 struct Member {
     uint32_t ip = 0;
     int port = 0;
-    MachineSecret secret{};  // as the host told it
+    // The secret this machine and that one share, as the host told it: what
+    // a greeting between the two shows.
+    MachineSecret secret{};
 };
 
 // An event waiting for the program, and the inbox of the link it came from.
@@ -125,7 +127,6 @@ public:
     std::string name;
     wire::InstanceId instance{};
     uint32_t self = 0;
-    MachineSecret ownSecret{};  // what this machine's greetings show
     uint32_t hostMachine = 0;
     int listener = -1;
     int listenPort = 0;
@@ -388,23 +389,24 @@ void Session::State::admit(Link& link, int port) {
     for (const Player* p : all) {
         if (p->owner != self) welcome.u32(p->id).u32(p->owner);
     }
-    // The newcomer's secret, this host's, and each listed machine's, in the
-    // list's order: every machine can check a greeting from any other.
-    const MachineSecret secret = newMachineSecret();
-    writeSecret(welcome, secret);
-    writeSecret(welcome, ownSecret);
-    for (const auto& [m, member] : members) writeSecret(welcome, member.secret);
-    members[machine] = {link.peerIp, port, secret};
+    // A secret for the newcomer and each machine, its own: what the two
+    // show when they greet each other, and which no third machine knows.
+    const MachineSecret withHost = newMachineSecret();
+    writeSecret(welcome, withHost);
+    std::map<uint32_t, MachineSecret> pairs;
+    for (const auto& [m, member] : members) writeSecret(welcome, pairs[m] = newMachineSecret());
+    members[machine] = {link.peerIp, port, withHost};
     link.machine = machine;
     link.lastHeard = Clock::now();
     sendTo(link, Frame::Welcome, welcome.data());
     sendTo(link, Frame::HelloAck, playersOf(self));
-    wire::Writer joined;
-    joined.u32(machine).u32(link.peerIp).u16(static_cast<uint16_t>(port));
-    writeSecret(joined, secret);
-    const std::string f = wire::frame(Frame::MachineJoined, joined.data());
     for (auto& l : links) {
-        if (!l->dead && l->machine && l.get() != &link) l->queue(f);
+        auto pair = pairs.find(l->machine);
+        if (l->dead || pair == pairs.end()) continue;
+        wire::Writer joined;
+        joined.u32(machine).u32(link.peerIp).u16(static_cast<uint16_t>(port));
+        writeSecret(joined, pair->second);
+        l->queue(wire::frame(Frame::MachineJoined, joined.data()));
     }
 }
 
@@ -888,7 +890,6 @@ std::unique_ptr<Session> Session::host(const std::string& name, const SessionSet
     s->name = name;
     s->instance = randomInstanceId();
     s->self = s->hostMachine = 1;
-    s->ownSecret = newMachineSecret();
     s->ids.emplace(s->self, s->timeout);
     if (!s->openListener()) return nullptr;
     s->searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
@@ -946,11 +947,10 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         }
         if (!welcome.ok()) return nullptr;
     }
-    // Secrets: this machine's, the host's and each listed machine's (an
-    // older host tells none).
+    // The secrets this machine shares with the host and with each listed
+    // machine (an older host tells none).
     MachineSecret hostSecret{};
     if (!welcome.atEnd()) {
-        s->ownSecret = readSecret(welcome);
         hostSecret = readSecret(welcome);
         for (Known& k : others) k.member.secret = readSecret(welcome);
         if (!welcome.ok()) return nullptr;
@@ -1004,7 +1004,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         link->machine = k.machine;
         wire::Writer hello;
         hello.id(found.instance).u32(s->self);
-        if (s->ownSecret != kNoSecret) writeSecret(hello, s->ownSecret);
+        if (k.member.secret != kNoSecret) writeSecret(hello, k.member.secret);
         s->sendTo(*link, Frame::Hello, hello.data());
         greeted.push_back(std::move(link));
         greetedAt.push_back(k.member);

@@ -1,10 +1,11 @@
 #pragma once
 // What a greeting must show to be taken as a machine's. Machines often share
 // an address (several programs on one computer, players behind one NAT), so
-// the address alone does not tell them apart: the host gives every machine it
-// admits a random secret, tells it to that machine in its Welcome and to the
-// others with the news of the join, and a greeting names its machine and
-// shows its secret.
+// the address alone does not tell them apart: when the host admits a machine
+// it draws a random secret for it and each machine in the session, tells the
+// newcomer all of them in its Welcome and each machine its own with the news
+// of the join. A greeting names its machine and shows the secret the two
+// share, which no third machine knows.
 #include <array>
 #include <cstdint>
 

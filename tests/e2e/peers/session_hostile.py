@@ -16,7 +16,7 @@ import sys
 import threading
 import time
 
-from session_frames import find_host, frame, name, wait_for, welcome_secret
+from session_frames import find_host, frame, name, wait_for, welcome_secrets
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 timeout = int(sys.argv[5]) / 1000.0
@@ -420,7 +420,7 @@ def preclaim(far=False):
         v.bind((src, 0))
         v.settimeout(10)
         v.connect((socket.inet_ntoa(struct.pack(">I", ip)), port))
-        v.sendall(frame(HELLO, instance + struct.pack("<I", number) + welcome_secret(welcome[0])))
+        v.sendall(frame(HELLO, instance + struct.pack("<I", number) + welcome_secrets(welcome[0])[1][i]))
         wait_for(v, HELLO_ACK)
         v.sendall(b"".join(frame(CREATED, struct.pack("<I", pid) + name("mine")) for pid in range(mine + 1, mine + 21)))
         victims.append(v)
