@@ -15,6 +15,7 @@
 #include <new>
 #include <thread>
 
+#include "hostlayer/net/session_greeting.h"
 #include "hostlayer/net/session_link.h"
 #include "hostlayer/net/session_players.h"
 #include "hostlayer/net/sockets.h"
@@ -49,10 +50,19 @@ constexpr size_t kMaxChurn = 64;
 // Players and grants of the members that a Welcome lists for a joiner: the
 // list must fit in one frame.
 constexpr size_t kMaxListed = 100000;
+// Machines in the session from one address, and the players (and unannounced
+// grants) of all of them together: enough for a party behind one NAT, while
+// 32 addresses take neither every machine number nor the players' total, nor
+// a host's 1024 file descriptors.
+constexpr size_t kMaxMachinesPerAddress = 16;
+constexpr size_t kMaxPlayersPerAddress = 1024;
 
 struct Member {
     uint32_t ip = 0;
     int port = 0;
+    // The secret this machine and that one share, as the host told it: what
+    // a greeting between the two shows.
+    MachineSecret secret{};
 };
 
 // An event waiting for the program, and the inbox of the link it came from.
@@ -84,6 +94,8 @@ public:
     void broadcast(Frame type, const std::string& payload);
     std::string playersOf(uint32_t machine) const;
     uint32_t grantTo(uint32_t machine);
+    size_t machinesAt(uint32_t ip) const;
+    size_t playersAt(uint32_t ip) const;
     void playerGone(uint32_t id, uint32_t owner);
     void deliver(SessionEvent event, Link* from = nullptr);
     void addPlayer(uint32_t id, uint32_t owner, const std::string& name, Link* from = nullptr);
@@ -252,6 +264,8 @@ uint32_t Session::State::grantTo(uint32_t machine) {
     if (unused >= kMaxUnusedIds || players.countOf(machine) + unused >= kMaxPlayersPerMachine ||
         ids->restingOf(machine, now) >= kMaxChurn || players.size() - players.countOf(self) + granted.size() >= kMaxListed)
         return 0;
+    if (auto it = members.find(machine); it != members.end() && playersAt(it->second.ip) >= kMaxPlayersPerAddress)
+        return 0;
     const uint32_t id = ids->take(now);
     if (!id) return 0;
     granted.grant(id, machine);
@@ -260,6 +274,24 @@ uint32_t Session::State::grantTo(uint32_t machine) {
     w.u32(id).u32(machine);
     broadcast(Frame::PlayerGranted, w.data());
     return id;
+}
+
+size_t Session::State::machinesAt(uint32_t ip) const {
+    // Links rather than members, and only those still open at the other
+    // end: a machine that has just left, and whose close this machine has
+    // not read yet, no longer counts (so one that leaves and joins again at
+    // once is not refused).
+    size_t n = 0;
+    for (const auto& l : links) n += !l->dead && l->machine && l->peerIp == ip && !l->peerClosed();
+    return n;
+}
+
+size_t Session::State::playersAt(uint32_t ip) const {
+    size_t n = 0;
+    for (const auto& [m, member] : members) {
+        if (member.ip == ip) n += players.countOf(m) + granted.countOf(m);
+    }
+    return n;
 }
 
 void Session::State::playerGone(uint32_t id, uint32_t owner) {
@@ -334,7 +366,7 @@ bool Session::State::settleAwaiting(Link& link) {
 }
 
 void Session::State::admit(Link& link, int port) {
-    if (freedMachines.empty() && nextMachine > kMaxMachine) {
+    if ((freedMachines.empty() && nextMachine > kMaxMachine) || machinesAt(link.peerIp) >= kMaxMachinesPerAddress) {
         sendTo(link, Frame::Refused);
         link.closing = true;
         return;
@@ -357,22 +389,31 @@ void Session::State::admit(Link& link, int port) {
     for (const Player* p : all) {
         if (p->owner != self) welcome.u32(p->id).u32(p->owner);
     }
-    members[machine] = {link.peerIp, port};
+    // A secret for the newcomer and each machine, its own: what the two
+    // show when they greet each other, and which no third machine knows.
+    const MachineSecret withHost = newMachineSecret();
+    writeSecret(welcome, withHost);
+    std::map<uint32_t, MachineSecret> pairs;
+    for (const auto& [m, member] : members) writeSecret(welcome, pairs[m] = newMachineSecret());
+    members[machine] = {link.peerIp, port, withHost};
     link.machine = machine;
     link.lastHeard = Clock::now();
     sendTo(link, Frame::Welcome, welcome.data());
     sendTo(link, Frame::HelloAck, playersOf(self));
-    wire::Writer joined;
-    joined.u32(machine).u32(link.peerIp).u16(static_cast<uint16_t>(port));
-    const std::string f = wire::frame(Frame::MachineJoined, joined.data());
     for (auto& l : links) {
-        if (!l->dead && l->machine && l.get() != &link) l->queue(f);
+        auto pair = pairs.find(l->machine);
+        if (l->dead || pair == pairs.end()) continue;
+        wire::Writer joined;
+        joined.u32(machine).u32(link.peerIp).u16(static_cast<uint16_t>(port));
+        writeSecret(joined, pair->second);
+        l->queue(wire::frame(Frame::MachineJoined, joined.data()));
     }
 }
 
 void Session::State::verify(Link& link, uint32_t machine) {
     link.machine = machine;
     link.claimed = 0;
+    link.claimedSecret = {};
     link.lastHeard = Clock::now();
     sendTo(link, Frame::HelloAck, playersOf(self));
 }
@@ -394,15 +435,19 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
         case Frame::Hello: {
             const wire::InstanceId id = r.id();
             const uint32_t machine = r.u32();
+            // A machine an older host admitted has no secret to show.
+            const MachineSecret shown = r.atEnd() ? kNoSecret : readSecret(r);
             if (!r.ok() || !r.atEnd() || id != instance || machine == 0 || machine == self || link.claimed)
                 return false;
             auto it = members.find(machine);
-            if (it == members.end() || it->second.ip != link.peerIp || linkOf(machine)) {
+            if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) ||
+                linkOf(machine)) {
                 // The host's word about this machine may still be on its way,
                 // and so may the leave of the machine that had its number
                 // before; the host itself admitted every machine there is.
                 if (hostMachine == self) return false;
                 link.claimed = machine;
+                link.claimedSecret = shown;
                 return true;
             }
             verify(link, machine);
@@ -429,14 +474,17 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t machine = r.u32();
             const uint32_t ip = r.u32();
             const int port = r.u16();
+            // An older host tells no secret.
+            const MachineSecret secret = r.atEnd() ? kNoSecret : readSecret(r);
             if (!fromHost || !r.ok() || machine == 0 || machine > kMaxMachine) return false;
             if (machine == self || members.count(machine)) return true;
-            members[machine] = {ip, port};
-            // A greeting from another address waits on: this may be the
-            // number's earlier holder, whose leave comes next. It has until
-            // the time-out of its connect.
+            members[machine] = {ip, port, secret};
+            // A greeting that does not prove this machine waits on: this may
+            // be the number's earlier holder, whose leave comes next. It has
+            // until the time-out of its connect.
             for (auto& l : links) {
-                if (!l->dead && !l->machine && l->claimed == machine && l->peerIp == ip) {
+                if (!l->dead && !l->machine && l->claimed == machine &&
+                    greetingProves(ip, secret, l->peerIp, l->claimedSecret)) {
                     verify(*l, machine);
                     break;
                 }
@@ -899,6 +947,14 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         }
         if (!welcome.ok()) return nullptr;
     }
+    // The secrets this machine shares with the host and with each listed
+    // machine (an older host tells none).
+    MachineSecret hostSecret{};
+    if (!welcome.atEnd()) {
+        hostSecret = readSecret(welcome);
+        for (Known& k : others) k.member.secret = readSecret(welcome);
+        if (!welcome.ok()) return nullptr;
+    }
     host->machine = s->hostMachine;
     // Each machine first tells a newcomer about its own players.
     auto takePlayers = [&](Link& link, Frame t, const std::string& p) {
@@ -929,7 +985,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         std::string p;
         if (!host->waitFrame(deadline, t, p) || !takePlayers(*host, t, p)) return nullptr;
     }
-    s->members[s->hostMachine] = {found.ip, found.port};
+    s->members[s->hostMachine] = {found.ip, found.port, hostSecret};
     s->links.push_back(std::move(host));
     // The host has admitted this machine and hears nothing from it until its
     // network thread starts: the others get half a time-out to answer, so
@@ -948,6 +1004,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         link->machine = k.machine;
         wire::Writer hello;
         hello.id(found.instance).u32(s->self);
+        if (k.member.secret != kNoSecret) writeSecret(hello, k.member.secret);
         s->sendTo(*link, Frame::Hello, hello.data());
         greeted.push_back(std::move(link));
         greetedAt.push_back(k.member);

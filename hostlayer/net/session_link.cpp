@@ -80,6 +80,11 @@ Link::~Link() {
     closeSocket(fd, false);
 }
 
+bool Link::peerClosed() const {
+    pollfd p{fd, POLLRDHUP, 0};
+    return ended || (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
+}
+
 void Link::abort() {
     closeSocket(fd, true);
     fd = -1;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hostlayer/net/session_greeting.h"
 #include "hostlayer/net/session_wire.h"
 
 namespace host::net {
@@ -85,11 +86,15 @@ public:
     bool ready() const { return !dead && awaiting.empty() && (ended || !held()) && hasFrame(); }
     // Closes at once, dropping what was not sent.
     void abort();
+    // Whether the peer has closed its end, though what it sent before may
+    // not have been read yet.
+    bool peerClosed() const;
 
     int fd;
     uint32_t peerIp;
     uint32_t machine = 0;  // the machine at the other end, 0 until known
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
+    MachineSecret claimedSecret{};  // the secret that greeting showed
     Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
     std::shared_ptr<Inbox> inbox;
     // What this link said that waits for the host's word: players it

@@ -69,6 +69,17 @@ def join_session(own, host, port):
     return c
 
 
+def welcome_secrets(welcome):
+    """The secrets a Welcome gives the joiner: the one it shares with the
+    host, and those it shares with each machine listed, in order. Its
+    greeting to a machine shows theirs."""
+    machines = struct.unpack("<I", welcome[8:12])[0]
+    at = 12 + 10 * machines
+    listed = struct.unpack("<I", welcome[at:at + 4])[0]
+    at += 4 + 8 * listed
+    return welcome[at:at + 16], [welcome[at + 16 * (i + 1):at + 16 * (i + 2)] for i in range(machines)]
+
+
 def create_player(c, player_name):
     """Asks the host for a player id and announces the player: its id."""
     c.sendall(frame(7, struct.pack("<I", 1) + name(player_name)))

@@ -16,7 +16,7 @@ import sys
 import threading
 import time
 
-from session_frames import find_host, frame, name, wait_for
+from session_frames import find_host, frame, name, wait_for, welcome_secrets
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 timeout = int(sys.argv[5]) / 1000.0
@@ -34,10 +34,10 @@ def connect(own=None):
     return c
 
 
-def join(welcome=None, listen_port=9):
+def join(welcome=None, listen_port=9, own=None):
     """A connection admitted as a member, and its machine number; `welcome`
     gets the Welcome's payload."""
-    c = connect()
+    c = connect(own)
     c.sendall(frame(JOIN, instance + struct.pack("<H", listen_port)))
     payload = wait_for(c, WELCOME)
     if welcome is not None:
@@ -420,7 +420,7 @@ def preclaim(far=False):
         v.bind((src, 0))
         v.settimeout(10)
         v.connect((socket.inet_ntoa(struct.pack(">I", ip)), port))
-        v.sendall(frame(HELLO, instance + struct.pack("<I", number)))
+        v.sendall(frame(HELLO, instance + struct.pack("<I", number) + welcome_secrets(welcome[0])[1][i]))
         wait_for(v, HELLO_ACK)
         v.sendall(b"".join(frame(CREATED, struct.pack("<I", pid) + name("mine")) for pid in range(mine + 1, mine + 21)))
         victims.append(v)
@@ -457,7 +457,9 @@ def leftchurn():
     """Sixteen members create and destroy players until the host refuses
     them more, then all leave at once; an observer member waits until the
     host has told of every leave. made= gives what each churned."""
-    observer, _ = join()
+    # From an address of its own: the churners take all the machines one
+    # address may have.
+    observer, _ = join(own=host.rsplit(".", 1)[0] + ".239")
     members = [join() for _ in range(16)]
     made = [0] * len(members)
 
