@@ -31,7 +31,7 @@ std::string ending(const std::string& reason, const std::string& awaited) {
     return "Error!: " + reason + ": no window can be shown, so the program would wait for ever for " + awaited + "\n";
 }
 
-TEST(WaitsWithoutDisplay, EachWaitForTheWindowsInputEndsTheProgram) {
+TEST(MainWaitsWithoutDisplay, EachWaitForTheWindowsInputEndsTheProgram) {
     const struct {
         const char* what;
         const char* awaited;
@@ -45,7 +45,7 @@ TEST(WaitsWithoutDisplay, EachWaitForTheWindowsInputEndsTheProgram) {
     }
 }
 
-TEST(WaitsWithoutDisplay, TheEndNamesWhatKeepsTheWindowOffTheDisplay) {
+TEST(MainWaitsWithoutDisplay, TheEndNamesWhatKeepsTheWindowOffTheDisplay) {
     const std::string display = unusedDisplay();
     const struct {
         std::vector<std::string> env;
