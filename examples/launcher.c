@@ -1,6 +1,6 @@
 /* The launcher example: a game launcher's window with a menu, a banner
- * tiled from a picture, a tab group of display settings and notes, and a
- * Start button that runs the 2D demo through ExecFile. The display page has
+ * tiled from a picture, a tab group of display settings, notes and news,
+ * and a Start button that runs the 2D demo through ExecFile. The display page has
  * a combo box of modes and check boxes, the notes page a text area, the news
  * page an HTML view of a local page.
  *
