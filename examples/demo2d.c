@@ -94,7 +94,7 @@ void __MAIN(void) {
     /* Flip may leave an older frame in the back buffer: the last frame is
      * drawn once more and saved from there. */
     drawFrame(HEADLESS_FRAMES - 1, red, blue, font);
-    __krStrStore(&path, _fcommandline());
+    __krStrStore(&path, programArgument());
     if (isEmpty(__krStrLoad(&path))) __krStrStore(&path, __krStrConcat(_fcurrentdir(), S("demo2d.bmp")));
     if (!_fsavebuffer(_fbackbuffer(), __krStrLoad(&path)))
         _fruntimeerror(__krStrConcat(S("Cannot write "), __krStrLoad(&path)));

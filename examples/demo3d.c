@@ -193,7 +193,7 @@ void __MAIN(void) {
     }
     if (!headless) return;
 
-    __krStrStore(&path, _fcommandline());
+    __krStrStore(&path, programArgument());
     if (isEmpty(__krStrLoad(&path))) __krStrStore(&path, __krStrConcat(_fcurrentdir(), S("demo3d.bmp")));
     if (!_fsavebuffer(_fbackbuffer(), __krStrLoad(&path)))
         _fruntimeerror(__krStrConcat(S("Cannot write "), __krStrLoad(&path)));

@@ -1,6 +1,6 @@
 /* The launcher example: a game launcher's window with a menu, a banner
- * tiled from a picture, a tab group of display settings and notes, and a
- * Start button that runs the 2D demo through ExecFile. The display page has
+ * tiled from a picture, a tab group of display settings, notes and news,
+ * and a Start button that runs the 2D demo through ExecFile. The display page has
  * a combo box of modes and check boxes, the notes page a text area, the news
  * page an HTML view of a local page.
  *
@@ -92,7 +92,8 @@ static void buildPages(void) {
     vsync = _fcreatebutton(T("Vertical sync"), 10, 80, 200, 24, pages[0], 2);
     _fsetbuttonstate(vsync, 1);
 
-    notes = _fcreatetextarea(6, 6, cw - 12, ch - 12, pages[1], 0);
+    /* Word wrap (style 1): the lines fit the page at any width and font. */
+    notes = _fcreatetextarea(6, 6, cw - 12, ch - 12, pages[1], 1);
     _fsetgadgetlayout(notes, 1, 1, 1, 1);
     _faddtextareatext(notes, T("Two balls slide over each other and back; while they touch, the frame turns red.\r\n\r\n"
                                "Press Escape or close the game's window to come back here.\r\n"));

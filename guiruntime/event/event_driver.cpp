@@ -4,7 +4,7 @@
 #include "guiruntime/event/event_filter.h"
 #include "guiruntime/event/event_queue.h"
 #include "hostlayer/base/clock.h"
-#include "shared/host/process_exit_code.h"
+#include "shared/host/endless_wait.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ int32_t takeQueued(KREvent* out, bool remove) {
 // Ends the program when the driver knows that nothing could bring an event,
 // so that it does not hang for ever; the process then exits with 1.
 void endWaitingForNothing(const std::string& why) {
-    setProcessExitCode(1);
-    raiseError("%s, so the program would wait for ever for an event", why.c_str());
+    raiseError("%s", endlessWaitError(why, "an event").c_str());
 }
 
 }  // namespace

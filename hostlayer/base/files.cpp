@@ -53,18 +53,28 @@ int ownDescriptorNamed(std::string_view path) {
     return -1;
 }
 
-// A copy of a regular file's descriptor that the process was given, taken in
-// place of opening its path again: the path would open the file anew at
+// A descriptor that the path would open anew rather than share: a regular
+// file, whose offset and append mode the shell's redirection set; and, for
+// reading, a pipe, socket or terminal, which its path either cannot open (a
+// socket) or opens in a way that reading refuses. Any other kind opens by
+// its path as before.
+bool sharedWhenNamed(const struct stat& st, OpenFor access) {
+    if (S_ISREG(st.st_mode)) return true;
+    return access == OpenFor::Reading && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+// A copy of a descriptor that the process was given, taken in place of
+// opening its path again. For a regular file the path would open it anew at
 // offset 0 (and writing would empty it), so output redirected into a file
 // with `>` would be overwritten by what the shell writes after it, and with
-// `>>` would overwrite what the file held. The copy shares the shell's offset
-// and append mode. -1 when the descriptor is not a regular file open for the
-// access asked for: a pipe or a terminal has no offset to share, and its path
-// opens as before.
+// `>>` would overwrite what the file held; the copy shares the shell's offset
+// and append mode. For reading, standard input that is a pipe or a terminal
+// is read where the shell connected it. -1 when the descriptor is of another
+// kind or not open for the access asked for.
 int duplicateOwnFile(int own, OpenFor access) {
     const int flags = ::fcntl(own, F_GETFL);
     struct stat st;
-    if (flags < 0 || ::fstat(own, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (flags < 0 || ::fstat(own, &st) != 0 || !sharedWhenNamed(st, access)) return -1;
     const int mode = flags & O_ACCMODE;
     if (access == OpenFor::Reading ? mode == O_WRONLY : mode == O_RDONLY) return -1;
     return ::fcntl(own, F_DUPFD_CLOEXEC, 3);

@@ -26,7 +26,9 @@ int openRegularFile(const std::string& path, OpenFor access = OpenFor::Reading, 
 // or pipe with a reader, /dev/stdout, /dev/null), which is not emptied. A
 // path naming a descriptor of the process ("/dev/stdout", "/dev/fd/N",
 // "/proc/self/fd/N") that is a regular file gives a copy of that descriptor,
-// at its offset and not emptied, as the shell's redirection left it.
+// at its offset and not emptied, as the shell's redirection left it; read
+// from, one that is a pipe, a socket or a character device (a terminal,
+// /dev/null) gives a copy too. A FIFO named by its own path stays refused.
 int openFileStream(const std::string& path, OpenFor access);
 
 // The most bytes that a loader of a program's pictures, models or levels

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "hostlayer/input/key_codes.h"
 
 namespace host::synthetic {
@@ -17,7 +19,17 @@ bool push(SDL_Event& e) {
     return SDL_PushEvent(&e) == 1;
 }
 
+std::atomic<bool> expected{false};
+
 }  // namespace
+
+void expectPosts(bool expect) {
+    expected = expect;
+}
+
+bool postsExpected() {
+    return expected;
+}
 
 bool pushKey(uint32_t windowId, int keyCode, bool down, bool repeat) {
     const SDL_Scancode scancode = scancodeOf(keyCode);

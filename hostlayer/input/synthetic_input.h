@@ -7,6 +7,13 @@
 
 namespace host::synthetic {
 
+// Whether a test posts the events of a program's window while the program
+// waits for them. Without a display nothing else brings a window input, and
+// a wait for a key or a click ends the program; a test that posts them says
+// so first.
+void expectPosts(bool expected);
+bool postsExpected();
+
 // A key by its key number (key_codes.h); false when no window-system key has
 // that number or the queue refuses the event.
 bool pushKey(uint32_t windowId, int keyCode, bool down, bool repeat = false);

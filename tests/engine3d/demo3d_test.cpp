@@ -12,7 +12,9 @@ namespace {
 
 TEST(Demo3D, HeadlessRunWritesItsLastFrame) {
     const std::string dir = makeTempDir();
-    const std::string bmp = dir + "/frame.bmp";
+    // A folder whose name holds a blank, as a user's often does.
+    const std::string bmp = dir + "/my pictures/frame.bmp";
+    std::filesystem::create_directory(dir + "/my pictures");
     ProcessOptions options;
     options.workDir = dir;
     options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};

@@ -3,6 +3,7 @@
 // collision frame at known places.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -56,6 +57,26 @@ TEST(Demo, HeadlessRunWritesItsLastFrame) {
     for (int y = 10; y < 50; ++y)
         for (int x = 200; x < 440; ++x) title += at(x, y) == Rgb{255, 255, 255};
     EXPECT_GT(title, 200) << "the title's text";
+}
+
+// The frame goes where the user asked, though the path holds blanks or
+// double quotes (which the program's command line gives quoted and escaped).
+TEST(Demo, WritesToAPathHoldingBlanksOrQuotes) {
+    const std::string dir = makeTempDir();
+    for (const std::string folder : {"my pictures", "the \"best\" ones"}) {
+        SCOPED_TRACE(folder);
+        const std::string bmp = dir + "/" + folder + "/frame.bmp";
+        ASSERT_EQ(mkdir((dir + "/" + folder).c_str(), 0755), 0);
+        ProcessOptions options;
+        options.workDir = dir;
+        options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+        options.timeoutMs = 120000;
+        const ProcessResult r = runProcess({modulePath("demo2d"), bmp}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "Frame written to " + bmp + "\r\n");
+        EXPECT_EQ(readFile(bmp).size(), 54u + 640 * 480 * 3);
+    }
 }
 
 // An X display name with no server behind it.

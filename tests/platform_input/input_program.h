@@ -19,8 +19,12 @@ auto command(const char* signature) {
     return registeredCommand<R(KR_STDCALL*)(Args...)>(signature);
 }
 
+// The test drives the program's window, posting its events.
 inline RecordingDebugger run(void (*program)()) {
-    return runProgram(program);
+    host::synthetic::expectPosts(true);
+    RecordingDebugger debugger = runProgram(program);
+    host::synthetic::expectPosts(false);
+    return debugger;
 }
 
 // The input object that the runtime window feeds while a program runs.

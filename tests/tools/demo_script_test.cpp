@@ -30,8 +30,16 @@ std::string standInTree() {
     fs::copy_file(std::string(KORVO_SOURCE_DIR) + "/scripts/demo", root + "/scripts/demo");
     writeScript(root + "/scripts/setup", "exit 0\n");
     writeScript(root + "/scripts/build", "echo \"$@\" >>\"$(dirname \"$0\")/../built\"\n");
+    // As the demos do without a display: a frame that cannot be written is a
+    // runtime error, on stderr with exit code 0; a display that cannot be
+    // opened is said on stderr too, and the run goes on.
     for (const char* demo : {"demo2d", "demo3d"})
-        writeScript(root + "/build/modules/" + demo, std::string("echo ") + demo + " \"$@\"\n");
+        writeScript(root + "/build/modules/" + demo,
+                    "case \"$1\" in\n"
+                    "  */missing/*) echo \"Error!: Cannot write $1\" >&2; exit 0 ;;\n"
+                    "  */unopened/*) echo 'The display :9 cannot be opened: running without a display' >&2 ;;\n"
+                    "esac\n"
+                    "echo " + std::string(demo) + " \"$@\"\n");
     return root;
 }
 
@@ -75,6 +83,64 @@ TEST(DemoScript, RunsTheDemoNamedAndRefusesOthers) {
         }
         fs::remove_all(root);
         fs::remove_all(here);
+    }
+}
+
+// The demo's runtime error ends it with exit code 0: the script ends with a
+// failure when the error says the frame was not written, and passes the
+// demo's other words on stderr through.
+TEST(DemoScript, FailsWhenTheFrameWasNotWritten) {
+    struct Case {
+        std::string file;
+        int exitCode;
+        std::string out, error;  // HERE for the current folder
+    } cases[] = {
+        {"missing/frame.bmp", 1, "",
+         "Error!: Cannot write HERE/missing/frame.bmp\n"
+         "scripts/demo: the demo ended on the error above; no frame was written to HERE/missing/frame.bmp\n"},
+        {"unopened/frame.bmp", 0, "demo2d HERE/unopened/frame.bmp\n",
+         "The display :9 cannot be opened: running without a display\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string root = standInTree(), here = makeTempDir();
+        ProcessOptions options;
+        options.workDir = here;
+        const ProcessResult r = runProcess({root + "/scripts/demo", c.file}, options);
+        auto placed = [&](std::string text) {
+            for (size_t at; (at = text.find("HERE")) != std::string::npos;) text.replace(at, 4, here);
+            return text;
+        };
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, placed(c.out));
+        EXPECT_EQ(r.err, placed(c.error));
+        fs::remove_all(root);
+        fs::remove_all(here);
+    }
+}
+
+// The launcher example needs a display: the script says which is missing
+// before it installs or builds anything.
+TEST(DemoScript, LauncherWithoutADisplaySaysWhy) {
+    struct Case {
+        std::vector<std::string> env;
+        std::string error;
+    } cases[] = {
+        {{}, "scripts/demo --launcher: the launcher example needs a display (DISPLAY is not set)\n"},
+        {{"DISPLAY="}, "scripts/demo --launcher: the launcher example needs a display (DISPLAY is empty)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const std::string root = standInTree();
+        ProcessOptions options;
+        options.env = c.env;
+        options.workDir = root;
+        const ProcessResult r = runProcess({root + "/scripts/demo", "--launcher"}, options);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.error);
+        EXPECT_FALSE(fs::exists(root + "/built")) << "nothing is built";
+        fs::remove_all(root);
     }
 }
 

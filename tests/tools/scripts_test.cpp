@@ -150,14 +150,58 @@ TEST_F(Scripts, SetupShowsThePackageManagersProgress) {
         EXPECT_NE(r.out.find(call), std::string::npos) << r.out;
 }
 
-// Every script answers --help with its usage and refuses an option it does
-// not know, before it installs, builds or runs anything: each runs from a
-// tree of its own over stand-ins that only record their calls.
-TEST(ScriptOptions, EveryScriptAnswersHelpAndRefusesWhatItDoesNotKnow) {
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// The executable scripts of scripts/.
+std::vector<std::string> projectScripts() {
     std::vector<std::string> scripts;
     for (const fs::directory_entry& e : fs::directory_iterator(std::string(KORVO_SOURCE_DIR) + "/scripts"))
         if (e.is_regular_file() && ::access(e.path().c_str(), X_OK) == 0) scripts.push_back(e.path().filename());
+    return scripts;
+}
+
+// A tree of its own holding the project's scripts, run over stand-ins of the
+// tools they call, which only record their calls.
+class ScriptTree {
+public:
+    ScriptTree() {
+        fs::create_directories(bin_);
+        fs::create_directories(dir_ + "/scripts");
+        for (const std::string& script : projectScripts())
+            fs::create_symlink(std::string(KORVO_SOURCE_DIR) + "/scripts/" + script, dir_ + "/scripts/" + script);
+        for (const char* tool : {"sudo", "apt-get", "dpkg", "dpkg-query", "cmake", "ninja", "gcc", "install",
+                                 "mount", "tee", "Xvfb", "xdpyinfo"})
+            writeScript(bin_ + "/" + tool, "echo \"$(basename \"$0\") $*\" >> '" + log_ + "'\n");
+    }
+    ~ScriptTree() { fs::remove_all(dir_); }
+    ScriptTree(const ScriptTree&) = delete;
+    ScriptTree& operator=(const ScriptTree&) = delete;
+
+    ProcessResult run(const std::string& script, const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {dir_ + "/scripts/" + script};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ProcessOptions options;
+        options.env = {"PATH=" + bin_ + ":/usr/bin:/bin", "KORVO_TEST_DISPLAY=:0"};
+        options.workDir = dir_;
+        return runProcess(argv, options);
+    }
+    // Puts a stand-in that only records its call in place of one of the
+    // project's scripts.
+    void standIn(const std::string& script) const {
+        fs::remove(dir_ + "/scripts/" + script);
+        writeScript(dir_ + "/scripts/" + script, "echo \"$(basename \"$0\") $*\" >> '" + log_ + "'\n");
+    }
+    // What the stand-ins were asked to do, one line each.
+    std::string calls() const { return readFile(log_); }
+
+private:
+    std::string dir_ = makeTempDir(), bin_ = dir_ + "/bin", log_ = dir_ + "/calls.txt";
+};
+
+// Every script answers --help with its usage and refuses an option it does
+// not know, before it installs, builds or runs anything.
+TEST(ScriptOptions, EveryScriptAnswersHelpAndRefusesWhatItDoesNotKnow) {
+    const std::vector<std::string> scripts = projectScripts();
     ASSERT_NE(std::find(scripts.begin(), scripts.end(), "setup"), scripts.end());
     struct Case {
         std::vector<std::string> args;
@@ -170,20 +214,8 @@ TEST(ScriptOptions, EveryScriptAnswersHelpAndRefusesWhatItDoesNotKnow) {
     for (const std::string& name : scripts) {
         for (const Case& c : cases) {
             SCOPED_TRACE(name + " " + c.args[0]);
-            const std::string dir = makeTempDir(), bin = dir + "/bin", log = dir + "/calls.txt";
-            fs::create_directories(bin);
-            fs::create_directories(dir + "/scripts");
-            for (const std::string& other : scripts)
-                fs::create_symlink(std::string(KORVO_SOURCE_DIR) + "/scripts/" + other, dir + "/scripts/" + other);
-            for (const char* tool : {"sudo", "apt-get", "dpkg", "dpkg-query", "cmake", "ninja", "gcc", "install",
-                                     "mount", "tee", "Xvfb", "xdpyinfo"})
-                writeScript(bin + "/" + tool, "echo \"$(basename \"$0\") $*\" >> '" + log + "'\n");
-            std::vector<std::string> argv = {dir + "/scripts/" + name};
-            argv.insert(argv.end(), c.args.begin(), c.args.end());
-            ProcessOptions options;
-            options.env = {"PATH=" + bin + ":/usr/bin:/bin"};
-            options.workDir = dir;
-            const ProcessResult r = runProcess(argv, options);
+            const ScriptTree tree;
+            const ProcessResult r = tree.run(name, c.args);
             auto named = [&](std::string text) {
                 if (const size_t at = text.find("NAME"); at != std::string::npos) text.replace(at, 4, name);
                 return text;
@@ -197,10 +229,37 @@ TEST(ScriptOptions, EveryScriptAnswersHelpAndRefusesWhatItDoesNotKnow) {
             if (c.out.empty()) {
                 EXPECT_EQ(r.out, "");
             }
-            EXPECT_EQ(readFile(log), "") << "ran nothing";
-            fs::remove_all(dir);
+            EXPECT_EQ(tree.calls(), "") << "ran nothing";
         }
     }
+}
+
+// An option of ctest's that takes a value, given last without it: ctest
+// would run every test. It is refused before anything is installed or built.
+TEST(ScriptOptions, TestRefusesAFilterWithoutItsValue) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-R"}, {"-E", "Demo", "-R"}}) {
+        SCOPED_TRACE(args.back());
+        const ScriptTree tree;
+        // Were the option let through, only stand-ins would run.
+        tree.standIn("setup");
+        tree.standIn("build");
+        const ProcessResult r = tree.run("test", args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "scripts/test: option -R needs a value (see --help)\n");
+        EXPECT_EQ(tree.calls(), "") << "ran nothing";
+    }
+}
+
+// The fuzz driver is built in the build folder that scripts/build sets up:
+// before that the user is told to run it.
+TEST(ScriptOptions, FuzzBeforeABuildSaysHowToBuild) {
+    const ScriptTree tree;
+    const ProcessResult r = tree.run("fuzz", {});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "scripts/fuzz: build/ is not set up yet: run scripts/build (or scripts/test) first\n");
+    EXPECT_EQ(tree.calls(), "") << "ran nothing";
 }
 
 // A folder that is not a repository is refused, not answered "no pairs".

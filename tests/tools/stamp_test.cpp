@@ -46,6 +46,19 @@ TEST(Stamp, RefusesWhatIsNotAModuleOrARuntime) {
     }
 }
 
+// Asked for help, stamp says how it is used and what its option does, and
+// succeeds.
+TEST(Stamp, AnswersHelp) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const ProcessResult r = runProcess({binPath("stamp"), help});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.rfind("usage: stamp RUNTIME MODULE -o OUT [--allow-missing-names]\n", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("\n  --allow-missing-names  "), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST(Stamp, StampsAModuleIntoEitherRuntime) {
     const std::string dir = makeTempDir();
     for (const char* runtime : {"main", "launcher"}) {

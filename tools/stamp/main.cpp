@@ -1,4 +1,4 @@
-// stamp RUNTIME MODULE -o OUT [--allow-missing-names]: a copy of the runtime
+// stamp RUNTIME MODULE -o OUT [--allow-missing-names] (or --help): a copy of the runtime
 // executable that carries the program module as resource RCDATA 1111. The
 // runtime must be one of the runtime executables (it carries their mark), the
 // module must be laid out as a program module and every name it leaves to the
@@ -66,6 +66,18 @@ bool runtimeProvidesAll(const std::string& path, const std::vector<uint8_t>& mod
     return all;
 }
 
+constexpr char kUsage[] = "usage: stamp RUNTIME MODULE -o OUT [--allow-missing-names]\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Writes OUT, a program: a copy of the runtime executable RUNTIME (build/bin/main\n"
+    "or build/bin/launcher) that carries the program module MODULE (made by\n"
+    "mkmodule). A module that names a command RUNTIME does not provide is refused,\n"
+    "each such name said.\n"
+    "\n"
+    "  --allow-missing-names  stamp it all the same: the program then ends at its\n"
+    "                         start, naming a command that is missing\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +85,10 @@ int main(int argc, char** argv) {
     bool allowMissingNames = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
         if (a == "-o" && i + 1 < argc) {
             output = argv[++i];
         } else if (a == "--allow-missing-names") {
@@ -84,7 +100,7 @@ int main(int argc, char** argv) {
         }
     }
     if (runtime.empty() || module.empty() || output.empty()) {
-        std::fprintf(stderr, "usage: stamp RUNTIME MODULE -o OUT [--allow-missing-names]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     auto exe = host::readWholeFile(runtime);

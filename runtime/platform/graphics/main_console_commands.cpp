@@ -213,6 +213,7 @@ std::string inputLine(const std::string& promptText) {
     LineEditor editor(f, fh);
     KeySource keys;
     bool visible = false;
+    bool keysChecked = false;  // whether keys can reach the window at all
     for (;;) {
         const bool phase = (host::millisecs() / kBlinkMs) % 2 == 0;
         if (phase != visible) {
@@ -225,6 +226,10 @@ std::string inputLine(const std::string& promptText) {
             editor.redraw();
             if (visible) editor.drawCursor(true);
             continue;
+        }
+        if (!keysChecked) {
+            keysChecked = true;
+            if (gxInput* input = graphicsHost().input()) input->endWaitThatNoWindowInputEnds("a typed line");
         }
         if (!graphicsHost().delay(kPollMs)) runtimeEndQuietly();
     }

@@ -102,6 +102,7 @@ public:
     // The open input object, which the window's key and mouse events feed;
     // null when none.
     gxInput* input() const override { return input_; }
+    std::string whyNoWindowInput() override;
     // MoveMouse: moves the system pointer to a position of the graphics mode
     // (pointer.cpp).
     void moveMouse(int x, int y) override;
@@ -162,6 +163,9 @@ public:
     bool isRunning() const { return running_; }
     // The runtime window, made (with the display connection) on first use.
     host::RuntimeWindow& window();
+    // The window's handle in the display system once it is shown; 0 when no
+    // display shows it (system_property.cpp).
+    uint64_t shownWindowHandle();
 
 private:
     gxRuntime(void* hinstance, const std::string& cmdLine, MainDebugger* debugger,

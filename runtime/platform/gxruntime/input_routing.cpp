@@ -3,6 +3,10 @@
 // the input object.
 #include "runtime/platform/gxruntime/gxruntime.h"
 
+#include <cstdlib>
+
+#include "hostlayer/base/display_environment.h"
+#include "hostlayer/input/synthetic_input.h"
 #include "runtime/platform/graphics/gxgraphics.h"
 #include "runtime/platform/input/gxinput.h"
 
@@ -20,6 +24,15 @@ void gxRuntime::closeInput(gxInput* input) {
     input_->reset();
     delete input_;
     input_ = nullptr;
+}
+
+std::string gxRuntime::whyNoWindowInput() {
+    if (host::synthetic::postsExpected() || shownWindowHandle()) return {};
+    if (!host::displayNamed()) return host::missingDisplay();
+    // A display is named, yet the window is not on it: the video driver
+    // chosen keeps windows in memory.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver ? std::string("SDL_VIDEODRIVER is ") + driver : std::string("No display shows the window");
 }
 
 bool gxRuntime::directInputActive() const {

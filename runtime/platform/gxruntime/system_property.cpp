@@ -6,12 +6,16 @@
 #include "runtime/platform/gxruntime/gxruntime.h"
 #include "shared/util/conversions.h"
 
+uint64_t gxRuntime::shownWindowHandle() {
+    // Whoever asks for the window will look for it on the desktop.
+    showGraphics();
+    return startWindow() ? window_->nativeHandle() : 0;
+}
+
 std::string gxRuntime::systemProperty(const std::string& name) {
     const std::string key = toLower(name);
     if (key == "apphwnd") {
-        // Whoever asks for the window will look for it on the desktop.
-        showGraphics();
-        const uint64_t handle = startWindow() ? window_->nativeHandle() : 0;
+        const uint64_t handle = shownWindowHandle();
         return handle ? std::to_string(handle) : std::string();
     }
     if (key == "apphinstance") return std::to_string(reinterpret_cast<uintptr_t>(hinstance_));

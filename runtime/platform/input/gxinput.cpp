@@ -1,10 +1,13 @@
 #include "runtime/platform/input/gxinput.h"
 
 #include <cstdint>
+#include <string>
 
 #include "hostlayer/input/key_codes.h"
 #include "hostlayer/input/us_layout.h"
 #include "runtime/platform/input/input_host.h"
+#include "shared/host/endless_wait.h"
+#include "shared/run/errors.h"
 
 namespace {
 
@@ -175,4 +178,14 @@ void gxInput::idle() {
 void gxInput::pumpWindow() {
     if (host_) host_->showGraphics();
     idle();
+}
+
+void gxInput::endWaitThatNoWindowInputEnds(const char* awaited) {
+    if (!host_) return;
+    const std::string why = host_->whyNoWindowInput();
+    if (why.empty()) return;
+    // The text outlives the unwinding that carries it to the run step.
+    static std::string error;
+    error = endlessWaitError(why + ": no window can be shown", awaited);
+    runtimePanic(error.c_str());
 }

@@ -72,6 +72,11 @@ public:
     // The same for the keyboard and the mouse, whose events need the
     // program's window on the desktop: shows it first.
     void pumpWindow();
+    // A wait that only the window's keys or clicks can end, with none queued:
+    // when no display shows the window nothing can bring one, so the program
+    // ends with a runtime error that says so (exit code 1) instead of
+    // hanging. `awaited` names what it waits for ("a key").
+    void endWaitThatNoWindowInputEnds(const char* awaited);
 
 private:
     // Further bits queued with a press: its character is known (kTyped, the

@@ -4,6 +4,8 @@
 // path, moving the pointer, showing the window and servicing the window
 // system. The runtime object hands the opened runtime over before the
 // modules are created and takes it back after they are destroyed.
+#include <string>
+
 class gxInput;
 
 class InputHost {
@@ -20,6 +22,11 @@ public:
     virtual void moveMouse(int x, int y) = 0;
     // Shows the window the program started with, if it is not shown yet.
     virtual void showGraphics() = 0;
+
+    // Why no key or click can reach the program's window: empty while the
+    // window shows on a display (or a test posts its events); otherwise what
+    // keeps it off every display, for a message ("DISPLAY is not set").
+    virtual std::string whyNoWindowInput() = 0;
 
     // Services the window system; false once the program must end.
     virtual bool idle() = 0;

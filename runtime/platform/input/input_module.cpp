@@ -50,14 +50,19 @@ struct MainInput {
 
     // Returns the first press that `next` gives, checking every 20 ms and
     // pumping window messages meanwhile; ends the program quietly when the
-    // runtime says so.
+    // runtime says so. The keyboard and the mouse are fed by the window
+    // alone: without a display, once what was queued is taken, the program
+    // ends (a joystick still brings its presses).
     template <typename Next>
-    static int waitFor(InputDevice&, Next next) {
+    static int waitFor(InputDevice& device, Next next) {
         pumpOrEnd();
+        if (int press = next()) return press;
+        if (&device == keyboardDevice) input->endWaitThatNoWindowInputEnds("a key");
+        if (&device == mouseDevice) input->endWaitThatNoWindowInputEnds("a mouse button");
         for (;;) {
-            if (int press = next()) return press;
             runtimeHost->delay(20);
             pumpOrEnd();
+            if (int press = next()) return press;
         }
     }
 
