@@ -1,0 +1,327 @@
+// A running game of four machines in one process, each on its own loopback
+// address, in which the connection between two members (machines 2 and 3) is
+// cut from outside the session code; then the host leaves. The link comes
+// back, or one of the two leaves for everyone, and exactly one machine takes
+// over: no machine plays on in a half of the game that the others left.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_test_support.h"
+
+using namespace host::net;
+using namespace session_test;
+using Clock = std::chrono::steady_clock;
+using Kind = SessionEvent::Kind;
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+// Generous: the suite may run under an emulator on two busy cores.
+constexpr int kWaitMs = 8 * kTimeoutMs;
+
+SessionSettings linkSettings(int test, int machine) {
+    return settingsFor(test, machine, 211, 5, kTimeoutMs);
+}
+
+bool addressesOf(int fd, sockaddr_in& local, sockaddr_in& peer) {
+    socklen_t n = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) return false;
+    n = sizeof peer;
+    return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n) == 0;
+}
+
+// This process's TCP sockets that run from `localIp` to `peerIp`.
+std::vector<int> socketsBetween(uint32_t localIp, uint32_t peerIp) {
+    std::vector<int> found;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return found;
+    while (dirent* e = ::readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        sockaddr_in local{}, peer{};
+        if (e->d_name[0] == '.' || fd == ::dirfd(dir) || !addressesOf(fd, local, peer)) continue;
+        if (ntohl(local.sin_addr.s_addr) == localIp && ntohl(peer.sin_addr.s_addr) == peerIp) found.push_back(fd);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The listening socket bound to `ip`, and its port.
+int listenerOn(uint32_t ip, int& port) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    int found = -1;
+    while (dir && found < 0) {
+        dirent* e = ::readdir(dir);
+        if (!e) break;
+        const int fd = std::atoi(e->d_name);
+        int listening = 0, type = 0;
+        socklen_t n = sizeof listening;
+        sockaddr_in local{};
+        socklen_t ln = sizeof local;
+        if (e->d_name[0] == '.' || ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening)
+            continue;
+        n = sizeof type;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &n) != 0 || type != SOCK_STREAM ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ln) != 0 || ntohl(local.sin_addr.s_addr) != ip)
+            continue;
+        port = ntohs(local.sin_port);
+        found = fd;
+    }
+    if (dir) ::closedir(dir);
+    return found;
+}
+
+bool refused(uint32_t ip, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(ip);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    const bool no = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0;
+    ::close(fd);
+    return no;
+}
+
+// A machine's listener taken away under its session, and given back: the
+// session keeps polling the same descriptor, which meanwhile is an idle pipe.
+class ClosedListener {
+public:
+    ClosedListener(uint32_t ip) : ip_(ip) {
+        fd_ = listenerOn(ip, port_);
+        EXPECT_GE(fd_, 0);
+        if (fd_ < 0 || ::pipe(pipe_) != 0) return;
+        ::dup2(pipe_[0], fd_);
+        // The session's poll may hold the old socket a little longer.
+        const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (!refused(ip_, port_) && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~ClosedListener() {
+        if (pipe_[0] >= 0) ::close(pipe_[0]);
+        if (pipe_[1] >= 0) ::close(pipe_[1]);
+    }
+    // A new listener on the same address and port, in the old one's place.
+    void reopen() {
+        // Non-blocking, as the session keeps its own.
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int on = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(ip_);
+        at.sin_port = htons(static_cast<uint16_t>(port_));
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ASSERT_EQ(::listen(s, 16), 0);
+        ::dup2(s, fd_);
+        ::close(s);
+    }
+
+private:
+    uint32_t ip_;
+    int fd_ = -1;
+    int port_ = 0;
+    int pipe_[2] = {-1, -1};
+};
+
+// One machine of the game and everything its program has been told.
+struct Machine {
+    std::unique_ptr<Session> session;
+    uint32_t player = 0;
+    std::vector<SessionEvent> seen;
+
+    void drain() {
+        while (auto e = session->poll()) seen.push_back(*e);
+    }
+    bool saw(Kind kind, uint32_t player = 0, const std::string& data = {}) const {
+        for (const SessionEvent& e : seen) {
+            if (e.kind == kind && (!player || e.player == player) && (data.empty() || e.data == data)) return true;
+        }
+        return false;
+    }
+    int count(Kind kind) const {
+        int n = 0;
+        for (const SessionEvent& e : seen) n += e.kind == kind;
+        return n;
+    }
+    std::set<uint32_t> playerIds() const {
+        std::set<uint32_t> ids;
+        for (const SessionPlayer& p : session->players()) ids.insert(p.id);
+        return ids;
+    }
+};
+
+// Waits until `done` holds, draining every machine's events meanwhile.
+template <typename Done>
+bool waitUntil(std::vector<Machine*> machines, Done done) {
+    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    for (;;) {
+        for (Machine* m : machines) {
+            if (m->session) m->drain();
+        }
+        if (done()) return true;
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+struct Cut {
+    int test;  // keeps the addresses of the cases apart
+    const char* name;
+    bool closeListener;   // machine 2's listener is gone when the link breaks
+    bool listenerBack;    // and comes back within the time-out
+    bool hostLeavesAtOnce;  // the host leaves before anyone could decide
+    bool machine3Leaves;    // the outcome: the link is mended, or machine 3 leaves
+};
+
+void PrintTo(const Cut& cut, std::ostream* out) {
+    *out << cut.name;
+}
+
+class BrokenLink : public testing::TestWithParam<Cut> {};
+
+TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
+    const Cut& cut = GetParam();
+    const int test = cut.test;
+    Machine m[5];  // m[1] hosts; m[k] is machine number k
+    m[1].session = Session::host("Cut", linkSettings(test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    for (int k = 2; k <= 4; ++k) {
+        auto found = findSessionNamed(linkSettings(test, k), {linkSettings(test, 1).localAddress}, "Cut", kWaitMs);
+        ASSERT_TRUE(found);
+        m[k].session = Session::join(*found, linkSettings(test, k));
+        ASSERT_TRUE(m[k].session);
+        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+        ASSERT_NE(m[k].player, 0u);
+    }
+    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
+    const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        for (Machine* x : all) {
+            if (x->playerIds() != everyone) return false;
+        }
+        return true;
+    }));
+
+    const uint32_t ip2 = linkSettings(test, 2).localAddress, ip3 = linkSettings(test, 3).localAddress;
+    std::unique_ptr<ClosedListener> listener;
+    if (cut.closeListener) listener = std::make_unique<ClosedListener>(ip2);
+    // Machine 3 joined later and connected to machine 2: one socket each way.
+    const std::vector<int> link = socketsBetween(ip3, ip2);
+    ASSERT_EQ(link.size(), 1u);
+    ASSERT_EQ(socketsBetween(ip2, ip3).size(), 1u);
+    ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
+
+    if (cut.hostLeavesAtOnce) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        m[1].session.reset();
+        all.erase(all.begin());
+    } else if (cut.listenerBack) {
+        // Both have noticed by now: what they send next is no longer in
+        // flight on the cut connection, and must arrive once it is mended.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 4));
+        EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "3 to 2 while cut", true));
+        EXPECT_TRUE(m[2].session->send(m[2].player, 0, "2 to all while cut", true));
+        listener->reopen();
+    }
+
+    if (cut.machine3Leaves) {
+        // Everyone hears that machine 3 left, and machine 3 that its session is lost.
+        ASSERT_TRUE(waitUntil(all, [&] {
+            for (Machine* x : all) {
+                if (x != &m[3] && x->playerIds().count(m[3].player)) return false;
+            }
+            return m[3].saw(Kind::SessionLost);
+        })) << cut.name;
+        for (Machine* x : all) {
+            if (x != &m[3]) {
+                EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name;
+            }
+        }
+    } else {
+        if (!cut.listenerBack) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 4));
+            EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "3 to 2 while cut", true));
+            EXPECT_TRUE(m[2].session->send(m[2].player, 0, "2 to all while cut", true));
+        }
+        ASSERT_TRUE(waitUntil(all, [&] {
+            return m[2].saw(Kind::Message, m[3].player, "3 to 2 while cut") &&
+                   m[3].saw(Kind::Message, m[2].player, "2 to all while cut") &&
+                   m[4].saw(Kind::Message, m[2].player, "2 to all while cut");
+        })) << cut.name;
+        // Past the time-out nobody has given up on anyone.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTimeoutMs));
+        for (Machine* x : all) {
+            x->drain();
+            EXPECT_EQ(x->playerIds(), everyone) << cut.name;
+            EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name;
+        }
+    }
+
+    if (!cut.hostLeavesAtOnce) {
+        m[1].session.reset();
+        all.erase(all.begin());
+    }
+    // Exactly one machine takes over, machine 2, and the rest follow it.
+    std::vector<Machine*> staying;
+    for (Machine* x : all) {
+        if (!cut.machine3Leaves || x != &m[3]) staying.push_back(x);
+    }
+    ASSERT_TRUE(waitUntil(all, [&] { return m[2].saw(Kind::HostMigrated); })) << cut.name;
+    // The successor's check that everyone follows it runs two time-outs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
+    std::set<uint32_t> left;
+    for (Machine* x : staying) left.insert(x->player);
+    for (Machine* x : all) x->drain();
+    for (Machine* x : staying) {
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name << " machine with p" << x->player;
+        EXPECT_EQ(x->session->isHost(), x == &m[2]) << cut.name;
+        EXPECT_EQ(x->playerIds(), left) << cut.name;
+        EXPECT_EQ(x->count(Kind::HostMigrated), x == &m[2] ? 1 : 0) << cut.name;
+    }
+    if (cut.machine3Leaves) {
+        EXPECT_TRUE(m[3].saw(Kind::SessionLost)) << cut.name;
+    }
+    // The new host still hears every machine that stayed.
+    for (Machine* x : staying) {
+        if (x != &m[2]) {
+            EXPECT_TRUE(x->session->send(x->player, m[2].player, "after", true));
+        }
+    }
+    EXPECT_TRUE(waitUntil(all, [&] {
+        for (Machine* x : staying) {
+            if (x != &m[2] && !m[2].saw(Kind::Message, x->player, "after")) return false;
+        }
+        return true;
+    })) << cut.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, BrokenLink,
+    testing::Values(Cut{0, "redialled at once", false, false, false, false},
+                    Cut{1, "listener back within the time-out", true, true, false, false},
+                    Cut{2, "listener never back: the host decides", true, false, false, true},
+                    Cut{3, "host leaves before anyone decides", true, false, true, true}),
+    [](const testing::TestParamInfo<Cut>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        }
+        return name;
+    });
+
+}  // namespace
