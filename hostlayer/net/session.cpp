@@ -447,7 +447,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
         case Frame::Bye:
             link.closing = true;
             link.unmendable = true;
-            succession.followed(from);
+            succession.left(from);
             return true;
         case Frame::LinkLost: {
             const uint32_t machine = r.u32();
@@ -632,6 +632,7 @@ void Session::State::dropMachine(uint32_t machine) {
         }
     }
     if (hostMachine == self) {
+        succession.dropped(machine);
         wire::Writer w;
         w.u32(machine);
         broadcast(Frame::MachineLeft, w.data());
@@ -788,12 +789,7 @@ void Session::State::mendLinks(Clock::time_point now) {
         }
         if (lost) return;
     }
-    const Succession::Verdict verdict = succession.check(self, now);
-    if (verdict.lost) {
-        loseSession();
-        return;
-    }
-    for (uint32_t machine : verdict.drop) expel(machine);
+    if (succession.lost(now)) loseSession();
 }
 
 void Session::State::loseSession() {

@@ -64,28 +64,30 @@ std::vector<uint32_t> BrokenLinks::reportsDue(Clock::time_point now) {
 }
 
 void Succession::followed(uint32_t machine) {
-    if (checking_) waiting_.erase(machine);
-    else heard_.insert(machine);
+    if (!checking_) {
+        heard_.insert(machine);
+    } else if (waiting_.erase(machine)) {
+        followedOnce_ = true;
+    }
+}
+
+void Succession::dropped(uint32_t machine) {
+    if (checking_ && waiting_.erase(machine)) droppedOne_ = true;
 }
 
 void Succession::start(std::set<uint32_t> known, Clock::time_point until) {
-    for (uint32_t machine : heard_) known.erase(machine);
+    followedOnce_ = droppedOne_ = false;
+    for (uint32_t machine : heard_) followedOnce_ |= known.erase(machine) > 0;
     heard_.clear();
     waiting_ = std::move(known);
     until_ = until;
     checking_ = true;
 }
 
-Succession::Verdict Succession::check(uint32_t self, Clock::time_point now) {
-    Verdict v;
-    if (!checking_ || now < until_) return v;
+bool Succession::lost(Clock::time_point now) {
+    if (!checking_ || now < until_) return false;
     checking_ = false;
-    for (uint32_t machine : waiting_) {
-        if (machine < self) v.lost = true;
-        else v.drop.push_back(machine);
-    }
-    waiting_.clear();
-    return v;
+    return !waiting_.empty() || (droppedOne_ && !followedOnce_);
 }
 
 }  // namespace host::net

@@ -62,31 +62,33 @@ inline uint32_t machineToDrop(uint32_t reporter, uint32_t lost) {
 }
 
 // The machines a member knew in the session when it took over as host. Each
-// must say it follows the new host within the check's time: one that joined
-// later and does not is dropped for everyone; one that joined earlier would
-// be the host itself, so not hearing from it means this machine took over
-// only because it lost its link there, and it is a split half.
+// must follow the new host, leave of its own accord or be dropped by it for
+// everyone within the check's time. One still in the session that follows
+// no one here follows another host: this machine is a split half. So is one
+// left with no follower after dropping every machine it knew, since those
+// may well go on together without it.
 class Succession {
 public:
     using Clock = std::chrono::steady_clock;
 
     void start(std::set<uint32_t> known, Clock::time_point until);
-    // The machine follows this host, or left of its own accord. A follower
-    // may say so before this machine has noticed the old host's end.
+    // The machine follows this host. It may say so before this machine has
+    // noticed the old host's end.
     void followed(uint32_t machine);
-    struct Verdict {
-        bool lost = false;           // an earlier joiner never followed
-        std::vector<uint32_t> drop;  // later joiners that never followed
-    };
-    // Once the check's time is over: what to do about the machines that
-    // never followed. Empty before that, and after it was given once.
-    Verdict check(uint32_t self, Clock::time_point now);
+    // The machine said Bye.
+    void left(uint32_t machine) { waiting_.erase(machine); }
+    // This machine, as host, dropped it for everyone.
+    void dropped(uint32_t machine);
+    // True once, when the check's time is over and this machine is a split half.
+    bool lost(Clock::time_point now);
 
 private:
     std::set<uint32_t> waiting_;
     std::set<uint32_t> heard_;  // followers heard before the check started
     Clock::time_point until_;
     bool checking_ = false;
+    bool followedOnce_ = false;
+    bool droppedOne_ = false;
 };
 
 }  // namespace host::net

@@ -86,6 +86,23 @@ int listenerOn(uint32_t ip, int& port) {
     return found;
 }
 
+// What names a socket whatever descriptor number holds it.
+std::string identityOf(int fd) {
+    char target[64] = {};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    return ::readlink(path.c_str(), target, sizeof target - 1) > 0 ? target : "";
+}
+
+bool stillOpen(const std::string& socket) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    bool open = false;
+    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
+        if (e->d_name[0] != '.' && identityOf(std::atoi(e->d_name)) == socket) open = true;
+    }
+    if (dir) ::closedir(dir);
+    return open;
+}
+
 bool refused(uint32_t ip, int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to{};
@@ -221,19 +238,23 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
     std::unique_ptr<ClosedListener> listener;
     if (cut.closeListener) listener = std::make_unique<ClosedListener>(ip2);
     // Machine 3 joined later and connected to machine 2: one socket each way.
-    const std::vector<int> link = socketsBetween(ip3, ip2);
+    const std::vector<int> link = socketsBetween(ip3, ip2), otherEnd = socketsBetween(ip2, ip3);
     ASSERT_EQ(link.size(), 1u);
-    ASSERT_EQ(socketsBetween(ip2, ip3).size(), 1u);
+    ASSERT_EQ(otherEnd.size(), 1u);
+    const std::string ends[] = {identityOf(link[0]), identityOf(otherEnd[0])};
     ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
+    // Once both machines have closed their end of the cut connection, what
+    // they send is no longer in flight on it, and must arrive.
+    auto bothNoticed = [&] {
+        return waitUntil(all, [&] { return !stillOpen(ends[0]) && !stillOpen(ends[1]); });
+    };
 
     if (cut.hostLeavesAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         m[1].session.reset();
         all.erase(all.begin());
     } else if (cut.listenerBack) {
-        // Both have noticed by now: what they send next is no longer in
-        // flight on the cut connection, and must arrive once it is mended.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 4));
+        ASSERT_TRUE(bothNoticed());
         EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "3 to 2 while cut", true));
         EXPECT_TRUE(m[2].session->send(m[2].player, 0, "2 to all while cut", true));
         listener->reopen();
@@ -254,7 +275,7 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         }
     } else {
         if (!cut.listenerBack) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 4));
+            ASSERT_TRUE(bothNoticed());
             EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "3 to 2 while cut", true));
             EXPECT_TRUE(m[2].session->send(m[2].player, 0, "2 to all while cut", true));
         }
