@@ -420,7 +420,7 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
         }
         case Frame::Relink: {
             uint32_t machine;
-            return readGreeting(r, machine) && takeRelink(link, machine);
+            return readGreeting(r, machine) && !link.claimed && !link.relinking && takeRelink(link, machine);
         }
         case Frame::RelinkAck: {
             const uint32_t machine = r.u32();

@@ -200,6 +200,7 @@ struct Cut {
     const char* name;
     bool closeListener;   // machine 2's listener is gone when the link breaks
     bool listenerBack;    // and comes back within the time-out
+    bool flood;           // more than can be kept for machine 3 meanwhile
     bool hostLeavesAtOnce;  // the host leaves before anyone could decide
     bool machine3Leaves;    // the outcome: the link is mended, or machine 3 leaves
 };
@@ -257,6 +258,10 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         ASSERT_TRUE(bothNoticed());
         EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "3 to 2 while cut", true));
         EXPECT_TRUE(m[2].session->send(m[2].player, 0, "2 to all while cut", true));
+        // Part of it cannot be kept: machine 3 would miss it, so the link
+        // must not come back.
+        const std::string chunk(64 * 1024, 'x');
+        for (int i = 0; cut.flood && i < 5 * 16; ++i) m[2].session->send(m[2].player, m[3].player, chunk, true);
         listener->reopen();
     }
 
@@ -333,10 +338,11 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Session, BrokenLink,
-    testing::Values(Cut{0, "redialled at once", false, false, false, false},
-                    Cut{1, "listener back within the time-out", true, true, false, false},
-                    Cut{2, "listener never back: the host decides", true, false, false, true},
-                    Cut{3, "host leaves before anyone decides", true, false, true, true}),
+    testing::Values(Cut{0, "redialled at once", false, false, false, false, false},
+                    Cut{1, "listener back within the time-out", true, true, false, false, false},
+                    Cut{2, "listener back but too much was sent meanwhile", true, true, true, false, true},
+                    Cut{3, "listener never back: the host decides", true, false, false, false, true},
+                    Cut{4, "host leaves before anyone decides", true, false, false, true, true}),
     [](const testing::TestParamInfo<Cut>& info) {
         std::string name;
         for (const char* c = info.param.name; *c; ++c) {
