@@ -56,7 +56,8 @@ private:
 };
 
 // Which of two members leaves when one reports that its link to the other
-// cannot be mended: the later joiner, so every machine can tell in advance.
+// cannot be mended and the host reaches both: the later joiner, so every
+// machine can tell in advance.
 inline uint32_t machineToDrop(uint32_t reporter, uint32_t lost) {
     return reporter > lost ? reporter : lost;
 }
@@ -65,8 +66,8 @@ inline uint32_t machineToDrop(uint32_t reporter, uint32_t lost) {
 // must follow the new host, leave of its own accord or be dropped by it for
 // everyone within the check's time. One still in the session that follows
 // no one here follows another host: this machine is a split half. So is one
-// left with no follower after dropping every machine it knew, since those
-// may well go on together without it.
+// that no machine followed while it dropped some, since those may well go
+// on together without it.
 class Succession {
 public:
     using Clock = std::chrono::steady_clock;
