@@ -198,11 +198,12 @@ bool waitUntil(std::vector<Machine*> machines, Done done) {
 struct Cut {
     int test;  // keeps the addresses of the cases apart
     const char* name;
-    bool closeListener;   // machine 2's listener is gone when the link breaks
-    bool listenerBack;    // and comes back within the time-out
-    bool flood;           // more than can be kept for machine 3 meanwhile
+    int from, to;  // the cut connection: `from` joined later and dialled `to`
+    bool closeListener;     // the listener of `to` is gone when the link breaks
+    bool listenerBack;      // and comes back within the time-out
+    bool flood;             // more than can be kept for `from` meanwhile
     bool hostLeavesAtOnce;  // the host leaves before anyone could decide
-    bool machine3Leaves;    // the outcome: the link is mended, or machine 3 leaves
+    int leaves;             // the outcome: the machine that leaves, or 0 when the link is mended
 };
 
 void PrintTo(const Cut& cut, std::ostream* out) {
@@ -235,14 +236,15 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         return true;
     }));
 
-    const uint32_t ip2 = linkSettings(test, 2).localAddress, ip3 = linkSettings(test, 3).localAddress;
+    const uint32_t ipFrom = linkSettings(test, cut.from).localAddress, ipTo = linkSettings(test, cut.to).localAddress;
     std::unique_ptr<ClosedListener> listener;
-    if (cut.closeListener) listener = std::make_unique<ClosedListener>(ip2);
-    // Machine 3 joined later and connected to machine 2: one socket each way.
-    const std::vector<int> link = socketsBetween(ip3, ip2), otherEnd = socketsBetween(ip2, ip3);
+    if (cut.closeListener) listener = std::make_unique<ClosedListener>(ipTo);
+    // One socket each way between the two.
+    const std::vector<int> link = socketsBetween(ipFrom, ipTo), otherEnd = socketsBetween(ipTo, ipFrom);
     ASSERT_EQ(link.size(), 1u);
     ASSERT_EQ(otherEnd.size(), 1u);
     const std::string ends[] = {identityOf(link[0]), identityOf(otherEnd[0])};
+    Machine &dialler = m[cut.from], &dialled = m[cut.to];
     ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
     // Once both machines have closed their end of the cut connection, what
     // they send is no longer in flight on it, and must arrive.
@@ -256,38 +258,40 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         all.erase(all.begin());
     } else if (cut.listenerBack) {
         ASSERT_TRUE(bothNoticed());
-        EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "3 to 2 while cut", true));
-        EXPECT_TRUE(m[2].session->send(m[2].player, 0, "2 to all while cut", true));
-        // Part of it cannot be kept: machine 3 would miss it, so the link
+        EXPECT_TRUE(dialler.session->send(dialler.player, dialled.player, "to one while cut", true));
+        EXPECT_TRUE(dialled.session->send(dialled.player, 0, "to all while cut", true));
+        // Part of it cannot be kept: the dialler would miss it, so the link
         // must not come back.
         const std::string chunk(64 * 1024, 'x');
-        for (int i = 0; cut.flood && i < 5 * 16; ++i) m[2].session->send(m[2].player, m[3].player, chunk, true);
+        for (int i = 0; cut.flood && i < 5 * 16; ++i) dialled.session->send(dialled.player, dialler.player, chunk, true);
         listener->reopen();
     }
 
-    if (cut.machine3Leaves) {
-        // Everyone hears that machine 3 left, and machine 3 that its session is lost.
+    Machine* const leaver = cut.leaves ? &m[cut.leaves] : nullptr;
+    if (leaver) {
+        // Everyone hears that it left, and it hears that its session is lost.
         ASSERT_TRUE(waitUntil(all, [&] {
             for (Machine* x : all) {
-                if (x != &m[3] && x->playerIds().count(m[3].player)) return false;
+                if (x != leaver && x->playerIds().count(leaver->player)) return false;
             }
-            return m[3].saw(Kind::SessionLost);
+            return leaver->saw(Kind::SessionLost);
         })) << cut.name;
         for (Machine* x : all) {
-            if (x != &m[3]) {
+            if (x != leaver) {
                 EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name;
             }
         }
     } else {
         if (!cut.listenerBack) {
             ASSERT_TRUE(bothNoticed());
-            EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "3 to 2 while cut", true));
-            EXPECT_TRUE(m[2].session->send(m[2].player, 0, "2 to all while cut", true));
+            EXPECT_TRUE(dialler.session->send(dialler.player, dialled.player, "to one while cut", true));
+            EXPECT_TRUE(dialled.session->send(dialled.player, 0, "to all while cut", true));
         }
         ASSERT_TRUE(waitUntil(all, [&] {
-            return m[2].saw(Kind::Message, m[3].player, "3 to 2 while cut") &&
-                   m[3].saw(Kind::Message, m[2].player, "2 to all while cut") &&
-                   m[4].saw(Kind::Message, m[2].player, "2 to all while cut");
+            for (Machine* x : all) {
+                if (x != &dialled && !x->saw(Kind::Message, dialled.player, "to all while cut")) return false;
+            }
+            return dialled.saw(Kind::Message, dialler.player, "to one while cut");
         })) << cut.name;
         // Past the time-out nobody has given up on anyone.
         std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTimeoutMs));
@@ -302,12 +306,14 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         m[1].session.reset();
         all.erase(all.begin());
     }
-    // Exactly one machine takes over, machine 2, and the rest follow it.
+    // Exactly one machine takes over, the earliest joiner that stays, and
+    // the rest follow it.
     std::vector<Machine*> staying;
     for (Machine* x : all) {
-        if (!cut.machine3Leaves || x != &m[3]) staying.push_back(x);
+        if (x != leaver) staying.push_back(x);
     }
-    ASSERT_TRUE(waitUntil(all, [&] { return m[2].saw(Kind::HostMigrated); })) << cut.name;
+    Machine& successor = *staying.front();
+    ASSERT_TRUE(waitUntil(all, [&] { return successor.saw(Kind::HostMigrated); })) << cut.name;
     // The successor's check that everyone follows it runs two time-outs.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
     std::set<uint32_t> left;
@@ -315,22 +321,22 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
     for (Machine* x : all) x->drain();
     for (Machine* x : staying) {
         EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name << " machine with p" << x->player;
-        EXPECT_EQ(x->session->isHost(), x == &m[2]) << cut.name;
+        EXPECT_EQ(x->session->isHost(), x == &successor) << cut.name;
         EXPECT_EQ(x->playerIds(), left) << cut.name;
-        EXPECT_EQ(x->count(Kind::HostMigrated), x == &m[2] ? 1 : 0) << cut.name;
+        EXPECT_EQ(x->count(Kind::HostMigrated), x == &successor ? 1 : 0) << cut.name;
     }
-    if (cut.machine3Leaves) {
-        EXPECT_TRUE(m[3].saw(Kind::SessionLost)) << cut.name;
+    if (leaver) {
+        EXPECT_TRUE(leaver->saw(Kind::SessionLost)) << cut.name;
     }
     // The new host still hears every machine that stayed.
     for (Machine* x : staying) {
-        if (x != &m[2]) {
-            EXPECT_TRUE(x->session->send(x->player, m[2].player, "after", true));
+        if (x != &successor) {
+            EXPECT_TRUE(x->session->send(x->player, successor.player, "after", true));
         }
     }
     EXPECT_TRUE(waitUntil(all, [&] {
         for (Machine* x : staying) {
-            if (x != &m[2] && !m[2].saw(Kind::Message, x->player, "after")) return false;
+            if (x != &successor && !successor.saw(Kind::Message, x->player, "after")) return false;
         }
         return true;
     })) << cut.name;
@@ -338,11 +344,14 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Session, BrokenLink,
-    testing::Values(Cut{0, "redialled at once", false, false, false, false, false},
-                    Cut{1, "listener back within the time-out", true, true, false, false, false},
-                    Cut{2, "listener back but too much was sent meanwhile", true, true, true, false, true},
-                    Cut{3, "listener never back: the host decides", true, false, false, false, true},
-                    Cut{4, "host leaves before anyone decides", true, false, false, true, true}),
+    testing::Values(Cut{0, "redialled at once", 3, 2, false, false, false, false, 0},
+                    Cut{1, "listener back within the time-out", 3, 2, true, true, false, false, 0},
+                    Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, true, false, 3},
+                    Cut{3, "listener never back: the host decides", 3, 2, true, false, false, false, 3},
+                    Cut{4, "host leaves before anyone decides", 3, 2, true, false, false, true, 3},
+                    // The host drops the member; the member, which took over
+                    // for itself, hears no one follow it.
+                    Cut{5, "member cut from the host", 2, 1, false, false, false, false, 2}),
     [](const testing::TestParamInfo<Cut>& info) {
         std::string name;
         for (const char* c = info.param.name; *c; ++c) {
