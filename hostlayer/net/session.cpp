@@ -769,15 +769,10 @@ void Session::State::mendLinks(Clock::time_point now) {
         for (auto& l : links) dialing |= !l->dead && l->relinking == machine;
         auto it = members.find(machine);
         if (dialing || it == members.end()) continue;
-        const int fd = startTcpConnect(settings.localAddress, it->second.ip, it->second.port);
-        if (fd < 0) continue;
-        auto link = std::make_unique<Link>(fd, it->second.ip, inboxes);
-        link->relinking = machine;
-        link->lastHeard = now;
         wire::Writer relink;
         relink.id(instance).u32(self);
-        sendTo(*link, Frame::Relink, relink.data());
-        links.push_back(std::move(link));
+        if (auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes))
+            links.push_back(std::move(link));
     }
     for (uint32_t machine : brokenLinks.reportsDue(now)) {
         if (hostMachine == self) {

@@ -1,6 +1,20 @@
 #include "hostlayer/net/session_mending.h"
 
+#include "hostlayer/net/sockets.h"
+
 namespace host::net {
+
+std::unique_ptr<Link> redial(uint32_t localIp, uint32_t ip, int port, uint32_t machine, const std::string& greeting,
+                             std::shared_ptr<InboxPool> pool) {
+    const int fd = startTcpConnect(localIp, ip, port);
+    if (fd < 0) return nullptr;
+    auto link = std::make_unique<Link>(fd, ip, std::move(pool));
+    link->relinking = machine;
+    // An unanswered redial is closed a time-out after its connect.
+    link->lastHeard = Link::Clock::now();
+    link->queue(wire::frame(wire::Frame::Relink, greeting));
+    return link;
+}
 
 void BrokenLinks::broke(uint32_t machine, Clock::time_point now) {
     if (has(machine)) return;

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "hostlayer/net/session_link.h"
 
 namespace host::net {
 
@@ -54,6 +57,11 @@ private:
     Clock::duration timeout_;
     std::map<uint32_t, Broken> broken_;
 };
+
+// Starts a new connection to `machine` at ip:port that greets it with
+// Relink (`greeting` is its payload); null when no socket could be opened.
+std::unique_ptr<Link> redial(uint32_t localIp, uint32_t ip, int port, uint32_t machine, const std::string& greeting,
+                             std::shared_ptr<InboxPool> pool);
 
 // Which of two members leaves when one reports that its link to the other
 // cannot be mended and the host reaches both: the later joiner, so every
