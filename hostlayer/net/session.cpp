@@ -17,6 +17,7 @@
 
 #include "hostlayer/net/session_greeting.h"
 #include "hostlayer/net/session_link.h"
+#include "hostlayer/net/session_mending.h"
 #include "hostlayer/net/session_players.h"
 #include "hostlayer/net/sockets.h"
 
@@ -80,7 +81,7 @@ bool validId(uint32_t id) {
 
 class Session::State {
 public:
-    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs) {}
+    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout) {}
     ~State();
 
     bool openListener();
@@ -105,6 +106,14 @@ public:
     bool settleAwaiting(Link& link);
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
+    bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown) const;
+    bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown);
+    void mended(Link& link, uint32_t machine);
+    void linkBroke(const Link& gone);
+    void sendToMachine(uint32_t machine, Frame type, const std::string& payload);
+    void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
+    void expel(uint32_t machine);
+    void mendLinks(Clock::time_point now);
     void admit(Link& link, int listenPort);
     void verify(Link& link, uint32_t machine);
     void dropMachine(uint32_t machine);
@@ -153,6 +162,8 @@ public:
     std::map<uint32_t, std::string> pending;  // player requests waiting for the host
     std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
     uint32_t nextToken = 1;
+    BrokenLinks brokenLinks;  // links to members that wait to be mended
+    Succession succession;    // after taking over: who must follow
     bool lost = false;
     bool stopping = false;
     std::thread thread;
@@ -235,6 +246,7 @@ void Session::State::broadcast(Frame type, const std::string& payload) {
     for (auto& l : links) {
         if (!l->dead && l->machine) l->queue(f);
     }
+    if (type != Frame::Heartbeat) brokenLinks.keepForAll(f, Clock::now());
 }
 
 std::string Session::State::playersOf(uint32_t machine) const {
@@ -433,12 +445,9 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             return true;
         }
         case Frame::Hello: {
-            const wire::InstanceId id = r.id();
-            const uint32_t machine = r.u32();
-            // A machine an older host admitted has no secret to show.
-            const MachineSecret shown = r.atEnd() ? kNoSecret : readSecret(r);
-            if (!r.ok() || !r.atEnd() || id != instance || machine == 0 || machine == self || link.claimed)
-                return false;
+            uint32_t machine;
+            MachineSecret shown;
+            if (!readGreeting(r, machine, shown) || link.claimed) return false;
             auto it = members.find(machine);
             if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) ||
                 linkOf(machine)) {
@@ -451,6 +460,20 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
                 return true;
             }
             verify(link, machine);
+            return true;
+        }
+        case Frame::Relink: {
+            uint32_t machine;
+            MachineSecret shown;
+            return readGreeting(r, machine, shown) && !link.claimed && !link.relinking &&
+                   takeRelink(link, machine, shown);
+        }
+        case Frame::RelinkAck: {
+            const uint32_t machine = r.u32();
+            if (!r.ok() || !r.atEnd() || !link.relinking || machine != link.relinking ||
+                !brokenLinks.has(machine) || !brokenLinks.mendable(machine))
+                return false;
+            mended(link, machine);
             return true;
         }
         default:
@@ -469,7 +492,23 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             return true;
         case Frame::Bye:
             link.closing = true;
+            link.unmendable = true;
+            succession.left(from);
             return true;
+        case Frame::LinkLost: {
+            const uint32_t machine = r.u32();
+            if (!r.ok() || machine == from) return false;
+            // Only the host decides; a report may reach a machine that just
+            // stopped being host.
+            if (hostMachine == self) judgeLinkLost(from, machine);
+            return true;
+        }
+        case Frame::Follow: {
+            const uint32_t host = r.u32();
+            if (!r.ok()) return false;
+            if (host == self) succession.followed(from);
+            return true;
+        }
         case Frame::MachineJoined: {
             const uint32_t machine = r.u32();
             const uint32_t ip = r.u32();
@@ -605,6 +644,7 @@ void Session::State::dropMachine(uint32_t machine) {
     }
     const bool known = members.erase(machine) > 0;
     const bool wasHost = machine == hostMachine;
+    brokenLinks.forget(machine);
     // Never announced, so no player has these ids: a host issues them again
     // at once (members hear of the new grant, which replaces the old).
     for (uint32_t id : granted.dropMachine(machine)) {
@@ -626,7 +666,13 @@ void Session::State::dropMachine(uint32_t machine) {
         hostMachine = next;
         if (next == self) {
             becomeHost();
-        } else if (Link* host = linkOf(next)) {
+        } else {
+            // The new host checks that everyone it knows follows it.
+            wire::Writer w;
+            w.u32(next);
+            sendToMachine(next, Frame::Follow, w.data());
+        }
+        if (Link* host = next == self ? nullptr : linkOf(next)) {
             for (const auto& [token, playerName] : pending) {
                 wire::Writer w;
                 w.u32(token).name(playerName);
@@ -635,6 +681,7 @@ void Session::State::dropMachine(uint32_t machine) {
         }
     }
     if (hostMachine == self) {
+        succession.dropped(machine);
         wire::Writer w;
         w.u32(machine);
         broadcast(Frame::MachineLeft, w.data());
@@ -660,6 +707,10 @@ void Session::State::becomeHost() {
     }
     ids.emplace(self, timeout);
     searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
+    std::set<uint32_t> known;
+    for (const auto& [m, member] : members) known.insert(m);
+    // Followers notice the old host's end up to a time-out apart.
+    succession.start(std::move(known), Clock::now() + 2 * timeout);
     deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
     grantPending();
 }
@@ -677,6 +728,116 @@ void Session::State::grantPending() {
     }
     pending.clear();
     changed.notify_all();
+}
+
+bool Session::State::readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown) const {
+    // Hello and Relink greet alike: whatever proves a machine's number to
+    // the one it greets applies to both. A machine an older host admitted
+    // has no secret to show.
+    const wire::InstanceId id = r.id();
+    machine = r.u32();
+    shown = r.atEnd() ? kNoSecret : readSecret(r);
+    return r.ok() && r.atEnd() && id == instance && machine != 0 && machine != self;
+}
+
+bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecret& shown) {
+    // The later joiner redials the earlier one, from the address it joined
+    // from. A link to the host is never mended, unless it broke while both
+    // were members and this machine took over since.
+    auto it = members.find(machine);
+    if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) || machine < self)
+        return false;
+    if (brokenLinks.has(machine) ? !brokenLinks.mendable(machine) : hostMachine == self || machine == hostMachine)
+        return false;
+    // This machine may not have noticed yet that the old link broke: the
+    // new one replaces it, and what was in flight on it is lost.
+    if (Link* old = linkOf(machine)) {
+        old->machine = 0;
+        old->dead = true;
+    }
+    wire::Writer w;
+    w.u32(self);
+    sendTo(link, Frame::RelinkAck, w.data());
+    mended(link, machine);
+    return true;
+}
+
+void Session::State::mended(Link& link, uint32_t machine) {
+    link.machine = machine;
+    link.relinking = 0;
+    link.lastHeard = Clock::now();
+    const std::string kept = brokenLinks.mended(machine);
+    if (!kept.empty()) link.queue(kept);
+}
+
+void Session::State::linkBroke(const Link& gone) {
+    const uint32_t machine = gone.machine;
+    // Between two members a broken link is mended, or the host decides which
+    // of the two leaves. A machine that said Bye or broke the rules, or a
+    // link to or from the host, means the machine leaves now.
+    if (gone.unmendable || hostMachine == self || machine == hostMachine || !members.count(machine)) {
+        dropMachine(machine);
+        return;
+    }
+    brokenLinks.broke(machine, Clock::now());
+}
+
+void Session::State::sendToMachine(uint32_t machine, Frame type, const std::string& payload) {
+    if (Link* link = linkOf(machine)) sendTo(*link, type, payload);
+    else brokenLinks.keep(machine, wire::frame(type, payload), Clock::now());
+}
+
+void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
+    // Links to the host are never mended: a member that loses it drops it.
+    if (lostMachine == self || !members.count(lostMachine)) return;
+    // A machine that the host does not reach either leaves; otherwise, and
+    // when the host's own link broke, the later joiner of the two.
+    const bool unreached = reporter != self && !linkOf(lostMachine);
+    expel(unreached ? lostMachine : machineToDrop(reporter, lostMachine));
+}
+
+void Session::State::expel(uint32_t machine) {
+    if (machine == self) {
+        loseSession();
+        return;
+    }
+    if (!members.count(machine)) return;
+    wire::Writer w;
+    w.u32(machine);
+    // It hears that it left, so that its program learns the session is lost;
+    // its link closes once that has gone.
+    if (Link* link = linkOf(machine)) {
+        sendTo(*link, Frame::MachineLeft, w.data());
+        link->machine = 0;
+        link->closing = true;
+    }
+    dropMachine(machine);
+}
+
+void Session::State::mendLinks(Clock::time_point now) {
+    if (lost) return;
+    for (uint32_t machine : brokenLinks.redialsDue(self, now)) {
+        bool dialing = false;
+        for (auto& l : links) dialing |= !l->dead && l->relinking == machine;
+        auto it = members.find(machine);
+        if (dialing || it == members.end()) continue;
+        wire::Writer relink;
+        relink.id(instance).u32(self);
+        if (it->second.secret != kNoSecret) writeSecret(relink, it->second.secret);
+        if (auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes))
+            links.push_back(std::move(link));
+    }
+    for (uint32_t machine : brokenLinks.reportsDue(now)) {
+        if (hostMachine == self) {
+            judgeLinkLost(self, machine);
+        } else if (Link* host = linkOf(hostMachine)) {
+            wire::Writer w;
+            w.u32(machine);
+            sendTo(*host, Frame::LinkLost, w.data());
+        }
+        if (lost) return;
+    }
+    if (succession.lost(now)) loseSession();
 }
 
 void Session::State::loseSession() {
@@ -797,7 +958,7 @@ void Session::State::pruneLinks(Clock::time_point now) {
             std::unique_ptr<Link> gone = std::move(links[i]);
             links.erase(links.begin() + static_cast<long>(i));
             gone->abort();
-            if (gone->machine && !lost && !linkOf(gone->machine)) dropMachine(gone->machine);
+            if (gone->machine && !lost && !linkOf(gone->machine)) linkBroke(*gone);
             again = true;
             break;
         }
@@ -820,12 +981,13 @@ void Session::State::serveLink(Link& link, short revents) {
         if (read && !link.ended && !link.hasFrame() && !link.readAvailable()) link.ended = true;
         // Frames left over when an inbox filled, or past a turn's share, are
         // taken up again here.
-        if (!processFrames(link) || (link.ended && !link.ready())) link.dead = true;
+        if (!processFrames(link)) link.dead = link.unmendable = true;
+        if (link.ended && !link.ready()) link.dead = true;
         if (failed && !link.awaiting.empty()) link.dead = true;
     } catch (const std::bad_alloc&) {
         // No room for what this peer sent: drop the peer, not the machine.
         link.dropInput();
-        link.dead = true;
+        link.dead = link.unmendable = true;
     }
 }
 
@@ -877,6 +1039,7 @@ void Session::State::run() {
         for (auto& l : links) {
             if (!l->dead && l->writing() && !l->flush()) l->dead = true;
         }
+        mendLinks(now);
         pruneLinks(now);
     }
 }
@@ -1089,8 +1252,9 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
             if (!receiver) return false;
             if (receiver->owner != s.self) {
                 Link* link = s.linkOf(receiver->owner);
-                if (!link) return false;
-                s.sendTo(*link, Frame::Message, w.data());
+                if (link) s.sendTo(*link, Frame::Message, w.data());
+                else if (!s.brokenLinks.keep(receiver->owner, wire::frame(Frame::Message, w.data()), Clock::now()))
+                    return false;
             }
         }
     }

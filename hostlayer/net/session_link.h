@@ -95,6 +95,7 @@ public:
     uint32_t machine = 0;  // the machine at the other end, 0 until known
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
     MachineSecret claimedSecret{};  // the secret that greeting showed
+    uint32_t relinking = 0;  // the machine this link redials, until it answers
     Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
     std::shared_ptr<Inbox> inbox;
     // What this link said that waits for the host's word: players it
@@ -111,6 +112,9 @@ public:
     bool dead = false;     // to be closed and forgotten
     bool closing = false;  // to be closed once what is queued has gone
     bool ended = false;    // the peer's stream ended: what was read is still taken
+    // The peer said Bye or broke the rules: its machine leaves, the link is
+    // not mended.
+    bool unmendable = false;
 
 private:
     // Bytes before inAt_ and outAt_ are taken or sent: frames come off the

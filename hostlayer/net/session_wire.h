@@ -37,6 +37,10 @@ enum class Frame : uint8_t {
     Bye = 13,
     Refused = 14,
     PlayerGranted = 15,
+    Relink = 16,
+    RelinkAck = 17,
+    LinkLost = 18,
+    Follow = 19,
     EnumRequest = 0x40,
     EnumAnswer = 0x41,
 };

@@ -9,6 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+
 #include <chrono>
 #include <fcntl.h>
 #include <algorithm>
@@ -76,6 +82,7 @@ public:
         }
     }
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // The exit code, or -1 when the program did not end in time (it is then killed).
     int wait(int timeoutMs) {
         if (pid_ <= 0) return -1;
@@ -103,14 +110,15 @@ struct Session3 {
     std::string dir = makeTempDir();
     std::vector<std::unique_ptr<Machine>> machines;
 
-    Session3(int test, int scenario) {
+    Session3(int test, int scenario, int count = 3) {
         const std::string base = addressBase(test);
         const int port = freePort();
-        for (int role = 0; role < 3; ++role) {
+        for (int role = 0; role < count; ++role) {
             machines.push_back(std::make_unique<Machine>(dir + "/m" + std::to_string(role),
                                                          base + std::to_string(role + 1), port,
-                                                         std::vector<std::string>{std::to_string(role), "3",
-                                                                                  base + "1", std::to_string(scenario)}));
+                                                         std::vector<std::string>{std::to_string(role),
+                                                                                  std::to_string(count), base + "1",
+                                                                                  std::to_string(scenario)}));
         }
     }
     // Waits until every machine has written its (empty) ready file.
@@ -295,6 +303,62 @@ TEST(NetSession, StoppedMachineLosesTheSession) {
     }, 1500);
     EXPECT_EQ(values(r[2], "event"), std::vector<std::string>{"200"});
     for (int m : {0, 1}) EXPECT_EQ(values(r[m], "left"), std::vector<std::string>{joinedIds(r[m]).at("j2")});
+}
+
+// Shuts down, from outside the program, each connection that process `pid`
+// holds from `local` to `peer`; how many there were.
+int cutConnections(pid_t pid, const std::string& local, const std::string& peer) {
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0) return 0;
+    int cut = 0;
+    DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    while (dirent* e = dir ? readdir(dir) : nullptr) {
+        if (e->d_name[0] == '.') continue;
+        const int fd = static_cast<int>(syscall(SYS_pidfd_getfd, process, atoi(e->d_name), 0));
+        if (fd < 0) continue;
+        sockaddr_in a{}, b{};
+        socklen_t an = sizeof a, bn = sizeof b;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &an) == 0 && a.sin_family == AF_INET &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&b), &bn) == 0 &&
+            a.sin_addr.s_addr == inet_addr(local.c_str()) && b.sin_addr.s_addr == inet_addr(peer.c_str())) {
+            cut += shutdown(fd, SHUT_RDWR) == 0;
+        }
+        close(fd);
+    }
+    if (dir) closedir(dir);
+    close(process);
+    return cut;
+}
+
+// A game of four: the connection between two joiners is cut, then the host
+// is killed. The two take up their link again, so nobody sees either leave,
+// and exactly one machine takes over.
+TEST(NetSession, CutLinkBetweenJoinersIsMendedBeforeTheHostGoes) {
+    const int test = 9;
+    Session3 s(test, 1, 4);
+    ASSERT_TRUE(s.allReady(60000));
+    const std::string base = addressBase(test);
+    ASSERT_EQ(cutConnections(s.machines[2]->pid(), base + "3", base + "2"), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    s.machines[0]->signal(SIGKILL);
+    // The successor's check that everyone follows it takes two time-outs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 3));
+    s.stopAll();
+    int hosts = 0;
+    for (int m : {1, 2, 3}) {
+        s.machines[m]->wait(30000);
+        const auto r = s.machines[m]->report();
+        const auto ids = joinedIds(r);
+        std::vector<std::string> left = values(r, "left");
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {ids.at("h1"), ids.at("h2")};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected) << "machine " << m;
+        const auto events = values(r, "event");
+        hosts += events == std::vector<std::string>{"102"};
+        EXPECT_TRUE(events.empty() || events == std::vector<std::string>{"102"}) << "machine " << m;
+    }
+    EXPECT_EQ(hosts, 1);
 }
 
 TEST(NetSession, StartChecksRaiseThePartsErrors) {

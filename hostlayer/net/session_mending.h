@@ -1,0 +1,103 @@
+#pragma once
+// What keeps a session whole when the connection between two members breaks
+// and when a host takes over: the broken links and what waits to go over
+// them, and the machines a new host must hear follow it.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hostlayer/net/session_link.h"
+
+namespace host::net {
+
+// Links to other members that broke while both machines stay in the session.
+// The later joiner of the two redials the earlier one; meanwhile what this
+// machine sends to the other is kept, so that nothing it says is lost once
+// the link is back. A link not back within the time-out is reported to the
+// host, again every time-out until the host decides.
+class BrokenLinks {
+public:
+    using Clock = std::chrono::steady_clock;
+    // What may wait for one machine; past it the link is not mended.
+    static constexpr size_t kMaxKept = 4u << 20;
+
+    explicit BrokenLinks(Clock::duration timeout) : timeout_(timeout) {}
+
+    // The link to `machine` broke now (a second break keeps the first time).
+    void broke(uint32_t machine, Clock::time_point now);
+    bool has(uint32_t machine) const { return broken_.count(machine) > 0; }
+    // Whether the link to `machine` may be taken up again: nothing meant for
+    // it was lost meanwhile.
+    bool mendable(uint32_t machine) const;
+    // Keeps a frame for a broken link; false when it is not broken.
+    bool keep(uint32_t machine, const std::string& frame, Clock::time_point now);
+    // Keeps a frame for every broken link.
+    void keepForAll(const std::string& frame, Clock::time_point now);
+    // The link is back: what was kept for it, in order.
+    std::string mended(uint32_t machine);
+    // The machine left: nothing is kept for it any more.
+    void forget(uint32_t machine) { broken_.erase(machine); }
+    // The earlier joiners among the broken that `self` may redial now: an
+    // attempt at most every eighth of a time-out.
+    std::vector<uint32_t> redialsDue(uint32_t self, Clock::time_point now);
+    // The broken links that the host must hear about now.
+    std::vector<uint32_t> reportsDue(Clock::time_point now);
+
+private:
+    struct Broken {
+        Clock::time_point reportAt;
+        Clock::time_point redialAt;
+        std::string kept;
+        bool overflowed = false;
+    };
+    Clock::duration timeout_;
+    std::map<uint32_t, Broken> broken_;
+};
+
+// Starts a new connection to `machine` at ip:port that greets it with
+// Relink (`greeting` is its payload); null when no socket could be opened.
+std::unique_ptr<Link> redial(uint32_t localIp, uint32_t ip, int port, uint32_t machine, const std::string& greeting,
+                             std::shared_ptr<InboxPool> pool);
+
+// Which of two members leaves when one reports that its link to the other
+// cannot be mended and the host reaches both: the later joiner, so every
+// machine can tell in advance.
+inline uint32_t machineToDrop(uint32_t reporter, uint32_t lost) {
+    return reporter > lost ? reporter : lost;
+}
+
+// The machines a member knew in the session when it took over as host. Each
+// must follow the new host, leave of its own accord or be dropped by it for
+// everyone within the check's time. One still in the session that follows
+// no one here follows another host: this machine is a split half. So is one
+// that no machine followed while it dropped some, since those may well go
+// on together without it.
+class Succession {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void start(std::set<uint32_t> known, Clock::time_point until);
+    // The machine follows this host. It may say so before this machine has
+    // noticed the old host's end.
+    void followed(uint32_t machine);
+    // The machine said Bye.
+    void left(uint32_t machine) { waiting_.erase(machine); }
+    // This machine, as host, dropped it for everyone.
+    void dropped(uint32_t machine);
+    // True once, when the check's time is over and this machine is a split half.
+    bool lost(Clock::time_point now);
+
+private:
+    std::set<uint32_t> waiting_;
+    std::set<uint32_t> heard_;  // followers heard before the check started
+    Clock::time_point until_;
+    bool checking_ = false;
+    bool followedOnce_ = false;
+    bool droppedOne_ = false;
+};
+
+}  // namespace host::net

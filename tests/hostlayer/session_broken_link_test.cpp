@@ -1,0 +1,363 @@
+// A running game of four machines in one process, each on its own loopback
+// address, in which the connection between two members (machines 2 and 3) is
+// cut from outside the session code; then the host leaves. The link comes
+// back, or one of the two leaves for everyone, and exactly one machine takes
+// over: no machine plays on in a half of the game that the others left.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_test_support.h"
+
+using namespace host::net;
+using namespace session_test;
+using Clock = std::chrono::steady_clock;
+using Kind = SessionEvent::Kind;
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+// Generous: the suite may run under an emulator on two busy cores.
+constexpr int kWaitMs = 8 * kTimeoutMs;
+
+SessionSettings linkSettings(int test, int machine) {
+    return settingsFor(test, machine, 211, 5, kTimeoutMs);
+}
+
+bool addressesOf(int fd, sockaddr_in& local, sockaddr_in& peer) {
+    socklen_t n = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) return false;
+    n = sizeof peer;
+    return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n) == 0;
+}
+
+// This process's TCP sockets that run from `localIp` to `peerIp`.
+std::vector<int> socketsBetween(uint32_t localIp, uint32_t peerIp) {
+    std::vector<int> found;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return found;
+    while (dirent* e = ::readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        sockaddr_in local{}, peer{};
+        if (e->d_name[0] == '.' || fd == ::dirfd(dir) || !addressesOf(fd, local, peer)) continue;
+        if (ntohl(local.sin_addr.s_addr) == localIp && ntohl(peer.sin_addr.s_addr) == peerIp) found.push_back(fd);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The listening socket bound to `ip`, and its port.
+int listenerOn(uint32_t ip, int& port) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    int found = -1;
+    while (dir && found < 0) {
+        dirent* e = ::readdir(dir);
+        if (!e) break;
+        const int fd = std::atoi(e->d_name);
+        int listening = 0, type = 0;
+        socklen_t n = sizeof listening;
+        sockaddr_in local{};
+        socklen_t ln = sizeof local;
+        if (e->d_name[0] == '.' || ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening)
+            continue;
+        n = sizeof type;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &n) != 0 || type != SOCK_STREAM ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ln) != 0 || ntohl(local.sin_addr.s_addr) != ip)
+            continue;
+        port = ntohs(local.sin_port);
+        found = fd;
+    }
+    if (dir) ::closedir(dir);
+    return found;
+}
+
+// What names a socket whatever descriptor number holds it.
+std::string identityOf(int fd) {
+    char target[64] = {};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    return ::readlink(path.c_str(), target, sizeof target - 1) > 0 ? target : "";
+}
+
+bool stillOpen(const std::string& socket) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    bool open = false;
+    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
+        if (e->d_name[0] != '.' && identityOf(std::atoi(e->d_name)) == socket) open = true;
+    }
+    if (dir) ::closedir(dir);
+    return open;
+}
+
+bool refused(uint32_t ip, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(ip);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    const bool no = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0;
+    ::close(fd);
+    return no;
+}
+
+// A machine's listener taken away under its session, and given back: the
+// session keeps polling the same descriptor, which meanwhile is an idle pipe.
+class ClosedListener {
+public:
+    ClosedListener(uint32_t ip) : ip_(ip) {
+        fd_ = listenerOn(ip, port_);
+        EXPECT_GE(fd_, 0);
+        if (fd_ < 0 || ::pipe(pipe_) != 0) return;
+        ::dup2(pipe_[0], fd_);
+        // The session's poll may hold the old socket a little longer.
+        const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (!refused(ip_, port_) && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~ClosedListener() {
+        if (pipe_[0] >= 0) ::close(pipe_[0]);
+        if (pipe_[1] >= 0) ::close(pipe_[1]);
+    }
+    // A new listener on the same address and port, in the old one's place.
+    void reopen() {
+        // Non-blocking, as the session keeps its own.
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int on = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(ip_);
+        at.sin_port = htons(static_cast<uint16_t>(port_));
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ASSERT_EQ(::listen(s, 16), 0);
+        ::dup2(s, fd_);
+        ::close(s);
+    }
+
+private:
+    uint32_t ip_;
+    int fd_ = -1;
+    int port_ = 0;
+    int pipe_[2] = {-1, -1};
+};
+
+// One machine of the game and everything its program has been told.
+struct Machine {
+    std::unique_ptr<Session> session;
+    uint32_t player = 0;
+    std::vector<SessionEvent> seen;
+
+    void drain() {
+        while (auto e = session->poll()) seen.push_back(*e);
+    }
+    bool saw(Kind kind, uint32_t player = 0, const std::string& data = {}) const {
+        for (const SessionEvent& e : seen) {
+            if (e.kind == kind && (!player || e.player == player) && (data.empty() || e.data == data)) return true;
+        }
+        return false;
+    }
+    int count(Kind kind) const {
+        int n = 0;
+        for (const SessionEvent& e : seen) n += e.kind == kind;
+        return n;
+    }
+    std::set<uint32_t> playerIds() const {
+        std::set<uint32_t> ids;
+        for (const SessionPlayer& p : session->players()) ids.insert(p.id);
+        return ids;
+    }
+};
+
+// Waits until `done` holds, draining every machine's events meanwhile.
+template <typename Done>
+bool waitUntil(std::vector<Machine*> machines, Done done) {
+    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    for (;;) {
+        for (Machine* m : machines) {
+            if (m->session) m->drain();
+        }
+        if (done()) return true;
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+struct Cut {
+    int test;  // keeps the addresses of the cases apart
+    const char* name;
+    int from, to;  // the cut connection: `from` joined later and dialled `to`
+    bool closeListener;     // the listener of `to` is gone when the link breaks
+    bool listenerBack;      // and comes back within the time-out
+    bool flood;             // more than can be kept for `from` meanwhile
+    bool hostLeavesAtOnce;  // the host leaves before anyone could decide
+    int leaves;             // the outcome: the machine that leaves, or 0 when the link is mended
+};
+
+void PrintTo(const Cut& cut, std::ostream* out) {
+    *out << cut.name;
+}
+
+class BrokenLink : public testing::TestWithParam<Cut> {};
+
+TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
+    const Cut& cut = GetParam();
+    const int test = cut.test;
+    Machine m[5];  // m[1] hosts; m[k] is machine number k
+    m[1].session = Session::host("Cut", linkSettings(test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    for (int k = 2; k <= 4; ++k) {
+        auto found = findSessionNamed(linkSettings(test, k), {linkSettings(test, 1).localAddress}, "Cut", kWaitMs);
+        ASSERT_TRUE(found);
+        m[k].session = Session::join(*found, linkSettings(test, k));
+        ASSERT_TRUE(m[k].session);
+        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+        ASSERT_NE(m[k].player, 0u);
+    }
+    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
+    const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        for (Machine* x : all) {
+            if (x->playerIds() != everyone) return false;
+        }
+        return true;
+    }));
+
+    const uint32_t ipFrom = linkSettings(test, cut.from).localAddress, ipTo = linkSettings(test, cut.to).localAddress;
+    std::unique_ptr<ClosedListener> listener;
+    if (cut.closeListener) listener = std::make_unique<ClosedListener>(ipTo);
+    // One socket each way between the two.
+    const std::vector<int> link = socketsBetween(ipFrom, ipTo), otherEnd = socketsBetween(ipTo, ipFrom);
+    ASSERT_EQ(link.size(), 1u);
+    ASSERT_EQ(otherEnd.size(), 1u);
+    const std::string ends[] = {identityOf(link[0]), identityOf(otherEnd[0])};
+    Machine &dialler = m[cut.from], &dialled = m[cut.to];
+    ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
+    // Once both machines have closed their end of the cut connection, what
+    // they send is no longer in flight on it, and must arrive.
+    auto bothNoticed = [&] {
+        return waitUntil(all, [&] { return !stillOpen(ends[0]) && !stillOpen(ends[1]); });
+    };
+
+    if (cut.hostLeavesAtOnce) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        m[1].session.reset();
+        all.erase(all.begin());
+    } else if (cut.listenerBack) {
+        ASSERT_TRUE(bothNoticed());
+        EXPECT_TRUE(dialler.session->send(dialler.player, dialled.player, "to one while cut", true));
+        EXPECT_TRUE(dialled.session->send(dialled.player, 0, "to all while cut", true));
+        // Part of it cannot be kept: the dialler would miss it, so the link
+        // must not come back.
+        const std::string chunk(64 * 1024, 'x');
+        for (int i = 0; cut.flood && i < 5 * 16; ++i) dialled.session->send(dialled.player, dialler.player, chunk, true);
+        listener->reopen();
+    }
+
+    Machine* const leaver = cut.leaves ? &m[cut.leaves] : nullptr;
+    if (leaver) {
+        // Everyone hears that it left, and it hears that its session is lost.
+        ASSERT_TRUE(waitUntil(all, [&] {
+            for (Machine* x : all) {
+                if (x != leaver && x->playerIds().count(leaver->player)) return false;
+            }
+            return leaver->saw(Kind::SessionLost);
+        })) << cut.name;
+        for (Machine* x : all) {
+            if (x != leaver) {
+                EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name;
+            }
+        }
+    } else {
+        if (!cut.listenerBack) {
+            ASSERT_TRUE(bothNoticed());
+            EXPECT_TRUE(dialler.session->send(dialler.player, dialled.player, "to one while cut", true));
+            EXPECT_TRUE(dialled.session->send(dialled.player, 0, "to all while cut", true));
+        }
+        ASSERT_TRUE(waitUntil(all, [&] {
+            for (Machine* x : all) {
+                if (x != &dialled && !x->saw(Kind::Message, dialled.player, "to all while cut")) return false;
+            }
+            return dialled.saw(Kind::Message, dialler.player, "to one while cut");
+        })) << cut.name;
+        // Past the time-out nobody has given up on anyone.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTimeoutMs));
+        for (Machine* x : all) {
+            x->drain();
+            EXPECT_EQ(x->playerIds(), everyone) << cut.name;
+            EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name;
+        }
+    }
+
+    if (!cut.hostLeavesAtOnce) {
+        m[1].session.reset();
+        all.erase(all.begin());
+    }
+    // Exactly one machine takes over, the earliest joiner that stays, and
+    // the rest follow it.
+    std::vector<Machine*> staying;
+    for (Machine* x : all) {
+        if (x != leaver) staying.push_back(x);
+    }
+    Machine& successor = *staying.front();
+    ASSERT_TRUE(waitUntil(all, [&] { return successor.saw(Kind::HostMigrated); })) << cut.name;
+    // The successor's check that everyone follows it runs two time-outs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
+    std::set<uint32_t> left;
+    for (Machine* x : staying) left.insert(x->player);
+    for (Machine* x : all) x->drain();
+    for (Machine* x : staying) {
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name << " machine with p" << x->player;
+        EXPECT_EQ(x->session->isHost(), x == &successor) << cut.name;
+        EXPECT_EQ(x->playerIds(), left) << cut.name;
+        EXPECT_EQ(x->count(Kind::HostMigrated), x == &successor ? 1 : 0) << cut.name;
+    }
+    if (leaver) {
+        EXPECT_TRUE(leaver->saw(Kind::SessionLost)) << cut.name;
+    }
+    // The new host still hears every machine that stayed.
+    for (Machine* x : staying) {
+        if (x != &successor) {
+            EXPECT_TRUE(x->session->send(x->player, successor.player, "after", true));
+        }
+    }
+    EXPECT_TRUE(waitUntil(all, [&] {
+        for (Machine* x : staying) {
+            if (x != &successor && !successor.saw(Kind::Message, x->player, "after")) return false;
+        }
+        return true;
+    })) << cut.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, BrokenLink,
+    testing::Values(Cut{0, "redialled at once", 3, 2, false, false, false, false, 0},
+                    Cut{1, "listener back within the time-out", 3, 2, true, true, false, false, 0},
+                    Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, true, false, 3},
+                    Cut{3, "listener never back: the host decides", 3, 2, true, false, false, false, 3},
+                    Cut{4, "host leaves before anyone decides", 3, 2, true, false, false, true, 3},
+                    // The host drops the member; the member, which took over
+                    // for itself, hears no one follow it.
+                    Cut{5, "member cut from the host", 2, 1, false, false, false, false, 2}),
+    [](const testing::TestParamInfo<Cut>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        }
+        return name;
+    });
+
+}  // namespace
