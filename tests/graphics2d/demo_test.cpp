@@ -25,14 +25,19 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) {
     return o << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
-TEST(Demo, HeadlessRunWritesItsLastFrame) {
-    const std::string dir = makeTempDir();
-    const std::string bmp = dir + "/frame.bmp";
+// The 2D demo without a display, from `dir`, writing its frame to `bmp`.
+ProcessResult runHeadlessDemo(const std::string& dir, const std::string& bmp) {
     ProcessOptions options;
     options.workDir = dir;
     options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
     options.timeoutMs = 120000;
-    const ProcessResult r = runProcess({modulePath("demo2d"), bmp}, options);
+    return runProcess({modulePath("demo2d"), bmp}, options);
+}
+
+TEST(Demo, HeadlessRunWritesItsLastFrame) {
+    const std::string dir = makeTempDir();
+    const std::string bmp = dir + "/frame.bmp";
+    const ProcessResult r = runHeadlessDemo(dir, bmp);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Frame written to " + bmp + "\r\n");  // WriteLine ends lines with CR LF
 
@@ -67,11 +72,7 @@ TEST(Demo, WritesToAPathHoldingBlanksOrQuotes) {
         SCOPED_TRACE(folder);
         const std::string bmp = dir + "/" + folder + "/frame.bmp";
         ASSERT_EQ(mkdir((dir + "/" + folder).c_str(), 0755), 0);
-        ProcessOptions options;
-        options.workDir = dir;
-        options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
-        options.timeoutMs = 120000;
-        const ProcessResult r = runProcess({modulePath("demo2d"), bmp}, options);
+        const ProcessResult r = runHeadlessDemo(dir, bmp);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, "Frame written to " + bmp + "\r\n");

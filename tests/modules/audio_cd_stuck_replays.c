@@ -2,14 +2,7 @@
  * counts the threads that the process gained. Ends with a report as a
  * runtime error. */
 #include "korvo_audio.h"
-
-static int countEntries(const char* folder) {
-    int dir = _freaddir(S(folder));
-    int n = 0;
-    while (n < 100000 && __krStrCompare(_fnextfile(dir), S("")) != 0) ++n;
-    _fclosedir(dir);
-    return n;
-}
+#include "process_entries.h"
 
 void __MAIN(void) {
     krStr* r = S("report");

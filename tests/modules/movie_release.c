@@ -4,14 +4,7 @@
 #include "korvo_audio.h"
 #include "korvo_graphics.h"
 #include "korvo_io.h"
-
-static int countEntries(const char* folder) {
-    int dir = _freaddir(S(folder));
-    int n = 0;
-    while (n < 100000 && __krStrCompare(_fnextfile(dir), S("")) != 0) ++n;
-    _fclosedir(dir);
-    return n;
-}
+#include "process_entries.h"
 
 void __MAIN(void) {
     krStr* r = S("report");
