@@ -297,6 +297,53 @@ TEST(NetSession, StoppedMachineLosesTheSession) {
     for (int m : {0, 1}) EXPECT_EQ(values(r[m], "left"), std::vector<std::string>{joinedIds(r[m]).at("j2")});
 }
 
+// The last member's program reads nothing for a while after the host filled
+// its inbox, so the link to the host is held; then the host freezes. The
+// other member takes over and says so; the paused member must believe it,
+// though nothing it reads shows the host gone, since nothing reaches the
+// host's link any more either.
+TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
+    Session3 s(9, 2);
+    ASSERT_TRUE(s.allReady(60000));
+    auto appears = [](const std::string& path) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        struct stat st;
+        while (stat(path.c_str(), &st) != 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return stat(path.c_str(), &st) == 0;
+    };
+    writeFile(s.dir + "/pause", "pause");
+    ASSERT_TRUE(appears(s.machines[2]->dir() + "/paused"));
+    writeFile(s.dir + "/flood", "flood");
+    ASSERT_TRUE(appears(s.machines[0]->dir() + "/flooded"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    s.machines[0]->signal(SIGSTOP);
+    // Past two time-outs after the new host's word, with a margin.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 4 + 1000));
+    writeFile(s.dir + "/resume", "resume");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2));
+    s.machines[0]->signal(SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    s.stopAll();
+    std::vector<std::vector<std::string>> r;
+    for (auto& m : s.machines) {
+        m->wait(30000);
+        r.push_back(m->report());
+    }
+    // The held link filled up: the pause did hold it.
+    EXPECT_EQ(values(r[2], "fillers"), std::vector<std::string>{"8300"});
+    for (int m : {1, 2}) {
+        const auto ids = joinedIds(r[m]);
+        std::vector<std::string> left = values(r[m], "left");
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {ids.at("h1"), ids.at("h2")};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected) << "machine " << m;
+    }
+    EXPECT_EQ(values(r[1], "event"), std::vector<std::string>{"102"});
+    EXPECT_TRUE(values(r[2], "event").empty());
+}
+
 TEST(NetSession, StartChecksRaiseThePartsErrors) {
     struct Case {
         int n;
