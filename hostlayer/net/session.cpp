@@ -731,9 +731,12 @@ bool Session::State::makeRoomFor(uint32_t ip) {
 void Session::State::pruneLinks(Clock::time_point now) {
     size_t members = 0, silentMembers = 0;
     for (auto& l : links) {
-        // A link left unread for a full inbox, or for the host's word, is
-        // silent only when nothing reaches its socket either: its frames wait.
-        if (l->held() || !l->awaiting.empty()) l->lastHeard = std::max(l->lastHeard, l->lastArrival(now));
+        // A member is heard while its bytes arrive, though a large frame may
+        // take a busy machine longer than the time-out to read. A link left
+        // unread for a full inbox, or for the host's word, is silent only
+        // when nothing reaches its socket either: its frames wait.
+        if (l->machine || l->held() || !l->awaiting.empty())
+            l->lastHeard = std::max(l->lastHeard, l->lastArrival(now));
         // An unverified link's time runs from its connect: it has until the
         // time-out to greet, whatever it sends.
         const bool silent = now - l->lastHeard > timeout;

@@ -1,7 +1,5 @@
 #include "hostlayer/net/session_link.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -74,7 +72,8 @@ Link::Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool)
       inbox(std::make_shared<Inbox>(pool)),
       pool_(pool),
       in_(pool->buffers),
-      out_(pool->buffers) {}
+      out_(pool->buffers),
+      arrivalSeenAt_(lastHeard) {}
 
 bool Link::held() const {
     if (inbox->full()) return true;
@@ -96,18 +95,21 @@ bool Link::mayRead() const {
     return b.used + (target - in_.capacity()) <= b.limit - b.limit / 4;
 }
 
-Link::Clock::time_point Link::lastArrival(Clock::time_point now) const {
-    tcp_info info{};
-    socklen_t infoSize = sizeof info;
+Link::Clock::time_point Link::lastArrival(Clock::time_point now) {
+    // Counted from the bytes themselves: the kernel's own record of the last
+    // arrival is not to be had everywhere (an emulated system may leave it out).
+    const uint64_t total = arrived();
+    if (total != arrivedSeen_) {
+        arrivedSeen_ = total;
+        arrivalSeenAt_ = now;
+    }
     int receiveBuffer = 0;
     socklen_t bufferSize = sizeof receiveBuffer;
-    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) != 0 ||
-        ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, &bufferSize) != 0)
-        return now;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, &bufferSize) != 0) return now;
     // Past a quarter of the socket's buffer the window this machine offers
     // may be shut: a live peer could not send even its heartbeats.
     if (pendingBytes(fd) >= static_cast<size_t>(receiveBuffer) / 4) return now;
-    return now - std::chrono::milliseconds(info.tcpi_last_data_recv);
+    return arrivalSeenAt_;
 }
 
 uint64_t Link::arrived() const {

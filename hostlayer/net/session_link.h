@@ -84,9 +84,10 @@ public:
     // inbox is full or has no room for the frame that comes next; or the
     // links' buffers have no room for what it reads next.
     bool held() const;
-    // When bytes last reached this link's socket, read or not; `now` while so
-    // much waits unread there that the peer may be kept from sending.
-    Clock::time_point lastArrival(Clock::time_point now) const;
+    // When bytes last reached this link's socket, read or not, as seen by
+    // the calls of this, one a turn; `now` while so much waits unread there
+    // that the peer may be kept from sending.
+    Clock::time_point lastArrival(Clock::time_point now);
     // The bytes of the frames taken so far, and of those and what has arrived
     // behind them: a frame taken past what had arrived at some moment was
     // sent after it.
@@ -102,7 +103,7 @@ public:
     uint32_t peerIp;
     uint32_t machine = 0;  // the machine at the other end, 0 until known
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
-    Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
+    Clock::time_point lastHeard;  // the last frame or bytes after the greeting; until then, the connect
     std::shared_ptr<Inbox> inbox;
     // What this link said that waits for the host's word: players it
     // announced, whose ids the host must have granted it, or the host's end,
@@ -125,6 +126,8 @@ private:
     LinkBuffer in_;
     LinkBuffer out_;
     uint64_t taken_ = 0;
+    uint64_t arrivedSeen_ = 0;          // arrived() at the last lastArrival()
+    Clock::time_point arrivalSeenAt_;  // when lastArrival() saw it grow
     std::string_view unread() const { return in_.view(); }
     // The storage a read needs: the whole frame in front, or a chunk.
     size_t readTarget() const;

@@ -4,8 +4,10 @@
  * up, then report session events until the file ../freeze appears, and
  * leave when ../stop does; 2: as 1, but the host sends 8300 short messages
  * to all (type 9, counted as fillers=) once ../flood appears, then touches
- * flooded, and the machine of role 2 reads nothing from when ../pause
- * appears (it touches paused) until ../resume does).
+ * flooded, and the machine of role 2 joins only once role 1 has joined (it
+ * touches ../joined1), so that role 1 takes over from the host, and reads
+ * nothing from when ../pause appears (it touches paused) until ../resume
+ * does; then it touches caught_up once it has taken all that waited).
  * Events go to report.txt as they come. */
 #include "korvo_core.h"
 #include "korvo_io.h"
@@ -48,7 +50,7 @@ void __MAIN(void) {
     krStr* host_address = line(f);
     int scenario = __krStrToInt(line(f));
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
-    int flooded = 0, paused = 0, fillers = 0, i;
+    int flooded = 0, paused = 0, caught_up = 0, fillers = 0, i;
     krStr* mine;
     _fclosefile(f);
     io_report_open();
@@ -60,6 +62,10 @@ void __MAIN(void) {
         me = _fcreatenetplayer(S("h1"));
         me2 = _fcreatenetplayer(S("h2"));
     } else {
+        if (scenario == 2 && role == 2) {
+            t0 = _fmillisecs();
+            while (!exists(S("../joined1")) && _fmillisecs() - t0 < 60000) _fdelay(20);
+        }
         io_say("wrong_case", _fjoinnetgame(S("arena"), __krStrLoad(&host_address)));
         _fstopnetgame();
         t0 = _fmillisecs();
@@ -69,6 +75,7 @@ void __MAIN(void) {
             if (r == 0) _fdelay(100);
         }
         io_say("start", r);
+        if (scenario == 2 && role == 1) touch(S("../joined1"));
         mine = __krStrConcat(S("j"), __krStrFromInt(role));
         me = _fcreatenetplayer(mine);
     }
@@ -103,6 +110,10 @@ void __MAIN(void) {
             continue;
         }
         if (!_frecvnetmsg()) {
+            if (paused && !caught_up) {
+                touch(S("caught_up"));
+                caught_up = 1;
+            }
             if (joined == others && !sent) {
                 if (scenario == 0) {
                     /* Every other player is known: greet everyone once. A
