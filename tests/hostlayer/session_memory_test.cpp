@@ -79,9 +79,9 @@ TEST(Session, HostKeepsRoomForItsProgramWhileACrowdSendsLargeFrames) {
     std::ofstream(ready + ".done").put('\n');
     const ProcessResult result = crowd.get();
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    // Held back while the buffers were full, the members stay: a busy
-    // machine may still drop a few whose frame took it longer than a time-out.
-    EXPECT_LT(std::stoi(results(result.out).at("closed")), kMembers / 10);
+    // Held back while the buffers were full, or read slowly, every member
+    // stays: its bytes kept arriving.
+    EXPECT_EQ(results(result.out).at("closed"), "0");
 }
 
 }  // namespace

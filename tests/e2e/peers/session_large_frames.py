@@ -93,6 +93,11 @@ for _ in range(members):
     c.settimeout(30)
     c.connect((host, tcp_port))
     c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+    # The others keep beating while the host, busy with a crowd, is slow to welcome.
+    welcome = select.poll()
+    welcome.register(c, select.POLLIN)
+    while not welcome.poll(0):
+        turn(0.002)
     wait_for(c, WELCOME)
     c.setblocking(False)
     out[c] = collections.deque()
