@@ -102,7 +102,7 @@ public:
     void addPlayer(uint32_t id, uint32_t owner, const std::string& name, Link* from = nullptr);
     enum class Verdict { Accept, Known, Wait, Refuse };
     Verdict judgeAnnouncement(uint32_t id, uint32_t from) const;
-    Verdict judgeHostLeft(uint32_t host, Clock::time_point told) const;
+    Verdict judgeHostLeft(const Link::Announced& word, Clock::time_point told);
     bool settleAwaiting(Link& link);
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
@@ -343,20 +343,24 @@ Session::State::Verdict Session::State::judgeAnnouncement(uint32_t id, uint32_t 
     return hostMachine == self ? Verdict::Refuse : Verdict::Wait;
 }
 
-Session::State::Verdict Session::State::judgeHostLeft(uint32_t host, Clock::time_point told) const {
+Session::State::Verdict Session::State::judgeHostLeft(const Link::Announced& word, Clock::time_point told) {
     // Lost here too, by its link or its silence: what the link told is known.
-    if (hostMachine != host) return Verdict::Known;
+    if (hostMachine != word.leftHost) return Verdict::Known;
     // A host that fell silent is dropped within a time-out of its last
     // frame, which came before its successor noticed the silence; one still
     // heard two time-outs after is alive, and the successor's word was false.
-    return Clock::now() - told > 2 * timeout ? Verdict::Refuse : Verdict::Wait;
+    // Heard means a frame that arrived after the word: what had arrived
+    // before may be read late, from a link held meanwhile.
+    const Link* host = linkOf(word.leftHost);
+    const bool heard = host && host->taken() > word.hostArrived;
+    return heard && Clock::now() - told > 2 * timeout ? Verdict::Refuse : Verdict::Wait;
 }
 
 bool Session::State::settleAwaiting(Link& link) {
     while (!link.awaiting.empty()) {
         const Link::Announced& a = link.awaiting.front();
         const Verdict verdict =
-            a.leftHost ? judgeHostLeft(a.leftHost, link.awaitingSince) : judgeAnnouncement(a.id, link.machine);
+            a.leftHost ? judgeHostLeft(a, link.awaitingSince) : judgeAnnouncement(a.id, link.machine);
         switch (verdict) {
             case Verdict::Accept:
                 granted.erase(a.id);
@@ -540,7 +544,8 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 // until then the successor is not heard on.
                 if (machine == self || machine != hostMachine || successorOf(hostMachine) != from) return false;
                 if (link.awaiting.empty()) link.awaitingSince = Clock::now();
-                link.awaiting.push_back({0, {}, machine});
+                const Link* host = linkOf(machine);
+                link.awaiting.push_back({0, {}, machine, host ? host->arrived() : 0});
                 return settleAwaiting(link);
             }
             if (machine == self) loseSession();
@@ -935,9 +940,12 @@ bool Session::State::makeRoomFor(uint32_t ip) {
 void Session::State::pruneLinks(Clock::time_point now) {
     size_t members = 0, silentMembers = 0;
     for (auto& l : links) {
-        // A link left unread for a full inbox, or for the host's word, is
-        // not silent: its frames wait.
-        if (l->held() || !l->awaiting.empty()) l->lastHeard = now;
+        // A member is heard while its bytes arrive, though a large frame may
+        // take a busy machine longer than the time-out to read. A link left
+        // unread for a full inbox, or for the host's word, is silent only
+        // when nothing reaches its socket either: its frames wait.
+        if (l->machine || l->held() || !l->awaiting.empty())
+            l->lastHeard = std::max(l->lastHeard, l->lastArrival(now));
         // An unverified link's time runs from its connect: it has until the
         // time-out to greet, whatever it sends.
         const bool silent = now - l->lastHeard > timeout;

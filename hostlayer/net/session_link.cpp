@@ -1,9 +1,12 @@
 #include "hostlayer/net/session_link.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "hostlayer/net/sockets.h"
 
@@ -12,6 +15,8 @@ namespace {
 
 constexpr size_t kMaxBacklog = 16u << 20;
 constexpr size_t kReadPerTurn = 256u << 10;
+// What a read takes at most beyond the frame in front.
+constexpr size_t kReadChunk = 16u << 10;
 // A link's undelivered events: at least one frame of the largest payload, and
 // room for a burst of small messages.
 constexpr size_t kMaxInboxBytes = 4u << 20;
@@ -20,16 +25,10 @@ constexpr size_t kMaxInboxCount = 8192;
 constexpr size_t kMaxPoolBytes = 32u << 20;
 constexpr size_t kPoolReserve = 64u << 10;
 
-// Sheds the taken front of a buffer once it is at least as long as the rest:
-// every byte is moved at most once more than it is taken.
-void shed(std::string& buffer, size_t& at) {
-    if (at == buffer.size()) {
-        buffer.clear();
-        at = 0;
-    } else if (at >= buffer.size() - at) {
-        buffer.erase(0, at);
-        at = 0;
-    }
+// Bytes the kernel holds for `fd` that were not read yet.
+size_t pendingBytes(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 }  // namespace
@@ -67,13 +66,54 @@ bool Inbox::admits(size_t bytes) const {
 }
 
 Link::Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool)
-    : fd(fd), peerIp(peerIp), lastHeard(Clock::now()), inbox(std::make_shared<Inbox>(std::move(pool))) {}
+    : fd(fd),
+      peerIp(peerIp),
+      lastHeard(Clock::now()),
+      inbox(std::make_shared<Inbox>(pool)),
+      pool_(pool),
+      in_(pool->buffers),
+      out_(pool->buffers),
+      arrivalSeenAt_(lastHeard) {}
 
 bool Link::held() const {
     if (inbox->full()) return true;
     wire::Header h;
     const bool next = wire::readHeader(unread(), h) == wire::HeaderCheck::Good;
-    return !inbox->admits(next ? h.length + kEventOverhead : 0);
+    return !inbox->admits(next ? h.length + kEventOverhead : 0) || !mayRead();
+}
+
+size_t Link::readTarget() const {
+    wire::Header h;
+    if (wire::readHeader(unread(), h) != wire::HeaderCheck::Good) return kReadChunk;
+    return std::max(kReadChunk, wire::kHeaderSize + size_t{h.length});
+}
+
+bool Link::mayRead() const {
+    const size_t target = readTarget();
+    if (in_.capacity() >= target) return true;
+    const BufferBudget& b = pool_->buffers;
+    return b.used + (target - in_.capacity()) <= b.limit - b.limit / 4;
+}
+
+Link::Clock::time_point Link::lastArrival(Clock::time_point now) {
+    // Counted from the bytes themselves: the kernel's own record of the last
+    // arrival is not to be had everywhere (an emulated system may leave it out).
+    const uint64_t total = arrived();
+    if (total != arrivedSeen_) {
+        arrivedSeen_ = total;
+        arrivalSeenAt_ = now;
+    }
+    int receiveBuffer = 0;
+    socklen_t bufferSize = sizeof receiveBuffer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, &bufferSize) != 0) return now;
+    // Past a quarter of the socket's buffer the window this machine offers
+    // may be shut: a live peer could not send even its heartbeats.
+    if (pendingBytes(fd) >= static_cast<size_t>(receiveBuffer) / 4) return now;
+    return arrivalSeenAt_;
+}
+
+uint64_t Link::arrived() const {
+    return taken_ + in_.size() + pendingBytes(fd);
 }
 
 Link::~Link() {
@@ -92,43 +132,45 @@ void Link::abort() {
 }
 
 void Link::queue(const std::string& frame) {
-    if (out_.size() - outAt_ + frame.size() > kMaxBacklog) {
-        dead = true;
-        return;
-    }
-    out_ += frame;
+    // Past its own bound, or past what all buffers may hold together, the
+    // peer is dropped: what the program sends never waits for room.
+    if (out_.size() + frame.size() > kMaxBacklog || !out_.append(frame.data(), frame.size())) dead = true;
 }
 
 bool Link::flush() {
     bool open = true;
     while (writing()) {
-        const ssize_t n = ::send(fd, out_.data() + outAt_, out_.size() - outAt_, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fd, out_.view().data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             open = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
             break;
         }
-        outAt_ += static_cast<size_t>(n);
+        out_.consume(static_cast<size_t>(n));
     }
-    shed(out_, outAt_);
     return open;
 }
 
 bool Link::readAvailable() {
-    char buf[16384];
-    size_t got = 0;
-    while (got < kReadPerTurn) {
-        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    // The buffer holds the frame in front whole, or a chunk: a large frame
+    // gets storage of its own size once, given back when it is taken.
+    for (size_t got = 0; got < kReadPerTurn;) {
+        // Without room in the budget the link waits (held), TCP holding its sender back.
+        if (!mayRead()) return true;
+        if (!in_.fit(readTarget())) throw std::bad_alloc();
+        const size_t space = std::min(in_.room(), kReadPerTurn - got);
+        // Whole frames fill the buffer: they are taken first.
+        if (space == 0) return true;
+        const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
         if (n == 0) return false;
         if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        in_.append(buf, static_cast<size_t>(n));
+        in_.filled(static_cast<size_t>(n));
         got += static_cast<size_t>(n);
     }
     return true;
 }
 
 void Link::dropInput() {
-    in_ = {};
-    inAt_ = 0;
+    in_.release();
 }
 
 Link::Next Link::peek(wire::Header& h) const {
@@ -156,8 +198,8 @@ Link::Next Link::nextFrame(wire::Frame& type, std::string& payload) {
     if (next != Next::Frame) return next;
     type = h.type;
     payload.assign(unread().substr(wire::kHeaderSize, h.length));
-    inAt_ += wire::kHeaderSize + h.length;
-    shed(in_, inAt_);
+    in_.consume(wire::kHeaderSize + h.length);
+    taken_ += wire::kHeaderSize + h.length;
     return Next::Frame;
 }
 

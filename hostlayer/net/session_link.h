@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostlayer/net/session_greeting.h"
+#include "hostlayer/net/session_link_buffer.h"
 #include "hostlayer/net/session_wire.h"
 
 namespace host::net {
@@ -19,12 +20,14 @@ namespace host::net {
 // also fill an inbox.
 constexpr size_t kEventOverhead = 64;
 
-// What all links of a session together have handed to the program and the
-// program has not taken yet: many members that each stay within their own
-// bound must not grow this machine without limit either.
+// What all links of a session together hold: in `bytes`, the events handed
+// to the program that it has not taken yet; in `buffers`, the storage of
+// their read buffers and output queues. Many members that each stay within
+// their own bound must not grow this machine without limit either.
 struct InboxPool {
     size_t bytes = 0;
     bool full = false;
+    BufferBudget buffers{0, 128u << 20};
 };
 
 // What a link has handed to the program that the program has not taken yet.
@@ -64,7 +67,7 @@ public:
     // Writes what the socket takes now; false when the connection failed.
     bool flush();
     // Whether queued bytes wait for the socket.
-    bool writing() const { return outAt_ < out_.size(); }
+    bool writing() const { return !out_.empty(); }
     // Reads what has arrived; false at the end of the stream or on failure
     // (the frames read before it can still be taken).
     bool readAvailable();
@@ -79,8 +82,18 @@ public:
     // Writes, reads and waits until a frame arrives or the deadline passes.
     bool waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload);
     // Whether the program must take events before this link is read on: its
-    // inbox is full or has no room for the frame that comes next.
+    // inbox is full or has no room for the frame that comes next; or the
+    // links' buffers have no room for what it reads next.
     bool held() const;
+    // When bytes last reached this link's socket, read or not, as seen by
+    // the calls of this, one a turn; `now` while so much waits unread there
+    // that the peer may be kept from sending.
+    Clock::time_point lastArrival(Clock::time_point now);
+    // The bytes of the frames taken so far, and of those and what has arrived
+    // behind them: a frame taken past what had arrived at some moment was
+    // sent after it.
+    uint64_t taken() const { return taken_; }
+    uint64_t arrived() const;
     // Whether a frame waits that may be taken now: the link waits neither
     // for the program (unless its stream ended) nor for the host's word.
     bool ready() const { return !dead && awaiting.empty() && (ended || !held()) && hasFrame(); }
@@ -96,7 +109,7 @@ public:
     uint32_t claimed = 0;  // the machine a greeting named, until the host confirms it
     MachineSecret claimedSecret{};  // the secret that greeting showed
     uint32_t relinking = 0;  // the machine this link redials, until it answers
-    Clock::time_point lastHeard;  // the last frame after the greeting; until then, the connect
+    Clock::time_point lastHeard;  // the last frame or bytes after the greeting; until then, the connect
     std::shared_ptr<Inbox> inbox;
     // What this link said that waits for the host's word: players it
     // announced, whose ids the host must have granted it, or the host's end,
@@ -106,6 +119,7 @@ public:
         uint32_t id;
         std::string name;
         uint32_t leftHost = 0;  // not a player: the host whose end this link told of
+        uint64_t hostArrived = 0;  // what had arrived from that host by then
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
@@ -117,14 +131,18 @@ public:
     bool unmendable = false;
 
 private:
-    // Bytes before inAt_ and outAt_ are taken or sent: frames come off the
-    // front in constant time, and the buffers shed that prefix only once it
-    // outweighs the rest, so a burst of small frames costs linear time.
-    std::string in_;
-    size_t inAt_ = 0;
-    std::string out_;
-    size_t outAt_ = 0;
-    std::string_view unread() const { return std::string_view(in_).substr(inAt_); }
+    std::shared_ptr<InboxPool> pool_;
+    LinkBuffer in_;
+    LinkBuffer out_;
+    uint64_t taken_ = 0;
+    uint64_t arrivedSeen_ = 0;          // arrived() at the last lastArrival()
+    Clock::time_point arrivalSeenAt_;  // when lastArrival() saw it grow
+    std::string_view unread() const { return in_.view(); }
+    // The storage a read needs: the whole frame in front, or a chunk.
+    size_t readTarget() const;
+    // Whether the links' buffers have room for this link's next read: reads
+    // leave the last quarter of their budget to the output queues.
+    bool mayRead() const;
     // What the front of the unread bytes holds; `h` is its header when whole.
     Next peek(wire::Header& h) const;
 };

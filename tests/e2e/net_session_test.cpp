@@ -3,6 +3,7 @@
 // machines killed, or stopped past the time-out, while the others go on.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <sys/syscall.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <algorithm>
 #include <functional>
@@ -110,8 +112,9 @@ struct Session3 {
     std::string dir = makeTempDir();
     std::vector<std::unique_ptr<Machine>> machines;
 
-    Session3(int test, int scenario, int count = 3) {
-        const std::string base = addressBase(test);
+    std::string base;  // the machines' addresses: base + "1", "2", ...
+
+    Session3(int test, int scenario, int count = 3) : base(addressBase(test)) {
         const int port = freePort();
         for (int role = 0; role < count; ++role) {
             machines.push_back(std::make_unique<Machine>(dir + "/m" + std::to_string(role),
@@ -334,11 +337,9 @@ int cutConnections(pid_t pid, const std::string& local, const std::string& peer)
 // is killed. The two take up their link again, so nobody sees either leave,
 // and exactly one machine takes over.
 TEST(NetSession, CutLinkBetweenJoinersIsMendedBeforeTheHostGoes) {
-    const int test = 9;
-    Session3 s(test, 1, 4);
+    Session3 s(9, 1, 4);
     ASSERT_TRUE(s.allReady(60000));
-    const std::string base = addressBase(test);
-    ASSERT_EQ(cutConnections(s.machines[2]->pid(), base + "3", base + "2"), 1);
+    ASSERT_EQ(cutConnections(s.machines[2]->pid(), s.base + "3", s.base + "2"), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
     s.machines[0]->signal(SIGKILL);
     // The successor's check that everyone follows it takes two time-outs.
@@ -359,6 +360,84 @@ TEST(NetSession, CutLinkBetweenJoinersIsMendedBeforeTheHostGoes) {
         EXPECT_TRUE(events.empty() || events == std::vector<std::string>{"102"}) << "machine " << m;
     }
     EXPECT_EQ(hosts, 1);
+}
+
+// Whether a TCP connection between the two dotted addresses is open, as
+// the kernel lists it: by either end, or by both.
+bool connected(const std::string& a, const std::string& b) {
+    auto hex = [](const std::string& dotted) {
+        in_addr address{};
+        inet_pton(AF_INET, dotted.c_str(), &address);
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", address.s_addr);
+        return std::string(text);
+    };
+    const std::string ha = hex(a), hb = hex(b);
+    std::istringstream table(readFile("/proc/net/tcp"));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const std::string l = local.substr(0, 8), r = remote.substr(0, 8);
+        if (state == "01" && ((l == ha && r == hb) || (l == hb && r == ha))) return true;
+    }
+    return false;
+}
+
+// The last member's program reads nothing for a while after the host filled
+// its inbox, so the link to the host is held; then the host freezes. The
+// member must count the held link silent and drop it while its program still
+// reads nothing, and then believe the other member, who takes over and says
+// so, though nothing it reads shows the host gone.
+TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
+    Session3 s(10, 2);
+    ASSERT_TRUE(s.allReady(60000));
+    auto until = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    };
+    auto appears = [&](const std::string& path) {
+        struct stat st;
+        return until([&] { return stat(path.c_str(), &st) == 0; });
+    };
+    const std::string host = s.base + "1", paused = s.base + "3";
+    writeFile(s.dir + "/pause", "pause");
+    ASSERT_TRUE(appears(s.machines[2]->dir() + "/paused"));
+    writeFile(s.dir + "/flood", "flood");
+    ASSERT_TRUE(appears(s.machines[0]->dir() + "/flooded"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(connected(host, paused));
+    s.machines[0]->signal(SIGSTOP);
+    EXPECT_TRUE(until([&] { return !connected(host, paused); })) << "the paused member kept the frozen host";
+    // Past two time-outs after the new host's word, with a margin.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2 + 1000));
+    writeFile(s.dir + "/resume", "resume");
+    // The paused member takes what waited: the players' departures are among it.
+    EXPECT_TRUE(appears(s.machines[2]->dir() + "/caught_up"));
+    s.machines[0]->signal(SIGKILL);
+    s.stopAll();
+    std::vector<std::vector<std::string>> r;
+    for (auto& m : s.machines) {
+        m->wait(30000);
+        r.push_back(m->report());
+    }
+    // The held link filled the inbox (8192 events): the pause did hold it.
+    // The frames behind went with the frozen host's link.
+    EXPECT_EQ(values(r[2], "fillers"), std::vector<std::string>{"8192"});
+    for (int m : {1, 2}) {
+        const auto ids = joinedIds(r[m]);
+        std::vector<std::string> left = values(r[m], "left");
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {ids.at("h1"), ids.at("h2")};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected) << "machine " << m;
+    }
+    EXPECT_EQ(values(r[1], "event"), std::vector<std::string>{"102"}) << testing::PrintToString(r[1]);
+    EXPECT_TRUE(values(r[2], "event").empty()) << testing::PrintToString(r[2]);
 }
 
 TEST(NetSession, StartChecksRaiseThePartsErrors) {

@@ -2,7 +2,12 @@
  * role (0 hosts, else joins), the number of machines, the host's address and
  * the scenario (0: everyone greets everyone, then all stop together; 1: set
  * up, then report session events until the file ../freeze appears, and
- * leave when ../stop does).
+ * leave when ../stop does; 2: as 1, but the host sends 8300 short messages
+ * to all (type 9, counted as fillers=) once ../flood appears, then touches
+ * flooded, and the machine of role 2 joins only once role 1 has joined (it
+ * touches ../joined1), so that role 1 takes over from the host, and reads
+ * nothing from when ../pause appears (it touches paused) until ../resume
+ * does; then it touches caught_up once it has taken all that waited).
  * Events go to report.txt as they come. */
 #include "korvo_core.h"
 #include "korvo_io.h"
@@ -45,6 +50,7 @@ void __MAIN(void) {
     krStr* host_address = line(f);
     int scenario = __krStrToInt(line(f));
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
+    int flooded = 0, paused = 0, caught_up = 0, fillers = 0, i;
     krStr* mine;
     _fclosefile(f);
     io_report_open();
@@ -56,6 +62,10 @@ void __MAIN(void) {
         me = _fcreatenetplayer(S("h1"));
         me2 = _fcreatenetplayer(S("h2"));
     } else {
+        if (scenario == 2 && role == 2) {
+            t0 = _fmillisecs();
+            while (!exists(S("../joined1")) && _fmillisecs() - t0 < 60000) _fdelay(20);
+        }
         io_say("wrong_case", _fjoinnetgame(S("arena"), __krStrLoad(&host_address)));
         _fstopnetgame();
         t0 = _fmillisecs();
@@ -65,6 +75,7 @@ void __MAIN(void) {
             if (r == 0) _fdelay(100);
         }
         io_say("start", r);
+        if (scenario == 2 && role == 1) touch(S("../joined1"));
         mine = __krStrConcat(S("j"), __krStrFromInt(role));
         me = _fcreatenetplayer(mine);
     }
@@ -75,8 +86,18 @@ void __MAIN(void) {
 
     others = role == 0 ? machines - 1 : machines;
     t0 = _fmillisecs();
-    while (_fmillisecs() - t0 < 30000) {
-        if (scenario == 1 && !frozen && exists(S("../freeze"))) {
+    while (_fmillisecs() - t0 < (scenario == 2 ? 60000 : 30000)) {
+        if (scenario == 2 && role == 0 && !flooded && exists(S("../flood"))) {
+            for (i = 0; i < 8300; ++i) _fsendnetmsg(9, S("f"), me, 0, 1);
+            touch(S("flooded"));
+            flooded = 1;
+        }
+        if (scenario == 2 && role == 2 && !paused && exists(S("../pause"))) {
+            touch(S("paused"));
+            while (!exists(S("../resume"))) _fdelay(20);
+            paused = 1;
+        }
+        if (scenario != 0 && !frozen && exists(S("../freeze"))) {
             /* The test has seen enough: no more reading, so that machines
              * leaving at the end do not show in the report. */
             io_say("frozen", 1);
@@ -89,6 +110,10 @@ void __MAIN(void) {
             continue;
         }
         if (!_frecvnetmsg()) {
+            if (paused && !caught_up) {
+                touch(S("caught_up"));
+                caught_up = 1;
+            }
             if (joined == others && !sent) {
                 if (scenario == 0) {
                     /* Every other player is known: greet everyone once. A
@@ -120,6 +145,8 @@ void __MAIN(void) {
         } else if (r == 102 || r == 200) {
             io_say("event", r);
             io_say("event_from", _fnetmsgfrom());
+        } else if (r == 9 && scenario == 2) {
+            fillers++;
         } else {
             krStr* data = _fnetmsgdata();
             io_say_text("msg", __krStrConcat(__krStrConcat(__krStrFromInt(r), S(" ")),
@@ -134,6 +161,7 @@ void __MAIN(void) {
             }
         }
     }
+    if (scenario == 2) io_say("fillers", fillers);
     _fstopnetgame();
     io_say("stopped", 1);
     io_report_close();
