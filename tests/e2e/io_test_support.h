@@ -41,7 +41,8 @@ private:
 
 // The script tests/e2e/peers/NAME.
 std::string peerScript(const std::string& name);
-// A TCP port on 127.0.0.1 that was free a moment ago.
+// A TCP port on 127.0.0.1 that was free a moment ago, from below the range
+// the kernel picks from when a socket binds port 0.
 int freePort();
 // Waits until something listens on 127.0.0.1:port.
 bool waitForListener(int port, int timeoutMs);

@@ -1,15 +1,30 @@
 # The peer of the launcher socket test: an echo with a greeting, a silence,
 # a connection that sends garbage and goes away mid-line, and a client of the
 # program's own server. Writes "PORT SERVER_PORT" to ports.txt once listening.
-import os, socket, sys, time
+import os, random, socket, sys, time
 
 listener = socket.socket()
 listener.bind(("127.0.0.1", 0))
 listener.listen(2)
-spare = socket.socket()
-spare.bind(("127.0.0.1", 0))
-server_port = spare.getsockname()[1]
-spare.close()
+
+
+def spare_port():
+    """A free port below the range from which the kernel hands out ports of
+    its own choosing, so that no socket of another test that binds port 0
+    takes it before the program listens on it."""
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+        first_ephemeral = max(10001, int(f.read().split()[0]))
+    while True:
+        port = random.randrange(10000, first_ephemeral)
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+                return port
+            except OSError:
+                pass
+
+
+server_port = spare_port()
 with open("ports.tmp", "w") as f:
     f.write("%d %d" % (listener.getsockname()[1], server_port))
 os.rename("ports.tmp", "ports.txt")
