@@ -1,5 +1,6 @@
 #include "hostlayer/net/session_mending.h"
 
+#include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
 
 namespace host::net {
@@ -102,6 +103,106 @@ bool Succession::lost(Clock::time_point now) {
     if (!checking_ || now < until_) return false;
     checking_ = false;
     return !waiting_.empty() || (droppedOne_ && !followedOnce_);
+}
+
+bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecret& shown) {
+    // The later joiner redials the earlier one, from the address it joined
+    // from. A link to the host is never mended, unless it broke while both
+    // were members and this machine took over since.
+    auto it = members.find(machine);
+    if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) || machine < self)
+        return false;
+    if (brokenLinks.has(machine) ? !brokenLinks.mendable(machine) : hostMachine == self || machine == hostMachine)
+        return false;
+    // This machine may not have noticed yet that the old link broke: the
+    // new one replaces it, and what was in flight on it is lost.
+    if (Link* old = linkOf(machine)) {
+        old->machine = 0;
+        old->dead = true;
+    }
+    wire::Writer w;
+    w.u32(self);
+    sendTo(link, Frame::RelinkAck, w.data());
+    mended(link, machine);
+    return true;
+}
+
+void Session::State::mended(Link& link, uint32_t machine) {
+    link.machine = machine;
+    link.relinking = 0;
+    link.lastHeard = Clock::now();
+    const std::string kept = brokenLinks.mended(machine);
+    if (!kept.empty()) link.queue(kept);
+}
+
+void Session::State::linkBroke(const Link& gone) {
+    const uint32_t machine = gone.machine;
+    // Between two members a broken link is mended, or the host decides which
+    // of the two leaves. A machine that said Bye or broke the rules, or a
+    // link to or from the host, means the machine leaves now.
+    if (gone.unmendable || hostMachine == self || machine == hostMachine || !members.count(machine)) {
+        dropMachine(machine);
+        return;
+    }
+    brokenLinks.broke(machine, Clock::now());
+}
+
+void Session::State::sendToMachine(uint32_t machine, Frame type, const std::string& payload) {
+    if (Link* link = linkOf(machine)) sendTo(*link, type, payload);
+    else brokenLinks.keep(machine, wire::frame(type, payload), Clock::now());
+}
+
+void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
+    // Links to the host are never mended: a member that loses it drops it.
+    if (lostMachine == self || !members.count(lostMachine)) return;
+    // A machine that the host does not reach either leaves; otherwise, and
+    // when the host's own link broke, the later joiner of the two.
+    const bool unreached = reporter != self && !linkOf(lostMachine);
+    expel(unreached ? lostMachine : machineToDrop(reporter, lostMachine));
+}
+
+void Session::State::expel(uint32_t machine) {
+    if (machine == self) {
+        loseSession();
+        return;
+    }
+    if (!members.count(machine)) return;
+    wire::Writer w;
+    w.u32(machine);
+    // It hears that it left, so that its program learns the session is lost;
+    // its link closes once that has gone.
+    if (Link* link = linkOf(machine)) {
+        sendTo(*link, Frame::MachineLeft, w.data());
+        link->machine = 0;
+        link->closing = true;
+    }
+    dropMachine(machine);
+}
+
+void Session::State::mendLinks(Clock::time_point now) {
+    if (lost) return;
+    for (uint32_t machine : brokenLinks.redialsDue(self, now)) {
+        bool dialing = false;
+        for (auto& l : links) dialing |= !l->dead && l->relinking == machine;
+        auto it = members.find(machine);
+        if (dialing || it == members.end()) continue;
+        wire::Writer relink;
+        relink.id(instance).u32(self);
+        if (it->second.secret != kNoSecret) writeSecret(relink, it->second.secret);
+        if (auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes))
+            links.push_back(std::move(link));
+    }
+    for (uint32_t machine : brokenLinks.reportsDue(now)) {
+        if (hostMachine == self) {
+            judgeLinkLost(self, machine);
+        } else if (Link* host = linkOf(hostMachine)) {
+            wire::Writer w;
+            w.u32(machine);
+            sendTo(*host, Frame::LinkLost, w.data());
+        }
+        if (lost) return;
+    }
+    if (succession.lost(now)) loseSession();
 }
 
 }  // namespace host::net

@@ -1,0 +1,140 @@
+// Admitting machines to a session and taking their greetings: the host's
+// bounds on who joins, and the proof a greeting shows of the machine it names.
+#include "hostlayer/net/session_state.h"
+
+namespace host::net {
+
+size_t Session::State::machinesAt(uint32_t ip) const {
+    // Links rather than members, and only those still open at the other
+    // end: a machine that has just left, and whose close this machine has
+    // not read yet, no longer counts (so one that leaves and joins again at
+    // once is not refused).
+    size_t n = 0;
+    for (const auto& l : links) n += !l->dead && l->machine && l->peerIp == ip && !l->peerClosed();
+    return n;
+}
+
+size_t Session::State::playersAt(uint32_t ip) const {
+    size_t n = 0;
+    for (const auto& [m, member] : members) {
+        if (member.ip == ip) n += players.countOf(m) + granted.countOf(m);
+    }
+    return n;
+}
+
+void Session::State::admit(Link& link, int port) {
+    if ((freedMachines.empty() && nextMachine > kMaxMachine) || machinesAt(link.peerIp) >= kMaxMachinesPerAddress) {
+        sendTo(link, Frame::Refused);
+        link.closing = true;
+        return;
+    }
+    uint32_t machine;
+    if (freedMachines.empty()) {
+        machine = nextMachine++;
+    } else {
+        machine = freedMachines.front();
+        freedMachines.pop_front();
+    }
+    wire::Writer welcome;
+    welcome.u32(machine).u32(self).u32(static_cast<uint32_t>(members.size()));
+    for (const auto& [m, member] : members) welcome.u32(m).u32(member.ip).u16(static_cast<uint16_t>(member.port));
+    // Whom every id of another member belongs to, granted or announced, so
+    // that the joiner takes the members' players only as this host knows them.
+    const std::vector<const Player*> all = players.inOrder();
+    welcome.u32(static_cast<uint32_t>(granted.size() + all.size() - players.countOf(self)));
+    for (const auto& [id, holder] : granted.all()) welcome.u32(id).u32(holder);
+    for (const Player* p : all) {
+        if (p->owner != self) welcome.u32(p->id).u32(p->owner);
+    }
+    // A secret for the newcomer and each machine, its own: what the two
+    // show when they greet each other, and which no third machine knows.
+    const MachineSecret withHost = newMachineSecret();
+    writeSecret(welcome, withHost);
+    std::map<uint32_t, MachineSecret> pairs;
+    for (const auto& [m, member] : members) writeSecret(welcome, pairs[m] = newMachineSecret());
+    members[machine] = {link.peerIp, port, withHost};
+    link.machine = machine;
+    link.lastHeard = Clock::now();
+    sendTo(link, Frame::Welcome, welcome.data());
+    sendTo(link, Frame::HelloAck, playersOf(self));
+    for (auto& l : links) {
+        auto pair = pairs.find(l->machine);
+        if (l->dead || pair == pairs.end()) continue;
+        wire::Writer joined;
+        joined.u32(machine).u32(link.peerIp).u16(static_cast<uint16_t>(port));
+        writeSecret(joined, pair->second);
+        l->queue(wire::frame(Frame::MachineJoined, joined.data()));
+    }
+}
+
+void Session::State::verify(Link& link, uint32_t machine) {
+    link.machine = machine;
+    link.claimed = 0;
+    link.claimedSecret = {};
+    link.lastHeard = Clock::now();
+    sendTo(link, Frame::HelloAck, playersOf(self));
+}
+
+bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
+    switch (type) {
+        case Frame::Join: {
+            const wire::InstanceId id = r.id();
+            const int port = r.u16();
+            if (!r.ok() || !r.atEnd() || id != instance || port == 0) return false;
+            if (hostMachine != self) {
+                sendTo(link, Frame::Refused);
+                link.closing = true;
+                return true;
+            }
+            admit(link, port);
+            return true;
+        }
+        case Frame::Hello: {
+            uint32_t machine;
+            MachineSecret shown;
+            if (!readGreeting(r, machine, shown) || link.claimed) return false;
+            auto it = members.find(machine);
+            if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) ||
+                linkOf(machine)) {
+                // The host's word about this machine may still be on its way,
+                // and so may the leave of the machine that had its number
+                // before; the host itself admitted every machine there is.
+                if (hostMachine == self) return false;
+                link.claimed = machine;
+                link.claimedSecret = shown;
+                return true;
+            }
+            verify(link, machine);
+            return true;
+        }
+        case Frame::Relink: {
+            uint32_t machine;
+            MachineSecret shown;
+            return readGreeting(r, machine, shown) && !link.claimed && !link.relinking &&
+                   takeRelink(link, machine, shown);
+        }
+        case Frame::RelinkAck: {
+            const uint32_t machine = r.u32();
+            if (!r.ok() || !r.atEnd() || !link.relinking || machine != link.relinking ||
+                !brokenLinks.has(machine) || !brokenLinks.mendable(machine))
+                return false;
+            mended(link, machine);
+            return true;
+        }
+        default:
+            // Nothing else, not even a heartbeat, comes before a greeting.
+            return false;
+    }
+}
+
+bool Session::State::readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown) const {
+    // Hello and Relink greet alike: whatever proves a machine's number to
+    // the one it greets applies to both. A machine an older host admitted
+    // has no secret to show.
+    const wire::InstanceId id = r.id();
+    machine = r.u32();
+    shown = r.atEnd() ? kNoSecret : readSecret(r);
+    return r.ok() && r.atEnd() && id == instance && machine != 0 && machine != self;
+}
+
+}  // namespace host::net

@@ -1,0 +1,165 @@
+#pragma once
+// A session's state, which its network thread and the program's calls share
+// under one lock, and the bounds it keeps. session.cpp carries out most of
+// it; admitting and greeting machines (session_admission.cpp) and mending
+// broken links (session_mending.cpp) are jobs of their own.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "hostlayer/net/session.h"
+
+#include "hostlayer/net/session_greeting.h"
+#include "hostlayer/net/session_link.h"
+#include "hostlayer/net/session_mending.h"
+#include "hostlayer/net/session_players.h"
+
+namespace host::net {
+
+using Clock = std::chrono::steady_clock;
+using wire::Frame;
+
+// A player id is the issuing host's machine number in the top 12 bits and a
+// count below: ids from different hosts never meet, and a host issues an id
+// again only after the session has seen its player go.
+constexpr int kCounterBits = IdPool::kCounterBits;
+constexpr uint32_t kMaxMachine = (1u << (32 - kCounterBits)) - 1;
+// Connections that have not greeted yet, in all and from one address.
+constexpr size_t kMaxUnverifiedLinks = 32;
+constexpr size_t kMaxUnverifiedPerAddress = 4;
+constexpr int kMaxAcceptsPerTurn = 64;
+// Frames one link may have handled in a turn: however much a member sends,
+// a turn stays short, so heartbeats go out on time and the others are heard.
+constexpr int kFramesPerTurn = 256;
+// Ids a machine may hold between the host's grant and its announcement; a
+// program asks for one player at a time.
+constexpr size_t kMaxUnusedIds = 16;
+// Players (and unannounced grants) one machine may hold.
+constexpr size_t kMaxPlayersPerMachine = 256;
+// Players of a machine that may have gone within one time-out before the
+// host grants that machine no more ids: a bound on how fast it churns them.
+constexpr size_t kMaxChurn = 64;
+// Players and grants of the members that a Welcome lists for a joiner: the
+// list must fit in one frame.
+constexpr size_t kMaxListed = 100000;
+// Machines in the session from one address, and the players (and unannounced
+// grants) of all of them together: enough for a party behind one NAT, while
+// 32 addresses take neither every machine number nor the players' total, nor
+// a host's 1024 file descriptors.
+constexpr size_t kMaxMachinesPerAddress = 16;
+constexpr size_t kMaxPlayersPerAddress = 1024;
+
+struct Member {
+    uint32_t ip = 0;
+    int port = 0;
+    // The secret this machine and that one share, as the host told it: what
+    // a greeting between the two shows.
+    MachineSecret secret{};
+};
+
+// An event waiting for the program, and the inbox of the link it came from.
+struct Queued {
+    SessionEvent event;
+    std::shared_ptr<Inbox> inbox;
+    size_t cost = 0;
+};
+
+inline bool validId(uint32_t id) {
+    return id != 0 && id != 0xFFFFFFFFu;
+}
+
+class Session::State {
+public:
+    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout) {}
+    ~State();
+
+    bool openListener();
+    void start();
+    void stop();
+    void wakeThread();
+
+    // Everything below runs with `mutex` held.
+    Link* linkOf(uint32_t machine);
+    void sendTo(Link& link, Frame type, const std::string& payload = {});
+    void broadcast(Frame type, const std::string& payload);
+    std::string playersOf(uint32_t machine) const;
+    uint32_t grantTo(uint32_t machine);
+    size_t machinesAt(uint32_t ip) const;
+    size_t playersAt(uint32_t ip) const;
+    void playerGone(uint32_t id, uint32_t owner);
+    void deliver(SessionEvent event, Link* from = nullptr);
+    void addPlayer(uint32_t id, uint32_t owner, const std::string& name, Link* from = nullptr);
+    enum class Verdict { Accept, Known, Wait, Refuse };
+    Verdict judgeAnnouncement(uint32_t id, uint32_t from) const;
+    Verdict judgeHostLeft(const Link::Announced& word, Clock::time_point told);
+    bool settleAwaiting(Link& link);
+    bool handle(Link& link, Frame type, const std::string& payload);
+    bool handleUnverified(Link& link, Frame type, wire::Reader& r);
+    bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown) const;
+    bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown);
+    void mended(Link& link, uint32_t machine);
+    void linkBroke(const Link& gone);
+    void sendToMachine(uint32_t machine, Frame type, const std::string& payload);
+    void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
+    void expel(uint32_t machine);
+    void mendLinks(Clock::time_point now);
+    void admit(Link& link, int listenPort);
+    void verify(Link& link, uint32_t machine);
+    void dropMachine(uint32_t machine);
+    uint32_t successorOf(uint32_t leaving) const;
+    void becomeHost();
+    void loseSession();
+    void grantPending();
+    bool readInto(Link& link);
+    bool processFrames(Link& link);
+    void serveLink(Link& link, short revents);
+
+    void run();
+    void serveSearches();
+    void acceptLinks();
+    bool makeRoomFor(uint32_t ip);
+    void pruneLinks(Clock::time_point now);
+
+    SessionSettings settings;
+    std::chrono::milliseconds timeout;
+    std::string name;
+    wire::InstanceId instance{};
+    uint32_t self = 0;
+    uint32_t hostMachine = 0;
+    int listener = -1;
+    int listenPort = 0;
+    int searchSocket = -1;
+    int wakeRead = -1, wakeWrite = -1;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<Link>> links;
+    std::shared_ptr<InboxPool> inboxes = std::make_shared<InboxPool>();
+    std::map<uint32_t, Member> members;  // the other machines, by join order
+    PlayerTable players;
+    std::deque<Queued> events;
+    uint32_t nextMachine = 2;
+    // Numbers of machines that left while this one was host, oldest first.
+    // Such a machine never was host (a host stays host until it leaves), so
+    // no player id carries its number and the number can serve again.
+    std::deque<uint32_t> freedMachines;
+    std::optional<IdPool> ids;  // while this machine is host
+    Grants granted;             // ids granted and not yet announced, as the host tells
+    // Whether the host tells its members of every grant (always, unless it
+    // is an older peer): announcements are then taken only as granted.
+    bool hostConfirms = true;
+    std::map<uint32_t, std::string> pending;  // player requests waiting for the host
+    std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
+    uint32_t nextToken = 1;
+    BrokenLinks brokenLinks;  // links to members that wait to be mended
+    Succession succession;    // after taking over: who must follow
+    bool lost = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
+}  // namespace host::net
