@@ -93,6 +93,11 @@ def turn(wait):
 # One at a time, so that none waits long as a stranger; the earlier ones keep beating.
 for n in range(members):
     c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    # A real crowd's frames wait in a crowd of kernels; here one kernel holds
+    # them all, and 2 GB in its send buffers would put its TCP memory under
+    # pressure, where no socket of any process can send. So what a member
+    # has still to send waits here, and its kernel holds little.
+    c.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 32768)
     c.bind(("%s.%d" % (prefix, 20 + n // PER_ADDRESS), 0))
     c.settimeout(30)
     c.connect((host, tcp_port))
