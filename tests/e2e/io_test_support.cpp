@@ -8,9 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include <fcntl.h>
@@ -21,6 +19,7 @@
 #include "hostlayer/base/files.h"
 #include "runtime/core/host/main_runtime_interface.h"
 #include "shared/host/linker.h"
+#include "tests/support/free_port.h"
 
 extern char** environ;
 
@@ -124,22 +123,7 @@ std::string peerScript(const std::string& name) {
 }
 
 int freePort() {
-    // Below the range from which the kernel hands out ports of its own
-    // choosing: the many sockets that other tests bind to port 0 can never
-    // take this one before the program under test listens on it.
-    int firstEphemeral = 32768;
-    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> firstEphemeral;
-    std::mt19937 pick(std::random_device{}());
-    std::uniform_int_distribution<int> ports(10000, std::max(10001, firstEphemeral) - 1);
-    for (int tries = 0; tries < 1000; ++tries) {
-        const int port = ports(pick);
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = loopback(port);
-        const bool free = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(s);
-        if (free) return port;
-    }
-    return 0;
+    return freeLoopbackPort(SOCK_STREAM);
 }
 
 bool waitForListener(int port, int timeoutMs) {
