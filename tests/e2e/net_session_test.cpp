@@ -166,6 +166,19 @@ std::map<std::string, std::string> joinedIds(const std::vector<std::string>& rep
     return ids;
 }
 
+// The ids of the players a report saw leave, and those of the host's two
+// players (h1, h2), both sorted: a machine that outlived the host saw just
+// the host's players go.
+std::pair<std::vector<std::string>, std::vector<std::string>> leftAndHostsPlayers(
+    const std::vector<std::string>& report) {
+    const auto ids = joinedIds(report);
+    std::vector<std::string> left = values(report, "left");
+    std::vector<std::string> hosts = {ids.at("h1"), ids.at("h2")};
+    std::sort(left.begin(), left.end());
+    std::sort(hosts.begin(), hosts.end());
+    return {left, hosts};
+}
+
 size_t indexOf(const std::vector<std::string>& report, const std::string& line) {
     for (size_t i = 0; i < report.size(); ++i) {
         if (report[i] == line) return i;
@@ -282,12 +295,8 @@ TEST_P(HostLoss, MigratesToOneMachine) {
     }, kTimeoutMs * 2);
     int hosts = 0;
     for (int m : {1, 2}) {
-        const auto ids = joinedIds(r[m]);
-        std::vector<std::string> left = values(r[m], "left");
-        std::sort(left.begin(), left.end());
-        std::vector<std::string> expected = {ids.at("h1"), ids.at("h2")};
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(left, expected);
+        const auto [left, hostsPlayers] = leftAndHostsPlayers(r[m]);
+        EXPECT_EQ(left, hostsPlayers);
         const auto events = values(r[m], "event");
         hosts += events == std::vector<std::string>{"102"};
         for (const std::string& e : values(r[m], "event_from")) EXPECT_EQ(e, "-1");
@@ -349,12 +358,8 @@ TEST(NetSession, CutLinkBetweenJoinersIsMendedBeforeTheHostGoes) {
     for (int m : {1, 2, 3}) {
         s.machines[m]->wait(30000);
         const auto r = s.machines[m]->report();
-        const auto ids = joinedIds(r);
-        std::vector<std::string> left = values(r, "left");
-        std::sort(left.begin(), left.end());
-        std::vector<std::string> expected = {ids.at("h1"), ids.at("h2")};
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(left, expected) << "machine " << m;
+        const auto [left, hostsPlayers] = leftAndHostsPlayers(r);
+        EXPECT_EQ(left, hostsPlayers) << "machine " << m;
         const auto events = values(r, "event");
         hosts += events == std::vector<std::string>{"102"};
         EXPECT_TRUE(events.empty() || events == std::vector<std::string>{"102"}) << "machine " << m;
@@ -429,12 +434,8 @@ TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
     // The frames behind went with the frozen host's link.
     EXPECT_EQ(values(r[2], "fillers"), std::vector<std::string>{"8192"});
     for (int m : {1, 2}) {
-        const auto ids = joinedIds(r[m]);
-        std::vector<std::string> left = values(r[m], "left");
-        std::sort(left.begin(), left.end());
-        std::vector<std::string> expected = {ids.at("h1"), ids.at("h2")};
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(left, expected) << "machine " << m;
+        const auto [left, hostsPlayers] = leftAndHostsPlayers(r[m]);
+        EXPECT_EQ(left, hostsPlayers) << "machine " << m;
     }
     EXPECT_EQ(values(r[1], "event"), std::vector<std::string>{"102"}) << testing::PrintToString(r[1]);
     EXPECT_TRUE(values(r[2], "event").empty()) << testing::PrintToString(r[2]);
