@@ -63,14 +63,8 @@ TEST_P(AddressesCrowdIn, EachHoldsItsShareAndAnotherStillPlays) {
     ASSERT_NE(member->createPlayer("m1"), 0u);
 
     const std::string ready = makeTempDir() + "/ready";
-    auto run = std::async(std::launch::async, [&] {
-        ProcessOptions options;
-        options.timeoutMs = 240000;
-        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_address_crowd.py",
-                           dotted(hostSettings.localAddress), std::to_string(hostSettings.enumerationPort), ready,
-                           std::to_string(kTimeoutMs), std::to_string(kAddresses), crowd.mode},
-                          options);
-    });
+    auto run = startPeer("session_address_crowd.py", hostSettings,
+        {ready, std::to_string(kTimeoutMs), std::to_string(kAddresses), crowd.mode}, 240000);
     // The program reads its events meanwhile, as a game does.
     const auto setUp = Clock::now() + std::chrono::seconds(200);
     while (!exists(ready) && Clock::now() < setUp) {

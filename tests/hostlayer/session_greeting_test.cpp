@@ -63,14 +63,7 @@ TEST_P(ImpostorGreetsFirst, MemberHearsTheNewcomerAndNothingForged) {
     const uint32_t from =
         impostor.sameAddress ? newcomerSettings.localAddress : greetingSettings(impostor.test, 241).localAddress;
     const std::string ready = makeTempDir() + "/ready";
-    auto run = std::async(std::launch::async, [&] {
-        ProcessOptions options;
-        options.timeoutMs = 60000;
-        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_impostor.py",
-                           dotted(hostSettings.localAddress), std::to_string(hostSettings.enumerationPort),
-                           dotted(from), ready},
-                          options);
-    });
+    auto run = startPeer("session_impostor.py", hostSettings, {dotted(from), ready}, 60000);
     ASSERT_TRUE(waitForFile(ready, 30000));
     auto newcomer = Session::join(*found, newcomerSettings);
     ASSERT_TRUE(newcomer);

@@ -135,14 +135,8 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
 
     const std::string ready = makeTempDir() + "/ready";
     const long peakBefore = peakKiB();
-    auto attacker = std::async(std::launch::async, [&] {
-        ProcessOptions options;
-        options.timeoutMs = 120000;
-        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_hostile.py",
-                           dotted(hostSettings.localAddress), std::to_string(hostSettings.enumerationPort),
-                           attack.name, ready, std::to_string(kTimeoutMs)},
-                          options);
-    });
+    auto attacker = startPeer("session_hostile.py", hostSettings,
+        {attack.name, ready, std::to_string(kTimeoutMs)}, 120000);
 
     int sent = 0;
     std::vector<int> got;  // the member's numbers, in the order the host's program saw them
@@ -234,14 +228,7 @@ TEST(Session, HostDropsASilentMemberAndStaysHost) {
     ASSERT_TRUE(host);
     ASSERT_NE(host->createPlayer("h1"), 0u);
     const std::string ready = makeTempDir() + "/ready";
-    auto attacker = std::async(std::launch::async, [&] {
-        ProcessOptions options;
-        options.timeoutMs = 60000;
-        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_hostile.py",
-                           dotted(hostSettings.localAddress), std::to_string(hostSettings.enumerationPort), "silent",
-                           ready, std::to_string(kTimeoutMs)},
-                          options);
-    });
+    auto attacker = startPeer("session_hostile.py", hostSettings, {"silent", ready, std::to_string(kTimeoutMs)}, 60000);
     const auto setUp = Clock::now() + std::chrono::seconds(20);
     while (!exists(ready) && Clock::now() < setUp) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(exists(ready));

@@ -41,14 +41,8 @@ TEST(Session, HostKeepsRoomForItsProgramWhileACrowdSendsLargeFrames) {
     ASSERT_NE(host->createPlayer("h1"), 0u);
     const std::string ready = makeTempDir() + "/ready";
     const long before = addressSpaceKiB();
-    auto crowd = std::async(std::launch::async, [&] {
-        ProcessOptions options;
-        options.timeoutMs = 400000;
-        return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_large_frames.py",
-                           dotted(settings.localAddress), std::to_string(settings.enumerationPort),
-                           std::to_string(kMembers), ready, std::to_string(kTimeoutMs)},
-                          options);
-    });
+    auto crowd = startPeer("session_large_frames.py", settings,
+        {std::to_string(kMembers), ready, std::to_string(kTimeoutMs)}, 400000);
     long most = before;
     auto watch = [&] {
         while (host->poll()) {

@@ -9,12 +9,15 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hostlayer/net/session_settings.h"
+#include "tests/support/process_runner.h"
 
 namespace session_test {
 
@@ -69,6 +72,20 @@ inline long peakKiB() {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     }
     return 0;
+}
+
+// Starts the peer tests/e2e/peers/SCRIPT against the host with `settings`:
+// the script gets the host's address and search port, then `args`.
+inline std::future<ProcessResult> startPeer(const std::string& script, const host::net::SessionSettings& settings,
+                                            const std::vector<std::string>& args, int timeoutMs) {
+    std::vector<std::string> argv = {"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/" + script,
+                                     dotted(settings.localAddress), std::to_string(settings.enumerationPort)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::async(std::launch::async, [argv, timeoutMs] {
+        ProcessOptions options;
+        options.timeoutMs = timeoutMs;
+        return runProcess(argv, options);
+    });
 }
 
 }  // namespace session_test

@@ -40,14 +40,7 @@ SessionSettings trustSettings(int test, int machine) {
 class Hostile {
 public:
     Hostile(const SessionSettings& host, const char* attack) : ready_(makeTempDir() + "/ready") {
-        run_ = std::async(std::launch::async, [=, ready = ready_] {
-            ProcessOptions options;
-            options.timeoutMs = 60000;
-            return runProcess({"/usr/bin/python3", KORVO_SOURCE_DIR "/tests/e2e/peers/session_hostile.py",
-                               dotted(host.localAddress), std::to_string(host.enumerationPort), attack, ready,
-                               std::to_string(kTimeoutMs)},
-                              options);
-        });
+        run_ = startPeer("session_hostile.py", host, {attack, ready_, std::to_string(kTimeoutMs)}, 60000);
     }
     ~Hostile() {
         if (run_.valid()) finish();
