@@ -53,10 +53,33 @@ TEST(ProgramRun, OutputWrittenBeforeAnErrorComesFirst) {
     EXPECT_EQ(r.exitCode, 0);
 }
 
-TEST(ProgramRun, RuntimeWithoutModuleCannotRun) {
-    ProcessResult r = runProcess({binPath("main")});
-    EXPECT_EQ(r.err, "Unable to run Korvo Basic module\n");
-    EXPECT_EQ(r.exitCode, 255);
+// The runtime alone carries no program, whether started bare or with a
+// module file named: it says so after its usual message, with the command
+// that stamps a module into a copy of it; typed as shown, that command makes
+// a program that runs.
+TEST(ProgramRun, RuntimeWithoutModuleSaysHowAProgramIsMade) {
+    const std::string command = binPath("stamp") + " " + binPath("main") + " MODULE -o PROGRAM";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"hello.kbm"}}) {
+        SCOPED_TRACE(args.size());
+        std::vector<std::string> argv = {binPath("main")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ProcessResult r = runProcess(argv);
+        EXPECT_EQ(r.err, "Unable to run Korvo Basic module\n"
+                         "This executable carries no program. Stamp a program module into a copy of it, then run "
+                         "the copy: " + command + " (README.md, \"Writing a program of your own\", shows how a "
+                         "module is made)\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.exitCode, 255);
+    }
+    const std::string program = makeTempDir() + "/program";
+    std::string typed = command;
+    typed.replace(typed.find("MODULE"), 6, modulePath("empty.kbm"));
+    typed.replace(typed.find("PROGRAM"), 7, program);
+    const ProcessResult stamped = runProcess({"/bin/sh", "-c", typed});
+    ASSERT_EQ(stamped.exitCode, 0) << stamped.err;
+    const ProcessResult run = runProcess({program});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 // Stamps the runtime with module bytes and runs the result.
