@@ -22,9 +22,11 @@ std::string shellWord(const std::string& word) {
 std::string stampHint(const std::string& executable) {
     const std::string runtime = executable.empty() ? "RUNTIME" : shellWord(executable);
     const size_t slash = executable.rfind('/');
-    const std::string stamp = slash == std::string::npos ? "stamp" : shellWord(executable.substr(0, slash + 1) + "stamp");
-    return "This executable carries no program. Stamp a program module into a copy of it, then run the copy: " + stamp +
-           " " + runtime + " MODULE -o PROGRAM (README.md, \"Writing a program of your own\", shows how a module is made)";
+    const std::string stamp =
+        slash == std::string::npos ? "stamp" : shellWord(executable.substr(0, slash + 1) + "stamp");
+    return "This executable carries no program. Stamp a program module into a copy of it, then run the copy: " +
+           stamp + " " + runtime +
+           " MODULE -o PROGRAM (README.md, \"Writing a program of your own\", shows how a module is made)";
 }
 
 [[noreturn]] void unableToRun(const std::string& caption, const std::string& text, int exitCode,
