@@ -196,6 +196,6 @@ void __MAIN(void) {
     __krStrStore(&path, programArgument());
     if (isEmpty(__krStrLoad(&path))) __krStrStore(&path, __krStrConcat(_fcurrentdir(), S("demo3d.bmp")));
     if (!_fsavebuffer(_fbackbuffer(), __krStrLoad(&path)))
-        _fruntimeerror(__krStrConcat(S("Cannot write "), __krStrLoad(&path)));
+        cannotWrite(__krStrLoad(&path));
     printLine(__krStrConcat(S("Frame written to "), __krStrLoad(&path)));
 }

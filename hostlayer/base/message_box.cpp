@@ -16,12 +16,17 @@ MessageBoxPresenter& presenter() {
     return p;
 }
 
-void writeToStderr(const MessageBoxRequest& r) {
-    std::string line = r.caption.empty() ? r.text : r.caption + ": " + r.text;
-    for (char& c : line) {
+// The text as one line: its line breaks become blanks.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    line += '\n';
+    return text + '\n';
+}
+
+void writeToStderr(const MessageBoxRequest& r) {
+    std::string line = oneLine(r.caption.empty() ? r.text : r.caption + ": " + r.text);
+    if (!r.detail.empty()) line += oneLine(r.detail);
     // One write so that lines of several processes never interleave.
     ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
     const char* log = std::getenv("KORVO_MESSAGE_BOX_LOG");

@@ -22,6 +22,8 @@ std::optional<MessageAnswer> showGtkMessageBox(const MessageBoxRequest& request)
     const GtkMessageType type = request.warningIcon ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
                                             toUtf8(request.text).c_str());
+    if (!request.detail.empty())
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", toUtf8(request.detail).c_str());
     gtk_window_set_title(GTK_WINDOW(box), toUtf8(request.caption).c_str());
 
     static constexpr Button kOk[] = {{"OK", MessageAnswer::Ok}};

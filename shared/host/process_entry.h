@@ -25,14 +25,16 @@ struct UnableToRunTexts {
 };
 
 // The entry of the module linked against `symbols`; reports the failure and
-// ends the process when it cannot be linked.
-void (*linkOwnModule(const SymbolMap& symbols, const UnableToRunTexts& texts))();
+// ends the process when it cannot be linked. `executable` is the path the
+// process was started by (argv[0]): when it carries no module, the report
+// says how one is stamped into a copy of it, in the words the user types.
+void (*linkOwnModule(const SymbolMap& symbols, const UnableToRunTexts& texts, const std::string& executable))();
 
 template <class RuntimeObject>
 [[noreturn]] void runOwnModule(RuntimeObject& runtime, void* instance, int argc, char** argv,
                                const UnableToRunTexts& texts) {
     runtime.startup(instance);
-    void (*entry)() = linkOwnModule(collectSymbols(runtime), texts);
+    void (*entry)() = linkOwnModule(collectSymbols(runtime), texts, argc > 0 ? argv[0] : "");
     const std::string args = splitProgramArguments(buildCommandLine(argc, argv));
     runtime.execute(entry, args.c_str(), nullptr);
     runtime.shutdown();

@@ -1,6 +1,9 @@
 // Programs run as processes: what they print and how they exit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "hostlayer/base/files.h"
 #include "hostlayer/base/resources.h"
 #include "tests/support/process_runner.h"
@@ -53,10 +56,45 @@ TEST(ProgramRun, OutputWrittenBeforeAnErrorComesFirst) {
     EXPECT_EQ(r.exitCode, 0);
 }
 
-TEST(ProgramRun, RuntimeWithoutModuleCannotRun) {
-    ProcessResult r = runProcess({binPath("main")});
-    EXPECT_EQ(r.err, "Unable to run Korvo Basic module\n");
-    EXPECT_EQ(r.exitCode, 255);
+// The runtime alone carries no program, whether started bare or with a
+// module file named: it says so after its usual message, with the command
+// that stamps a module into a copy of it, the tool beside it, as the user
+// started it (quoted where the shell needs it); typed as shown, that command
+// makes a program that runs.
+TEST(ProgramRun, RuntimeWithoutModuleSaysHowAProgramIsMade) {
+    const std::string tools = makeTempDir() + "/my tools";
+    ASSERT_EQ(mkdir(tools.c_str(), 0755), 0);
+    for (const char* tool : {"main", "stamp"})
+        ASSERT_EQ(symlink(binPath(tool).c_str(), (tools + "/" + tool).c_str()), 0);
+    struct Case {
+        std::string runtime, command;
+    } cases[] = {
+        {binPath("main"), binPath("stamp") + " " + binPath("main") + " MODULE -o PROGRAM"},
+        {tools + "/main", "'" + tools + "/stamp' '" + tools + "/main' MODULE -o PROGRAM"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"hello.kbm"}}) {
+            SCOPED_TRACE(c.runtime + " " + std::to_string(args.size()));
+            std::vector<std::string> argv = {c.runtime};
+            argv.insert(argv.end(), args.begin(), args.end());
+            const ProcessResult r = runProcess(argv);
+            EXPECT_EQ(r.err, "Unable to run Korvo Basic module\n"
+                             "This executable carries no program. Stamp a program module into a copy of it, then "
+                             "run the copy: " + c.command + " (README.md, \"Writing a program of your own\", shows "
+                             "how a module is made)\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.exitCode, 255);
+        }
+        const std::string program = makeTempDir() + "/program";
+        std::string typed = c.command;
+        typed.replace(typed.find("MODULE"), 6, modulePath("empty.kbm"));
+        typed.replace(typed.find("PROGRAM"), 7, program);
+        const ProcessResult stamped = runProcess({"/bin/sh", "-c", typed});
+        ASSERT_EQ(stamped.exitCode, 0) << stamped.err;
+        const ProcessResult run = runProcess({program});
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 0);
+    }
 }
 
 // Stamps the runtime with module bytes and runs the result.

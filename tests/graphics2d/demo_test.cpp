@@ -156,4 +156,33 @@ TEST(Demo, ReportLandsWhereRedirectedOutputStands) {
     }
 }
 
+// A frame that cannot be written ends the demo on a runtime error that says
+// why, after the words callers look for ("Cannot write" and the path).
+TEST(Demo, SaysWhyTheFrameCannotBeWritten) {
+    const std::string dir = makeTempDir();
+    ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo.bmp").c_str(), 0644), 0);
+    std::ofstream(dir + "/file") << "not a folder";
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir + "/missing/frame.bmp", "the folder " + dir + "/missing does not exist"},
+        {dir + "/file/frame.bmp", dir + "/file is a file, not a folder"},
+        {dir + "/folder", "it is a folder"},
+        // A FIFO without a reader, named as it is or in another case (the
+        // runtime finds a file's name in any case).
+        {dir + "/fifo.bmp", "it is a FIFO or a device, not a file"},
+        {dir + "/FIFO.bmp", "it is a FIFO or a device, not a file"},
+        // A folder that takes no new file, even from root.
+        {"/proc/frame.bmp", "the system refused it (no permission, or a full or read-only disk)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ProcessResult r = runHeadlessDemo(dir, c.path);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Error!: Cannot write " + c.path + ": " + c.reason + "\n");
+    }
+}
+
 }  // namespace

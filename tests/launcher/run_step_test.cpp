@@ -68,10 +68,15 @@ TEST(LauncherRunStep, UnresolvedSymbolExitsWithMinusOne) {
     EXPECT_EQ(r.out, "");
 }
 
+// After its usual message, the bare launcher says what it lacks and how a
+// program is stamped into a copy of it.
 TEST(LauncherRunStep, LauncherWithoutModuleCannotFindItsResource) {
     ProcessResult r = runProcess({binPath("launcher")});
     EXPECT_EQ(r.exitCode, 255);
-    EXPECT_EQ(r.err, "Unable to run Korvo Basic module: Can't find resource\n");
+    EXPECT_EQ(r.err, "Unable to run Korvo Basic module: Can't find resource\n"
+                     "This executable carries no program. Stamp a program module into a copy of it, then run the "
+                     "copy: " + binPath("stamp") + " " + binPath("launcher") + " MODULE -o PROGRAM (README.md, "
+                     "\"Writing a program of your own\", shows how a module is made)\n");
 }
 
 }  // namespace

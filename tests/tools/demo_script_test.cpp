@@ -36,7 +36,7 @@ std::string standInTree() {
     for (const char* demo : {"demo2d", "demo3d"})
         writeScript(root + "/build/modules/" + demo,
                     "case \"$1\" in\n"
-                    "  */missing/*) echo \"Error!: Cannot write $1\" >&2; exit 0 ;;\n"
+                    "  */missing/*) echo \"Error!: Cannot write $1: the folder ${1%/*} does not exist\" >&2; exit 0 ;;\n"
                     "  */unopened/*) echo 'The display :9 cannot be opened: running without a display' >&2 ;;\n"
                     "esac\n"
                     "echo " + std::string(demo) + " \"$@\"\n");
@@ -96,7 +96,7 @@ TEST(DemoScript, FailsWhenTheFrameWasNotWritten) {
         std::string out, error;  // HERE for the current folder
     } cases[] = {
         {"missing/frame.bmp", 1, "",
-         "Error!: Cannot write HERE/missing/frame.bmp\n"
+         "Error!: Cannot write HERE/missing/frame.bmp: the folder HERE/missing does not exist\n"
          "scripts/demo: the demo ended on the error above; no frame was written to HERE/missing/frame.bmp\n"},
         {"unopened/frame.bmp", 0, "demo2d HERE/unopened/frame.bmp\n",
          "The display :9 cannot be opened: running without a display\n"},

@@ -2,6 +2,7 @@
 // of names that no runtime provides.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/process_runner.h"
@@ -76,6 +77,45 @@ TEST(MkModule, WarnsOfNamesNoRuntimeProvides) {
             EXPECT_EQ(r.err, "");
         else
             EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    }
+}
+
+// Asked for help, wherever among its arguments, mkmodule says how it is used
+// and how its module becomes a program, on standard output, writes nothing
+// and succeeds; arguments it cannot use still get the usage line on stderr.
+TEST(MkModule, AnswersHelp) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        bool help;
+    } cases[] = {
+        {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
+        {{"t.o", "-o", "t.kbm", "--help"}, 0, true},
+        {{}, 2, false},
+        {{"t.o"}, 2, false},
+    };
+    const std::string usage = "usage: mkmodule OBJECT -o MODULE\n";
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += a + " ";
+        SCOPED_TRACE(label);
+        const std::string dir = makeTempDir();
+        std::vector<std::string> argv = {binPath("mkmodule")};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ProcessOptions options;
+        options.workDir = dir;
+        const ProcessResult r = runProcess(argv, options);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.help) {
+            EXPECT_EQ(r.out.rfind(usage, 0), 0u) << r.out;
+            EXPECT_NE(r.out.find("\n  build/bin/stamp build/bin/main MODULE -o PROGRAM\n"), std::string::npos) << r.out;
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, usage);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir + "/t.kbm"));
     }
 }
 

@@ -1,6 +1,6 @@
-// mkmodule OBJECT -o MODULE: turns an ELF32 i386 relocatable object into a
-// program module. A name the module leaves to the runtime that neither
-// runtime provides is warned of here, with its usual cause, since the
+// mkmodule OBJECT -o MODULE (or --help): turns an ELF32 i386 relocatable
+// object into a program module. A name the module leaves to the runtime that
+// neither runtime provides is warned of here, with its usual cause, since the
 // program would otherwise stop on it only when it runs.
 #include <cstdio>
 #include <fstream>
@@ -11,10 +11,30 @@
 #include "tools/mkmodule/module_writer.h"
 #include "tools/runtime_symbols/runtime_symbols.h"
 
+namespace {
+
+constexpr char kUsage[] = "usage: mkmodule OBJECT -o MODULE\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Writes MODULE, a program module, from OBJECT, an ELF32 i386 relocatable object\n"
+    "file (gcc -m32 -c, with the flags that README.md gives in \"Writing a program\n"
+    "of your own\"). A name the object leaves to the runtime that neither runtime\n"
+    "provides is warned of. stamp then makes the program, a copy of a runtime\n"
+    "executable (build/bin/main or build/bin/launcher) that carries MODULE:\n"
+    "\n"
+    "  build/bin/stamp build/bin/main MODULE -o PROGRAM\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string input, output;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
         if (a == "-o" && i + 1 < argc) {
             output = argv[++i];
         } else {
@@ -22,7 +42,7 @@ int main(int argc, char** argv) {
         }
     }
     if (input.empty() || output.empty()) {
-        std::fprintf(stderr, "usage: mkmodule OBJECT -o MODULE\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream in(input, std::ios::binary);
