@@ -72,7 +72,36 @@ void Session::State::verify(Link& link, uint32_t machine) {
     link.claimed = 0;
     link.claimedSecret = {};
     link.lastHeard = Clock::now();
+    unlinked.linked(machine);
     sendTo(link, Frame::HelloAck, playersOf(self));
+    // A greeting later than its time, when the link already counted as
+    // broken: what was kept for the machine meanwhile follows.
+    const std::string kept = brokenLinks.mended(machine);
+    if (!kept.empty()) link.queue(kept);
+}
+
+void Session::State::announceOwnPlayers(Link& link) {
+    for (const Player* p : players.ownedBy(self)) {
+        wire::Writer w;
+        w.u32(p->id).name(p->name);
+        sendTo(link, Frame::PlayerCreated, w.data());
+    }
+}
+
+void Session::State::awaitLinks(Clock::time_point now) {
+    if (lost) return;
+    for (uint32_t machine : unlinked.overdue(now)) {
+        if (!members.count(machine) || machine == hostMachine || linkOf(machine)) {
+            unlinked.forget(machine);
+            continue;
+        }
+        // Not linked in time: a broken link between two members, redialled
+        // by the later joiner and reported to the host if it stays broken;
+        // the first link made tells each side the other's players. A host
+        // mends no link of its own: it drops the machine.
+        if (hostMachine == self) expel(machine);
+        else brokenLinks.broke(machine, now);
+    }
 }
 
 bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
@@ -95,7 +124,7 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             if (!readGreeting(r, machine, shown) || link.claimed) return false;
             auto it = members.find(machine);
             if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) ||
-                linkOf(machine)) {
+                linkOf(machine) || !brokenLinks.mendable(machine)) {
                 // The host's word about this machine may still be on its way,
                 // and so may the leave of the machine that had its number
                 // before; the host itself admitted every machine there is.
