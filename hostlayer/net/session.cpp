@@ -213,6 +213,9 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
     if (!link.machine) return handleUnverified(link, type, r);
     const uint32_t from = link.machine;
     const bool fromHost = from == hostMachine;
+    // A newcomer that greeted this machine speaks on only once it has taken
+    // the answer: the two have told each other their players.
+    unlinked.linked(from);
     switch (type) {
         case Frame::Heartbeat:
             return true;

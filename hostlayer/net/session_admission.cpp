@@ -72,12 +72,7 @@ void Session::State::verify(Link& link, uint32_t machine) {
     link.claimed = 0;
     link.claimedSecret = {};
     link.lastHeard = Clock::now();
-    unlinked.linked(machine);
     sendTo(link, Frame::HelloAck, playersOf(self));
-    // A greeting later than its time, when the link already counted as
-    // broken: what was kept for the machine meanwhile follows.
-    const std::string kept = brokenLinks.mended(machine);
-    if (!kept.empty()) link.queue(kept);
 }
 
 void Session::State::announceOwnPlayers(Link& link) {
@@ -91,10 +86,14 @@ void Session::State::announceOwnPlayers(Link& link) {
 void Session::State::awaitLinks(Clock::time_point now) {
     if (lost) return;
     for (uint32_t machine : unlinked.overdue(now)) {
-        if (!members.count(machine) || machine == hostMachine || linkOf(machine)) {
+        if (!members.count(machine) || machine == hostMachine) {
             unlinked.forget(machine);
             continue;
         }
+        // Greeted: the newcomer still has to take the answer, which it shows
+        // by what it sends next. Should it have given up on it, the link
+        // breaks as any other.
+        if (linkOf(machine)) continue;
         // Not linked in time: a broken link between two members, redialled
         // by the later joiner and reported to the host if it stays broken;
         // the first link made tells each side the other's players. A host
@@ -124,10 +123,12 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             if (!readGreeting(r, machine, shown) || link.claimed) return false;
             auto it = members.find(machine);
             if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) ||
-                linkOf(machine) || !brokenLinks.mendable(machine)) {
+                linkOf(machine) || brokenLinks.has(machine)) {
                 // The host's word about this machine may still be on its way,
                 // and so may the leave of the machine that had its number
-                // before; the host itself admitted every machine there is.
+                // before; the host itself admitted every machine there is. A
+                // greeting later than its time is not taken: the newcomer
+                // has given up on it, and the two link by Relink instead.
                 if (hostMachine == self) return false;
                 link.claimed = machine;
                 link.claimedSecret = shown;

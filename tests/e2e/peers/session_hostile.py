@@ -683,7 +683,8 @@ def claims():
             g.bind((own, 0))
             g.settimeout(10)
             g.connect(member)
-            g.sendall(frame(HELLO, instance + struct.pack("<I", [1, 3, 4, 5, 6, 7, 8, 9][sent % 8]) + os.urandom(16)))
+            claimed = [1, 3, 4, 5, 6, 7, 8, 9][sent % 8]
+            g.sendall(frame(HELLO, instance + struct.pack("<I", claimed) + os.urandom(16)))
             g.setblocking(False)
             conns[g] = own
             sent += 1
