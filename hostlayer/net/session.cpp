@@ -247,9 +247,12 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             if (!fromHost || !r.ok() || machine == 0 || machine > kMaxMachine) return false;
             if (machine == self || members.count(machine)) return true;
             members[machine] = {ip, port, secret};
-            // The newcomer greets within half a time-out of its Welcome, or
-            // counts as unreached.
-            unlinked.expect(machine, Clock::now() + timeout / 2);
+            // Until the newcomer speaks on a link with this machine, it may
+            // not have heard of this machine's players. When this machine
+            // joined later, it redials a newcomer that has not greeted it
+            // within half a time-out of its Welcome; otherwise that is the
+            // newcomer's part.
+            unlinked.expect(machine, self > machine ? Clock::now() + timeout / 2 : Clock::time_point::max());
             // A greeting that does not prove this machine waits on: this may
             // be the number's earlier holder, whose leave comes next. It has
             // until the time-out of its connect.

@@ -181,6 +181,9 @@ struct Unreached {
     bool crowded;         // a stranger keeps the member's room for greetings full
     bool listenerGone;    // the member's listener is gone while the newcomer joins
     bool listenerBack;    // and is back once the newcomer is in
+    // The newcomer gets the number of a machine that left, below the
+    // member's: the member is the one to redial.
+    bool lowerNumber;
     bool newcomerLeaves;  // the outcome: the newcomer leaves for everyone, or links with the member
 };
 
@@ -190,16 +193,22 @@ void PrintTo(const Unreached& u, std::ostream* os) {
 
 class NewcomerCannotGreetAMember : public ::testing::TestWithParam<Unreached> {};
 
-// The newcomer (machine 3) and the member (machine 2) end up linked, with
-// each other's players and every message, or the newcomer leaves for
+// The newcomer (on address 3) and the member (on address 2) end up linked,
+// with each other's players and every message, or the newcomer leaves for
 // everyone and is told: they never go on missing each other unseen.
 TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
     const Unreached& u = GetParam();
     const SessionSettings hostSettings = membershipSettings(u.test, 1);
     const uint32_t memberIp = membershipSettings(u.test, 2).localAddress;
-    Machine host, member, newcomer;
+    Machine host, member, newcomer, earlier;
     hostWithPlayer(host, hostSettings);
+    if (u.lowerNumber) joinWithPlayer(earlier, u.test, 4, hostSettings);
     joinWithPlayer(member, u.test, 2, hostSettings);
+    if (u.lowerNumber) {
+        const uint32_t gone = earlier.player;
+        earlier.session.reset();
+        ASSERT_TRUE(waitUntil({&host, &member}, [&] { return !host.knows(gone) && !member.knows(gone); }));
+    }
 
     std::unique_ptr<Hostile> stranger;
     if (u.crowded) {
@@ -248,9 +257,10 @@ TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
 }
 
 const Unreached kUnreached[] = {
-    {"CrowdedByGreetingsThatNeverProveThemselves", 1, true, false, false, false},
-    {"ListenerBackOnceTheNewcomerIsIn", 2, false, true, true, false},
-    {"ListenerNeverBack", 3, false, true, false, true},
+    {"CrowdedByGreetingsThatNeverProveThemselves", 1, true, false, false, false, false},
+    {"ListenerBackOnceTheNewcomerIsIn", 2, false, true, true, false, false},
+    {"ListenerNeverBack", 3, false, true, false, false, true},
+    {"ListenerGoneAndTheNewcomerHasALowerNumber", 4, false, true, false, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, NewcomerCannotGreetAMember, ::testing::ValuesIn(kUnreached),
