@@ -213,8 +213,8 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
     if (!link.machine) return handleUnverified(link, type, r);
     const uint32_t from = link.machine;
     const bool fromHost = from == hostMachine;
-    // A newcomer that greeted this machine speaks on only once it has taken
-    // the answer: the two have told each other their players.
+    // A newcomer speaks on the link of its greeting only once it has taken
+    // the answer, with this machine's players: nothing more is owed it.
     unlinked.linked(from);
     switch (type) {
         case Frame::Heartbeat:
@@ -554,8 +554,8 @@ bool Session::State::makeRoomFor(uint32_t ip) {
     if (n.first < kMaxUnverifiedLinks && !perAddress) return true;
     // The oldest of them (from this address, when it is that address's
     // bound) makes room, whether it greeted or not. A true newcomer whose
-    // greeting is closed this way redials, or the host decides (see
-    // session_protocol.md, "Machines that never linked").
+    // greeting is closed this way takes the link as broken and redials, or
+    // the host decides (step 5 of joining in session_protocol.md).
     for (auto& l : links) {
         if (!waiting(*l) || (perAddress && l->peerIp != ip)) continue;
         l->abort();
