@@ -213,6 +213,9 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
     if (!link.machine) return handleUnverified(link, type, r);
     const uint32_t from = link.machine;
     const bool fromHost = from == hostMachine;
+    // A newcomer speaks on the link of its greeting only once it has taken
+    // the answer, with this machine's players: nothing more is owed it.
+    unlinked.linked(from);
     switch (type) {
         case Frame::Heartbeat:
             return true;
@@ -244,6 +247,12 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             if (!fromHost || !r.ok() || machine == 0 || machine > kMaxMachine) return false;
             if (machine == self || members.count(machine)) return true;
             members[machine] = {ip, port, secret};
+            // Until the newcomer speaks on a link with this machine, it may
+            // not have heard of this machine's players. When this machine
+            // joined later, it redials a newcomer that has not greeted it
+            // within half a time-out of its Welcome; otherwise that is the
+            // newcomer's part.
+            unlinked.expect(machine, self > machine ? Clock::now() + timeout / 2 : Clock::time_point::max());
             // A greeting that does not prove this machine waits on: this may
             // be the number's earlier holder, whose leave comes next. It has
             // until the time-out of its connect.
@@ -519,10 +528,15 @@ void Session::State::acceptLinks() {
 }
 
 bool Session::State::makeRoomFor(uint32_t ip) {
+    // Connections that others opened here and that are not yet a machine's.
+    // A greeting that waits for the host's word counts too: anyone who knows
+    // a member's number can make one that never proves itself. This
+    // machine's own redials are not others' to crowd out.
+    auto waiting = [](const Link& l) { return !l.dead && !l.machine && !l.relinking; };
     auto count = [&] {
         std::pair<size_t, size_t> n{0, 0};  // in all, from `ip`
         for (auto& l : links) {
-            if (l->dead || l->machine) continue;
+            if (!waiting(*l)) continue;
             ++n.first;
             n.second += l->peerIp == ip;
         }
@@ -533,16 +547,17 @@ bool Session::State::makeRoomFor(uint32_t ip) {
     // A greeting that has arrived wins over links that have not greeted:
     // take what waits on them first.
     for (auto& l : links) {
-        if (!l->dead && !l->machine && !l->claimed) serveLink(*l, POLLIN);
+        if (waiting(*l) && !l->claimed) serveLink(*l, POLLIN);
     }
     n = count();
     const bool perAddress = n.second >= kMaxUnverifiedPerAddress;
     if (n.first < kMaxUnverifiedLinks && !perAddress) return true;
-    // The oldest link that has not greeted (from this address, when it is
-    // that address's bound) makes room; one that greeted and waits for the
-    // host's word on its machine keeps its place.
+    // The oldest of them (from this address, when it is that address's
+    // bound) makes room, whether it greeted or not. A true newcomer whose
+    // greeting is closed this way takes the link as broken and redials, or
+    // the host decides (step 5 of joining in session_protocol.md).
     for (auto& l : links) {
-        if (l->dead || l->machine || l->claimed || (perAddress && l->peerIp != ip)) continue;
+        if (!waiting(*l) || (perAddress && l->peerIp != ip)) continue;
         l->abort();
         return true;
     }
@@ -659,6 +674,7 @@ void Session::State::run() {
         for (auto& l : links) {
             if (!l->dead && l->writing() && !l->flush()) l->dead = true;
         }
+        awaitLinks(now);
         mendLinks(now);
         pruneLinks(now);
     }
@@ -799,6 +815,18 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
         s->members[greeted[i]->machine] = greetedAt[i];
         s->links.push_back(std::move(greeted[i]));
     });
+    // A machine listed that did not answer stays in the session all the
+    // same: the link to it counts as broken from now on, so what this
+    // machine sends it is kept, the later joiner of the two redials, and the
+    // host hears of it if it stays broken.
+    const auto now = Clock::now();
+    for (const Known& k : others) {
+        if (k.machine == s->self || k.machine == s->hostMachine || k.machine == 0 || s->members.count(k.machine))
+            continue;
+        s->members[k.machine] = k.member;
+        s->unlinked.expect(k.machine, now);
+        s->brokenLinks.broke(k.machine, now);
+    }
     s->start();
     return std::unique_ptr<Session>(new Session(std::move(s)));
 }

@@ -75,6 +75,34 @@ void Session::State::verify(Link& link, uint32_t machine) {
     sendTo(link, Frame::HelloAck, playersOf(self));
 }
 
+void Session::State::announceOwnPlayers(Link& link) {
+    for (const Player* p : players.ownedBy(self)) {
+        wire::Writer w;
+        w.u32(p->id).name(p->name);
+        sendTo(link, Frame::PlayerCreated, w.data());
+    }
+}
+
+void Session::State::awaitLinks(Clock::time_point now) {
+    if (lost) return;
+    for (uint32_t machine : unlinked.overdue(now)) {
+        if (!members.count(machine) || machine == hostMachine) {
+            unlinked.forget(machine);
+            continue;
+        }
+        // Greeted: the newcomer still has to take the answer, which it shows
+        // by what it sends next. Should it have given up on it, the link
+        // breaks as any other.
+        if (linkOf(machine)) continue;
+        // Not linked in time: a broken link between two members, redialled
+        // by the later joiner and reported to the host if it stays broken;
+        // the first link made tells each side the other's players. A host
+        // mends no link of its own: it drops the machine.
+        if (hostMachine == self) expel(machine);
+        else brokenLinks.broke(machine, now);
+    }
+}
+
 bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
     switch (type) {
         case Frame::Join: {
@@ -95,10 +123,12 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             if (!readGreeting(r, machine, shown) || link.claimed) return false;
             auto it = members.find(machine);
             if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) ||
-                linkOf(machine)) {
+                linkOf(machine) || brokenLinks.has(machine)) {
                 // The host's word about this machine may still be on its way,
                 // and so may the leave of the machine that had its number
-                // before; the host itself admitted every machine there is.
+                // before; the host itself admitted every machine there is. A
+                // greeting later than its time is not taken: the newcomer
+                // has given up on it, and the two link by Relink instead.
                 if (hostMachine == self) return false;
                 link.claimed = machine;
                 link.claimedSecret = shown;

@@ -99,10 +99,18 @@ void Succession::start(std::set<uint32_t> known, Clock::time_point until) {
     checking_ = true;
 }
 
-bool Succession::lost(Clock::time_point now) {
-    if (!checking_ || now < until_) return false;
+std::optional<Succession::Outcome> Succession::settle(Clock::time_point now, uint32_t self,
+                                                      const std::function<bool(uint32_t)>& linked) {
+    if (!checking_ || now < until_) return std::nullopt;
     checking_ = false;
-    return !waiting_.empty() || (droppedOne_ && !followedOnce_);
+    Outcome outcome;
+    outcome.split = droppedOne_ && !followedOnce_;
+    for (uint32_t machine : waiting_) {
+        if (!linked(machine) || machine < self) outcome.split = true;
+        else outcome.unfollowing.push_back(machine);
+    }
+    if (outcome.split) outcome.unfollowing.clear();
+    return outcome;
 }
 
 bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecret& shown) {
@@ -131,6 +139,9 @@ void Session::State::mended(Link& link, uint32_t machine) {
     link.machine = machine;
     link.relinking = 0;
     link.lastHeard = Clock::now();
+    // The first link between the two: this machine's players go first, as
+    // in the answer to a greeting.
+    if (unlinked.linked(machine)) announceOwnPlayers(link);
     const std::string kept = brokenLinks.mended(machine);
     if (!kept.empty()) link.queue(kept);
 }
@@ -202,7 +213,10 @@ void Session::State::mendLinks(Clock::time_point now) {
         }
         if (lost) return;
     }
-    if (succession.lost(now)) loseSession();
+    if (auto outcome = succession.settle(now, self, [&](uint32_t machine) { return linkOf(machine) != nullptr; })) {
+        if (outcome->split) loseSession();
+        for (uint32_t machine : outcome->unfollowing) expel(machine);
+    }
 }
 
 }  // namespace host::net

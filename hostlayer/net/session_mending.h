@@ -4,8 +4,10 @@
 // them, and the machines a new host must hear follow it.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,10 +74,13 @@ inline uint32_t machineToDrop(uint32_t reporter, uint32_t lost) {
 
 // The machines a member knew in the session when it took over as host. Each
 // must follow the new host, leave of its own accord or be dropped by it for
-// everyone within the check's time. One still in the session that follows
-// no one here follows another host: this machine is a split half. So is one
-// that no machine followed while it dropped some, since those may well go
-// on together without it.
+// everyone within the check's time. One that this machine cannot reach may
+// follow another host, and one linked here with a lower number than this
+// machine's should have taken over itself: either makes this machine a split
+// half. So does a check in which no machine followed while some were
+// dropped, since those may well go on together without it. One that stays
+// linked and heard but follows no one breaks the rules: it is dropped, and
+// the game goes on.
 class Succession {
 public:
     using Clock = std::chrono::steady_clock;
@@ -88,8 +93,14 @@ public:
     void left(uint32_t machine) { waiting_.erase(machine); }
     // This machine, as host, dropped it for everyone.
     void dropped(uint32_t machine);
-    // True once, when the check's time is over and this machine is a split half.
-    bool lost(Clock::time_point now);
+
+    struct Outcome {
+        bool split = false;
+        std::vector<uint32_t> unfollowing;  // to drop, when not split
+    };
+    // Once, when the check's time is over: what became of it. `linked` tells
+    // whether this machine still reaches a machine (its link is up and heard).
+    std::optional<Outcome> settle(Clock::time_point now, uint32_t self, const std::function<bool(uint32_t)>& linked);
 
 private:
     std::set<uint32_t> waiting_;

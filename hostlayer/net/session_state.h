@@ -17,6 +17,7 @@
 #include "hostlayer/net/session_link.h"
 #include "hostlayer/net/session_mending.h"
 #include "hostlayer/net/session_players.h"
+#include "hostlayer/net/session_unlinked.h"
 
 namespace host::net {
 
@@ -109,6 +110,8 @@ public:
     void mendLinks(Clock::time_point now);
     void admit(Link& link, int listenPort);
     void verify(Link& link, uint32_t machine);
+    void announceOwnPlayers(Link& link);
+    void awaitLinks(Clock::time_point now);
     void dropMachine(uint32_t machine);
     uint32_t successorOf(uint32_t leaving) const;
     void becomeHost();
@@ -157,6 +160,7 @@ public:
     uint32_t nextToken = 1;
     BrokenLinks brokenLinks;  // links to members that wait to be mended
     Succession succession;    // after taking over: who must follow
+    UnlinkedMachines unlinked;  // machines that must link with this one yet
     bool lost = false;
     bool stopping = false;
     std::thread thread;

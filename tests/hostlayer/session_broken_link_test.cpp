@@ -61,31 +61,6 @@ std::vector<int> socketsBetween(uint32_t localIp, uint32_t peerIp) {
     return found;
 }
 
-// The listening socket bound to `ip`, and its port.
-int listenerOn(uint32_t ip, int& port) {
-    DIR* dir = ::opendir("/proc/self/fd");
-    int found = -1;
-    while (dir && found < 0) {
-        dirent* e = ::readdir(dir);
-        if (!e) break;
-        const int fd = std::atoi(e->d_name);
-        int listening = 0, type = 0;
-        socklen_t n = sizeof listening;
-        sockaddr_in local{};
-        socklen_t ln = sizeof local;
-        if (e->d_name[0] == '.' || ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening)
-            continue;
-        n = sizeof type;
-        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &n) != 0 || type != SOCK_STREAM ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ln) != 0 || ntohl(local.sin_addr.s_addr) != ip)
-            continue;
-        port = ntohs(local.sin_port);
-        found = fd;
-    }
-    if (dir) ::closedir(dir);
-    return found;
-}
-
 // What names a socket whatever descriptor number holds it.
 std::string identityOf(int fd) {
     char target[64] = {};
@@ -102,57 +77,6 @@ bool stillOpen(const std::string& socket) {
     if (dir) ::closedir(dir);
     return open;
 }
-
-bool refused(uint32_t ip, int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(ip);
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    const bool no = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0;
-    ::close(fd);
-    return no;
-}
-
-// A machine's listener taken away under its session, and given back: the
-// session keeps polling the same descriptor, which meanwhile is an idle pipe.
-class ClosedListener {
-public:
-    ClosedListener(uint32_t ip) : ip_(ip) {
-        fd_ = listenerOn(ip, port_);
-        EXPECT_GE(fd_, 0);
-        if (fd_ < 0 || ::pipe(pipe_) != 0) return;
-        ::dup2(pipe_[0], fd_);
-        // The session's poll may hold the old socket a little longer.
-        const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!refused(ip_, port_) && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ~ClosedListener() {
-        if (pipe_[0] >= 0) ::close(pipe_[0]);
-        if (pipe_[1] >= 0) ::close(pipe_[1]);
-    }
-    // A new listener on the same address and port, in the old one's place.
-    void reopen() {
-        // Non-blocking, as the session keeps its own.
-        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        const int on = 1;
-        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(ip_);
-        at.sin_port = htons(static_cast<uint16_t>(port_));
-        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-        ASSERT_EQ(::listen(s, 16), 0);
-        ::dup2(s, fd_);
-        ::close(s);
-    }
-
-private:
-    uint32_t ip_;
-    int fd_ = -1;
-    int port_ = 0;
-    int pipe_[2] = {-1, -1};
-};
 
 // One machine of the game and everything its program has been told.
 struct Machine {
@@ -238,7 +162,7 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
 
     const uint32_t ipFrom = linkSettings(test, cut.from).localAddress, ipTo = linkSettings(test, cut.to).localAddress;
     std::unique_ptr<ClosedListener> listener;
-    if (cut.closeListener) listener = std::make_unique<ClosedListener>(ipTo);
+    if (cut.closeListener) listener = std::make_unique<ClosedListener>(ipTo, kWaitMs);
     // One socket each way between the two.
     const std::vector<int> link = socketsBetween(ipFrom, ipTo), otherEnd = socketsBetween(ipTo, ipFrom);
     ASSERT_EQ(link.size(), 1u);

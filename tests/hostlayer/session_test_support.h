@@ -2,11 +2,17 @@
 // What the session tests that run hostile machines (tests/e2e/peers/
 // session_hostile.py) have in common: loopback addresses of their own,
 // waiting for the files by which a peer says how far it got, reading what it
-// printed, and this process's peak memory.
+// printed, this process's peak memory, and a machine's listener taken away.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <future>
@@ -87,5 +93,82 @@ inline std::future<ProcessResult> startPeer(const std::string& script, const hos
         return runProcess(argv, options);
     });
 }
+
+// The listening socket bound to `ip`, and its port.
+inline int listenerOn(uint32_t ip, int& port) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    int found = -1;
+    while (dir && found < 0) {
+        dirent* e = ::readdir(dir);
+        if (!e) break;
+        const int fd = std::atoi(e->d_name);
+        int listening = 0, type = 0;
+        socklen_t n = sizeof listening;
+        sockaddr_in local{};
+        socklen_t ln = sizeof local;
+        if (e->d_name[0] == '.' || ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening)
+            continue;
+        n = sizeof type;
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &n) != 0 || type != SOCK_STREAM ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ln) != 0 || ntohl(local.sin_addr.s_addr) != ip)
+            continue;
+        port = ntohs(local.sin_port);
+        found = fd;
+    }
+    if (dir) ::closedir(dir);
+    return found;
+}
+
+// Whether nothing takes a connection at ip:port.
+inline bool refused(uint32_t ip, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(ip);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    const bool no = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0;
+    ::close(fd);
+    return no;
+}
+
+// A machine's listener taken away under its session, and given back: the
+// session keeps polling the same descriptor, which meanwhile is an idle pipe.
+class ClosedListener {
+public:
+    ClosedListener(uint32_t ip, int waitMs) : ip_(ip) {
+        fd_ = listenerOn(ip, port_);
+        EXPECT_GE(fd_, 0);
+        if (fd_ < 0 || ::pipe(pipe_) != 0) return;
+        ::dup2(pipe_[0], fd_);
+        // The session's poll may hold the old socket a little longer.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (!refused(ip_, port_) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~ClosedListener() {
+        if (pipe_[0] >= 0) ::close(pipe_[0]);
+        if (pipe_[1] >= 0) ::close(pipe_[1]);
+    }
+    // A new listener on the same address and port, in the old one's place.
+    void reopen() {
+        // Non-blocking, as the session keeps its own.
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int on = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(ip_);
+        at.sin_port = htons(static_cast<uint16_t>(port_));
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ASSERT_EQ(::listen(s, 16), 0);
+        ::dup2(s, fd_);
+        ::close(s);
+    }
+
+private:
+    uint32_t ip_;
+    int fd_ = -1;
+    int port_ = 0;
+    int pipe_[2] = {-1, -1};
+};
 
 }  // namespace session_test

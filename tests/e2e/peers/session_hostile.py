@@ -6,8 +6,9 @@ place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-preclaimfar, leftchurn, silent, or (as the first machine to join, before
-READY_FILE.member joins) falseleave, grantsquat or grantflood."""
+preclaimfar, leftchurn, silent, nofollow, claims MEMBER_ADDRESS MEMBER_PORT,
+or (as the first machine to join, before READY_FILE.member joins)
+falseleave, grantsquat or grantflood."""
 import os
 import select
 import socket
@@ -574,8 +575,147 @@ def silent():
     c.close()
 
 
+class Frames:
+    """The whole frames that arrive on a non-blocking connection."""
+
+    def __init__(self, c):
+        c.setblocking(False)
+        self.c = c
+        self.data = b""
+        self.open = True
+
+    def take(self):
+        """What has arrived, as (type, payload); self.open turns False at the end."""
+        try:
+            part = self.c.recv(65536)
+            if not part:
+                self.open = False
+            self.data += part
+        except BlockingIOError:
+            pass
+        except OSError:
+            self.open = False
+        frames = []
+        while len(self.data) >= 12 and len(self.data) >= 12 + struct.unpack("<I", self.data[8:12])[0]:
+            length = struct.unpack("<I", self.data[8:12])[0]
+            frames.append((self.data[5], self.data[12:12 + length]))
+            self.data = self.data[12 + length:]
+        return frames
+
+    def send(self, data):
+        try:
+            self.c.setblocking(True)
+            self.c.sendall(data)
+        except OSError:
+            self.open = False
+        finally:
+            self.c.setblocking(False)
+
+
+def nofollow():
+    """A member with a player that stays linked with everyone: it greets the
+    members its Welcome lists and tells them of its player, answers every
+    greeting, reads all that comes and beats four times per time-out on
+    every link; but when the host goes it follows no one. dropped=1 when a
+    machine told it that it left the session."""
+    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    lst.bind((src, 0))
+    lst.listen(8)
+    lst.setblocking(False)
+    welcome = []
+    c, number = join(welcome, listen_port=lst.getsockname()[1])
+    mine = player(c, "nf")
+    announce = frame(CREATED, struct.pack("<I", mine) + name("nf"))
+    links = [Frames(c)]
+    count = struct.unpack("<I", welcome[0][8:12])[0]
+    for i in range(count):
+        _, ip, listen_port = struct.unpack("<IIH", welcome[0][12 + 10 * i:22 + 10 * i])
+        v = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        v.bind((src, 0))
+        v.settimeout(10)
+        v.connect((socket.inet_ntoa(struct.pack(">I", ip)), listen_port))
+        v.sendall(frame(HELLO, instance + struct.pack("<I", number) + welcome_secrets(welcome[0])[1][i]))
+        wait_for(v, HELLO_ACK)
+        v.sendall(announce)
+        links.append(Frames(v))
+    ready()
+    dropped = False
+    end = time.monotonic() + 60
+    next_beat = 0
+    while not newcomer_in() and time.monotonic() < end:
+        try:
+            g, _ = lst.accept()
+            links.append(Frames(g))
+        except BlockingIOError:
+            pass
+        select.select([f.c for f in links if f.open], [], [], 0.02)
+        for f in links:
+            for kind, payload in f.take() if f.open else []:
+                if kind == HELLO:
+                    f.send(frame(HELLO_ACK, struct.pack("<II", number, 1) + struct.pack("<I", mine) + name("nf")))
+                if kind == LEFT and struct.unpack("<I", payload[:4])[0] == number:
+                    dropped = True
+        if time.monotonic() > next_beat:
+            for f in links:
+                if f.open:
+                    f.send(frame(HEARTBEAT))
+            next_beat = time.monotonic() + timeout / 4
+    print("dropped=%d" % dropped)
+    for f in links:
+        f.c.close()
+
+
+def claims():
+    """A stranger on eight addresses opens four connections from each to a
+    member (machine 2) and greets it on each with a secret it cannot know, in
+    the name of the host or of a machine that may join; whenever the member
+    closes one, it opens another in its place. claimed= counts the greetings
+    sent."""
+    member = (sys.argv[6], int(sys.argv[7]))
+    owns = [host.rsplit(".", 1)[0] + ".%d" % (241 + a) for a in range(8)]
+    conns = {}
+    sent = 0
+
+    def open_one(own):
+        nonlocal sent
+        try:
+            g = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            g.bind((own, 0))
+            g.settimeout(10)
+            g.connect(member)
+            claimed = [1, 3, 4, 5, 6, 7, 8, 9][sent % 8]
+            g.sendall(frame(HELLO, instance + struct.pack("<I", claimed) + os.urandom(16)))
+            g.setblocking(False)
+            conns[g] = own
+            sent += 1
+        except OSError:
+            pass
+
+    for own in owns:
+        for _ in range(4):
+            open_one(own)
+    ready()
+    end = time.monotonic() + 60
+    while not newcomer_in() and time.monotonic() < end:
+        readable, _, _ = select.select(list(conns), [], [], 0.01)
+        for g in readable:
+            try:
+                if g.recv(4096):
+                    continue
+            except BlockingIOError:
+                continue
+            except OSError:
+                pass
+            own = conns.pop(g)
+            g.close()
+            open_one(own)
+    print("claimed=%d" % sent)
+    for g in conns:
+        g.close()
+
+
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
- "leftchurn": leftchurn, "falseleave": falseleave,
+ "leftchurn": leftchurn, "falseleave": falseleave, "nofollow": nofollow, "claims": claims,
  "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent}[attack]()

@@ -1,0 +1,269 @@
+// Who stays in a game when one machine will not play along: a member that
+// stays linked and heard but never follows a new host, and a newcomer that
+// cannot greet a member (a stranger crowds the member's connections with
+// greetings that never prove themselves, or the member's listener is gone).
+// The hostile machines are tests/e2e/peers/session_hostile.py.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_test_support.h"
+#include "tests/support/process_runner.h"
+
+using namespace host::net;
+using namespace session_test;
+using Clock = std::chrono::steady_clock;
+using Kind = SessionEvent::Kind;
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+// Generous: the suite may run under an emulator on two busy cores.
+constexpr int kWaitMs = 10 * kTimeoutMs;
+
+SessionSettings membershipSettings(int test, int machine) {
+    return settingsFor(test, machine, 127, 3, kTimeoutMs);
+}
+
+// One machine of the game and everything its program has been told.
+struct Machine {
+    std::unique_ptr<Session> session;
+    uint32_t player = 0;
+    std::vector<SessionEvent> seen;
+
+    void drain() {
+        while (auto e = session->poll()) seen.push_back(*e);
+    }
+    bool saw(Kind kind, uint32_t from = 0, const std::string& data = {}) const {
+        for (const SessionEvent& e : seen) {
+            if (e.kind == kind && (!from || e.player == from) && (data.empty() || e.data == data)) return true;
+        }
+        return false;
+    }
+    int count(Kind kind) const {
+        int n = 0;
+        for (const SessionEvent& e : seen) n += e.kind == kind;
+        return n;
+    }
+    bool knows(uint32_t id) const {
+        for (const SessionPlayer& p : session->players()) {
+            if (p.id == id) return true;
+        }
+        return false;
+    }
+};
+
+// Waits until `done` holds, draining every machine's events meanwhile.
+template <typename Done>
+bool waitUntil(const std::vector<Machine*>& machines, Done done) {
+    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    for (;;) {
+        for (Machine* m : machines) {
+            if (m->session) m->drain();
+        }
+        if (done()) return true;
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Machine `machine` of the test, joined to the game hosted with `host`, with a player.
+void joinWithPlayer(Machine& m, int test, int machine, const SessionSettings& host) {
+    const SessionSettings settings = membershipSettings(test, machine);
+    auto found = findSessionNamed(settings, {host.localAddress}, "Members", kWaitMs);
+    ASSERT_TRUE(found);
+    m.session = Session::join(*found, settings);
+    ASSERT_TRUE(m.session);
+    m.player = m.session->createPlayer("p" + std::to_string(machine));
+    ASSERT_NE(m.player, 0u);
+}
+
+void hostWithPlayer(Machine& m, const SessionSettings& settings) {
+    m.session = Session::host("Members", settings);
+    ASSERT_TRUE(m.session);
+    m.player = m.session->createPlayer("p1");
+    ASSERT_NE(m.player, 0u);
+}
+
+// A hostile machine running one attack on the game hosted at `host`.
+class Hostile {
+public:
+    Hostile(const SessionSettings& host, const std::string& attack, const std::vector<std::string>& more = {})
+        : ready_(makeTempDir() + "/ready") {
+        std::vector<std::string> args = {attack, ready_, std::to_string(kTimeoutMs)};
+        args.insert(args.end(), more.begin(), more.end());
+        run_ = startPeer("session_hostile.py", host, args, 120000);
+    }
+    ~Hostile() {
+        if (run_.valid()) finish();
+    }
+    bool ready() const { return waitForFile(ready_, 30000); }
+    // Ends the attack; what it printed, as name=value.
+    std::map<std::string, std::string> finish() {
+        std::ofstream(ready_ + ".joined").put('\n');
+        const ProcessResult r = run_.get();
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return results(r.out);
+    }
+
+private:
+    std::string ready_;
+    std::future<ProcessResult> run_;
+};
+
+// Machine 3 keeps its links alive, answers greetings and reads all, but when
+// the host leaves it follows no one: the heir (machine 2) drops it for
+// everyone once its check is over, and plays on as the one host with the
+// member that followed it (machine 4).
+TEST(Session, AMemberThatNeverFollowsIsDroppedAndTheGameGoesOn) {
+    const int test = 0;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, heir, member;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(heir, test, 2, hostSettings);
+    Hostile idler(hostSettings, "nofollow");
+    ASSERT_TRUE(idler.ready());
+    joinWithPlayer(member, test, 4, hostSettings);
+    std::vector<Machine*> all{&host, &heir, &member};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        for (Machine* m : all) {
+            if (m->session->players().size() != 4) return false;
+        }
+        return true;
+    }));
+    uint32_t idlers = 0;
+    for (const SessionPlayer& p : heir.session->players()) {
+        if (p.id != host.player && p.id != heir.player && p.id != member.player) idlers = p.id;
+    }
+    ASSERT_NE(idlers, 0u);
+    ASSERT_TRUE(member.knows(idlers));
+
+    host.session.reset();
+    all = {&heir, &member};
+    // Its check takes two time-outs; then the idler's player is gone
+    // everywhere, unless the game ended.
+    ASSERT_TRUE(waitUntil(all, [&] {
+        const bool ended = heir.saw(Kind::SessionLost) || member.saw(Kind::SessionLost);
+        return ended || (heir.saw(Kind::HostMigrated) && !heir.knows(idlers) && !member.knows(idlers));
+    }));
+    EXPECT_FALSE(heir.saw(Kind::SessionLost));
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(heir.session->isHost());
+    EXPECT_FALSE(member.session->isHost());
+    EXPECT_EQ(heir.count(Kind::HostMigrated), 1);
+    EXPECT_EQ(member.count(Kind::HostMigrated), 0);
+
+    // Past another time-out the two still play together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    ASSERT_TRUE(heir.session->send(heir.player, 0, "to all after", true));
+    ASSERT_TRUE(member.session->send(member.player, heir.player, "to the heir after", true));
+    EXPECT_TRUE(waitUntil(all, [&] {
+        return member.saw(Kind::Message, heir.player, "to all after") &&
+               heir.saw(Kind::Message, member.player, "to the heir after");
+    }));
+    EXPECT_FALSE(heir.saw(Kind::SessionLost));
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_EQ(idler.finish()["dropped"], "1") << "the idler was not told that it left";
+}
+
+struct Unreached {
+    const char* name;
+    int test;
+    bool crowded;         // a stranger keeps the member's room for greetings full
+    bool listenerGone;    // the member's listener is gone while the newcomer joins
+    bool listenerBack;    // and is back once the newcomer is in
+    // The newcomer gets the number of a machine that left, below the
+    // member's: the member is the one to redial.
+    bool lowerNumber;
+    bool newcomerLeaves;  // the outcome: the newcomer leaves for everyone, or links with the member
+};
+
+void PrintTo(const Unreached& u, std::ostream* os) {
+    *os << u.name;
+}
+
+class NewcomerCannotGreetAMember : public ::testing::TestWithParam<Unreached> {};
+
+// The newcomer (on address 3) and the member (on address 2) end up linked,
+// with each other's players and every message, or the newcomer leaves for
+// everyone and is told: they never go on missing each other unseen.
+TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
+    const Unreached& u = GetParam();
+    const SessionSettings hostSettings = membershipSettings(u.test, 1);
+    const uint32_t memberIp = membershipSettings(u.test, 2).localAddress;
+    Machine host, member, newcomer, earlier;
+    hostWithPlayer(host, hostSettings);
+    if (u.lowerNumber) joinWithPlayer(earlier, u.test, 4, hostSettings);
+    joinWithPlayer(member, u.test, 2, hostSettings);
+    if (u.lowerNumber) {
+        const uint32_t gone = earlier.player;
+        earlier.session.reset();
+        ASSERT_TRUE(waitUntil({&host, &member}, [&] { return !host.knows(gone) && !member.knows(gone); }));
+    }
+
+    std::unique_ptr<Hostile> stranger;
+    if (u.crowded) {
+        // 32 greetings from eight addresses, each with a secret no stranger
+        // can know; it needs only the session's instance id and the port.
+        int port = 0;
+        ASSERT_GE(listenerOn(memberIp, port), 0);
+        stranger = std::make_unique<Hostile>(hostSettings, "claims",
+                                             std::vector<std::string>{dotted(memberIp), std::to_string(port)});
+        ASSERT_TRUE(stranger->ready());
+    }
+    std::unique_ptr<ClosedListener> listener;
+    if (u.listenerGone) listener = std::make_unique<ClosedListener>(memberIp, kWaitMs);
+
+    joinWithPlayer(newcomer, u.test, 3, hostSettings);
+    ASSERT_TRUE(newcomer.session->send(newcomer.player, 0, "early", true));
+    if (u.listenerBack) listener->reopen();
+
+    std::vector<Machine*> all{&host, &member, &newcomer};
+    if (u.newcomerLeaves) {
+        ASSERT_TRUE(waitUntil(all, [&] {
+            return newcomer.saw(Kind::SessionLost) && !host.knows(newcomer.player) && !member.knows(newcomer.player);
+        }));
+        EXPECT_TRUE(host.saw(Kind::PlayerDestroyed, newcomer.player));
+    } else {
+        // What the newcomer said before the two were linked comes too.
+        ASSERT_TRUE(waitUntil(all, [&] {
+            return newcomer.knows(member.player) && member.knows(newcomer.player) &&
+                   member.saw(Kind::Message, newcomer.player, "early");
+        }));
+        ASSERT_TRUE(member.session->send(member.player, 0, "from the member", true));
+        ASSERT_TRUE(newcomer.session->send(newcomer.player, member.player, "to the member", true));
+        EXPECT_TRUE(waitUntil(all, [&] {
+            return newcomer.saw(Kind::Message, member.player, "from the member") &&
+                   member.saw(Kind::Message, newcomer.player, "to the member") &&
+                   host.saw(Kind::Message, member.player, "from the member");
+        }));
+        EXPECT_FALSE(newcomer.saw(Kind::SessionLost));
+    }
+    EXPECT_FALSE(host.saw(Kind::SessionLost));
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(member.knows(host.player));
+    if (stranger) {
+        EXPECT_GE(std::stoi(stranger->finish()["claimed"]), 32);
+    }
+}
+
+const Unreached kUnreached[] = {
+    {"CrowdedByGreetingsThatNeverProveThemselves", 1, true, false, false, false, false},
+    {"ListenerBackOnceTheNewcomerIsIn", 2, false, true, true, false, false},
+    {"ListenerNeverBack", 3, false, true, false, false, true},
+    {"ListenerGoneAndTheNewcomerHasALowerNumber", 4, false, true, false, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Session, NewcomerCannotGreetAMember, ::testing::ValuesIn(kUnreached),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
