@@ -83,15 +83,22 @@ Link* Session::State::linkOf(uint32_t machine) {
 }
 
 void Session::State::sendTo(Link& link, Frame type, const std::string& payload) {
-    link.queue(wire::frame(type, payload));
+    sendFrame(link, type, wire::frame(type, payload));
+}
+
+void Session::State::sendFrame(Link& link, Frame type, const std::string& frame) {
+    // What cannot be kept for a machine's link drops that link.
+    if (link.machine && countedFrame(type) && !count(link.machine, frame)) return;
+    link.queue(frame);
 }
 
 void Session::State::broadcast(Frame type, const std::string& payload) {
     const std::string f = wire::frame(type, payload);
+    const std::vector<uint32_t> broken = brokenLinks.machines();
     for (auto& l : links) {
-        if (!l->dead && l->machine) l->queue(f);
+        if (!l->dead && l->machine) sendFrame(*l, type, f);
     }
-    if (type != Frame::Heartbeat) brokenLinks.keepForAll(f, Clock::now());
+    for (uint32_t machine : broken) keepFor(machine, f);
 }
 
 std::string Session::State::playersOf(uint32_t machine) const {
@@ -213,9 +220,15 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
     if (!link.machine) return handleUnverified(link, type, r);
     const uint32_t from = link.machine;
     const bool fromHost = from == hostMachine;
+    if (countedFrame(type)) ledger.received(from, payload.size());
     switch (type) {
-        case Frame::Heartbeat:
-            return true;
+        case Frame::Heartbeat: {
+            // How many frames of this machine the other has handled (an
+            // older machine says nothing).
+            if (r.atEnd()) return true;
+            const uint32_t count = r.u32();
+            return r.ok() && ledger.acknowledged(from, count);
+        }
         case Frame::Bye:
             link.closing = true;
             link.unmendable = true;
@@ -372,6 +385,7 @@ void Session::State::dropMachine(uint32_t machine) {
     const bool known = members.erase(machine) > 0;
     const bool wasHost = machine == hostMachine;
     brokenLinks.forget(machine);
+    ledger.forget(machine);
     // Never announced, so no player has these ids: a host issues them again
     // at once (members hear of the new grant, which replaces the old).
     for (uint32_t id : granted.dropMachine(machine)) {
@@ -652,9 +666,10 @@ void Session::State::run() {
         for (auto& l : links) {
             if (!l->awaiting.empty()) serveLink(*l, 0);
         }
-        if (now >= nextBeat && !lost) {
-            broadcast(Frame::Heartbeat, {});
-            nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
+        if (!lost) {
+            const bool beat = now >= nextBeat;
+            sendAcks(beat);
+            if (beat) nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
         }
         for (auto& l : links) {
             if (!l->dead && l->writing() && !l->flush()) l->dead = true;
@@ -871,10 +886,7 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
             const Player* receiver = s.players.find(to);
             if (!receiver) return false;
             if (receiver->owner != s.self) {
-                Link* link = s.linkOf(receiver->owner);
-                if (link) s.sendTo(*link, Frame::Message, w.data());
-                else if (!s.brokenLinks.keep(receiver->owner, wire::frame(Frame::Message, w.data()), Clock::now()))
-                    return false;
+                if (!s.sendToMachine(receiver->owner, Frame::Message, w.data())) return false;
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "hostlayer/net/session.h"
 
 #include "hostlayer/net/session_greeting.h"
+#include "hostlayer/net/session_ledger.h"
 #include "hostlayer/net/session_link.h"
 #include "hostlayer/net/session_mending.h"
 #include "hostlayer/net/session_players.h"
@@ -99,11 +100,20 @@ public:
     bool settleAwaiting(Link& link);
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
-    bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown) const;
-    bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown);
-    void mended(Link& link, uint32_t machine);
+    bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;
+    bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count);
+    bool takeRelinkAck(Link& link, uint32_t machine, uint32_t count);
+    // The other machine of a mended link has `count` frames of this one.
+    bool mended(Link& link, uint32_t machine, uint32_t count);
     void linkBroke(const Link& gone);
-    void sendToMachine(uint32_t machine, Frame type, const std::string& payload);
+    // Frames to another machine go through these, counted: on its link, or
+    // kept while that is broken (false when there is neither).
+    void sendFrame(Link& link, Frame type, const std::string& frame);
+    bool sendToMachine(uint32_t machine, Frame type, const std::string& payload);
+    bool keepFor(uint32_t machine, const std::string& frame);
+    bool keeping(uint32_t machine) const;
+    bool count(uint32_t machine, const std::string& frame);
+    void sendAcks(bool beat);
     void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
     void expel(uint32_t machine);
     void mendLinks(Clock::time_point now);
@@ -156,6 +166,7 @@ public:
     std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
     uint32_t nextToken = 1;
     BrokenLinks brokenLinks;  // links to members that wait to be mended
+    LinkLedger ledger{inboxes->buffers};  // frames to and from each machine, counted
     Succession succession;    // after taking over: who must follow
     bool lost = false;
     bool stopping = false;

@@ -39,28 +39,6 @@ SessionSettings linkSettings(int test, int machine) {
     return settingsFor(test, machine, 211, 5, kTimeoutMs);
 }
 
-bool addressesOf(int fd, sockaddr_in& local, sockaddr_in& peer) {
-    socklen_t n = sizeof local;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) return false;
-    n = sizeof peer;
-    return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n) == 0;
-}
-
-// This process's TCP sockets that run from `localIp` to `peerIp`.
-std::vector<int> socketsBetween(uint32_t localIp, uint32_t peerIp) {
-    std::vector<int> found;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir) return found;
-    while (dirent* e = ::readdir(dir)) {
-        const int fd = std::atoi(e->d_name);
-        sockaddr_in local{}, peer{};
-        if (e->d_name[0] == '.' || fd == ::dirfd(dir) || !addressesOf(fd, local, peer)) continue;
-        if (ntohl(local.sin_addr.s_addr) == localIp && ntohl(peer.sin_addr.s_addr) == peerIp) found.push_back(fd);
-    }
-    ::closedir(dir);
-    return found;
-}
-
 // The listening socket bound to `ip`, and its port.
 int listenerOn(uint32_t ip, int& port) {
     DIR* dir = ::opendir("/proc/self/fd");
