@@ -339,3 +339,36 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// A member that counts wrong on its link to another member: a Relink that
+// claims frames never sent, and a heartbeat whose count wraps to before the
+// first frame, close the connection; an honest Relink mends it.
+TEST(Session, MemberClosesALinkWhoseCountsLie) {
+    Machine host, member;
+    host.session = Session::host("Counts", linkSettings(6, 1));
+    ASSERT_TRUE(host.session);
+    ASSERT_NE(host.session->createPlayer("h"), 0u);
+    auto found = findSessionNamed(linkSettings(6, 2), {linkSettings(6, 1).localAddress}, "Counts", kWaitMs);
+    ASSERT_TRUE(found);
+    member.session = Session::join(*found, linkSettings(6, 2));
+    ASSERT_TRUE(member.session);
+    ASSERT_NE(member.session->createPlayer("m"), 0u);
+    const std::string ready = makeTempDir() + "/ready";
+    auto liar = startPeer("session_hostile.py", linkSettings(6, 1), {"miscount", ready, std::to_string(kTimeoutMs)},
+                          60000);
+    const ProcessResult r = liar.get();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto seen = results(r.out);
+    for (const char* check : {"hello", "future_closed", "relinked", "wrapped_closed"}) {
+        EXPECT_EQ(seen.count(check) ? seen.at(check) : "missing", "1") << check << "\n" << r.out;
+    }
+    // The honest members go on.
+    host.drain();
+    member.drain();
+    EXPECT_FALSE(host.saw(Kind::SessionLost));
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+}
+
+}  // namespace
