@@ -209,6 +209,7 @@ bool Session::State::settleAwaiting(Link& link) {
                 // its own; the host's end waits as judged above.
                 return a.leftHost || Clock::now() - link.awaitingSince <= timeout;
         }
+        if (a.frame) ledger.received(link.machine, 0);
         link.awaiting.pop_front();
         link.awaitingSince = Clock::now();
     }
@@ -220,7 +221,9 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
     if (!link.machine) return handleUnverified(link, type, r);
     const uint32_t from = link.machine;
     const bool fromHost = from == hostMachine;
-    if (countedFrame(type)) ledger.received(from, payload.size());
+    // Counted once handled; what waits for the host's word, once settled.
+    const bool waits = type == Frame::PlayerCreated || (type == Frame::MachineLeft && !fromHost);
+    if (countedFrame(type) && !waits) ledger.received(from, payload.size());
     switch (type) {
         case Frame::Heartbeat: {
             // How many frames of this machine the other has handled (an
@@ -280,7 +283,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 if (machine == self || machine != hostMachine || successorOf(hostMachine) != from) return false;
                 if (link.awaiting.empty()) link.awaitingSince = Clock::now();
                 const Link* host = linkOf(machine);
-                link.awaiting.push_back({0, {}, machine, host ? host->arrived() : 0});
+                link.awaiting.push_back({0, {}, machine, host ? host->arrived() : 0, true});
                 return settleAwaiting(link);
             }
             if (machine == self) loseSession();
@@ -330,7 +333,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             // Taken only as the host granted it; until the host's word has
             // come, this link waits.
             if (link.awaiting.empty()) link.awaitingSince = Clock::now();
-            link.awaiting.push_back({id, playerName});
+            link.awaiting.push_back({id, playerName, 0, 0, true});
             return settleAwaiting(link);
         }
         case Frame::PlayerGranted: {

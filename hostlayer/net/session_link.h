@@ -120,6 +120,9 @@ public:
         std::string name;
         uint32_t leftHost = 0;  // not a player: the host whose end this link told of
         uint64_t hostArrived = 0;  // what had arrived from that host by then
+        // A frame of its own, counted as handled only once settled: one
+        // still waiting when the link breaks comes again on the mended one.
+        bool frame = false;
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
