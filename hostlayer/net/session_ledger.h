@@ -21,8 +21,9 @@ bool countedFrame(wire::Frame type);
 class LinkLedger {
 public:
     // What one machine may leave unacknowledged: past it, the link cannot
-    // be kept whole.
-    static constexpr size_t kMaxUnacknowledged = 16u << 20;
+    // be kept whole. Below a link's own backlog bound, so that a member's
+    // link never drops what it has not sent.
+    static constexpr size_t kMaxUnacknowledged = 15u << 20;
     // A receiver acknowledges at least every heartbeat, and sooner after
     // this many frames or bytes.
     static constexpr uint32_t kAckFrames = 64;
