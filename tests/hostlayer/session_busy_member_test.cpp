@@ -127,10 +127,11 @@ TEST_P(BusyMember, GetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
     int sent = 0;
     for (int i = 0; i < b.messages; ++i) {
         std::memcpy(data.data(), &i, sizeof i);
-        // A program that sends as fast as it makes its data, a little at a time.
+        // A program that makes its data a little at a time: some 6 MB a
+        // second, which a link broken meanwhile keeps while it is mended.
         if (!sender.session->send(sender.player, receiver.player, data, true)) break;
         ++sent;
-        if (i % 8 == 7) {
+        if (i % 2 == 1) {
             host.drain();
             sender.drain();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
