@@ -83,15 +83,22 @@ Link* Session::State::linkOf(uint32_t machine) {
 }
 
 void Session::State::sendTo(Link& link, Frame type, const std::string& payload) {
-    link.queue(wire::frame(type, payload));
+    sendFrame(link, type, wire::frame(type, payload));
+}
+
+void Session::State::sendFrame(Link& link, Frame type, const std::string& frame) {
+    // What cannot be kept for a machine's link drops that link.
+    if (link.machine && countedFrame(type) && !count(link.machine, frame)) return;
+    link.queue(frame);
 }
 
 void Session::State::broadcast(Frame type, const std::string& payload) {
     const std::string f = wire::frame(type, payload);
+    const std::vector<uint32_t> broken = brokenLinks.machines();
     for (auto& l : links) {
-        if (!l->dead && l->machine) l->queue(f);
+        if (!l->dead && l->machine) sendFrame(*l, type, f);
     }
-    if (type != Frame::Heartbeat) brokenLinks.keepForAll(f, Clock::now());
+    for (uint32_t machine : broken) keepFor(machine, f);
 }
 
 std::string Session::State::playersOf(uint32_t machine) const {
@@ -202,10 +209,34 @@ bool Session::State::settleAwaiting(Link& link) {
                 // its own; the host's end waits as judged above.
                 return a.leftHost || Clock::now() - link.awaitingSince <= timeout;
         }
+        if (a.frame) ledger.received(link.machine, 0);
         link.awaiting.pop_front();
         link.awaitingSince = Clock::now();
     }
     return true;
+}
+
+bool Session::State::takePlayers(Link& link, wire::Reader& r) {
+    const uint32_t machine = r.u32();
+    const uint32_t n = r.u32();
+    if (!r.ok() || machine != link.machine) return false;
+    if (link.awaiting.empty()) link.awaitingSince = Clock::now();
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t id = r.u32();
+        std::string playerName = r.name();
+        if (!r.ok() || !validId(id)) return false;
+        // The host's own players are as it says; the others' as the host
+        // granted them, once it has said so.
+        if (machine == hostMachine) {
+            const Player* known = players.find(id);
+            if (known && known->owner != machine) return false;
+            if (!known) addPlayer(id, machine, playerName, &link);
+        } else {
+            link.awaiting.push_back({id, playerName});
+        }
+    }
+    link.lastHeard = Clock::now();
+    return settleAwaiting(link);
 }
 
 bool Session::State::handle(Link& link, Frame type, const std::string& payload) {
@@ -216,9 +247,22 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
     // A newcomer speaks on the link of its greeting only once it has taken
     // the answer, with this machine's players: nothing more is owed it.
     unlinked.linked(from);
+    // A mended link starts with the other machine's players.
+    if (link.expectsPlayers) {
+        link.expectsPlayers = false;
+        if (type == Frame::HelloAck) return takePlayers(link, r);
+    }
+    // Counted once handled; what waits for the host's word, once settled.
+    const bool waits = type == Frame::PlayerCreated || (type == Frame::MachineLeft && !fromHost);
+    if (countedFrame(type) && !waits) ledger.received(from, payload.size());
     switch (type) {
-        case Frame::Heartbeat:
-            return true;
+        case Frame::Heartbeat: {
+            // How many frames of this machine the other has handled (an
+            // older machine says nothing).
+            if (r.atEnd()) return true;
+            const uint32_t count = r.u32();
+            return r.ok() && ledger.acknowledged(from, count);
+        }
         case Frame::Bye:
             link.closing = true;
             link.unmendable = true;
@@ -276,7 +320,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 if (machine == self || machine != hostMachine || successorOf(hostMachine) != from) return false;
                 if (link.awaiting.empty()) link.awaitingSince = Clock::now();
                 const Link* host = linkOf(machine);
-                link.awaiting.push_back({0, {}, machine, host ? host->arrived() : 0});
+                link.awaiting.push_back({0, {}, machine, host ? host->arrived() : 0, true});
                 return settleAwaiting(link);
             }
             if (machine == self) loseSession();
@@ -326,7 +370,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             // Taken only as the host granted it; until the host's word has
             // come, this link waits.
             if (link.awaiting.empty()) link.awaitingSince = Clock::now();
-            link.awaiting.push_back({id, playerName});
+            link.awaiting.push_back({id, playerName, 0, 0, true});
             return settleAwaiting(link);
         }
         case Frame::PlayerGranted: {
@@ -381,6 +425,7 @@ void Session::State::dropMachine(uint32_t machine) {
     const bool known = members.erase(machine) > 0;
     const bool wasHost = machine == hostMachine;
     brokenLinks.forget(machine);
+    ledger.forget(machine);
     // Never announced, so no player has these ids: a host issues them again
     // at once (members hear of the new grant, which replaces the old).
     for (uint32_t id : granted.dropMachine(machine)) {
@@ -667,9 +712,10 @@ void Session::State::run() {
         for (auto& l : links) {
             if (!l->awaiting.empty()) serveLink(*l, 0);
         }
-        if (now >= nextBeat && !lost) {
-            broadcast(Frame::Heartbeat, {});
-            nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
+        if (!lost) {
+            const bool beat = now >= nextBeat;
+            sendAcks(beat);
+            if (beat) nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
         }
         for (auto& l : links) {
             if (!l->dead && l->writing() && !l->flush()) l->dead = true;
@@ -759,25 +805,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     auto takePlayers = [&](Link& link, Frame t, const std::string& p) {
         if (t != Frame::HelloAck) return false;
         wire::Reader r(p.data(), p.size());
-        const uint32_t machine = r.u32();
-        const uint32_t n = r.u32();
-        if (!r.ok() || machine != link.machine) return false;
-        link.awaitingSince = Clock::now();
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t id = r.u32();
-            std::string playerName = r.name();
-            if (!r.ok() || !validId(id)) return false;
-            // The host's own players are as it says; the others' as the host
-            // granted them, once it has said so.
-            if (machine == s->hostMachine) {
-                if (s->players.find(id)) return false;
-                s->addPlayer(id, machine, playerName);
-            } else {
-                link.awaiting.push_back({id, playerName});
-            }
-        }
-        link.lastHeard = Clock::now();
-        return s->settleAwaiting(link);
+        return s->takePlayers(link, r);
     };
     {
         Frame t;
@@ -899,10 +927,7 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
             const Player* receiver = s.players.find(to);
             if (!receiver) return false;
             if (receiver->owner != s.self) {
-                Link* link = s.linkOf(receiver->owner);
-                if (link) s.sendTo(*link, Frame::Message, w.data());
-                else if (!s.brokenLinks.keep(receiver->owner, wire::frame(Frame::Message, w.data()), Clock::now()))
-                    return false;
+                if (!s.sendToMachine(receiver->owner, Frame::Message, w.data())) return false;
             }
         }
     }

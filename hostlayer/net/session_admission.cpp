@@ -54,6 +54,7 @@ void Session::State::admit(Link& link, int port) {
     for (const auto& [m, member] : members) writeSecret(welcome, pairs[m] = newMachineSecret());
     members[machine] = {link.peerIp, port, withHost};
     link.machine = machine;
+    ledger.start(machine);
     link.lastHeard = Clock::now();
     sendTo(link, Frame::Welcome, welcome.data());
     sendTo(link, Frame::HelloAck, playersOf(self));
@@ -63,7 +64,7 @@ void Session::State::admit(Link& link, int port) {
         wire::Writer joined;
         joined.u32(machine).u32(link.peerIp).u16(static_cast<uint16_t>(port));
         writeSecret(joined, pair->second);
-        l->queue(wire::frame(Frame::MachineJoined, joined.data()));
+        sendTo(*l, Frame::MachineJoined, joined.data());
     }
 }
 
@@ -72,15 +73,9 @@ void Session::State::verify(Link& link, uint32_t machine) {
     link.claimed = 0;
     link.claimedSecret = {};
     link.lastHeard = Clock::now();
+    // A new pair: the frames between the two are counted from here.
+    ledger.start(machine);
     sendTo(link, Frame::HelloAck, playersOf(self));
-}
-
-void Session::State::announceOwnPlayers(Link& link) {
-    for (const Player* p : players.ownedBy(self)) {
-        wire::Writer w;
-        w.u32(p->id).name(p->name);
-        sendTo(link, Frame::PlayerCreated, w.data());
-    }
 }
 
 void Session::State::awaitLinks(Clock::time_point now) {
@@ -138,18 +133,15 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             return true;
         }
         case Frame::Relink: {
-            uint32_t machine;
+            uint32_t machine, count;
             MachineSecret shown;
-            return readGreeting(r, machine, shown) && !link.claimed && !link.relinking &&
-                   takeRelink(link, machine, shown);
+            return readGreeting(r, machine, shown, &count) && !link.claimed && !link.relinking &&
+                   takeRelink(link, machine, shown, count);
         }
         case Frame::RelinkAck: {
             const uint32_t machine = r.u32();
-            if (!r.ok() || !r.atEnd() || !link.relinking || machine != link.relinking ||
-                !brokenLinks.has(machine) || !brokenLinks.mendable(machine))
-                return false;
-            mended(link, machine);
-            return true;
+            const uint32_t count = r.u32();
+            return r.ok() && r.atEnd() && takeRelinkAck(link, machine, count);
         }
         default:
             // Nothing else, not even a heartbeat, comes before a greeting.
@@ -157,13 +149,16 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
     }
 }
 
-bool Session::State::readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown) const {
+bool Session::State::readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count) const {
     // Hello and Relink greet alike: whatever proves a machine's number to
     // the one it greets applies to both. A machine an older host admitted
-    // has no secret to show.
+    // has no secret to show. A Relink ends with how many frames the
+    // redialer has handled from this machine.
     const wire::InstanceId id = r.id();
     machine = r.u32();
-    shown = r.atEnd() ? kNoSecret : readSecret(r);
+    const size_t tail = count ? 4 : 0;
+    shown = r.left() > tail ? readSecret(r) : kNoSecret;
+    if (count) *count = r.u32();
     return r.ok() && r.atEnd() && id == instance && machine != 0 && machine != self;
 }
 

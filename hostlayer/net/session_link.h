@@ -120,6 +120,9 @@ public:
         std::string name;
         uint32_t leftHost = 0;  // not a player: the host whose end this link told of
         uint64_t hostArrived = 0;  // what had arrived from that host by then
+        // A frame of its own, counted as handled only once settled: one
+        // still waiting when the link breaks comes again on the mended one.
+        bool frame = false;
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
@@ -129,6 +132,8 @@ public:
     // The peer said Bye or broke the rules: its machine leaves, the link is
     // not mended.
     bool unmendable = false;
+    // Just mended: the other machine's players (a HelloAck) may come first.
+    bool expectsPlayers = false;
 
 private:
     std::shared_ptr<InboxPool> pool_;

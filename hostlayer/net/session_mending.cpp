@@ -29,33 +29,28 @@ bool BrokenLinks::mendable(uint32_t machine) const {
     return it == broken_.end() || !it->second.overflowed;
 }
 
-bool BrokenLinks::keep(uint32_t machine, const std::string& frame, Clock::time_point now) {
+void BrokenLinks::lose(uint32_t machine, Clock::time_point now) {
+    broke(machine, now);
+    Broken& b = broken_[machine];
+    b.overflowed = true;
+    b.reportAt = now;
+}
+
+bool BrokenLinks::keep(uint32_t machine, size_t bytes, Clock::time_point now) {
     auto it = broken_.find(machine);
     if (it == broken_.end()) return false;
     Broken& b = it->second;
     if (b.overflowed) return true;
-    if (b.kept.size() + frame.size() > kMaxKept) {
-        // Something meant for it is lost: the host must decide at once.
-        b.overflowed = true;
-        b.kept.clear();
-        b.kept.shrink_to_fit();
-        b.reportAt = now;
-        return true;
-    }
-    b.kept += frame;
+    b.kept += bytes;
+    // Something meant for it is lost: the host must decide at once.
+    if (b.kept > kMaxKept) lose(machine, now);
     return true;
 }
 
-void BrokenLinks::keepForAll(const std::string& frame, Clock::time_point now) {
-    for (auto& [machine, b] : broken_) keep(machine, frame, now);
-}
-
-std::string BrokenLinks::mended(uint32_t machine) {
-    auto it = broken_.find(machine);
-    if (it == broken_.end()) return {};
-    std::string kept = std::move(it->second.kept);
-    broken_.erase(it);
-    return kept;
+std::vector<uint32_t> BrokenLinks::machines() const {
+    std::vector<uint32_t> all;
+    for (const auto& [machine, b] : broken_) all.push_back(machine);
+    return all;
 }
 
 std::vector<uint32_t> BrokenLinks::redialsDue(uint32_t self, Clock::time_point now) {
@@ -113,7 +108,7 @@ std::optional<Succession::Outcome> Succession::settle(Clock::time_point now, uin
     return outcome;
 }
 
-bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecret& shown) {
+bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count) {
     // The later joiner redials the earlier one, from the address it joined
     // from. A link to the host is never mended, unless it broke while both
     // were members and this machine took over since.
@@ -122,28 +117,50 @@ bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecre
         return false;
     if (brokenLinks.has(machine) ? !brokenLinks.mendable(machine) : hostMachine == self || machine == hostMachine)
         return false;
+    return mended(link, machine, count);
+}
+
+bool Session::State::takeRelinkAck(Link& link, uint32_t machine, uint32_t count) {
+    return link.relinking && machine == link.relinking && brokenLinks.has(machine) &&
+           brokenLinks.mendable(machine) && mended(link, machine, count);
+}
+
+bool Session::State::mended(Link& link, uint32_t machine, uint32_t count) {
+    std::string again;
+    const LinkLedger::Resume resume = ledger.resume(machine, count, again);
+    // A count of frames never sent breaks the rules.
+    if (resume == LinkLedger::Resume::Bad) return false;
     // This machine may not have noticed yet that the old link broke: the
-    // new one replaces it, and what was in flight on it is lost.
+    // new one replaces it, and what it had not handled from the old one
+    // comes again.
     if (Link* old = linkOf(machine)) {
         old->machine = 0;
         old->dead = true;
     }
-    wire::Writer w;
-    w.u32(self);
-    sendTo(link, Frame::RelinkAck, w.data());
-    mended(link, machine);
-    return true;
-}
-
-void Session::State::mended(Link& link, uint32_t machine) {
+    if (resume == LinkLedger::Resume::Missing) {
+        brokenLinks.lose(machine, Clock::now());
+        return false;
+    }
+    // The redialed machine answers first.
+    if (!link.relinking) {
+        wire::Writer w;
+        w.u32(self).u32(ledger.receivedFrom(machine));
+        sendTo(link, Frame::RelinkAck, w.data());
+    }
     link.machine = machine;
     link.relinking = 0;
     link.lastHeard = Clock::now();
-    // The first link between the two: this machine's players go first, as
-    // in the answer to a greeting.
-    if (unlinked.linked(machine)) announceOwnPlayers(link);
-    const std::string kept = brokenLinks.mended(machine);
-    if (!kept.empty()) link.queue(kept);
+    unlinked.linked(machine);
+    brokenLinks.mended(machine);
+    // Each side first tells its players, as in the answer to a greeting:
+    // the two may never have been linked, or one may have given up on the
+    // other's answer. What it says again below may announce some of them
+    // too; those are known by then.
+    link.expectsPlayers = true;
+    sendTo(link, Frame::HelloAck, playersOf(self));
+    // Counted when first sent: what the other machine lacks, in order.
+    if (!again.empty()) link.queue(again);
+    return true;
 }
 
 void Session::State::linkBroke(const Link& gone) {
@@ -158,9 +175,48 @@ void Session::State::linkBroke(const Link& gone) {
     brokenLinks.broke(machine, Clock::now());
 }
 
-void Session::State::sendToMachine(uint32_t machine, Frame type, const std::string& payload) {
-    if (Link* link = linkOf(machine)) sendTo(*link, type, payload);
-    else brokenLinks.keep(machine, wire::frame(type, payload), Clock::now());
+bool Session::State::keeping(uint32_t machine) const {
+    // Links to and from the host are never mended, unless they broke before
+    // it took over.
+    if (brokenLinks.has(machine)) return brokenLinks.mendable(machine);
+    return hostMachine != self && machine != hostMachine;
+}
+
+bool Session::State::count(uint32_t machine, const std::string& frame) {
+    if (ledger.sent(machine, frame, keeping(machine))) return true;
+    // The other machine leaves more unacknowledged than may be kept: its
+    // link could not be mended whole, and the host decides at once.
+    if (Link* link = linkOf(machine)) {
+        link->machine = 0;
+        link->dead = true;
+    }
+    brokenLinks.lose(machine, Clock::now());
+    return false;
+}
+
+bool Session::State::keepFor(uint32_t machine, const std::string& frame) {
+    if (!brokenLinks.keep(machine, frame.size(), Clock::now())) return false;
+    count(machine, frame);
+    return true;
+}
+
+bool Session::State::sendToMachine(uint32_t machine, Frame type, const std::string& payload) {
+    if (Link* link = linkOf(machine)) {
+        sendTo(*link, type, payload);
+        return true;
+    }
+    return keepFor(machine, wire::frame(type, payload));
+}
+
+void Session::State::sendAcks(bool beat) {
+    // Every heartbeat says how many frames of the other machine this one
+    // handled, and so does an extra one after much has arrived.
+    for (auto& l : links) {
+        if (l->dead || !l->machine || !(beat || ledger.ackDue(l->machine))) continue;
+        wire::Writer w;
+        w.u32(ledger.acknowledge(l->machine));
+        sendTo(*l, Frame::Heartbeat, w.data());
+    }
 }
 
 void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
@@ -200,6 +256,7 @@ void Session::State::mendLinks(Clock::time_point now) {
         wire::Writer relink;
         relink.id(instance).u32(self);
         if (it->second.secret != kNoSecret) writeSecret(relink, it->second.secret);
+        relink.u32(ledger.receivedFrom(machine));
         if (auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes))
             links.push_back(std::move(link));
     }

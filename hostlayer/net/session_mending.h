@@ -18,30 +18,36 @@ namespace host::net {
 
 // Links to other members that broke while both machines stay in the session.
 // The later joiner of the two redials the earlier one; meanwhile what this
-// machine sends to the other is kept, so that nothing it says is lost once
-// the link is back. A link not back within the time-out is reported to the
-// host, again every time-out until the host decides.
+// machine sends to the other is counted and kept (see LinkLedger), so that
+// the mended link sends again what did not arrive. A link not back within
+// the time-out is reported to the host, again every time-out until the host
+// decides; so is one that cannot be mended whole, at once.
 class BrokenLinks {
 public:
     using Clock = std::chrono::steady_clock;
-    // What may wait for one machine; past it the link is not mended.
+    // What this machine may send a broken link's machine meanwhile; past it
+    // the link is not mended.
     static constexpr size_t kMaxKept = 4u << 20;
 
     explicit BrokenLinks(Clock::duration timeout) : timeout_(timeout) {}
 
     // The link to `machine` broke now (a second break keeps the first time).
     void broke(uint32_t machine, Clock::time_point now);
+    // The link to `machine` cannot be mended whole: something meant for it,
+    // or from it, is lost. It counts as broken, and the host hears at once.
+    void lose(uint32_t machine, Clock::time_point now);
     bool has(uint32_t machine) const { return broken_.count(machine) > 0; }
     // Whether the link to `machine` may be taken up again: nothing meant for
     // it was lost meanwhile.
     bool mendable(uint32_t machine) const;
-    // Keeps a frame for a broken link; false when it is not broken.
-    bool keep(uint32_t machine, const std::string& frame, Clock::time_point now);
-    // Keeps a frame for every broken link.
-    void keepForAll(const std::string& frame, Clock::time_point now);
-    // The link is back: what was kept for it, in order.
-    std::string mended(uint32_t machine);
-    // The machine left: nothing is kept for it any more.
+    // Counts `bytes` sent to a broken link's machine; false when it is not
+    // broken.
+    bool keep(uint32_t machine, size_t bytes, Clock::time_point now);
+    // The machines whose links are broken.
+    std::vector<uint32_t> machines() const;
+    // The link is back.
+    void mended(uint32_t machine) { broken_.erase(machine); }
+    // The machine left.
     void forget(uint32_t machine) { broken_.erase(machine); }
     // The earlier joiners among the broken that `self` may redial now: an
     // attempt at most every eighth of a time-out.
@@ -53,7 +59,7 @@ private:
     struct Broken {
         Clock::time_point reportAt;
         Clock::time_point redialAt;
-        std::string kept;
+        size_t kept = 0;
         bool overflowed = false;
     };
     Clock::duration timeout_;

@@ -14,6 +14,7 @@
 #include "hostlayer/net/session.h"
 
 #include "hostlayer/net/session_greeting.h"
+#include "hostlayer/net/session_ledger.h"
 #include "hostlayer/net/session_link.h"
 #include "hostlayer/net/session_mending.h"
 #include "hostlayer/net/session_players.h"
@@ -98,19 +99,29 @@ public:
     Verdict judgeAnnouncement(uint32_t id, uint32_t from) const;
     Verdict judgeHostLeft(const Link::Announced& word, Clock::time_point told);
     bool settleAwaiting(Link& link);
+    // Takes the players a HelloAck lists: at a greeting, and first on a mended link.
+    bool takePlayers(Link& link, wire::Reader& r);
     bool handle(Link& link, Frame type, const std::string& payload);
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
-    bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown) const;
-    bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown);
-    void mended(Link& link, uint32_t machine);
+    bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;
+    bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count);
+    bool takeRelinkAck(Link& link, uint32_t machine, uint32_t count);
+    // The other machine of a mended link has `count` frames of this one.
+    bool mended(Link& link, uint32_t machine, uint32_t count);
     void linkBroke(const Link& gone);
-    void sendToMachine(uint32_t machine, Frame type, const std::string& payload);
+    // Frames to another machine go through these, counted: on its link, or
+    // kept while that is broken (false when there is neither).
+    void sendFrame(Link& link, Frame type, const std::string& frame);
+    bool sendToMachine(uint32_t machine, Frame type, const std::string& payload);
+    bool keepFor(uint32_t machine, const std::string& frame);
+    bool keeping(uint32_t machine) const;
+    bool count(uint32_t machine, const std::string& frame);
+    void sendAcks(bool beat);
     void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
     void expel(uint32_t machine);
     void mendLinks(Clock::time_point now);
     void admit(Link& link, int listenPort);
     void verify(Link& link, uint32_t machine);
-    void announceOwnPlayers(Link& link);
     void awaitLinks(Clock::time_point now);
     void dropMachine(uint32_t machine);
     uint32_t successorOf(uint32_t leaving) const;
@@ -159,6 +170,7 @@ public:
     std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
     uint32_t nextToken = 1;
     BrokenLinks brokenLinks;  // links to members that wait to be mended
+    LinkLedger ledger{inboxes->buffers};  // frames to and from each machine, counted
     Succession succession;    // after taking over: who must follow
     UnlinkedMachines unlinked;  // machines that must link with this one yet
     bool lost = false;

@@ -75,6 +75,7 @@ public:
     std::string rest();
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ == size_; }
+    size_t left() const { return size_ - pos_; }
 
 private:
     bool take(void* out, size_t n);

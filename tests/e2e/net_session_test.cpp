@@ -441,6 +441,55 @@ TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
     EXPECT_TRUE(values(r[2], "event").empty()) << testing::PrintToString(r[2]);
 }
 
+// A member sends another member's player 1250 messages of 32 KB, more than
+// can wait anywhere for it, while the other's program reads nothing for a
+// while. The receiver gets them all, once and in order; or one of the two is
+// told that its session is lost and the others see it leave; the receiver
+// never misses a message that the sender sent before one that it got.
+TEST(NetSession, BusyMemberGetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
+    Session3 s(11, 3);
+    ASSERT_TRUE(s.allReady(60000));
+    auto appears = [](const std::string& path, int seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        struct stat st;
+        while (stat(path.c_str(), &st) != 0) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    };
+    writeFile(s.dir + "/pause", "pause");
+    ASSERT_TRUE(appears(s.machines[2]->dir() + "/paused", 60));
+    writeFile(s.dir + "/flood", "flood");
+    ASSERT_TRUE(appears(s.machines[1]->dir() + "/flooded", 100));
+    // Busy a while longer: the machines mend the link or give up on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 3));
+    writeFile(s.dir + "/resume", "resume");
+    ASSERT_TRUE(appears(s.machines[2]->dir() + "/caught_up", 60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2));
+    s.stopAll();
+    std::vector<std::vector<std::string>> r;
+    for (auto& m : s.machines) {
+        m->wait(30000);
+        r.push_back(m->report());
+    }
+    const auto told = [&](int m) { return values(r[m], "event") == std::vector<std::string>{"200"}; };
+    const auto sawLeave = [&](int m, const char* name) {
+        return values(r[m], "left") == std::vector<std::string>{joinedIds(r[m]).at(name)};
+    };
+    EXPECT_EQ(values(r[2], "in_order"), std::vector<std::string>{"1"});
+    if (told(2)) {
+        EXPECT_TRUE(sawLeave(0, "j2") && sawLeave(1, "j2")) << testing::PrintToString(r);
+        EXPECT_FALSE(told(0) || told(1));
+    } else if (told(1)) {
+        EXPECT_TRUE(sawLeave(0, "j1") && sawLeave(2, "j1")) << testing::PrintToString(r);
+        EXPECT_FALSE(told(0));
+    } else {
+        EXPECT_EQ(values(r[2], "received"), std::vector<std::string>{"1250"}) << testing::PrintToString(r[2]);
+        for (int m : {0, 1, 2}) EXPECT_TRUE(values(r[m], "left").empty()) << "machine " << m;
+    }
+}
+
 TEST(NetSession, StartChecksRaiseThePartsErrors) {
     struct Case {
         int n;

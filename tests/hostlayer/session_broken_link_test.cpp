@@ -39,28 +39,6 @@ SessionSettings linkSettings(int test, int machine) {
     return settingsFor(test, machine, 211, 5, kTimeoutMs);
 }
 
-bool addressesOf(int fd, sockaddr_in& local, sockaddr_in& peer) {
-    socklen_t n = sizeof local;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) return false;
-    n = sizeof peer;
-    return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n) == 0;
-}
-
-// This process's TCP sockets that run from `localIp` to `peerIp`.
-std::vector<int> socketsBetween(uint32_t localIp, uint32_t peerIp) {
-    std::vector<int> found;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir) return found;
-    while (dirent* e = ::readdir(dir)) {
-        const int fd = std::atoi(e->d_name);
-        sockaddr_in local{}, peer{};
-        if (e->d_name[0] == '.' || fd == ::dirfd(dir) || !addressesOf(fd, local, peer)) continue;
-        if (ntohl(local.sin_addr.s_addr) == localIp && ntohl(peer.sin_addr.s_addr) == peerIp) found.push_back(fd);
-    }
-    ::closedir(dir);
-    return found;
-}
-
 // What names a socket whatever descriptor number holds it.
 std::string identityOf(int fd) {
     char target[64] = {};
@@ -283,5 +261,38 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+}  // namespace
+
+namespace {
+
+// A member that counts wrong on its link to another member: a Relink that
+// claims frames never sent, and a heartbeat whose count wraps to before the
+// first frame, close the connection; an honest Relink mends it.
+TEST(Session, MemberClosesALinkWhoseCountsLie) {
+    Machine host, member;
+    host.session = Session::host("Counts", linkSettings(6, 1));
+    ASSERT_TRUE(host.session);
+    ASSERT_NE(host.session->createPlayer("h"), 0u);
+    auto found = findSessionNamed(linkSettings(6, 2), {linkSettings(6, 1).localAddress}, "Counts", kWaitMs);
+    ASSERT_TRUE(found);
+    member.session = Session::join(*found, linkSettings(6, 2));
+    ASSERT_TRUE(member.session);
+    ASSERT_NE(member.session->createPlayer("m"), 0u);
+    const std::string ready = makeTempDir() + "/ready";
+    auto liar = startPeer("session_hostile.py", linkSettings(6, 1), {"miscount", ready, std::to_string(kTimeoutMs)},
+                          60000);
+    const ProcessResult r = liar.get();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto seen = results(r.out);
+    for (const char* check : {"hello", "future_closed", "relinked", "wrapped_closed"}) {
+        EXPECT_EQ(seen.count(check) ? seen.at(check) : "missing", "1") << check << "\n" << r.out;
+    }
+    // The honest members go on.
+    host.drain();
+    member.drain();
+    EXPECT_FALSE(host.saw(Kind::SessionLost));
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+}
 
 }  // namespace

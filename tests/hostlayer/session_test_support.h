@@ -2,7 +2,8 @@
 // What the session tests that run hostile machines (tests/e2e/peers/
 // session_hostile.py) have in common: loopback addresses of their own,
 // waiting for the files by which a peer says how far it got, reading what it
-// printed, this process's peak memory, and a machine's listener taken away.
+// printed, this process's peak memory, a machine's listener taken away, and
+// the sockets between two of its own machines.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
@@ -78,6 +79,28 @@ inline long peakKiB() {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     }
     return 0;
+}
+
+inline bool addressesOf(int fd, sockaddr_in& local, sockaddr_in& peer) {
+    socklen_t n = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) return false;
+    n = sizeof peer;
+    return ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n) == 0;
+}
+
+// This process's TCP sockets that run from `localIp` to `peerIp`.
+inline std::vector<int> socketsBetween(uint32_t localIp, uint32_t peerIp) {
+    std::vector<int> found;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return found;
+    while (dirent* e = ::readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        sockaddr_in local{}, peer{};
+        if (e->d_name[0] == '.' || fd == ::dirfd(dir) || !addressesOf(fd, local, peer)) continue;
+        if (ntohl(local.sin_addr.s_addr) == localIp && ntohl(peer.sin_addr.s_addr) == peerIp) found.push_back(fd);
+    }
+    ::closedir(dir);
+    return found;
 }
 
 // Starts the peer tests/e2e/peers/SCRIPT against the host with `settings`:

@@ -7,7 +7,11 @@
  * flooded, and the machine of role 2 joins only once role 1 has joined (it
  * touches ../joined1), so that role 1 takes over from the host, and reads
  * nothing from when ../pause appears (it touches paused) until ../resume
- * does; then it touches caught_up once it has taken all that waited).
+ * does; then it touches caught_up once it has taken all that waited; 3: as
+ * 2, but instead of the host's flood the machine of role 1 sends the player
+ * of role 2 1250 messages of 32 KB (type 8, each starting with its number
+ * from 0) once ../flood appears, then touches flooded; role 2 reports how
+ * many came (received=) and whether in order, each once (in_order=)).
  * Events go to report.txt as they come. */
 #include "korvo_core.h"
 #include "korvo_io.h"
@@ -51,7 +55,9 @@ void __MAIN(void) {
     int scenario = __krStrToInt(line(f));
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
     int flooded = 0, paused = 0, caught_up = 0, fillers = 0, i;
+    int target = 0, received = 0, in_order = 1;
     krStr* mine;
+    krStr* pad = 0;
     _fclosefile(f);
     io_report_open();
 
@@ -62,7 +68,7 @@ void __MAIN(void) {
         me = _fcreatenetplayer(S("h1"));
         me2 = _fcreatenetplayer(S("h2"));
     } else {
-        if (scenario == 2 && role == 2) {
+        if (scenario >= 2 && role == 2) {
             t0 = _fmillisecs();
             while (!exists(S("../joined1")) && _fmillisecs() - t0 < 60000) _fdelay(20);
         }
@@ -75,7 +81,7 @@ void __MAIN(void) {
             if (r == 0) _fdelay(100);
         }
         io_say("start", r);
-        if (scenario == 2 && role == 1) touch(S("../joined1"));
+        if (scenario >= 2 && role == 1) touch(S("../joined1"));
         mine = __krStrConcat(S("j"), __krStrFromInt(role));
         me = _fcreatenetplayer(mine);
     }
@@ -86,13 +92,26 @@ void __MAIN(void) {
 
     others = role == 0 ? machines - 1 : machines;
     t0 = _fmillisecs();
-    while (_fmillisecs() - t0 < (scenario == 2 ? 60000 : 30000)) {
+    while (_fmillisecs() - t0 < (scenario == 3 ? 120000 : scenario == 2 ? 60000 : 30000)) {
         if (scenario == 2 && role == 0 && !flooded && exists(S("../flood"))) {
             for (i = 0; i < 8300; ++i) _fsendnetmsg(9, S("f"), me, 0, 1);
             touch(S("flooded"));
             flooded = 1;
         }
-        if (scenario == 2 && role == 2 && !paused && exists(S("../pause"))) {
+        if (scenario == 3 && role == 1 && target && !flooded && exists(S("../flood"))) {
+            /* As fast as a program makes such data, a little at a time. */
+            krStr* text = S("");
+            for (i = 0; i < 16; ++i) text = __krStrConcat(text, long_text());
+            __krStrStore(&pad, text);
+            for (i = 0; i < 1250; ++i) {
+                _fsendnetmsg(8, __krStrConcat(__krStrConcat(__krStrFromInt(i), S(" ")), __krStrLoad(&pad)), me,
+                             target, 1);
+                _fdelay(4);
+            }
+            touch(S("flooded"));
+            flooded = 1;
+        }
+        if (scenario >= 2 && role == 2 && !paused && exists(S("../pause"))) {
             touch(S("paused"));
             while (!exists(S("../resume"))) _fdelay(20);
             paused = 1;
@@ -140,6 +159,7 @@ void __MAIN(void) {
             io_say_text("joined", __krStrConcat(__krStrConcat(__krStrFromInt(_fnetmsgfrom()), S(" ")),
                                                 _fnetplayername(_fnetmsgfrom())));
             io_say("joined_local", _fnetplayerlocal(_fnetmsgfrom()));
+            if (__krStrCompare(_fnetplayername(_fnetmsgfrom()), S("j2")) == 0) target = _fnetmsgfrom();
         } else if (r == 101) {
             io_say("left", _fnetmsgfrom());
         } else if (r == 102 || r == 200) {
@@ -147,6 +167,9 @@ void __MAIN(void) {
             io_say("event_from", _fnetmsgfrom());
         } else if (r == 9 && scenario == 2) {
             fillers++;
+        } else if (r == 8 && scenario == 3) {
+            if (__krStrToInt(_fnetmsgdata()) != received) in_order = 0;
+            received++;
         } else {
             krStr* data = _fnetmsgdata();
             io_say_text("msg", __krStrConcat(__krStrConcat(__krStrFromInt(r), S(" ")),
@@ -162,6 +185,10 @@ void __MAIN(void) {
         }
     }
     if (scenario == 2) io_say("fillers", fillers);
+    if (scenario == 3 && role == 2) {
+        io_say("received", received);
+        io_say("in_order", in_order);
+    }
     _fstopnetgame();
     io_say("stopped", 1);
     io_report_close();

@@ -7,7 +7,8 @@ got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
 preclaimfar, leftchurn, silent, nofollow, claims MEMBER_ADDRESS MEMBER_PORT,
-or (as the first machine to join, before READY_FILE.member joins)
+miscount (after the member of the test has joined), or (as the first machine
+to join, before READY_FILE.member joins)
 falseleave, grantsquat or grantflood."""
 import os
 import select
@@ -17,7 +18,7 @@ import sys
 import threading
 import time
 
-from session_frames import find_host, frame, name, wait_for, welcome_secrets
+from session_frames import find_host, frame, name, read_frame, wait_for, welcome_secrets
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 timeout = int(sys.argv[5]) / 1000.0
@@ -25,6 +26,7 @@ src = host.rsplit(".", 1)[0] + ".240"
 
 JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT, GRANTED = \
     1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6, 15
+RELINK, RELINK_ACK = 16, 17
 
 
 def connect(own=None):
@@ -714,8 +716,75 @@ def claims():
         g.close()
 
 
+def miscount():
+    """Joins after the member of the test and greets it, then counts wrong:
+    a Relink that claims frames the member never sent, an honest one, and a
+    heartbeat whose count wraps to before the first frame. Prints whether
+    the member closed each connection that lied and answered the honest one."""
+    welcome = []
+    c, me = join(welcome)
+    w = welcome[0]
+    host_number = struct.unpack("<I", w[4:8])[0]
+    listed = [struct.unpack("<IIH", w[12 + 10 * i:22 + 10 * i]) for i in range(struct.unpack("<I", w[8:12])[0])]
+    _, secrets = welcome_secrets(w)
+    member, ip, member_port = next(m for m in listed if m[0] != host_number)
+    secret = secrets[[m[0] for m in listed].index(member)]
+    member_ip = socket.inet_ntoa(struct.pack(">I", ip))
+    beating = [True]
+
+    def beat():
+        # Older machines' empty heartbeats, so that the host keeps this one.
+        while beating[0]:
+            try:
+                c.sendall(frame(HEARTBEAT))
+            except OSError:
+                return
+            time.sleep(timeout / 8)
+    threading.Thread(target=beat, daemon=True).start()
+
+    def dial(kind, count=None):
+        k = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        k.bind((src, 0))
+        k.settimeout(10)
+        k.connect((member_ip, member_port))
+        tail = b"" if count is None else struct.pack("<I", count)
+        k.sendall(frame(kind, instance + struct.pack("<I", me) + secret + tail))
+        return k
+
+    def answer(k):
+        """The frame that answers a greeting, or None when the member closes."""
+        try:
+            return read_frame(k)
+        except (OSError, EOFError):
+            return None
+
+    v = dial(HELLO)
+    print("hello=%d" % ((answer(v) or (0,))[0] == HELLO_ACK))
+    # Gone without Bye: the member keeps this machine and waits for a Relink.
+    v.close()
+    future = dial(RELINK, 5)
+    print("future_closed=%d" % (answer(future) is None))
+    honest = dial(RELINK, 0)
+    got = answer(honest)
+    print("relinked=%d" % (got is not None and got[0] == RELINK_ACK and got[1] == struct.pack("<II", member, 0)))
+    honest.sendall(frame(HEARTBEAT, struct.pack("<I", 0xFFFFFFFF)))
+    honest.settimeout(3 * timeout)
+    wrapped = False
+    try:
+        while True:
+            read_frame(honest)
+    except socket.timeout:
+        pass
+    except (OSError, EOFError):
+        wrapped = True
+    print("wrapped_closed=%d" % wrapped)
+    beating[0] = False
+    for k in (c, future, honest):
+        k.close()
+
+
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
  "leftchurn": leftchurn, "falseleave": falseleave, "nofollow": nofollow, "claims": claims,
- "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent}[attack]()
+ "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent, "miscount": miscount}[attack]()

@@ -1,0 +1,204 @@
+// A game of three machines in one process, each on its own loopback address:
+// one member sends another large reliable messages while the receiver's
+// program reads nothing for a while, so that what waits for it piles up in
+// the sender; in one case the connection between the two is also cut from
+// outside meanwhile. Every message arrives once and in order, or one of the
+// two leaves the game for everyone and its program is told.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_test_support.h"
+
+using namespace host::net;
+using namespace session_test;
+using Clock = std::chrono::steady_clock;
+using Kind = SessionEvent::Kind;
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+// Generous: the suite may run under an emulator on two busy cores.
+constexpr int kWaitMs = 30 * kTimeoutMs;
+constexpr size_t kMessageSize = 32 * 1024;
+
+SessionSettings busySettings(int test, int machine) {
+    return settingsFor(test, machine, 97, 3, kTimeoutMs);
+}
+
+struct Machine {
+    std::unique_ptr<Session> session;
+    uint32_t player = 0;
+    std::vector<SessionEvent> seen;
+
+    void drain() {
+        while (auto e = session->poll()) seen.push_back(*e);
+    }
+    bool saw(Kind kind, uint32_t player = 0) const {
+        for (const SessionEvent& e : seen) {
+            if (e.kind == kind && (!player || e.player == player)) return true;
+        }
+        return false;
+    }
+    bool knows(uint32_t id) const {
+        for (const SessionPlayer& p : session->players()) {
+            if (p.id == id) return true;
+        }
+        return false;
+    }
+    // The numbers the messages from `from` carried, in the order they came.
+    std::vector<uint32_t> numbersFrom(uint32_t from) const {
+        std::vector<uint32_t> numbers;
+        for (const SessionEvent& e : seen) {
+            if (e.kind != Kind::Message || e.player != from || e.data.size() != kMessageSize) continue;
+            uint32_t n;
+            std::memcpy(&n, e.data.data(), sizeof n);
+            numbers.push_back(n);
+        }
+        return numbers;
+    }
+};
+
+// Waits until `done` holds, draining the machines in `awake` meanwhile.
+template <typename Done>
+bool waitUntil(const std::vector<Machine*>& awake, int ms, Done done) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        for (Machine* m : awake) m->drain();
+        if (done()) return true;
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+struct Busy {
+    int test;  // keeps the addresses of the cases apart
+    const char* name;
+    int sender, receiver;  // machine numbers: 1 hosts, 2 and 3 are members
+    int messages;          // of 32 KiB each
+    bool cut;              // the connection between the two is cut while the receiver is busy
+};
+
+void PrintTo(const Busy& b, std::ostream* out) {
+    *out << b.name;
+}
+
+class BusyMember : public testing::TestWithParam<Busy> {};
+
+TEST_P(BusyMember, GetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
+    const Busy& b = GetParam();
+    Machine m[4];  // m[k] is machine number k
+    m[1].session = Session::host("Busy", busySettings(b.test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    for (int k = 2; k <= 3; ++k) {
+        auto found = findSessionNamed(busySettings(b.test, k), {busySettings(b.test, 1).localAddress}, "Busy", kWaitMs);
+        ASSERT_TRUE(found);
+        m[k].session = Session::join(*found, busySettings(b.test, k));
+        ASSERT_TRUE(m[k].session);
+        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+        ASSERT_NE(m[k].player, 0u);
+    }
+    std::vector<Machine*> all{&m[1], &m[2], &m[3]};
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        for (Machine* x : all) {
+            for (Machine* y : all) {
+                if (!x->knows(y->player)) return false;
+            }
+        }
+        return true;
+    }));
+
+    Machine &sender = m[b.sender], &receiver = m[b.receiver];
+    Machine& host = m[1];
+    // The receiver's program reads nothing from here on, for a while.
+    const std::vector<Machine*> awake{&host, &sender};
+    std::string data(kMessageSize, 'm');
+    int sent = 0;
+    for (int i = 0; i < b.messages; ++i) {
+        std::memcpy(data.data(), &i, sizeof i);
+        // A program that makes its data a little at a time: some 6 MB a
+        // second, which a link broken meanwhile keeps while it is mended.
+        if (!sender.session->send(sender.player, receiver.player, data, true)) break;
+        ++sent;
+        if (i % 2 == 1) {
+            host.drain();
+            sender.drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (b.cut) {
+        // Cut while much of it still waits in the sender and in the sockets.
+        const std::vector<int> link =
+            socketsBetween(busySettings(b.test, b.sender).localAddress, busySettings(b.test, b.receiver).localAddress);
+        ASSERT_EQ(link.size(), 1u);
+        ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
+    }
+    // Busy a while longer, long enough for the machines to mend the link or
+    // give up on it.
+    waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
+
+    // The receiver reads again, until it has everything or one of the two
+    // has left for everyone and was told.
+    auto gone = [&](Machine& x) {
+        for (Machine* y : all) {
+            if (y != &x && y->knows(x.player)) return false;
+        }
+        return x.saw(Kind::SessionLost);
+    };
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        return gone(sender) || gone(receiver) || static_cast<int>(receiver.numbersFrom(sender.player).size()) >= sent;
+    })) << b.name << ": the receiver got " << receiver.numbersFrom(sender.player).size() << " of " << sent;
+    // Whatever came, came once and in order, with no gap.
+    const std::vector<uint32_t> got = receiver.numbersFrom(sender.player);
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], i) << b.name << ": message " << i << " of " << got.size();
+    }
+    if (gone(sender) || gone(receiver)) {
+        // The one that left is the only machine told; the others go on.
+        Machine& leaver = gone(sender) ? sender : receiver;
+        for (Machine* x : all) {
+            if (x != &leaver) {
+                EXPECT_FALSE(x->saw(Kind::SessionLost)) << b.name;
+            }
+        }
+    } else {
+        EXPECT_EQ(static_cast<int>(got.size()), sent) << b.name;
+        EXPECT_EQ(sent, b.messages) << b.name;
+        for (Machine* x : all) {
+            EXPECT_FALSE(x->saw(Kind::SessionLost)) << b.name;
+        }
+    }
+    if (b.cut) {
+        // Within what a link keeps unacknowledged: mended whole, nobody left.
+        EXPECT_EQ(static_cast<int>(got.size()), b.messages) << b.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, BusyMember,
+    testing::Values(
+        // 40 MiB: far more than waits anywhere for a busy receiver.
+        Busy{0, "the later joiner floods the earlier one", 3, 2, 1250, false},
+        Busy{1, "the earlier joiner floods the later one", 2, 3, 1250, false},
+        // 6 MiB, of which much is still in the sender and the sockets when cut.
+        Busy{2, "cut while the receiver is busy", 3, 2, 200, true}),
+    [](const testing::TestParamInfo<Busy>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        }
+        return name;
+    });
+
+}  // namespace
