@@ -110,6 +110,8 @@ public:
     void admit(Link& link, int listenPort);
     void verify(Link& link, uint32_t machine);
     void dropMachine(uint32_t machine);
+    void readBeforeDeparture(Link& link, bool quiet);
+    void sendRemaining(Clock::time_point deadline);
     uint32_t successorOf(uint32_t leaving) const;
     void becomeHost();
     void loseSession();
@@ -157,6 +159,9 @@ public:
     uint32_t nextToken = 1;
     BrokenLinks brokenLinks;  // links to members that wait to be mended
     Succession succession;    // after taking over: who must follow
+    // Every link fell silent: the session is lost once what reached their
+    // sockets has been read.
+    bool cutOff = false;
     bool lost = false;
     bool stopping = false;
     std::thread thread;

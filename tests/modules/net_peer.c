@@ -7,7 +7,12 @@
  * flooded, and the machine of role 2 joins only once role 1 has joined (it
  * touches ../joined1), so that role 1 takes over from the host, and reads
  * nothing from when ../pause appears (it touches paused) until ../resume
- * does; then it touches caught_up once it has taken all that waited).
+ * does; then it touches caught_up once it has taken all that waited; 3: as
+ * 2, but params.txt goes on with the role that sends, how many messages and
+ * how long each (rounded up to a power of two), and whether that machine
+ * calls StopNetGame and ends once it has sent them (1) or runs on (0); every
+ * left event reports how many of those messages came before it, and role 2
+ * has caught up only once it has seen a player leave).
  * Events go to report.txt as they come. */
 #include "korvo_core.h"
 #include "korvo_io.h"
@@ -21,6 +26,16 @@ static krStr* long_text(void) {
 
 static krStr* line(int f) {
     return _freadline(f);
+}
+
+static krStr* text_of_length(int n) {
+    krStr* s = S("f");
+    int length = 1;
+    while (length < n) {
+        s = __krStrConcat(s, s);
+        length *= 2;
+    }
+    return s;
 }
 
 static int exists(krStr* name) {
@@ -49,8 +64,14 @@ void __MAIN(void) {
     int machines = __krStrToInt(line(f));
     krStr* host_address = line(f);
     int scenario = __krStrToInt(line(f));
+    int sender = scenario == 3 ? __krStrToInt(line(f)) : 0;
+    int flood = scenario == 3 ? __krStrToInt(line(f)) : 8300;
+    int flood_length = scenario == 3 ? __krStrToInt(line(f)) : 1;
+    int leave_after_flood = scenario == 3 ? __krStrToInt(line(f)) : 0;
+    int paced = scenario == 2 || scenario == 3;
+    krStr* filler = text_of_length(flood_length);
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
-    int flooded = 0, paused = 0, caught_up = 0, fillers = 0, i;
+    int flooded = 0, paused = 0, caught_up = 0, fillers = 0, lefts = 0, i;
     krStr* mine;
     _fclosefile(f);
     io_report_open();
@@ -62,7 +83,7 @@ void __MAIN(void) {
         me = _fcreatenetplayer(S("h1"));
         me2 = _fcreatenetplayer(S("h2"));
     } else {
-        if (scenario == 2 && role == 2) {
+        if (paced && role == 2) {
             t0 = _fmillisecs();
             while (!exists(S("../joined1")) && _fmillisecs() - t0 < 60000) _fdelay(20);
         }
@@ -75,7 +96,7 @@ void __MAIN(void) {
             if (r == 0) _fdelay(100);
         }
         io_say("start", r);
-        if (scenario == 2 && role == 1) touch(S("../joined1"));
+        if (paced && role == 1) touch(S("../joined1"));
         mine = __krStrConcat(S("j"), __krStrFromInt(role));
         me = _fcreatenetplayer(mine);
     }
@@ -86,13 +107,14 @@ void __MAIN(void) {
 
     others = role == 0 ? machines - 1 : machines;
     t0 = _fmillisecs();
-    while (_fmillisecs() - t0 < (scenario == 2 ? 60000 : 30000)) {
-        if (scenario == 2 && role == 0 && !flooded && exists(S("../flood"))) {
-            for (i = 0; i < 8300; ++i) _fsendnetmsg(9, S("f"), me, 0, 1);
+    while (_fmillisecs() - t0 < (paced ? 120000 : 30000)) {
+        if (paced && role == sender && !flooded && exists(S("../flood"))) {
+            for (i = 0; i < flood; ++i) _fsendnetmsg(9, filler, me, 0, 1);
             touch(S("flooded"));
             flooded = 1;
+            if (leave_after_flood) break;
         }
-        if (scenario == 2 && role == 2 && !paused && exists(S("../pause"))) {
+        if (paced && role == 2 && !paused && exists(S("../pause"))) {
             touch(S("paused"));
             while (!exists(S("../resume"))) _fdelay(20);
             paused = 1;
@@ -110,7 +132,8 @@ void __MAIN(void) {
             continue;
         }
         if (!_frecvnetmsg()) {
-            if (paused && !caught_up) {
+            /* Scenario 3 has caught up once the sender's departure came too. */
+            if (paused && !caught_up && (scenario != 3 || lefts > 0)) {
                 touch(S("caught_up"));
                 caught_up = 1;
             }
@@ -142,10 +165,12 @@ void __MAIN(void) {
             io_say("joined_local", _fnetplayerlocal(_fnetmsgfrom()));
         } else if (r == 101) {
             io_say("left", _fnetmsgfrom());
+            if (scenario == 3) io_say("fillers_then", fillers);
+            lefts++;
         } else if (r == 102 || r == 200) {
             io_say("event", r);
             io_say("event_from", _fnetmsgfrom());
-        } else if (r == 9 && scenario == 2) {
+        } else if (r == 9 && paced) {
             fillers++;
         } else {
             krStr* data = _fnetmsgdata();
@@ -161,7 +186,7 @@ void __MAIN(void) {
             }
         }
     }
-    if (scenario == 2) io_say("fillers", fillers);
+    if (paced) io_say("fillers", fillers);
     _fstopnetgame();
     io_say("stopped", 1);
     io_report_close();
