@@ -457,6 +457,10 @@ struct Departure {
     enum { Stops, Killed, Frozen } how;
 };
 
+void PrintTo(const Departure& d, std::ostream* os) {
+    *os << d.name;
+}
+
 class DepartureAfterFlood : public ::testing::TestWithParam<Departure> {};
 
 TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
@@ -487,7 +491,10 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
     // The paused member has dealt with the departure: its link is closed.
     EXPECT_TRUE(until([&] { return !connected(senderAddress, paused); }));
     writeFile(s.dir + "/resume", "resume");
-    EXPECT_TRUE(appears(s.machines[2]->dir() + "/caught_up"));
+    for (int m : {0, 1, 2}) {
+        if (m == d.sender) continue;
+        EXPECT_TRUE(appears(s.machines[m]->dir() + "/caught_up")) << "machine " << m;
+    }
     if (sender.running()) sender.signal(SIGKILL);
     s.stopAll();
     std::vector<std::vector<std::string>> r;

@@ -11,8 +11,9 @@
  * 2, but params.txt goes on with the role that sends, how many messages and
  * how long each (rounded up to a power of two), and whether that machine
  * calls StopNetGame and ends once it has sent them (1) or runs on (0); every
- * left event reports how many of those messages came before it, and role 2
- * has caught up only once it has seen a player leave).
+ * left event reports how many of those messages came before it, and every
+ * machine touches caught_up once it has taken all that waited, a player's
+ * departure included).
  * Events go to report.txt as they come. */
 #include "korvo_core.h"
 #include "korvo_io.h"
@@ -28,14 +29,14 @@ static krStr* line(int f) {
     return _freadline(f);
 }
 
-static krStr* text_of_length(int n) {
-    krStr* s = S("f");
+/* Stores in *var a text of n bytes or more (a power of two). */
+static void store_text_of_length(krStr** var, int n) {
     int length = 1;
+    __krStrStore(var, S("f"));
     while (length < n) {
-        s = __krStrConcat(s, s);
+        __krStrStore(var, __krStrConcat(__krStrLoad(var), __krStrLoad(var)));
         length *= 2;
     }
-    return s;
 }
 
 static int exists(krStr* name) {
@@ -69,11 +70,12 @@ void __MAIN(void) {
     int flood_length = scenario == 3 ? __krStrToInt(line(f)) : 1;
     int leave_after_flood = scenario == 3 ? __krStrToInt(line(f)) : 0;
     int paced = scenario == 2 || scenario == 3;
-    krStr* filler = text_of_length(flood_length);
+    krStr* filler = 0;
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
     int flooded = 0, paused = 0, caught_up = 0, fillers = 0, lefts = 0, i;
     krStr* mine;
     _fclosefile(f);
+    store_text_of_length(&filler, flood_length);
     io_report_open();
 
     _fstopnetgame(); /* no game yet: nothing happens */
@@ -109,7 +111,7 @@ void __MAIN(void) {
     t0 = _fmillisecs();
     while (_fmillisecs() - t0 < (paced ? 120000 : 30000)) {
         if (paced && role == sender && !flooded && exists(S("../flood"))) {
-            for (i = 0; i < flood; ++i) _fsendnetmsg(9, filler, me, 0, 1);
+            for (i = 0; i < flood; ++i) _fsendnetmsg(9, __krStrLoad(&filler), me, 0, 1);
             touch(S("flooded"));
             flooded = 1;
             if (leave_after_flood) break;
@@ -132,8 +134,9 @@ void __MAIN(void) {
             continue;
         }
         if (!_frecvnetmsg()) {
-            /* Scenario 3 has caught up once the sender's departure came too. */
-            if (paused && !caught_up && (scenario != 3 || lefts > 0)) {
+            /* In scenario 3 every machine catches up, once the sender's
+             * departure has come too. */
+            if ((paused || scenario == 3) && !caught_up && (scenario != 3 || lefts > 0)) {
                 touch(S("caught_up"));
                 caught_up = 1;
             }
