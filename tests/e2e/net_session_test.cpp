@@ -488,8 +488,11 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
             sender.signal(SIGSTOP);
             break;
     }
-    // The paused member has dealt with the departure: its link is closed.
+    // The departing machine's end has reached the paused member, or the
+    // member has closed its link to it. Its program reads nothing for a while
+    // more, past the time-out in which a silent link is dropped.
     EXPECT_TRUE(until([&] { return !connected(senderAddress, paused); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2 + 1000));
     writeFile(s.dir + "/resume", "resume");
     for (int m : {0, 1, 2}) {
         if (m == d.sender) continue;
