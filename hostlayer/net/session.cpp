@@ -666,7 +666,7 @@ void Session::State::serveLink(Link& link, short revents) {
         // its end or the socket failed: what reached the socket before is
         // read then, and no more can come.
         if (!(revents & (POLLRDHUP | POLLHUP | POLLERR))) return;
-        link.peerEnded();
+        link.peerGone = true;
         // No room to read it in: a failed socket ends the link now.
         if (link.held()) {
             if (failed) link.dead = true;
@@ -707,7 +707,7 @@ void Session::State::run() {
         bool left = false;
         for (auto& l : links) {
             // A held link is watched for its peer's end.
-            const short in = !l->awaiting.empty() || l->ended ? 0 : l->held() ? POLLRDHUP : POLLIN;
+            const short in = !l->awaiting.empty() || l->ended ? 0 : !l->held() ? POLLIN : l->peerGone ? 0 : POLLRDHUP;
             fds.push_back({l->fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
             left |= l->ready();

@@ -25,6 +25,9 @@ constexpr size_t kMaxInboxCount = 8192;
 // All links together, and what each may keep while they are past it.
 constexpr size_t kMaxPoolBytes = 32u << 20;
 constexpr size_t kPoolReserve = 64u << 10;
+// What all links together may hold when some are read past their bounds as
+// their machines leave: machines that leave together wait their turn.
+constexpr size_t kMaxPoolBytesLeaving = 3 * kMaxPoolBytes;
 
 // Bytes the kernel holds for `fd` that were not read yet.
 size_t pendingBytes(int fd) {
@@ -77,7 +80,7 @@ Link::Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool)
       arrivalSeenAt_(lastHeard) {}
 
 bool Link::held() const {
-    if (peerEnded_ || readingToEnd()) return !mayRead();
+    if (peerGone || readingToEnd()) return !mayRead() || pool_->bytes >= kMaxPoolBytesLeaving;
     if (inbox->full()) return true;
     wire::Header h;
     const bool next = wire::readHeader(unread(), h) == wire::HeaderCheck::Good;

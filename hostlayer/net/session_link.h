@@ -96,9 +96,6 @@ public:
     // reached the socket by now are read. The first call sets the bounds;
     // later ones change nothing, so no one can keep a link read without limit.
     void readToEnd(Clock::time_point until, uint64_t more);
-    // The peer has closed its end or the connection failed: what is left
-    // in the socket (bounded by its buffer) is read past the inbox bound.
-    void peerEnded() { peerEnded_ = true; }
     // Whether reading to the end is over: the stream ended, its bound or
     // time was reached, or (when `quiet` is enough) nothing more waits in
     // the socket; and no whole frame is left to take.
@@ -153,6 +150,9 @@ public:
     bool dead = false;     // to be closed and forgotten
     bool closing = false;  // to be closed once what is queued has gone
     bool ended = false;    // the peer's stream ended: what was read is still taken
+    // The peer closed its end or the socket failed: what is left in the
+    // socket (no more than its buffer) is read past the inbox bound.
+    bool peerGone = false;
     // The peer said Bye or broke the rules: its machine leaves, the link is
     // not mended.
     bool unmendable = false;
@@ -166,7 +166,6 @@ private:
     LinkBuffer in_;
     LinkBuffer out_;
     uint64_t taken_ = 0;
-    bool peerEnded_ = false;
     Clock::time_point endBy_{};  // reading to the end: until when, and up to which byte
     uint64_t endAt_ = 0;
     bool readingToEnd() const;
