@@ -619,11 +619,11 @@ void Session::State::pruneLinks(Clock::time_point now) {
         // An unverified link's time runs from its connect: it has until the
         // time-out to greet, whatever it sends.
         const bool silent = now - l->lastHeard > timeout;
-        // A member's link that falls silent first gives up what reached its
-        // socket, past the inbox bound (one that is held for the host's word
-        // has nothing it may give); a departing one that falls silent gives
-        // no more than that.
-        if (silent && l->machine && !l->dead && l->awaiting.empty() && !lost) {
+        // A member's link left unread for its program that falls silent
+        // first gives up what reached its socket, past the inbox bound (one
+        // held for the host's word has nothing it may give yet); a departing
+        // one that falls silent gives no more than that.
+        if (silent && l->machine && !l->dead && l->awaiting.empty() && !lost && (l->leaving || l->held())) {
             if (!l->leaving) readBeforeDeparture(*l, true);
             l->quietEnds = true;
         }
