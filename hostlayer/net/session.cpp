@@ -312,9 +312,10 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             }
             if (machine == self) {
                 loseSession();
-            } else if (Link* gone = linkOf(machine); gone && gone != &link) {
+            } else if (Link* gone = linkOf(machine); gone && gone != &link && gone->awaiting.empty()) {
                 // What that machine sent here before it left comes first: its
-                // link is read to its end, and the host is heard on after.
+                // link is read to its end, and the host is heard on after. A
+                // link held for the host's word cannot be read on: it goes now.
                 readBeforeDeparture(*gone, false);
                 gone->unmendable = true;
                 link.awaitingSince = Clock::now();
@@ -662,10 +663,10 @@ void Session::State::serveLink(Link& link, short revents) {
     if (link.dead) return;
     const bool failed = revents & (POLLHUP | POLLERR);
     if (link.held() && !link.ended) {
-        // Not read until the program catches up, unless the peer has closed
-        // its end or the socket failed: what reached the socket before is
-        // read then, and no more can come.
-        if (!(revents & (POLLRDHUP | POLLHUP | POLLERR))) return;
+        // Not read until the program catches up, unless the socket failed
+        // or was shut: what reached it before is read then, and no more
+        // can come.
+        if (!failed) return;
         link.peerGone = true;
         // No room to read it in: a failed socket ends the link now.
         if (link.held()) {
@@ -675,7 +676,7 @@ void Session::State::serveLink(Link& link, short revents) {
     }
     try {
         // A link waiting for the host's word is not read until it has come.
-        const bool read = link.awaiting.empty() && (revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR));
+        const bool read = link.awaiting.empty() && (revents & (POLLIN | POLLHUP | POLLERR));
         // Nor is one whose last read still holds whole frames: what waits
         // for this machine stays within one read.
         if (read && !link.ended && !link.hasFrame() && !link.readAvailable()) link.ended = true;
@@ -706,8 +707,7 @@ void Session::State::run() {
         // Frames that a link's share of the last turn left: no waiting.
         bool left = false;
         for (auto& l : links) {
-            // A held link is watched for its peer's end.
-            const short in = !l->awaiting.empty() || l->ended ? 0 : !l->held() ? POLLIN : l->peerGone ? 0 : POLLRDHUP;
+            const short in = l->held() || !l->awaiting.empty() || l->ended ? 0 : POLLIN;
             fds.push_back({l->fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
             left |= l->ready();

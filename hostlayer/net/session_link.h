@@ -150,8 +150,8 @@ public:
     bool dead = false;     // to be closed and forgotten
     bool closing = false;  // to be closed once what is queued has gone
     bool ended = false;    // the peer's stream ended: what was read is still taken
-    // The peer closed its end or the socket failed: what is left in the
-    // socket (no more than its buffer) is read past the inbox bound.
+    // The socket failed or was shut both ways: what is left in it (no more
+    // than its buffer) is read past the inbox bound.
     bool peerGone = false;
     // The peer said Bye or broke the rules: its machine leaves, the link is
     // not mended.
