@@ -61,11 +61,33 @@ void Session::State::stop() {
     }
     wakeThread();
     if (thread.joinable()) thread.join();
-    // What is still queued goes out now, briefly, so that peers hear the Bye.
-    const auto end = Clock::now() + std::chrono::milliseconds(300);
-    for (auto& l : links) {
-        while (!l->dead && l->writing() && Clock::now() < end) {
-            if (!l->flush()) waitWritable(l->fd, 20);
+    sendRemaining(Clock::now() + timeout);
+}
+
+void Session::State::sendRemaining(Clock::time_point deadline) {
+    // What is still queued goes out before the links close, so that every
+    // peer gets all this machine said, up to its Bye, once it reads on: a
+    // peer that hears of this departure reads its link to the end. Done
+    // when the peers have acknowledged it all. What they send meanwhile is
+    // dropped, so that the close resets nothing.
+    std::vector<pollfd> fds;
+    std::vector<Link*> polled;
+    for (;;) {
+        fds.clear();
+        polled.clear();
+        for (auto& l : links) {
+            if (l->dead || l->fd < 0) continue;
+            if (!l->flush()) continue;
+            if (!l->writing() && l->unacknowledged() == 0) continue;
+            fds.push_back({l->fd, static_cast<short>(POLLIN | (l->writing() ? POLLOUT : 0)), 0});
+            polled.push_back(l.get());
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (fds.empty() || left <= 0) return;
+        // Acknowledgements show in no event: look again every few milliseconds.
+        ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left, 20)));
+        for (size_t i = 0; i < polled.size(); ++i) {
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR) && !polled[i]->discardInput()) polled[i]->dead = true;
         }
     }
 }
@@ -193,6 +215,15 @@ Session::State::Verdict Session::State::judgeHostLeft(const Link::Announced& wor
 bool Session::State::settleAwaiting(Link& link) {
     while (!link.awaiting.empty()) {
         const Link::Announced& a = link.awaiting.front();
+        if (a.departing) {
+            // The host's word on a departure waits until the machine's own
+            // link has given up what it held.
+            if (const Link* gone = linkOf(a.departing); gone && gone->leaving) return true;
+            if (members.count(a.departing)) dropMachine(a.departing);
+            link.awaiting.pop_front();
+            link.awaitingSince = Clock::now();
+            continue;
+        }
         const Verdict verdict =
             a.leftHost ? judgeHostLeft(a, link.awaitingSince) : judgeAnnouncement(a.id, link.machine);
         switch (verdict) {
@@ -280,6 +311,11 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t host = r.u32();
             if (!r.ok()) return false;
             if (host == self) succession.followed(from);
+            // The host has left for that machine: what it sent here before
+            // its end is read, though this machine's program lags.
+            if (host == self && hostMachine != self) {
+                if (Link* old = linkOf(hostMachine)) old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+            }
             return true;
         }
         case Frame::MachineJoined: {
@@ -319,12 +355,28 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 // until then the successor is not heard on.
                 if (machine == self || machine != hostMachine || successorOf(hostMachine) != from) return false;
                 if (link.awaiting.empty()) link.awaitingSince = Clock::now();
-                const Link* host = linkOf(machine);
+                Link* host = linkOf(machine);
                 link.awaiting.push_back({0, {}, machine, host ? host->arrived() : 0, true});
+                // What the host sent before its end is read meanwhile, though
+                // this machine's program lags: the host may be waiting to
+                // send the rest before it closes.
+                if (host) host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
                 return settleAwaiting(link);
             }
-            if (machine == self) loseSession();
-            else if (machine != from) dropMachine(machine);
+            if (machine == self) {
+                loseSession();
+            } else if (Link* gone = linkOf(machine); gone && gone != &link && gone->awaiting.empty()) {
+                // What that machine sent here before it left comes first: its
+                // link is read to its end, and the host is heard on after. A
+                // link held for the host's word cannot be read on: it goes now.
+                readBeforeDeparture(*gone, false);
+                gone->unmendable = true;
+                link.awaitingSince = Clock::now();
+                link.awaiting.push_back({0, {}, 0, 0, false, machine});
+                return settleAwaiting(link);
+            } else if (machine != from) {
+                dropMachine(machine);
+            }
             return true;
         }
         case Frame::PlayerRequest: {
@@ -469,12 +521,19 @@ void Session::State::dropMachine(uint32_t machine) {
     }
 }
 
+void Session::State::readBeforeDeparture(Link& link, bool quiet) {
+    link.readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+    link.leaving = true;
+    link.quietEnds = quiet;
+}
+
 uint32_t Session::State::successorOf(uint32_t leaving) const {
     // The earliest-joined machine still linked takes over; every machine
-    // works this out alike, so no election is needed.
+    // works this out alike, so no election is needed. One whose link is read
+    // to its end is on its way out.
     uint32_t next = self;
     for (const auto& l : links) {
-        if (!l->dead && l->machine && l->machine != leaving && l->machine < next) next = l->machine;
+        if (!l->dead && !l->leaving && l->machine && l->machine != leaving && l->machine < next) next = l->machine;
     }
     return next;
 }
@@ -610,7 +669,7 @@ bool Session::State::makeRoomFor(uint32_t ip) {
 }
 
 void Session::State::pruneLinks(Clock::time_point now) {
-    size_t members = 0, silentMembers = 0;
+    size_t members = 0, silentMembers = 0, leaving = 0;
     for (auto& l : links) {
         // A member is heard while its bytes arrive, though a large frame may
         // take a busy machine longer than the time-out to read. A link left
@@ -621,15 +680,30 @@ void Session::State::pruneLinks(Clock::time_point now) {
         // An unverified link's time runs from its connect: it has until the
         // time-out to greet, whatever it sends.
         const bool silent = now - l->lastHeard > timeout;
+        // A member's link left unread for its program that falls silent
+        // first gives up what reached its socket, past the inbox bound (one
+        // held for the host's word has nothing it may give yet); a departing
+        // one that falls silent gives no more than that.
+        if (silent && l->machine && !l->dead && l->awaiting.empty() && !lost && (l->leaving || l->held())) {
+            if (!l->leaving) readBeforeDeparture(*l, true);
+            l->quietEnds = true;
+        }
         if (l->machine && !l->dead) {
             ++members;
-            silentMembers += silent;
+            silentMembers += silent || (l->leaving && l->quietEnds);
+        }
+        if (l->leaving && !l->dead) {
+            if (l->readToEndDone(now, l->quietEnds) || (l->closing && !l->writing())) l->dead = true;
+            else ++leaving;
+            continue;
         }
         if (silent || (l->closing && !l->writing())) l->dead = true;
     }
-    // A member that hears no one at all is cut off. A host is never cut off
-    // by its members: it drops the silent ones and stays host, alone if need be.
-    if (members > 0 && silentMembers == members && hostMachine != self) loseSession();
+    // A member that hears no one at all is cut off, once what reached it has
+    // been read. A host is never cut off by its members: it drops the silent
+    // ones and stays host, alone if need be.
+    if (members > 0 && silentMembers == members && hostMachine != self) cutOff = true;
+    if (cutOff && leaving == 0) loseSession();
     // Dropping a machine can mark more links dead (a new host tells the rest).
     for (bool again = true; again;) {
         again = false;
@@ -649,9 +723,16 @@ void Session::State::serveLink(Link& link, short revents) {
     if (link.dead) return;
     const bool failed = revents & (POLLHUP | POLLERR);
     if (link.held() && !link.ended) {
-        // Not read until the program catches up; a failed socket still ends it.
-        if (failed) link.dead = true;
-        return;
+        // Not read until the program catches up, unless the socket failed
+        // or was shut: what reached it before is read then, and no more
+        // can come.
+        if (!failed) return;
+        link.peerGone = true;
+        // No room to read it in: a failed socket ends the link now.
+        if (link.held()) {
+            if (failed) link.dead = true;
+            return;
+        }
     }
     try {
         // A link waiting for the host's word is not read until it has come.

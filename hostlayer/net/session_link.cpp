@@ -1,6 +1,7 @@
 #include "hostlayer/net/session_link.h"
 
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -24,6 +25,9 @@ constexpr size_t kMaxInboxCount = 8192;
 // All links together, and what each may keep while they are past it.
 constexpr size_t kMaxPoolBytes = 32u << 20;
 constexpr size_t kPoolReserve = 64u << 10;
+// What all links together may hold when some are read past their bounds as
+// their machines leave: machines that leave together wait their turn.
+constexpr size_t kMaxPoolBytesLeaving = 3 * kMaxPoolBytes;
 
 // Bytes the kernel holds for `fd` that were not read yet.
 size_t pendingBytes(int fd) {
@@ -76,10 +80,36 @@ Link::Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool)
       arrivalSeenAt_(lastHeard) {}
 
 bool Link::held() const {
+    if (peerGone || readingToEnd()) return !mayRead() || pool_->bytes >= kMaxPoolBytesLeaving;
     if (inbox->full()) return true;
     wire::Header h;
     const bool next = wire::readHeader(unread(), h) == wire::HeaderCheck::Good;
     return !inbox->admits(next ? h.length + kEventOverhead : 0) || !mayRead();
+}
+
+bool Link::readingToEnd() const {
+    if (endBy_ == Clock::time_point{} || Clock::now() >= endDeadline()) return false;
+    return taken_ + in_.size() < endAt_ || hasFrame();
+}
+
+void Link::readToEnd(Clock::time_point until, uint64_t more) {
+    if (endBy_ != Clock::time_point{}) return;
+    const auto now = Clock::now();
+    endBy_ = until;
+    endGrace_ = until > now ? until - now : Clock::duration{};
+    endLatest_ = now + 4 * endGrace_;
+    endAt_ = arrived() + more;
+}
+
+Link::Clock::time_point Link::endDeadline() const {
+    return std::min(endLatest_, std::max(endBy_, arrivalSeenAt_ + endGrace_));
+}
+
+bool Link::readToEndDone(Clock::time_point now, bool quiet) const {
+    if (endBy_ == Clock::time_point{}) return false;
+    if (now >= endDeadline()) return true;
+    if (hasFrame()) return false;
+    return ended || taken_ + in_.size() >= endAt_ || (quiet && pendingBytes(fd) == 0);
 }
 
 size_t Link::readTarget() const {
@@ -125,6 +155,20 @@ bool Link::peerClosed() const {
     return ended || (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
 }
 
+bool Link::discardInput() {
+    char scratch[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n > 0) continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+    }
+}
+
+size_t Link::unacknowledged() const {
+    int n = 0;
+    return ::ioctl(fd, SIOCOUTQ, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
+}
+
 void Link::abort() {
     closeSocket(fd, true);
     fd = -1;
@@ -157,7 +201,12 @@ bool Link::readAvailable() {
         // Without room in the budget the link waits (held), TCP holding its sender back.
         if (!mayRead()) return true;
         if (!in_.fit(readTarget())) throw std::bad_alloc();
-        const size_t space = std::min(in_.room(), kReadPerTurn - got);
+        size_t space = std::min(in_.room(), kReadPerTurn - got);
+        // A departing machine's link is read no further than its bound.
+        if (endBy_ != Clock::time_point{}) {
+            const uint64_t read = taken_ + in_.size();
+            space = static_cast<size_t>(std::min<uint64_t>(space, endAt_ > read ? endAt_ - read : 0));
+        }
         // Whole frames fill the buffer: they are taken first.
         if (space == 0) return true;
         const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
@@ -261,11 +310,6 @@ void waitFirstFrames(const std::vector<Link*>& links, Link::Clock::time_point de
             }
         }
     }
-}
-
-bool waitWritable(int fd, int ms) {
-    pollfd p{fd, POLLOUT, 0};
-    return ::poll(&p, 1, ms) == 1;
 }
 
 }  // namespace host::net

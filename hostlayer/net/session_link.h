@@ -56,6 +56,10 @@ private:
 class Link {
 public:
     using Clock = std::chrono::steady_clock;
+    // What a departing machine's link may give past its inbox bound beyond
+    // what had reached its socket: what that machine may still have queued
+    // (16 MiB) and what the two kernels hold between them.
+    static constexpr uint64_t kMaxDepartingRead = 24u << 20;
 
     Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool);
     ~Link();  // closes the socket
@@ -83,8 +87,21 @@ public:
     bool waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload);
     // Whether the program must take events before this link is read on: its
     // inbox is full or has no room for the frame that comes next; or the
-    // links' buffers have no room for what it reads next.
+    // links' buffers have no room for what it reads next. A link that is
+    // read to its end (below) waits for the buffers alone.
     bool held() const;
+    // Reads this link past its inbox bound until `until`, and on while its
+    // bytes keep arriving (a loaded machine may take longer to pass them
+    // on), for at most four times that long: its machine is leaving, and
+    // what it sent before its end goes to the program before word of the
+    // departure does. At most `more` bytes beyond what has reached the
+    // socket by now are read. The first call sets the bounds; later ones
+    // change nothing, so no one can keep a link read without limit.
+    void readToEnd(Clock::time_point until, uint64_t more);
+    // Whether reading to the end is over: the stream ended, its bound or
+    // time was reached, or (when `quiet` is enough) nothing more waits in
+    // the socket; and no whole frame is left to take.
+    bool readToEndDone(Clock::time_point now, bool quiet) const;
     // When bytes last reached this link's socket, read or not, as seen by
     // the calls of this, one a turn; `now` while so much waits unread there
     // that the peer may be kept from sending.
@@ -102,6 +119,12 @@ public:
     // Whether the peer has closed its end, though what it sent before may
     // not have been read yet.
     bool peerClosed() const;
+    // Reads and drops what arrives, so that closing sends the peer no reset
+    // (which would throw away what it has not read yet); false once the
+    // peer's stream has ended or failed.
+    bool discardInput();
+    // Bytes sent that the peer has not acknowledged yet.
+    size_t unacknowledged() const;
 
     int fd;
     uint32_t peerIp;
@@ -123,23 +146,40 @@ public:
         // A frame of its own, counted as handled only once settled: one
         // still waiting when the link breaks comes again on the mended one.
         bool frame = false;
+        // Not a player: a machine the host said left, whose own link is read
+        // to its end before it is dropped.
+        uint32_t departing = 0;
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
     bool dead = false;     // to be closed and forgotten
     bool closing = false;  // to be closed once what is queued has gone
     bool ended = false;    // the peer's stream ended: what was read is still taken
+    // The socket failed or was shut both ways: what is left in it (no more
+    // than its buffer) is read past the inbox bound.
+    bool peerGone = false;
     // The peer said Bye or broke the rules: its machine leaves, the link is
     // not mended.
     bool unmendable = false;
     // Just mended: the other machine's players (a HelloAck) may come first.
     bool expectsPlayers = false;
+    // Closed once read to its end (readToEnd): its machine left, or it fell
+    // silent with bytes still waiting in its socket.
+    bool leaving = false;
+    bool quietEnds = false;  // leaving ends as soon as the socket holds nothing more
 
 private:
     std::shared_ptr<InboxPool> pool_;
     LinkBuffer in_;
     LinkBuffer out_;
     uint64_t taken_ = 0;
+    Clock::time_point endBy_{};  // reading to the end: until when, and up to which byte
+    Clock::duration endGrace_{};  // how long after the last arrival it goes on
+    Clock::time_point endLatest_{};
+    uint64_t endAt_ = 0;
+    // When reading to the end stops.
+    Clock::time_point endDeadline() const;
+    bool readingToEnd() const;
     uint64_t arrivedSeen_ = 0;          // arrived() at the last lastArrival()
     Clock::time_point arrivalSeenAt_;  // when lastArrival() saw it grow
     std::string_view unread() const { return in_.view(); }
@@ -157,8 +197,5 @@ private:
 // frame with the link's index. The links that gave none failed or were late.
 void waitFirstFrames(const std::vector<Link*>& links, Link::Clock::time_point deadline,
                      const std::function<void(size_t, wire::Frame, const std::string&)>& take);
-
-// Waits up to `ms` for the socket to take more bytes.
-bool waitWritable(int fd, int ms);
 
 }  // namespace host::net

@@ -124,6 +124,8 @@ public:
     void verify(Link& link, uint32_t machine);
     void awaitLinks(Clock::time_point now);
     void dropMachine(uint32_t machine);
+    void readBeforeDeparture(Link& link, bool quiet);
+    void sendRemaining(Clock::time_point deadline);
     uint32_t successorOf(uint32_t leaving) const;
     void becomeHost();
     void loseSession();
@@ -173,6 +175,9 @@ public:
     LinkLedger ledger{inboxes->buffers};  // frames to and from each machine, counted
     Succession succession;    // after taking over: who must follow
     UnlinkedMachines unlinked;  // machines that must link with this one yet
+    // Every link fell silent: the session is lost once what reached their
+    // sockets has been read.
+    bool cutOff = false;
     bool lost = false;
     bool stopping = false;
     std::thread thread;

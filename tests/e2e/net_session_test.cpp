@@ -114,14 +114,15 @@ struct Session3 {
 
     std::string base;  // the machines' addresses: base + "1", "2", ...
 
-    Session3(int test, int scenario, int count = 3) : base(addressBase(test)) {
+    Session3(int test, int scenario, int count = 3, const std::vector<std::string>& more = {})
+        : base(addressBase(test)) {
         const int port = freePort();
         for (int role = 0; role < count; ++role) {
+            std::vector<std::string> params = {std::to_string(role), std::to_string(count), base + "1",
+                                               std::to_string(scenario)};
+            params.insert(params.end(), more.begin(), more.end());
             machines.push_back(std::make_unique<Machine>(dir + "/m" + std::to_string(role),
-                                                         base + std::to_string(role + 1), port,
-                                                         std::vector<std::string>{std::to_string(role),
-                                                                                  std::to_string(count), base + "1",
-                                                                                  std::to_string(scenario)}));
+                                                         base + std::to_string(role + 1), port, params));
         }
     }
     // Waits until every machine has written its (empty) ready file.
@@ -391,6 +392,19 @@ bool connected(const std::string& a, const std::string& b) {
     return false;
 }
 
+// Whether `done` holds within a minute, looking every few milliseconds.
+bool until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+}
+
+bool appears(const std::string& path) {
+    struct stat st;
+    return until([&] { return stat(path.c_str(), &st) == 0; });
+}
+
 // The last member's program reads nothing for a while after the host filled
 // its inbox, so the link to the host is held; then the host freezes. The
 // member must count the held link silent and drop it while its program still
@@ -399,16 +413,6 @@ bool connected(const std::string& a, const std::string& b) {
 TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
     Session3 s(10, 2);
     ASSERT_TRUE(s.allReady(60000));
-    auto until = [](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return done();
-    };
-    auto appears = [&](const std::string& path) {
-        struct stat st;
-        return until([&] { return stat(path.c_str(), &st) == 0; });
-    };
     const std::string host = s.base + "1", paused = s.base + "3";
     writeFile(s.dir + "/pause", "pause");
     ASSERT_TRUE(appears(s.machines[2]->dir() + "/paused"));
@@ -430,9 +434,9 @@ TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
         m->wait(30000);
         r.push_back(m->report());
     }
-    // The held link filled the inbox (8192 events): the pause did hold it.
-    // The frames behind went with the frozen host's link.
-    EXPECT_EQ(values(r[2], "fillers"), std::vector<std::string>{"8192"});
+    // The held link filled the inbox (8192 events); what waited behind in
+    // its socket was read before the host was dropped.
+    EXPECT_EQ(values(r[2], "fillers"), std::vector<std::string>{"8300"});
     for (int m : {1, 2}) {
         const auto [left, hostsPlayers] = leftAndHostsPlayers(r[m]);
         EXPECT_EQ(left, hostsPlayers) << "machine " << m;
@@ -447,7 +451,7 @@ TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
 // told that its session is lost and the others see it leave; the receiver
 // never misses a message that the sender sent before one that it got.
 TEST(NetSession, BusyMemberGetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
-    Session3 s(11, 3);
+    Session3 s(11, 4);
     ASSERT_TRUE(s.allReady(60000));
     auto appears = [](const std::string& path, int seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -489,6 +493,91 @@ TEST(NetSession, BusyMemberGetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
         for (int m : {0, 1, 2}) EXPECT_TRUE(values(r[m], "left").empty()) << "machine " << m;
     }
 }
+
+// A machine floods the game and leaves while the last member's program reads
+// nothing (as while a level loads), so that member's link to it is held with
+// the rest of the flood behind. Once that member reads on it gets every
+// message of the machine that left, and only then its players' departure.
+struct Departure {
+    const char* name;
+    int sender;  // role: 0 the host, 1 a member
+    int messages;
+    int length;  // bytes of each message's text
+    enum { Stops, Killed, Frozen } how;
+};
+
+void PrintTo(const Departure& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DepartureAfterFlood : public ::testing::TestWithParam<Departure> {};
+
+TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
+    const Departure& d = GetParam();
+    Session3 s(12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0), 3, 3,
+               {std::to_string(d.sender), std::to_string(d.messages), std::to_string(d.length),
+                d.how == Departure::Stops ? "1" : "0"});
+    ASSERT_TRUE(s.allReady(60000));
+    Machine& sender = *s.machines[d.sender];
+    const std::string senderAddress = s.base + std::to_string(d.sender + 1), paused = s.base + "3";
+    writeFile(s.dir + "/pause", "pause");
+    ASSERT_TRUE(appears(s.machines[2]->dir() + "/paused"));
+    writeFile(s.dir + "/flood", "flood");
+    ASSERT_TRUE(appears(sender.dir() + "/flooded"));
+    switch (d.how) {
+        case Departure::Stops:
+            EXPECT_EQ(sender.wait(60000), 0);
+            break;
+        case Departure::Killed:
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            sender.signal(SIGKILL);
+            break;
+        case Departure::Frozen:
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            sender.signal(SIGSTOP);
+            break;
+    }
+    // The departing machine's end has reached the paused member, or the
+    // member has closed its link to it. Its program reads nothing for a while
+    // more, past the time-out in which a silent link is dropped.
+    EXPECT_TRUE(until([&] { return !connected(senderAddress, paused); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2 + 1000));
+    writeFile(s.dir + "/resume", "resume");
+    for (int m : {0, 1, 2}) {
+        if (m == d.sender) continue;
+        EXPECT_TRUE(appears(s.machines[m]->dir() + "/caught_up")) << "machine " << m;
+    }
+    if (sender.running()) sender.signal(SIGKILL);
+    s.stopAll();
+    std::vector<std::vector<std::string>> r;
+    for (auto& m : s.machines) {
+        m->wait(30000);
+        r.push_back(m->report());
+    }
+    const std::string all = std::to_string(d.messages);
+    for (int m : {0, 1, 2}) {
+        if (m == d.sender) continue;
+        EXPECT_EQ(values(r[m], "fillers"), std::vector<std::string>{all}) << "machine " << m;
+        // Each of the sender's players left after all its messages.
+        const auto thens = values(r[m], "fillers_then");
+        EXPECT_EQ(thens.size(), d.sender == 0 ? 2u : 1u) << "machine " << m;
+        for (const std::string& then : thens) EXPECT_EQ(then, all) << "machine " << m;
+    }
+    if (d.sender == 0) {
+        EXPECT_EQ(values(r[1], "event"), std::vector<std::string>{"102"});
+        EXPECT_TRUE(values(r[2], "event").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetSession, DepartureAfterFlood,
+    ::testing::Values(Departure{"MemberStops", 1, 8300, 1, Departure::Stops},
+                      Departure{"MemberIsKilled", 1, 8300, 1, Departure::Killed},
+                      Departure{"HostStops", 0, 8300, 1, Departure::Stops},
+                      Departure{"HostIsKilled", 0, 8300, 1, Departure::Killed},
+                      Departure{"HostFreezes", 0, 8300, 1, Departure::Frozen},
+                      Departure{"MemberStopsAfterLargeMessages", 1, 160, 32768, Departure::Stops}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetSession, StartChecksRaiseThePartsErrors) {
     struct Case {

@@ -8,10 +8,16 @@
  * touches ../joined1), so that role 1 takes over from the host, and reads
  * nothing from when ../pause appears (it touches paused) until ../resume
  * does; then it touches caught_up once it has taken all that waited; 3: as
- * 2, but instead of the host's flood the machine of role 1 sends the player
- * of role 2 1250 messages of 32 KB (type 8, each starting with its number
- * from 0) once ../flood appears, then touches flooded; role 2 reports how
- * many came (received=) and whether in order, each once (in_order=)).
+ * 2, but params.txt goes on with the role that sends, how many messages and
+ * how long each (rounded up to a power of two), and whether that machine
+ * calls StopNetGame and ends once it has sent them (1) or runs on (0); every
+ * left event reports how many of those messages came before it, and every
+ * machine touches caught_up once it has taken all that waited, a player's
+ * departure included; 4: as 2, but instead of the host's flood the machine
+ * of role 1 sends the player of role 2 1250 messages of 32 KB (type 8, each
+ * starting with its number from 0) once ../flood appears, then touches
+ * flooded; role 2 reports how many came (received=) and whether in order,
+ * each once (in_order=)).
  * Events go to report.txt as they come. */
 #include "korvo_core.h"
 #include "korvo_io.h"
@@ -25,6 +31,16 @@ static krStr* long_text(void) {
 
 static krStr* line(int f) {
     return _freadline(f);
+}
+
+/* Stores in *var a text of n bytes or more (a power of two). */
+static void store_text_of_length(krStr** var, int n) {
+    int length = 1;
+    __krStrStore(var, S("f"));
+    while (length < n) {
+        __krStrStore(var, __krStrConcat(__krStrLoad(var), __krStrLoad(var)));
+        length *= 2;
+    }
 }
 
 static int exists(krStr* name) {
@@ -53,12 +69,19 @@ void __MAIN(void) {
     int machines = __krStrToInt(line(f));
     krStr* host_address = line(f);
     int scenario = __krStrToInt(line(f));
+    int sender = scenario == 3 ? __krStrToInt(line(f)) : scenario == 4 ? -1 : 0;
+    int flood = scenario == 3 ? __krStrToInt(line(f)) : 8300;
+    int flood_length = scenario == 3 ? __krStrToInt(line(f)) : 1;
+    int leave_after_flood = scenario == 3 ? __krStrToInt(line(f)) : 0;
+    int paced = scenario >= 2;
+    krStr* filler = 0;
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
-    int flooded = 0, paused = 0, caught_up = 0, fillers = 0, i;
+    int flooded = 0, paused = 0, caught_up = 0, fillers = 0, lefts = 0, i;
     int target = 0, received = 0, in_order = 1;
     krStr* mine;
     krStr* pad = 0;
     _fclosefile(f);
+    store_text_of_length(&filler, flood_length);
     io_report_open();
 
     _fstopnetgame(); /* no game yet: nothing happens */
@@ -68,7 +91,7 @@ void __MAIN(void) {
         me = _fcreatenetplayer(S("h1"));
         me2 = _fcreatenetplayer(S("h2"));
     } else {
-        if (scenario >= 2 && role == 2) {
+        if (paced && role == 2) {
             t0 = _fmillisecs();
             while (!exists(S("../joined1")) && _fmillisecs() - t0 < 60000) _fdelay(20);
         }
@@ -81,7 +104,7 @@ void __MAIN(void) {
             if (r == 0) _fdelay(100);
         }
         io_say("start", r);
-        if (scenario >= 2 && role == 1) touch(S("../joined1"));
+        if (paced && role == 1) touch(S("../joined1"));
         mine = __krStrConcat(S("j"), __krStrFromInt(role));
         me = _fcreatenetplayer(mine);
     }
@@ -92,13 +115,14 @@ void __MAIN(void) {
 
     others = role == 0 ? machines - 1 : machines;
     t0 = _fmillisecs();
-    while (_fmillisecs() - t0 < (scenario == 3 ? 120000 : scenario == 2 ? 60000 : 30000)) {
-        if (scenario == 2 && role == 0 && !flooded && exists(S("../flood"))) {
-            for (i = 0; i < 8300; ++i) _fsendnetmsg(9, S("f"), me, 0, 1);
+    while (_fmillisecs() - t0 < (paced ? 120000 : 30000)) {
+        if (paced && role == sender && !flooded && exists(S("../flood"))) {
+            for (i = 0; i < flood; ++i) _fsendnetmsg(9, __krStrLoad(&filler), me, 0, 1);
             touch(S("flooded"));
             flooded = 1;
+            if (leave_after_flood) break;
         }
-        if (scenario == 3 && role == 1 && target && !flooded && exists(S("../flood"))) {
+        if (scenario == 4 && role == 1 && target && !flooded && exists(S("../flood"))) {
             /* As fast as a program makes such data, a little at a time. */
             krStr* text = S("");
             for (i = 0; i < 16; ++i) text = __krStrConcat(text, long_text());
@@ -111,7 +135,7 @@ void __MAIN(void) {
             touch(S("flooded"));
             flooded = 1;
         }
-        if (scenario >= 2 && role == 2 && !paused && exists(S("../pause"))) {
+        if (paced && role == 2 && !paused && exists(S("../pause"))) {
             touch(S("paused"));
             while (!exists(S("../resume"))) _fdelay(20);
             paused = 1;
@@ -129,7 +153,9 @@ void __MAIN(void) {
             continue;
         }
         if (!_frecvnetmsg()) {
-            if (paused && !caught_up) {
+            /* In scenario 3 every machine catches up, once the sender's
+             * departure has come too. */
+            if ((paused || scenario == 3) && !caught_up && (scenario != 3 || lefts > 0)) {
                 touch(S("caught_up"));
                 caught_up = 1;
             }
@@ -162,12 +188,14 @@ void __MAIN(void) {
             if (__krStrCompare(_fnetplayername(_fnetmsgfrom()), S("j2")) == 0) target = _fnetmsgfrom();
         } else if (r == 101) {
             io_say("left", _fnetmsgfrom());
+            if (scenario == 3) io_say("fillers_then", fillers);
+            lefts++;
         } else if (r == 102 || r == 200) {
             io_say("event", r);
             io_say("event_from", _fnetmsgfrom());
-        } else if (r == 9 && scenario == 2) {
+        } else if (r == 9 && paced) {
             fillers++;
-        } else if (r == 8 && scenario == 3) {
+        } else if (r == 8 && scenario == 4) {
             if (__krStrToInt(_fnetmsgdata()) != received) in_order = 0;
             received++;
         } else {
@@ -184,8 +212,8 @@ void __MAIN(void) {
             }
         }
     }
-    if (scenario == 2) io_say("fillers", fillers);
-    if (scenario == 3 && role == 2) {
+    if (paced) io_say("fillers", fillers);
+    if (scenario == 4 && role == 2) {
         io_say("received", received);
         io_say("in_order", in_order);
     }
