@@ -618,27 +618,33 @@ void Session::State::serveLink(Link& link, short revents) {
 
 void Session::State::serveLinks(const std::vector<Link*>& polled, const pollfd* fds) {
     const size_t n = polled.size();
-    // Round by round every link is served a few frames, the first round
-    // reading too, from where the last turn's time ran out; the turn's time
-    // left goes to further rounds.
-    for (framesAllowed = kFramesPerRound; n > 0; framesAllowed += kFramesPerRound) {
-        bool more = false;
-        const bool first = framesAllowed == kFramesPerRound;
-        for (size_t k = 0; k < n; ++k) {
-            const size_t i = (firstServed + k) % n;
-            Link& l = *polled[i];
-            if (!first && !l.ready()) continue;
-            if (turnSpent()) {
-                firstServed = i;
-                framesAllowed = kFramesPerTurn;
-                return;
-            }
-            serveLink(l, first ? fds[i].revents : 0);
-            more |= l.ready();
-        }
-        if (!more || framesAllowed >= kFramesPerTurn) break;
+    // Round by round every link is served a frame, the first round reading
+    // too, from where the last turn's time ran out: however many frames a
+    // crowd of members sends, each link is heard within one round. What time
+    // is left goes to further rounds among the links with frames left.
+    std::vector<size_t> left;  // by their place in `polled`
+    framesAllowed = kFramesPerRound;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (firstServed + k) % n;
+        if (turnSpent()) return endTurnAt(i);
+        serveLink(*polled[i], fds[i].revents);
+        if (polled[i]->ready()) left.push_back(i);
     }
-    firstServed = n ? (firstServed + 1) % n : 0;
+    while (!left.empty() && framesAllowed < kFramesPerTurn) {
+        framesAllowed += kFramesPerRound;
+        size_t kept = 0;
+        for (size_t i : left) {
+            if (turnSpent()) return endTurnAt(i);
+            serveLink(*polled[i], 0);
+            if (polled[i]->ready()) left[kept++] = i;
+        }
+        left.resize(kept);
+    }
+    endTurnAt(n ? (firstServed + 1) % n : 0);
+}
+
+void Session::State::endTurnAt(size_t next) {
+    firstServed = next;
     framesAllowed = kFramesPerTurn;
 }
 

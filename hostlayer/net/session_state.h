@@ -36,10 +36,10 @@ constexpr size_t kMaxUnverifiedLinks = 32;
 constexpr size_t kMaxUnverifiedPerAddress = 4;
 constexpr int kMaxAcceptsPerTurn = 64;
 // Frames one link may have handled in a turn, and in each round of a turn:
-// the links take turns a few frames at a time, so that a crowd of busy
-// members does not keep a quiet one waiting.
+// the links take turns frame by frame, so that a crowd of busy members does
+// not keep a quiet one waiting.
 constexpr int kFramesPerTurn = 256;
-constexpr int kFramesPerRound = 4;
+constexpr int kFramesPerRound = 1;
 // The share of a time-out that a turn of the network thread spends on the
 // links' frames at most: however much the members send, or a grant costs
 // with many members, a turn stays short, so heartbeats go out on time. What
@@ -128,6 +128,7 @@ public:
     bool processFrames(Link& link);
     void serveLink(Link& link, short revents);
     void serveLinks(const std::vector<Link*>& polled, const pollfd* fds);
+    void endTurnAt(size_t next);
     bool turnSpent() const { return Clock::now() >= turnEnds; }
 
     void run();

@@ -106,9 +106,9 @@ TEST(Session, HostHoldsOnABusyMachineWhileACrowdAsksForIds) {
 
     BusyCores busy;
     const std::string ready = makeTempDir() + "/ready";
-    // 400 machines from 32 addresses: within what the host takes from one.
+    // 1000 machines from 63 addresses: within what the host takes from one.
     auto crowd = startPeer("session_id_crowd.py", hostSettings,
-        {"400", "32", ready, std::to_string(kTimeoutMs)}, 600000);
+        {"1000", "63", ready, std::to_string(kTimeoutMs)}, 600000);
     ASSERT_TRUE(pollUntil({&atHost, &atMember}, 400000, [&] {
         return exists(ready) || crowd.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }));
