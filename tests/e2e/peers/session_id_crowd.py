@@ -2,8 +2,8 @@
 one address) that all ask the host for player ids at once: each keeps 16
 requests in flight, announces what it was granted and asks again, until the
 host grants it no more. Every grant goes to every member, so each costs the
-host work for the whole crowd. Once every machine has joined and sent its
-first requests it touches READY_FILE; it prints granted=, the ids the crowd
+host work for the whole crowd. Once every machine has joined (a few at a
+time) and sent its first requests it touches READY_FILE; it prints granted=, the ids the crowd
 got, and closed=, the machines whose connection the host closed, once every
 machine has stopped asking (or two minutes pass) and READY_FILE.done appears.
 Usage: session_id_crowd.py HOST_ADDRESS SEARCH_PORT MACHINES ADDRESSES READY_FILE TIMEOUT_MS"""
@@ -16,7 +16,7 @@ import struct
 import sys
 import time
 
-from session_frames import find_host, frame, name, wait_for
+from session_frames import find_host, frame, name
 
 host, port, count, addresses, ready_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
 beat_every = int(sys.argv[6]) / 4000.0
@@ -41,6 +41,7 @@ class Machine:
         self.got = []        # ids granted in the current batch
         self.asking = False
         self.open = True
+        self.joined = False  # the host's Welcome has come
 
 
 poller = select.epoll()
@@ -73,6 +74,22 @@ def ask(m):
     m.got = []
     m.asking = True
     send(m, b"".join(frame(REQUEST, struct.pack("<I", t) + name("c")) for t in range(BATCH)))
+
+
+def welcomed(m):
+    """Whether the host's first frame on `m`, which has not joined yet, is
+    a Welcome; a refusal closes it."""
+    if len(m.data) < 12:
+        return False
+    length = struct.unpack_from("<I", m.data, 8)[0]
+    if len(m.data) < 12 + length:
+        return False
+    if m.data[5] != WELCOME:
+        close(m)
+        return False
+    del m.data[:12 + length]
+    m.joined = True
+    return True
 
 
 def answers(m):
@@ -108,7 +125,8 @@ def turn(wait):
     if time.monotonic() - last_beat >= beat_every:
         last_beat = time.monotonic()
         for m in machines.values():
-            send(m, frame(HEARTBEAT))
+            if m.joined:
+                send(m, frame(HEARTBEAT))
     for fd, ev in poller.poll(wait):
         m = machines[fd]
         if ev & (select.EPOLLIN | select.EPOLLHUP | select.EPOLLERR):
@@ -123,7 +141,8 @@ def turn(wait):
                     close(m)
                     break
                 m.data += part
-            answers(m)
+            if m.joined or welcomed(m):
+                answers(m)
         if ev & select.EPOLLOUT and m.out and m.open:
             try:
                 n = m.sock.send(m.out[0])
@@ -139,24 +158,28 @@ def turn(wait):
 
 
 instance, tcp_port = find_host(prefix + ".240", host, port)
-# One at a time; the machines in already keep beating while the host welcomes.
-for n in range(count):
-    c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    c.bind(("%s.%d" % (prefix, 20 + n % addresses), 0))
-    c.settimeout(60)
-    c.connect((host, tcp_port))
-    c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
-    welcome = select.poll()
-    welcome.register(c, select.POLLIN)
-    while not welcome.poll(0):
-        turn(0.002)
-    wait_for(c, WELCOME)
-    c.setblocking(False)
-    c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-    m = Machine(c)
-    machines[c.fileno()] = m
-    poller.register(c.fileno(), select.EPOLLIN)
-    turn(0)
+# A few joins at a time, each from another address, as machines of a crowd
+# come in; those already in keep beating while the host welcomes the rest.
+started = 0
+end = time.monotonic() + 600
+while time.monotonic() < end:
+    waiting = sum(m.open and not m.joined for m in machines.values())
+    while waiting < 8 and started < count:
+        c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        c.bind(("%s.%d" % (prefix, 20 + started % addresses), 0))
+        c.settimeout(60)
+        c.connect((host, tcp_port))
+        c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+        c.setblocking(False)
+        c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        machines[c.fileno()] = Machine(c)
+        poller.register(c.fileno(), select.EPOLLIN)
+        started += 1
+        waiting += 1
+    if started == count and not waiting:
+        break
+    turn(0.01)
+machines = {fd: m for fd, m in machines.items() if m.joined}
 
 # All at once: the host finds the whole crowd's requests in one turn.
 for m in machines.values():
@@ -170,5 +193,6 @@ while any(m.asking for m in machines.values()) and time.monotonic() < end:
 end = time.monotonic() + 120
 while not os.path.exists(ready_file + ".done") and time.monotonic() < end:
     turn(0.05)
+print("joined=%d" % len(machines))
 print("granted=%d" % granted)
 print("closed=%d" % sum(not m.open for m in machines.values()))
