@@ -1,5 +1,5 @@
 """A crowd of members that each send the host one frame of the largest size
-and then only heartbeats, as a crowd of real machines whose programs each
+among their heartbeats, as a crowd of real machines whose programs each
 sent one large message would. The frame's type is one the host does not know
 (it skips it): only what the host's buffers hold is at stake. Once every
 frame is sent it touches READY_FILE, and keeps beating and reading until
