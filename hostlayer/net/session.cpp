@@ -583,19 +583,22 @@ void Session::State::loseSession() {
 bool Session::State::processFrames(Link& link) {
     Frame type;
     std::string payload;
-    for (int taken = 0; taken < kFramesPerTurn; ++taken) {
+    for (;;) {
         // Announcements waiting for the host's word hold back what follows them.
         if (!settleAwaiting(link)) return false;
         if (!link.awaiting.empty()) return true;
         // A full inbox leaves the rest for later, unless the stream ended:
         // what is left of it then is bounded by one read.
         if (link.held() && !link.ended) return true;
+        // So does the end of this link's share of the turn, or of the turn.
+        if (link.framesThisTurn >= framesAllowed || turnSpent()) return true;
         switch (link.nextFrame(type, payload)) {
             case Link::Next::None:
                 return true;
             case Link::Next::Bad:
                 return false;
             case Link::Next::Frame:
+                ++link.framesThisTurn;
                 if (link.machine) link.lastHeard = Clock::now();
                 if (!handle(link, type, payload)) return false;
                 if (link.dead || link.closing) return true;
@@ -671,6 +674,8 @@ bool Session::State::makeRoomFor(uint32_t ip) {
 void Session::State::pruneLinks(Clock::time_point now) {
     size_t members = 0, silentMembers = 0, leaving = 0;
     for (auto& l : links) {
+        // A frame begun and not finished within the time-out breaks the rules.
+        if (!l->dead && l->frameOverdue(now, timeout)) l->dead = l->unmendable = true;
         // A member is heard while its bytes arrive, though a large frame may
         // take a busy machine longer than the time-out to read. A link left
         // unread for a full inbox, or for the host's word, is silent only
@@ -752,7 +757,42 @@ void Session::State::serveLink(Link& link, short revents) {
     }
 }
 
+void Session::State::serveLinks(const std::vector<Link*>& polled, const pollfd* fds) {
+    const size_t n = polled.size();
+    // Round by round every link is served a frame, the first round reading
+    // too, from where the last turn's time ran out: however many frames a
+    // crowd of members sends, each link is heard within one round. What time
+    // is left goes to further rounds among the links with frames left.
+    std::vector<size_t> left;  // by their place in `polled`
+    framesAllowed = kFramesPerRound;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (firstServed + k) % n;
+        if (turnSpent()) return endTurnAt(i);
+        serveLink(*polled[i], fds[i].revents);
+        if (polled[i]->ready()) left.push_back(i);
+    }
+    while (!left.empty() && framesAllowed < kFramesPerTurn) {
+        framesAllowed += kFramesPerRound;
+        size_t kept = 0;
+        for (size_t i : left) {
+            if (turnSpent()) return endTurnAt(i);
+            serveLink(*polled[i], 0);
+            if (polled[i]->ready()) left[kept++] = i;
+        }
+        left.resize(kept);
+    }
+    endTurnAt(n ? (firstServed + 1) % n : 0);
+}
+
+void Session::State::endTurnAt(size_t next) {
+    firstServed = next;
+    framesAllowed = kFramesPerTurn;
+}
+
 void Session::State::run() {
+    // The end of the last turn: a turn that starts a time-out later means
+    // this machine was stopped or starved. A long turn of its own work is
+    // no stop, though the others must have been heard meanwhile.
     auto lastTurn = Clock::now();
     auto nextBeat = lastTurn;
     std::vector<pollfd> fds;
@@ -780,7 +820,8 @@ void Session::State::run() {
         // A turn that came far too late means this machine was stopped or
         // starved: the others have given up on it by now.
         if (now - lastTurn > timeout && !links.empty()) loseSession();
-        lastTurn = now;
+        turnEnds = now + timeout / kTurnWorkPerTimeout;
+        for (auto& l : links) l->framesThisTurn = 0;
         if (fds[0].revents) {
             char drain[64];
             while (::read(wakeRead, drain, sizeof drain) > 0) {
@@ -788,11 +829,12 @@ void Session::State::run() {
         }
         if (fds[1].revents && !lost) acceptLinks();
         if (searchSocket >= 0 && fds[2].fd == searchSocket && fds[2].revents) serveSearches();
-        for (size_t i = 0; i < polled.size(); ++i) serveLink(*polled[i], fds[i + 3].revents);
+        serveLinks(polled, fds.data() + 3);
         // A grant heard this turn may settle what another link announced.
         for (auto& l : links) {
             if (!l->awaiting.empty()) serveLink(*l, 0);
         }
+        turnEnds = Clock::time_point::max();
         if (!lost) {
             const bool beat = now >= nextBeat;
             sendAcks(beat);
@@ -804,6 +846,7 @@ void Session::State::run() {
         awaitLinks(now);
         mendLinks(now);
         pruneLinks(now);
+        lastTurn = Clock::now();
     }
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 constexpr size_t kMaxBacklog = 16u << 20;
 constexpr size_t kReadPerTurn = 256u << 10;
-// What a read takes at most beyond the frame in front.
+// What a read takes at most beyond the frame in front; also each link's own
+// share of the read bound, which no other link can take.
 constexpr size_t kReadChunk = 16u << 10;
 // A link's undelivered events: at least one frame of the largest payload, and
 // room for a burst of small messages.
@@ -75,9 +76,10 @@ Link::Link(int fd, uint32_t peerIp, std::shared_ptr<InboxPool> pool)
       lastHeard(Clock::now()),
       inbox(std::make_shared<Inbox>(pool)),
       pool_(pool),
-      in_(pool->buffers),
+      in_(pool->buffers, kReadChunk),
       out_(pool->buffers),
-      arrivalSeenAt_(lastHeard) {}
+      arrivalSeenAt_(lastHeard),
+      frameBegan_(lastHeard) {}
 
 bool Link::held() const {
     if (peerGone || readingToEnd()) return !mayRead() || pool_->bytes >= kMaxPoolBytesLeaving;
@@ -119,10 +121,12 @@ size_t Link::readTarget() const {
 }
 
 bool Link::mayRead() const {
-    const size_t target = readTarget();
-    if (in_.capacity() >= target) return true;
+    // Within its own share a link always reads: frames in front that others
+    // never finish cannot keep it from being heard.
+    const size_t growth = in_.growthFor(readTarget());
+    if (growth == 0) return true;
     const BufferBudget& b = pool_->buffers;
-    return b.used + (target - in_.capacity()) <= b.limit - b.limit / 4;
+    return b.committed() + growth <= b.limit - b.limit / 4;
 }
 
 Link::Clock::time_point Link::lastArrival(Clock::time_point now) {
@@ -140,6 +144,19 @@ Link::Clock::time_point Link::lastArrival(Clock::time_point now) {
     // may be shut: a live peer could not send even its heartbeats.
     if (pendingBytes(fd) >= static_cast<size_t>(receiveBuffer) / 4) return now;
     return arrivalSeenAt_;
+}
+
+bool Link::frameOverdue(Clock::time_point now, Clock::duration limit) {
+    // The clock runs while the peer alone can finish the frame: not while
+    // this machine holds the link (for the program, the host's word or room
+    // in the buffers), nor before the frame's first bytes were read.
+    const bool begun = !in_.empty() && !hasFrame();
+    if (!begun || ended || !awaiting.empty() || held()) {
+        frameBegan_ = now;
+        return false;
+    }
+    // Bytes still in the socket are this machine's delay, not the peer's.
+    return pendingBytes(fd) == 0 && now - frameBegan_ > limit;
 }
 
 uint64_t Link::arrived() const {

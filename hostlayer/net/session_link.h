@@ -114,6 +114,11 @@ public:
     // Whether a frame waits that may be taken now: the link waits neither
     // for the program (unless its stream ended) nor for the host's word.
     bool ready() const { return !dead && awaiting.empty() && (ended || !held()) && hasFrame(); }
+    // Whether the frame in front has been arriving for longer than `limit`
+    // while it was this link's to finish: begun, read on, and nothing of it
+    // left unread in the socket. A peer that begins a large frame and never
+    // ends it would hold its storage for good. Called once a turn.
+    bool frameOverdue(Clock::time_point now, Clock::duration limit);
     // Closes at once, dropping what was not sent.
     void abort();
     // Whether the peer has closed its end, though what it sent before may
@@ -152,6 +157,7 @@ public:
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
+    int framesThisTurn = 0;  // frames handled in this turn of the network thread
     bool dead = false;     // to be closed and forgotten
     bool closing = false;  // to be closed once what is queued has gone
     bool ended = false;    // the peer's stream ended: what was read is still taken
@@ -182,6 +188,7 @@ private:
     bool readingToEnd() const;
     uint64_t arrivedSeen_ = 0;          // arrived() at the last lastArrival()
     Clock::time_point arrivalSeenAt_;  // when lastArrival() saw it grow
+    Clock::time_point frameBegan_;     // the last call of frameOverdue() before the frame in front began
     std::string_view unread() const { return in_.view(); }
     // The storage a read needs: the whole frame in front, or a chunk.
     size_t readTarget() const;

@@ -37,17 +37,27 @@ void deallocate(char* data, size_t capacity) {
     }
 }
 
+size_t roundedUp(size_t capacity) {
+    return mapped(capacity) ? (capacity + kPage - 1) / kPage * kPage : capacity;
+}
+
 }  // namespace
 
+size_t LinkBuffer::growthFor(size_t total) const {
+    const size_t now = charged(capacity_), then = charged(roundedUp(total));
+    return then > now ? then - now : 0;
+}
+
 bool LinkBuffer::resize(size_t capacity) {
-    if (mapped(capacity)) capacity = (capacity + kPage - 1) / kPage * kPage;
-    if (capacity > capacity_ && !budget_.allows(capacity - capacity_)) return false;
+    capacity = roundedUp(capacity);
+    const size_t growth = growthFor(capacity);
+    if (growth && !budget_.allows(growth)) return false;
     char* data = allocate(capacity);
     if (!data) return false;
     const size_t n = size();
     if (n) std::memcpy(data, data_ + begin_, n);
     deallocate(data_, capacity_);
-    budget_.used = budget_.used - capacity_ + capacity;
+    budget_.used = budget_.used - charged(capacity_) + charged(capacity);
     data_ = data;
     capacity_ = capacity;
     begin_ = 0;
@@ -97,7 +107,7 @@ void LinkBuffer::consume(size_t n) {
 
 void LinkBuffer::release() {
     deallocate(data_, capacity_);
-    budget_.used -= capacity_;
+    budget_.used -= charged(capacity_);
     data_ = nullptr;
     capacity_ = 0;
     begin_ = end_ = 0;

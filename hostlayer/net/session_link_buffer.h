@@ -10,15 +10,25 @@
 namespace host::net {
 
 struct BufferBudget {
-    size_t used = 0;   // bytes of storage all buffers hold
-    size_t limit = 0;  // what they may hold together
-    bool allows(size_t more) const { return more <= limit && used <= limit - more; }
+    size_t used = 0;    // bytes of storage all buffers hold beyond their own shares
+    size_t limit = 0;   // what they may hold together
+    size_t shares = 0;  // what is set aside for every buffer's own share, held or not
+    // Storage beyond the shares that may come on top of what is held.
+    size_t committed() const { return used + shares; }
+    bool allows(size_t more) const { return more <= limit && committed() <= limit - more; }
 };
 
 class LinkBuffer {
 public:
-    explicit LinkBuffer(BufferBudget& budget) : budget_(budget) {}
-    ~LinkBuffer() { release(); }
+    // Storage up to `share` is this buffer's own: set aside in the budget
+    // from the start, so that no other buffer can take it.
+    explicit LinkBuffer(BufferBudget& budget, size_t share = 0) : budget_(budget), share_(share) {
+        budget_.shares += share_;
+    }
+    ~LinkBuffer() {
+        release();
+        budget_.shares -= share_;
+    }
     LinkBuffer(const LinkBuffer&) = delete;
     LinkBuffer& operator=(const LinkBuffer&) = delete;
 
@@ -26,6 +36,9 @@ public:
     size_t size() const { return end_ - begin_; }
     bool empty() const { return begin_ == end_; }
     size_t capacity() const { return capacity_; }
+    // What storage of `total` bytes would take from the budget beyond what
+    // this buffer holds now: nothing within its share.
+    size_t growthFor(size_t total) const;
 
     // Makes the storage hold at least `total` bytes, all free ones at the
     // back; false (and nothing changed) when the budget or the system has no
@@ -47,7 +60,10 @@ private:
     bool resize(size_t capacity);
     void compact();
 
+    size_t charged(size_t capacity) const { return capacity > share_ ? capacity - share_ : 0; }
+
     BufferBudget& budget_;
+    size_t share_;
     char* data_ = nullptr;
     size_t capacity_ = 0;
     size_t begin_ = 0;

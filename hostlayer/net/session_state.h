@@ -3,6 +3,8 @@
 // under one lock, and the bounds it keeps. session.cpp carries out most of
 // it; admitting and greeting machines (session_admission.cpp) and mending
 // broken links (session_mending.cpp) are jobs of their own.
+#include <poll.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "hostlayer/net/session.h"
 
@@ -34,9 +37,16 @@ constexpr uint32_t kMaxMachine = (1u << (32 - kCounterBits)) - 1;
 constexpr size_t kMaxUnverifiedLinks = 32;
 constexpr size_t kMaxUnverifiedPerAddress = 4;
 constexpr int kMaxAcceptsPerTurn = 64;
-// Frames one link may have handled in a turn: however much a member sends,
-// a turn stays short, so heartbeats go out on time and the others are heard.
+// Frames one link may have handled in a turn, and in each round of a turn:
+// the links take turns frame by frame, so that a crowd of busy members does
+// not keep a quiet one waiting.
 constexpr int kFramesPerTurn = 256;
+constexpr int kFramesPerRound = 1;
+// The share of a time-out that a turn of the network thread spends on the
+// links' frames at most: however much the members send, or a grant costs
+// with many members, a turn stays short, so heartbeats go out on time. What
+// is left waits for the next turn.
+constexpr int kTurnWorkPerTimeout = 16;
 // Ids a machine may hold between the host's grant and its announcement; a
 // program asks for one player at a time.
 constexpr size_t kMaxUnusedIds = 16;
@@ -133,6 +143,9 @@ public:
     bool readInto(Link& link);
     bool processFrames(Link& link);
     void serveLink(Link& link, short revents);
+    void serveLinks(const std::vector<Link*>& polled, const pollfd* fds);
+    void endTurnAt(size_t next);
+    bool turnSpent() const { return Clock::now() >= turnEnds; }
 
     void run();
     void serveSearches();
@@ -178,6 +191,11 @@ public:
     // Every link fell silent: the session is lost once what reached their
     // sockets has been read.
     bool cutOff = false;
+    // The turn's work: when it ends, the frames a link may have handled
+    // by now, and the polled link the next turn serves first.
+    Clock::time_point turnEnds = Clock::time_point::max();
+    int framesAllowed = kFramesPerTurn;
+    size_t firstServed = 0;
     bool lost = false;
     bool stopping = false;
     std::thread thread;

@@ -1,5 +1,5 @@
 """A crowd of members that each send the host one frame of the largest size
-and then only heartbeats, as a crowd of real machines whose programs each
+among their heartbeats, as a crowd of real machines whose programs each
 sent one large message would. The frame's type is one the host does not know
 (it skips it): only what the host's buffers hold is at stake. Once every
 frame is sent it touches READY_FILE, and keeps beating and reading until
@@ -15,7 +15,7 @@ import struct
 import sys
 import time
 
-from session_frames import find_host, frame, wait_for
+from session_frames import find_host, frame
 
 host, port, members, ready_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 beat_every = int(sys.argv[5]) / 4000.0
@@ -30,20 +30,31 @@ soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 if soft < members + 64:
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, members + 64), hard))
 
+large = frame(LATER, b"\x5a" * (1 << 20))
 instance, tcp_port = find_host(src, host, port)
 poller = select.epoll()
-out = {}      # socket -> what it has still to send, in parts
+out = {}      # socket -> the heartbeats it has still to send, in parts
 by_fd = {}
+# The large frames: those being sent, by socket (what is left of each), and
+# the sockets whose frame is still to begin. A member's frame goes out as fast
+# as its machine can send it: a crowd of real machines sends in parallel, so
+# this one process sends to only so many at a time, at full speed, rather than
+# a little to each.
+ACTIVE = 96
+sending = {}
+to_begin = collections.deque()
 closed = set()
 last_beat = time.monotonic()
 
 
 def watch(c):
-    poller.modify(c.fileno(), select.EPOLLIN | (select.EPOLLOUT if out[c] else 0))
+    if c not in closed:
+        poller.modify(c.fileno(), select.EPOLLIN | (select.EPOLLOUT if out[c] and c not in sending else 0))
 
 
 def queue(c, data):
-    if c in closed:
+    # Beats wait while a large frame goes out; a few are enough.
+    if c in closed or len(out[c]) >= 2:
         return
     out[c].append(memoryview(data))
     watch(c)
@@ -54,6 +65,34 @@ def close(c):
         closed.add(c)
         poller.unregister(c.fileno())
         out[c].clear()
+        sending.pop(c, None)
+
+
+def pump():
+    """Sends the large frames being sent as far as their sockets take them,
+    and begins the next ones."""
+    for c in list(sending):
+        try:
+            while sending[c]:
+                n = c.send(sending[c])
+                sending[c] = sending[c][n:]
+        except BlockingIOError:
+            continue
+        except OSError:
+            close(c)
+            continue
+        del sending[c]
+        watch(c)
+    while len(sending) < ACTIVE and to_begin:
+        c = to_begin.popleft()
+        if c in closed:
+            continue
+        if out[c]:
+            # Its beat goes first, whole.
+            to_begin.append(c)
+            break
+        sending[c] = memoryview(large)
+        watch(c)
 
 
 def turn(wait):
@@ -76,7 +115,7 @@ def turn(wait):
             except OSError:
                 close(c)
                 continue
-        if ev & select.EPOLLOUT and out[c]:
+        if ev & select.EPOLLOUT and out[c] and c not in sending:
             try:
                 n = c.send(out[c][0])
                 if n < len(out[c][0]):
@@ -90,36 +129,64 @@ def turn(wait):
                 close(c)
 
 
-# One at a time, so that none waits long as a stranger; the earlier ones keep beating.
-for n in range(members):
-    c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    # A real crowd's frames wait in a crowd of kernels; here one kernel holds
-    # them all, and 2 GB in its send buffers would put its TCP memory under
-    # pressure, where no socket of any process can send. So what a member
-    # has still to send waits here, and its kernel holds little.
-    c.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 32768)
-    c.bind(("%s.%d" % (prefix, 20 + n // PER_ADDRESS), 0))
-    c.settimeout(30)
-    c.connect((host, tcp_port))
-    c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
-    # The others keep beating while the host, busy with a crowd, is slow to welcome.
-    welcome = select.poll()
-    welcome.register(c, select.POLLIN)
-    while not welcome.poll(0):
-        turn(0.002)
-    wait_for(c, WELCOME)
-    c.setblocking(False)
-    out[c] = collections.deque()
-    by_fd[c.fileno()] = c
-    poller.register(c.fileno(), select.EPOLLIN)
-    turn(0)
+def welcomed(c, got):
+    """Whether the host's first frame on `c` (read into `got` so far) is a
+    Welcome that has come whole; a refusal or a close ends the crowd."""
+    try:
+        part = c.recv(1 << 16)
+    except BlockingIOError:
+        return False
+    if not part:
+        raise SystemExit("the host closed a joining member")
+    got += part
+    if len(got) < 12 or len(got) < 12 + struct.unpack_from("<I", got, 8)[0]:
+        return False
+    if got[5] != WELCOME:
+        raise SystemExit("the host refused a member")
+    return True
 
-large = frame(LATER, b"\x5a" * (1 << 20))
-for c in out:
-    queue(c, large)
-end = time.monotonic() + 120
-while any(len(parts) and len(parts[0]) > 12 for parts in out.values()) and time.monotonic() < end:
-    turn(0.05)
+
+# A few at a time, each from another address, so that none waits long as a
+# stranger, and the crowd is in soon however busy the machine; the earlier
+# ones keep beating.
+addresses = (members + PER_ADDRESS - 1) // PER_ADDRESS
+joining = {}  # socket -> what the host sent it so far
+started = 0
+end = time.monotonic() + 600
+while (started < members or joining) and time.monotonic() < end:
+    while len(joining) < 4 and started < members:
+        c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        # A real crowd's frames wait in a crowd of kernels; here one kernel holds
+        # them all, and 2 GB in its send buffers would put its TCP memory under
+        # pressure, where no socket of any process can send. So what a member
+        # has still to send waits here, and its kernel holds little.
+        c.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 32768)
+        c.bind(("%s.%d" % (prefix, 20 + started % addresses), 0))
+        c.settimeout(30)
+        c.connect((host, tcp_port))
+        c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+        c.setblocking(False)
+        joining[c] = bytearray()
+        started += 1
+    arrived = select.poll()
+    for c in joining:
+        arrived.register(c, select.POLLIN)
+    for fd, _ in arrived.poll(2):
+        c = next(j for j in joining if j.fileno() == fd)
+        if welcomed(c, joining[c]):
+            del joining[c]
+            out[c] = collections.deque()
+            by_fd[c.fileno()] = c
+            poller.register(c.fileno(), select.EPOLLIN)
+    turn(0)
+if started < members or joining:
+    raise SystemExit("the crowd did not get in")
+
+to_begin.extend(out)
+end = time.monotonic() + 600
+while (sending or to_begin) and time.monotonic() < end:
+    pump()
+    turn(0.001 if sending else 0.05)
 with open(ready_file + ".part", "w") as f:
     f.write("sent")
 os.rename(ready_file + ".part", ready_file)

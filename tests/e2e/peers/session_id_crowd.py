@@ -1,0 +1,198 @@
+"""A crowd of machines from many addresses (within what the host takes from
+one address) that all ask the host for player ids at once: each keeps 16
+requests in flight, announces what it was granted and asks again, until the
+host grants it no more. Every grant goes to every member, so each costs the
+host work for the whole crowd. Once every machine has joined (a few at a
+time) and sent its first requests it touches READY_FILE; it prints granted=, the ids the crowd
+got, and closed=, the machines whose connection the host closed, once every
+machine has stopped asking (or two minutes pass) and READY_FILE.done appears.
+Usage: session_id_crowd.py HOST_ADDRESS SEARCH_PORT MACHINES ADDRESSES READY_FILE TIMEOUT_MS"""
+import collections
+import os
+import resource
+import select
+import socket
+import struct
+import sys
+import time
+
+from session_frames import find_host, frame, name
+
+host, port, count, addresses, ready_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+beat_every = int(sys.argv[6]) / 4000.0
+prefix = host.rsplit(".", 1)[0]
+JOIN, WELCOME, REQUEST, ASSIGNED, CREATED, HEARTBEAT = 1, 2, 7, 8, 9, 12
+BATCH = 16
+# Only the host's answers matter here: they are found among its grants by
+# their header, which no grant's bytes hold.
+ANSWER = b"KVSN" + struct.pack("<BBHI", 1, ASSIGNED, 0, 8)
+
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+
+
+class Machine:
+    def __init__(self, sock):
+        self.sock = sock
+        self.data = bytearray()
+        self.at = 0
+        self.out = collections.deque()
+        self.asked = 0       # requests without an answer yet
+        self.got = []        # ids granted in the current batch
+        self.asking = False
+        self.open = True
+        self.joined = False  # the host's Welcome has come
+
+
+poller = select.epoll()
+machines = {}
+granted = 0
+last_beat = time.monotonic()
+
+
+def watch(m):
+    if m.open:
+        poller.modify(m.sock.fileno(), select.EPOLLIN | (select.EPOLLOUT if m.out else 0))
+
+
+def close(m):
+    if m.open:
+        m.open = False
+        m.asking = False
+        poller.unregister(m.sock.fileno())
+        m.out.clear()
+
+
+def send(m, data):
+    if m.open:
+        m.out.append(memoryview(data))
+        watch(m)
+
+
+def ask(m):
+    m.asked = BATCH
+    m.got = []
+    m.asking = True
+    send(m, b"".join(frame(REQUEST, struct.pack("<I", t) + name("c")) for t in range(BATCH)))
+
+
+def welcomed(m):
+    """Whether the host's first frame on `m`, which has not joined yet, is
+    a Welcome; a refusal closes it."""
+    if len(m.data) < 12:
+        return False
+    length = struct.unpack_from("<I", m.data, 8)[0]
+    if len(m.data) < 12 + length:
+        return False
+    if m.data[5] != WELCOME:
+        close(m)
+        return False
+    del m.data[:12 + length]
+    m.joined = True
+    return True
+
+
+def answers(m):
+    """Takes the answers that have come on `m`; once a batch is answered it
+    announces the ids and asks again, or stops when none was granted."""
+    global granted
+    while True:
+        i = m.data.find(ANSWER, m.at)
+        if i < 0 or len(m.data) < i + 20:
+            m.at = max(m.at, len(m.data) - 19) if i < 0 else i
+            break
+        pid = struct.unpack_from("<I", m.data, i + 16)[0]
+        m.at = i + 20
+        if not m.asking:
+            continue
+        if pid:
+            m.got.append(pid)
+            granted += 1
+        m.asked -= 1
+        if m.asked == 0:
+            if m.got:
+                send(m, b"".join(frame(CREATED, struct.pack("<I", p) + name("c")) for p in m.got))
+                ask(m)
+            else:
+                m.asking = False
+    if m.at > 1 << 16:
+        del m.data[:m.at]
+        m.at = 0
+
+
+def turn(wait):
+    global last_beat
+    if time.monotonic() - last_beat >= beat_every:
+        last_beat = time.monotonic()
+        for m in machines.values():
+            if m.joined:
+                send(m, frame(HEARTBEAT))
+    for fd, ev in poller.poll(wait):
+        m = machines[fd]
+        if ev & (select.EPOLLIN | select.EPOLLHUP | select.EPOLLERR):
+            for _ in range(16):
+                try:
+                    part = m.sock.recv(1 << 16)
+                except BlockingIOError:
+                    break
+                except OSError:
+                    part = b""
+                if not part:
+                    close(m)
+                    break
+                m.data += part
+            if m.joined or welcomed(m):
+                answers(m)
+        if ev & select.EPOLLOUT and m.out and m.open:
+            try:
+                n = m.sock.send(m.out[0])
+                if n < len(m.out[0]):
+                    m.out[0] = m.out[0][n:]
+                else:
+                    m.out.popleft()
+                watch(m)
+            except BlockingIOError:
+                pass
+            except OSError:
+                close(m)
+
+
+instance, tcp_port = find_host(prefix + ".240", host, port)
+# A few joins at a time, each from another address, as machines of a crowd
+# come in; those already in keep beating while the host welcomes the rest.
+started = 0
+end = time.monotonic() + 600
+while time.monotonic() < end:
+    waiting = sum(m.open and not m.joined for m in machines.values())
+    while waiting < 8 and started < count:
+        c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        c.bind(("%s.%d" % (prefix, 20 + started % addresses), 0))
+        c.settimeout(60)
+        c.connect((host, tcp_port))
+        c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+        c.setblocking(False)
+        c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        machines[c.fileno()] = Machine(c)
+        poller.register(c.fileno(), select.EPOLLIN)
+        started += 1
+        waiting += 1
+    if started == count and not waiting:
+        break
+    turn(0.01)
+machines = {fd: m for fd, m in machines.items() if m.joined}
+
+# All at once: the host finds the whole crowd's requests in one turn.
+for m in machines.values():
+    ask(m)
+with open(ready_file + ".part", "w") as f:
+    f.write("asking")
+os.rename(ready_file + ".part", ready_file)
+end = time.monotonic() + 120
+while any(m.asking for m in machines.values()) and time.monotonic() < end:
+    turn(0.05)
+end = time.monotonic() + 120
+while not os.path.exists(ready_file + ".done") and time.monotonic() < end:
+    turn(0.05)
+print("joined=%d" % len(machines))
+print("granted=%d" % granted)
+print("closed=%d" % sum(not m.open for m in machines.values()))
