@@ -1,0 +1,152 @@
+"""A member of a fault run's game that plays by the rules until it does not:
+it joins from OWN_ADDRESS, greets every machine the Welcome lists, makes a
+player, answers newcomers' greetings and sends heartbeats; then, by MODE,
+- forbidden: after DELAY seconds sends every machine a message from a player
+  id that nobody may own,
+- falseleave: after DELAY seconds tells every machine the host has left, as
+  only the host's successor may,
+- nofollow: never follows a new host (and sends nothing but heartbeats).
+It says Bye and ends when STOP_FILE appears, or after 10 minutes. It writes
+what became of it to stdout.
+Usage: session_chaos_member.py HOST_ADDRESS SEARCH_PORT OWN_ADDRESS MODE DELAY TIMEOUT_MS STOP_FILE"""
+import os
+import selectors
+import socket
+import struct
+import sys
+import time
+
+from session_frames import find_host, frame, name, wait_for
+
+host, port, own, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+delay, beat_every, stop_file = float(sys.argv[5]), int(sys.argv[6]) / 4000.0, sys.argv[7]
+
+JOIN, WELCOME, HELLO, HELLO_ACK, MACHINE_LEFT, REQUEST, ASSIGNED, CREATED, MESSAGE, HEARTBEAT, BYE = \
+    1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13
+
+
+def dotted(address):
+    return socket.inet_ntoa(struct.pack(">I", address))
+
+
+def connect(address, tcp_port):
+    c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    c.bind((own, 0))
+    c.settimeout(10)
+    c.connect((address, tcp_port))
+    return c
+
+
+instance, tcp_port = find_host(own, host, port)
+listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+listener.bind((own, 0))
+listener.listen(16)
+host_link = connect(host, tcp_port)
+host_link.sendall(frame(JOIN, instance + struct.pack("<H", listener.getsockname()[1])))
+welcome = wait_for(host_link, WELCOME)
+me, host_number, count = struct.unpack("<III", welcome[:12])
+others = [struct.unpack("<IIH", welcome[12 + 10 * i:22 + 10 * i]) for i in range(count)]
+at = 12 + 10 * count
+at += 4 + 8 * struct.unpack("<I", welcome[at:at + 4])[0]
+secrets = [welcome[at + 16 * (i + 1):at + 16 * (i + 2)] for i in range(count)]
+wait_for(host_link, HELLO_ACK)
+
+links = [host_link]
+for (number, address, listen_port), secret in zip(others, secrets):
+    try:
+        c = connect(dotted(address), listen_port)
+        c.sendall(frame(HELLO, instance + struct.pack("<I", me) + secret))
+        wait_for(c, HELLO_ACK)
+        links.append(c)
+    except (OSError, EOFError):
+        pass
+
+host_link.sendall(frame(REQUEST, struct.pack("<I", 1) + name("x%d" % me)))
+player = struct.unpack("<II", wait_for(host_link, ASSIGNED))[1]
+for c in links:
+    c.sendall(frame(CREATED, struct.pack("<I", player) + name("x%d" % me)))
+print("joined=%d player=%d links=%d" % (me, player, len(links)), flush=True)
+
+selector = selectors.DefaultSelector()
+buffers = {}
+
+
+def watch(c):
+    c.setblocking(False)
+    buffers[c] = b""
+    selector.register(c, selectors.EVENT_READ)
+
+
+def drop(c):
+    selector.unregister(c)
+    del buffers[c]
+    c.close()
+    if c in links:
+        links.remove(c)
+
+
+def send(c, data):
+    try:
+        c.setblocking(True)
+        c.settimeout(2)
+        c.sendall(data)
+        c.setblocking(False)
+    except OSError:
+        drop(c)
+
+
+for c in links:
+    watch(c)
+listener.setblocking(False)
+selector.register(listener, selectors.EVENT_READ)
+
+started = time.monotonic()
+acted = False
+next_beat = 0.0
+host_gone = False
+while not os.path.exists(stop_file) and time.monotonic() - started < 600:
+    now = time.monotonic()
+    if now >= next_beat:
+        for c in list(links):
+            send(c, frame(HEARTBEAT))
+        next_beat = now + beat_every
+    if not acted and now - started >= delay and mode in ("forbidden", "falseleave"):
+        acted = True
+        bad = frame(MESSAGE, struct.pack("<II", 0xFFFFFFFF, 0) + b"x") if mode == "forbidden" \
+            else frame(MACHINE_LEFT, struct.pack("<I", host_number))
+        for c in list(links):
+            send(c, bad)
+        print("broke_rule=%s" % mode, flush=True)
+    for key, _ in selector.select(timeout=0.05):
+        c = key.fileobj
+        if c is listener:
+            try:
+                newcomer, _ = listener.accept()
+            except OSError:
+                continue
+            links.append(newcomer)
+            watch(newcomer)
+            continue
+        try:
+            data = c.recv(1 << 20)
+        except BlockingIOError:
+            continue
+        except OSError:
+            data = b""
+        if not data:
+            host_gone = host_gone or c is host_link
+            drop(c)
+            continue
+        buffers[c] += data
+        # Frames are read and skipped; a newcomer's greeting is answered.
+        while c in buffers and len(buffers[c]) >= 12:
+            length = struct.unpack("<I", buffers[c][8:12])[0]
+            if len(buffers[c]) < 12 + length:
+                break
+            kind = buffers[c][5]
+            buffers[c] = buffers[c][12 + length:]
+            if kind == HELLO:
+                send(c, frame(HELLO_ACK, struct.pack("<II", me, 1) + struct.pack("<I", player) + name("x%d" % me)))
+for c in list(links):
+    send(c, frame(BYE))
+print("host_gone=%d links_left=%d" % (host_gone, len(links)), flush=True)
