@@ -34,7 +34,7 @@ class Machine:
         # What the run inherits decides nothing: no display, no locale, none
         # of the runtime's own settings but those given here.
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY") and not k.startswith(("KORVO_", "LC_"))}
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LANG") and not k.startswith(("KORVO_", "LC_", "SDL_"))}
         env.update({"LANG": "C.UTF-8", "KORVO_MESSAGE_BOX_ANSWERS": "default", "KORVO_NET_ADDRESS": address,
                     "KORVO_NET_PORT": str(port), "KORVO_NET_TIMEOUT_MS": str(timeout_ms)})
         with open(os.path.join(self.dir, "stderr.txt"), "wb") as err:
