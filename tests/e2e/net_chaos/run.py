@@ -54,7 +54,7 @@ def in_game(m):
 class Run:
     def __init__(self, seed, program, timeout_ms, busy_max_ms, log):
         self.schedule = make_schedule(seed, timeout_ms, busy_max_ms)
-        self.program = program
+        self.program = os.path.abspath(program)
         self.log = log
         self.folder = tempfile.mkdtemp(prefix="net_chaos_%d_" % seed)
         self.base = "127.%d.%d." % (220 + os.getpid() % 30, (os.getpid() // 30 + seed) % 250 + 1)
@@ -63,6 +63,20 @@ class Run:
         self.machines = []
         self.breakers = []
         self.stopped_past_timeout = set()
+        self.journal = open(os.path.join(self.folder, "driver.txt"), "w")
+        self.began = time.monotonic()
+
+    def note(self, text):
+        """What the driver did, for the one who reads a failure."""
+        self.journal.write("%7.2fs %s\n" % (time.monotonic() - self.began, text))
+        self.journal.flush()
+
+    def current_host(self):
+        """The machine that last took over as host and is still in, else the first."""
+        for m in reversed(self.machines):
+            if in_game(m) and "e 102" in m.report():
+                return m
+        return self.machines[0]
 
     def start_machine(self, index):
         m = Machine(index, self.folder, self.base + str(index + 1), self.host_address, self.port,
@@ -80,6 +94,7 @@ class Run:
         for m in self.machines:
             if not wait_until(lambda: players_seen(m) >= everyone - {m.name}, 120):
                 return "%s did not see every machine join: %s" % (m.name, sorted(players_seen(m)))
+        self.note("set up")
         return None
 
     def do(self, step, at_start):
@@ -89,7 +104,9 @@ class Run:
             return []
         if step.action == "breaker":
             number = len(self.breakers) + 1
-            self.breakers.append(Breaker(self.folder, number, self.host_address, self.port,
+            host = self.current_host()
+            self.note("breaker x%d joins %s" % (number, host.name))
+            self.breakers.append(Breaker(self.folder, number, host.address, self.port,
                                          self.base + str(100 + number), step.args[0], timeout_ms / 1000.0 * 3,
                                          timeout_ms))
             return []
@@ -112,7 +129,7 @@ class Run:
         elif step.action == "cut":
             other = self.machines[step.args[0]] if step.args[0] < len(self.machines) else None
             if other is not None and other.running():
-                cut_connections(m.process.pid, m.address, other.address)
+                self.note("cut %d connections" % cut_connections(m.process.pid, m.address, other.address))
         return []
 
     def disturb(self):
@@ -123,13 +140,16 @@ class Run:
                 resumes.sort(key=lambda r: r[0])
                 now = time.monotonic()
                 if resumes and resumes[0][0] <= min(now, start + step.at):
-                    resumes.pop(0)[1].signal(signal.SIGCONT)
+                    m = resumes.pop(0)[1]
+                    m.signal(signal.SIGCONT)
+                    self.note("%s continues" % m.name)
                     continue
                 if now >= start + step.at:
                     break
                 for m in self.machines:
                     m.sample_memory()
                 time.sleep(min(0.1, start + step.at - now))
+            self.note(str(step).strip())
             resumes += self.do(step, start)
         for when, m in sorted(resumes, key=lambda r: r[0]):
             time.sleep(max(0.0, when - time.monotonic()))
@@ -153,6 +173,7 @@ class Run:
         """The last act: players made and last messages sent by every machine
         still in, then each reports what it knows and ends."""
         live = [m for m in self.machines if m.running()]
+        self.note("last act of " + " ".join(m.name for m in live))
         for m in live:
             m.command(FINAL)
         names = {m.name for m in live if in_game(m)}
@@ -162,6 +183,7 @@ class Run:
             return not in_game(m) or finals >= {n for n in names if n != m.name and
                                                   in_game(self.machines[int(n[1:]) - 1])}
         wait_until(lambda: all(got_finals(m) for m in live), 120, tick=0.3)
+        self.note("reports asked")
         for m in live:
             m.command(REPORT)
         wait_until(lambda: all(has_line(m, "state ") or not m.running() for m in live), 120, tick=0.3)
@@ -176,6 +198,8 @@ class Run:
                 for m in self.machines}
 
     def clean_up(self):
+        self.note("done")
+        self.journal.close()
         for m in self.machines:
             if m.running():
                 m.process.kill()

@@ -14,6 +14,8 @@ class Step:
 
     def __str__(self):
         args = " ".join(str(a) for a in self.args)
+        if self.action == "cut":
+            args = "m%d" % (self.args[0] + 1)
         who = "m%d" % (self.machine + 1) if self.machine >= 0 else "--"
         return "%6.1fs %s %s %s" % (self.at, who, self.action, args)
 
