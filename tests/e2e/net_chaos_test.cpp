@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/support/process_runner.h"
@@ -29,6 +30,8 @@ struct ChaosSeed {
 const ChaosSeed kSeeds[] = {
     {1, ""},
 };
+
+void PrintTo(const ChaosSeed& c, std::ostream* os) { *os << "seed " << c.seed; }
 
 class NetChaos : public ::testing::TestWithParam<ChaosSeed> {};
 

@@ -49,12 +49,12 @@ class Schedule:
 
 
 MAX_MACHINES = 6
+BREAKERS = ["forbidden", "falseleave", "nofollow", "requestflood", "greetings"]
 SMALL, LARGE = 1, 2
 
 
 def make_schedule(seed, timeout_ms=2000, busy_max_ms=30000):
     rng = random.Random(seed)
-    timeout = timeout_ms / 1000.0
     machines = rng.randint(3, 5)
     sched = Schedule(seed, timeout_ms, busy_max_ms, machines, rng.random() < 0.3)
     window = rng.uniform(8.0, 20.0)
@@ -74,8 +74,8 @@ def make_schedule(seed, timeout_ms=2000, busy_max_ms=30000):
 
     times = sorted(round(rng.uniform(0.0, window), 1) for _ in range(rng.randint(4, 10)))
     for at in times:
-        kind = rng.choices(["busy", "pause", "kill", "leave", "cut", "join", "breaker"],
-                           weights=[5, 3, 2, 2, 3, 2, 1])[0]
+        kind = rng.choices(["busy", "pause", "kill", "leave", "cut", "join", "breaker", "flood"],
+                           weights=[5, 3, 2, 2, 3, 2, 2, 3])[0]
         if kind == "join":
             if len(present) >= MAX_MACHINES:
                 continue
@@ -84,15 +84,27 @@ def make_schedule(seed, timeout_ms=2000, busy_max_ms=30000):
             steps.append(Step(at, "join", m))
             continue
         if kind == "breaker":
-            steps.append(Step(at, "breaker", -1, (rng.choice(["forbidden", "falseleave", "nofollow"]),)))
+            steps.append(Step(at, "breaker", -1, (rng.choice(BREAKERS),)))
             continue
         m = pick(at)
         if m is None:
             continue
-        if kind == "busy":
+        if kind == "flood":
+            # More than a busy member's inbox holds of one machine.
+            args = (9000, SMALL) if rng.random() < 0.5 else (160, LARGE)
+            steps.append(Step(at, "burst", m, args))
+        elif kind == "busy":
             # Longer than the time-out in most runs: the others must keep it.
             ms = int(rng.uniform(0.3, 1.0) * busy_max_ms) if rng.random() < 0.7 else int(timeout_ms * 0.5)
             steps.append(Step(at, "busy", m, (ms,)))
+            # Often another floods it meanwhile, and maybe leaves after.
+            other = pick(at, exclude=(m,))
+            if other is not None and rng.random() < 0.6:
+                args = (9000, SMALL) if rng.random() < 0.5 else (160, LARGE)
+                steps.append(Step(round(at + 0.5, 1), "burst", other, args))
+                if other not in kept and rng.random() < 0.4:
+                    steps.append(Step(round(at + 1.0, 1), "leave", other))
+                    gone[other] = at + 1.0
         elif kind == "pause":
             long_pause = m not in kept and rng.random() < 0.5
             ms = int(timeout_ms * 2.5) if long_pause else int(timeout_ms * 0.3)

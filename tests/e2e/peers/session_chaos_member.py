@@ -5,7 +5,11 @@ player, answers newcomers' greetings and sends heartbeats; then, by MODE,
   id that nobody may own,
 - falseleave: after DELAY seconds tells every machine the host has left, as
   only the host's successor may,
-- nofollow: never follows a new host (and sends nothing but heartbeats).
+- nofollow: never follows a new host (and sends nothing but heartbeats),
+- requestflood: after DELAY seconds asks the host for 200000 player ids in
+  one go,
+- greetings: after DELAY seconds keeps greeting every other machine from 32
+  more addresses in the names of machines that were never admitted.
 It says Bye and ends when STOP_FILE appears, or after 10 minutes. It writes
 what became of it to stdout.
 Usage: session_chaos_member.py HOST_ADDRESS SEARCH_PORT OWN_ADDRESS MODE DELAY TIMEOUT_MS STOP_FILE"""
@@ -100,8 +104,39 @@ for c in links:
 listener.setblocking(False)
 selector.register(listener, selectors.EVENT_READ)
 
+strangers = {}  # (machine index, address) -> connection
+
+
+def greet_strangers():
+    """Keeps a greeting that nobody can prove open to each other machine
+    from each of 32 addresses."""
+    for i, (number, address, listen_port) in enumerate(others):
+        for a in range(32):
+            key = (i, a)
+            c = strangers.get(key)
+            if c is not None:
+                try:
+                    if c.recv(4096, socket.MSG_DONTWAIT) != b"":
+                        continue
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    pass
+                c.close()
+            try:
+                c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                c.bind((own.rsplit(".", 1)[0] + ".%d" % (150 + a), 0))
+                c.settimeout(2)
+                c.connect((dotted(address), listen_port))
+                c.sendall(frame(HELLO, instance + struct.pack("<I", 4000 - a) + os.urandom(16)))
+                strangers[key] = c
+            except OSError:
+                strangers.pop(key, None)
+
+
 started = time.monotonic()
 acted = False
+flood = b""
 next_beat = 0.0
 host_gone = False
 while not os.path.exists(stop_file) and time.monotonic() - started < 600:
@@ -110,6 +145,19 @@ while not os.path.exists(stop_file) and time.monotonic() - started < 600:
         for c in list(links):
             send(c, frame(HEARTBEAT))
         next_beat = now + beat_every
+    if now - started >= delay and mode == "greetings":
+        greet_strangers()
+    if not acted and now - started >= delay and mode == "requestflood":
+        acted = True
+        flood = frame(REQUEST, struct.pack("<I", 7) + name("r")) * 200000
+    if flood and host_link in links:
+        # Sent as the host takes it, while its answers are read below.
+        try:
+            flood = flood[host_link.send(flood[:1 << 18]):]
+        except BlockingIOError:
+            pass
+        except OSError:
+            flood = b""
     if not acted and now - started >= delay and mode in ("forbidden", "falseleave"):
         acted = True
         bad = frame(MESSAGE, struct.pack("<II", 0xFFFFFFFF, 0) + b"x") if mode == "forbidden" \
