@@ -35,7 +35,7 @@ class Seen:
     sent: list = field(default_factory=list)       # (line, serial) of each message sent
     received: list = field(default_factory=list)   # (line, sender, serial, type, from, length)
     joined: dict = field(default_factory=dict)     # player name -> (id, line)
-    left_at: dict = field(default_factory=dict)    # player id -> line of its departure
+    left_at: dict = field(default_factory=dict)    # player id -> lines of its departures (ids serve again)
     malformed: list = field(default_factory=list)
 
     def stayed(self):
@@ -64,7 +64,7 @@ def parse(name, record):
             elif f[0] == "j":
                 s.joined.setdefault(f[2], (int(f[1]), i))
             elif f[0] == "l":
-                s.left_at.setdefault(int(f[1]), i)
+                s.left_at.setdefault(int(f[1]), []).append(i)
             elif f[0] == "e" and f[1] == "200":
                 s.lost = True
             elif f[0] == "left":
@@ -82,7 +82,7 @@ def check_stream(r, s, failures):
     """What receiver `r` got from sender `s`."""
     got = [x for x in r.received if x[1] == s.name]
     player = r.joined.get(s.name)
-    departed = r.left_at.get(player[0]) if player else None
+    departed = min((i for i in r.left_at.get(player[0], []) if i > player[1]), default=None) if player else None
     ids_of_sender = {r.joined[who][0]: r.joined[who][1] for who in (s.name, s.name + "f") if who in r.joined}
     prev = None
     seen = set()
