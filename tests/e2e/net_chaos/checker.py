@@ -19,6 +19,7 @@ class Record:
     killed: bool = False
     peak_kib: int = 0
     stopped_past_timeout: bool = False  # SIGSTOP held it past the time-out
+    cut: bool = False  # one of its connections was cut from outside
 
 
 @dataclass
@@ -132,10 +133,15 @@ def check(records):
     the run kept every promise."""
     seen = {name: parse(name, rec) for name, rec in records.items()}
     failures = []
+    # A cut link to the host is never mended: its member leaves, as it
+    # should. The driver cuts links between members only, but the host may
+    # have changed since.
+    host_changed = any("e 102" in rec.lines for rec in records.values())
     for s in seen.values():
         for line in s.malformed:
             failures.append("%s wrote a line the checker cannot read: %r" % (s.name, line))
-        if s.lost and not records[s.name].stopped_past_timeout:
+        rec = records[s.name]
+        if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed):
             failures.append("%s lost the session though nothing stopped it past the time-out" % s.name)
         peak = records[s.name].peak_kib
         if peak > MEMORY_BOUND_KIB:

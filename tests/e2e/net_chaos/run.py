@@ -63,6 +63,7 @@ class Run:
         self.machines = []
         self.breakers = []
         self.stopped_past_timeout = set()
+        self.cut = set()
         self.journal = open(os.path.join(self.folder, "driver.txt"), "w")
         self.began = time.monotonic()
 
@@ -129,6 +130,7 @@ class Run:
         elif step.action == "cut":
             other = self.machines[step.args[0]] if step.args[0] < len(self.machines) else None
             if other is not None and other.running():
+                self.cut |= {m.name, other.name}
                 self.note("cut %d connections" % cut_connections(m.process.pid, m.address, other.address))
         return []
 
@@ -194,7 +196,7 @@ class Run:
             m.stop(30)
 
     def records(self):
-        return {m.name: Record(m.report(), m.killed, m.peak_kib, m.name in self.stopped_past_timeout)
+        return {m.name: Record(m.report(), m.killed, m.peak_kib, m.name in self.stopped_past_timeout, m.name in self.cut)
                 for m in self.machines}
 
     def clean_up(self):

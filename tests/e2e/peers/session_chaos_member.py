@@ -5,7 +5,9 @@ player, answers newcomers' greetings and sends heartbeats; then, by MODE,
   id that nobody may own,
 - falseleave: after DELAY seconds tells every machine the host has left, as
   only the host's successor may,
-- nofollow: never follows a new host (and sends nothing but heartbeats),
+- nofollow: never follows a new host (and sends nothing but heartbeats);
+  in the other modes it follows the lowest-numbered machine it still has a
+  link with, as the rules say,
 - requestflood: after DELAY seconds asks the host for 200000 player ids in
   one go,
 - greetings: after DELAY seconds keeps greeting every other machine from 32
@@ -25,8 +27,8 @@ from session_frames import find_host, frame, name, wait_for
 host, port, own, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 delay, beat_every, stop_file = float(sys.argv[5]), int(sys.argv[6]) / 4000.0, sys.argv[7]
 
-JOIN, WELCOME, HELLO, HELLO_ACK, MACHINE_LEFT, REQUEST, ASSIGNED, CREATED, MESSAGE, HEARTBEAT, BYE = \
-    1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13
+JOIN, WELCOME, HELLO, HELLO_ACK, MACHINE_LEFT, REQUEST, ASSIGNED, CREATED, MESSAGE, HEARTBEAT, BYE, FOLLOW = \
+    1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 19
 
 
 def dotted(address):
@@ -56,12 +58,18 @@ secrets = [welcome[at + 16 * (i + 1):at + 16 * (i + 2)] for i in range(count)]
 wait_for(host_link, HELLO_ACK)
 
 links = [host_link]
+numbers = {host_link: host_number}  # link -> the machine at its other end
+# The others are greeted within half a time-out, as a joiner must: the host
+# drops a newcomer that stays silent for the time-out.
+greet_until = time.monotonic() + beat_every * 2
 for (number, address, listen_port), secret in zip(others, secrets):
     try:
         c = connect(dotted(address), listen_port)
+        c.settimeout(max(0.05, greet_until - time.monotonic()))
         c.sendall(frame(HELLO, instance + struct.pack("<I", me) + secret))
         wait_for(c, HELLO_ACK)
         links.append(c)
+        numbers[c] = number
     except (OSError, EOFError):
         pass
 
@@ -75,13 +83,18 @@ selector = selectors.DefaultSelector()
 buffers = {}
 
 
+heard = {}
+
+
 def watch(c):
+    heard[c] = time.monotonic()
     c.setblocking(False)
     buffers[c] = b""
     selector.register(c, selectors.EVENT_READ)
 
 
 def drop(c):
+    numbers.pop(c, None)
     selector.unregister(c)
     del buffers[c]
     c.close()
@@ -134,6 +147,19 @@ def greet_strangers():
                 strangers.pop(key, None)
 
 
+def follow():
+    """Takes the lowest-numbered machine it is linked with (itself
+    included) as the new host and tells it so."""
+    global host_link
+    if mode == "nofollow":
+        return
+    linked = {numbers[c]: c for c in links if c in numbers}
+    if linked and min(linked) < me:
+        host_link = linked[min(linked)]
+        send(host_link, frame(FOLLOW, struct.pack("<I", min(linked))))
+        print("followed=%d" % min(linked), flush=True)
+
+
 started = time.monotonic()
 acted = False
 flood = b""
@@ -165,6 +191,11 @@ while not os.path.exists(stop_file) and time.monotonic() - started < 600:
         for c in list(links):
             send(c, bad)
         print("broke_rule=%s" % mode, flush=True)
+    # A host silent for the time-out is gone, as for every member.
+    if host_link in links and now - heard.get(host_link, now) > beat_every * 4:
+        host_gone = True
+        drop(host_link)
+        follow()
     for key, _ in selector.select(timeout=0.05):
         c = key.fileobj
         if c is listener:
@@ -182,18 +213,25 @@ while not os.path.exists(stop_file) and time.monotonic() - started < 600:
         except OSError:
             data = b""
         if not data:
-            host_gone = host_gone or c is host_link
-            drop(c)
+            if c is host_link:
+                host_gone = True
+                drop(c)
+                follow()
+            else:
+                drop(c)
             continue
         buffers[c] += data
+        heard[c] = now
         # Frames are read and skipped; a newcomer's greeting is answered.
         while c in buffers and len(buffers[c]) >= 12:
             length = struct.unpack("<I", buffers[c][8:12])[0]
             if len(buffers[c]) < 12 + length:
                 break
             kind = buffers[c][5]
+            greeting = buffers[c][12:12 + length]
             buffers[c] = buffers[c][12 + length:]
             if kind == HELLO:
+                numbers[c] = struct.unpack("<I", greeting[16:20])[0]
                 send(c, frame(HELLO_ACK, struct.pack("<II", me, 1) + struct.pack("<I", player) + name("x%d" % me)))
 for c in list(links):
     send(c, frame(BYE))
