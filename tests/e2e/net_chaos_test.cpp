@@ -16,19 +16,40 @@
 namespace {
 
 constexpr int kTimeoutMs = 2000;
-// The suite's busy periods are shorter than a search's 30 seconds, but all
-// of them longer than the time-out.
-constexpr int kBusyMaxMs = 8000;
+// Most of the suite's busy periods are shorter than a search's 30 seconds,
+// and most of them longer than the time-out.
+constexpr int kShortBusyMs = 8000;
+constexpr int kSearchBusyMs = 30000;
 
 struct ChaosSeed {
     int seed;
+    int busyMaxMs;
     // Empty when the seed runs; otherwise the fault it still finds, and the
     // seed is skipped unless KORVO_NET_CHAOS_ALL is set.
     const char* fault;
 };
 
 const ChaosSeed kSeeds[] = {
-    {1, ""},
+    // A flood into busy members, cut links, the host leaving, rule-breaking
+    // members (greetings nobody can prove, a request flood), busy cores.
+    {183, kShortBusyMs, ""},
+    // Stops past the time-out, a forbidden frame, greetings, a request flood.
+    {379, kShortBusyMs, ""},
+    // A false word of the host's end, a forbidden frame, a killed member,
+    // the host leaving while busy.
+    {118, kShortBusyMs, ""},
+    // A member that never follows the new host, a request flood, joins.
+    {374, kShortBusyMs, ""},
+    // Found by the search: the link between two members is cut while one
+    // floods the other, which is busy; the mended link leaves a gap.
+    {5, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
+    {2001, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
+    // Found by the search: a machine floods and leaves while the others are
+    // busy; they miss the last of its messages.
+    {3003, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    // Found by the search: the host leaves while busy; its last messages are
+    // dropped, and the busy member that takes over loses the game.
+    {2000, kSearchBusyMs, "a departing host's last messages are dropped; a busy new host loses the game"},
 };
 
 void PrintTo(const ChaosSeed& c, std::ostream* os) { *os << "seed " << c.seed; }
@@ -45,7 +66,7 @@ TEST_P(NetChaos, GameKeepsItsPromise) {
     const ProcessResult r = runProcess(
         {"/usr/bin/python3", std::string(KORVO_SOURCE_DIR) + "/tests/e2e/net_chaos/run.py", "--program",
          modulePath("net_chaos"), "--seed", std::to_string(c.seed), "--timeout-ms", std::to_string(kTimeoutMs),
-         "--busy-max-ms", std::to_string(kBusyMaxMs)},
+         "--busy-max-ms", std::to_string(c.busyMaxMs)},
         options);
     EXPECT_EQ(r.exitCode, 0) << r.out;
 }

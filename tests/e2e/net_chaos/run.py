@@ -234,8 +234,9 @@ def run(seed, program, timeout_ms=2000, busy_max_ms=30000, keep=False, log=print
         if len(failures) > 40:
             log("  ... and %d more" % (len(failures) - 40))
         return False
-    log("seed %d: ok after %.0f s (%d machines, %d steps)" %
-        (seed, took, r.schedule.total_machines(), len(r.schedule.steps)))
+    log("seed %d: ok after %.0f s (%d machines, %d steps, memory peak %d MiB)" %
+        (seed, took, r.schedule.total_machines(), len(r.schedule.steps),
+         max(m.peak_kib for m in r.machines) // 1024))
     if not keep:
         shutil.rmtree(r.folder, ignore_errors=True)
     return True
