@@ -30,15 +30,17 @@ struct ChaosSeed {
 };
 
 const ChaosSeed kSeeds[] = {
-    // A flood into busy members, cut links, the host leaving, rule-breaking
-    // members (greetings nobody can prove, a request flood), busy cores.
+    // Large messages into a busy member, greetings nobody can prove, a
+    // request flood, a join, the host leaving, a cut link, busy cores.
     {183, kShortBusyMs, ""},
-    // Stops past the time-out, a forbidden frame, greetings, a request flood.
+    // The host stopped past the time-out, a cut link, greetings, a forbidden
+    // frame, a request flood, busy cores.
     {379, kShortBusyMs, ""},
-    // A false word of the host's end, a forbidden frame, a killed member,
-    // the host leaving while busy.
+    // A false word of the host's end, a cut link, a join, the host leaving
+    // once busy, a killed member, a forbidden frame.
     {118, kShortBusyMs, ""},
-    // A member that never follows the new host, a request flood, joins.
+    // Members leaving and joining, a request flood, a false word, a member
+    // that never follows, busy cores.
     {374, kShortBusyMs, ""},
     // Found by the search: the link between two members is cut while one
     // floods the other, which is busy; the mended link leaves a gap.
