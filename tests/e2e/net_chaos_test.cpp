@@ -46,9 +46,13 @@ const ChaosSeed kSeeds[] = {
     // floods the other, which is busy; the mended link leaves a gap.
     {5, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     {2001, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
+    {3004, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     // Found by the search: a machine floods and leaves while the others are
     // busy; they miss the last of its messages.
     {3003, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    // The host leaves while a member is busy; that one misses the host's
+    // last messages.
+    {78, kShortBusyMs, "a departing machine's last messages are dropped"},
     // Found by the search: the host leaves while busy; its last messages are
     // dropped, and the busy member that takes over loses the game.
     {2000, kSearchBusyMs, "a departing host's last messages are dropped; a busy new host loses the game"},
