@@ -6,7 +6,8 @@
  *   1 COUNT TYPE  sends COUNT reliable messages to all: type 1 small, 2 of 32 KiB
  *   2 MS          is busy for MS milliseconds: reads nothing, takes no command
  *   3             StopNetGame: it has left the game
- *   4             makes one more player and sends one message (type 3) from it
+ *   4             takes every message that waits, then makes one more player
+ *                 and sends one message (type 3) from it
  *   5             reports the players it knows and whether it is host, then
  *                 reads nothing more
  *   6             StopNetGame and end
@@ -95,11 +96,34 @@ static void say_players(void) {
     say(line);
 }
 
+static int host, lost;
+
+/* Logs the message or event RecvNetMsg took. */
+static void take_message(void) {
+    int type = _fnetmsgtype();
+    int from = _fnetmsgfrom();
+    if (type == 100) {
+        add_player(from);
+        say(__krStrConcat(__krStrConcat(S("j"), num(from)), word(_fnetplayername(from))));
+    } else if (type == 101) {
+        remove_player(from);
+        say(__krStrConcat(S("l"), num(from)));
+    } else if (type == 102 || type == 200) {
+        if (type == 102) host = 1;
+        if (type == 200) lost = 1;
+        say(__krStrConcat(S("e"), num(type)));
+    } else {
+        __krStrStore(&scratch, _fnetmsgdata());
+        say(__krStrConcat(__krStrConcat(__krStrConcat(S("r"), num(type)), num(from)),
+                          __krStrConcat(num(_flen(__krStrLoad(&scratch))), word(_fleft(__krStrLoad(&scratch), 16)))));
+    }
+}
+
 void __MAIN(void) {
     int f = _freadfile(S("params.txt"));
     krStr* host_address = 0;
-    int hosting, started = 0, me = 0, serial = 0, next_command = 1, host = 0, lost = 0, left = 0, frozen = 0;
-    int t0, busy_from, last_flush, code, a, b, i, type, from, got;
+    int hosting, started = 0, me = 0, serial = 0, next_command = 1, left = 0, frozen = 0;
+    int t0, busy_from, last_flush, code, a, b, i, got;
     __krStrStore(&name, _freadline(f));
     hosting = __krStrToInt(_freadline(f));
     __krStrStore(&host_address, _freadline(f));
@@ -134,24 +158,7 @@ void __MAIN(void) {
         got = 0;
         while (!frozen && got < 200 && _frecvnetmsg()) {
             ++got;
-            type = _fnetmsgtype();
-            from = _fnetmsgfrom();
-            if (type == 100) {
-                add_player(from);
-                say(__krStrConcat(__krStrConcat(S("j"), num(from)), word(_fnetplayername(from))));
-            } else if (type == 101) {
-                remove_player(from);
-                say(__krStrConcat(S("l"), num(from)));
-            } else if (type == 102 || type == 200) {
-                if (type == 102) host = 1;
-                if (type == 200) lost = 1;
-                say(__krStrConcat(S("e"), num(type)));
-            } else {
-                __krStrStore(&scratch, _fnetmsgdata());
-                say(__krStrConcat(__krStrConcat(__krStrConcat(S("r"), num(type)), num(from)),
-                                  __krStrConcat(num(_flen(__krStrLoad(&scratch))),
-                                                word(_fleft(__krStrLoad(&scratch), 16)))));
-            }
+            take_message();
         }
         if (exists(__krStrConcat(__krStrConcat(S("cmd"), __krStrFromInt(next_command)), S(".txt")))) {
             f = _freadfile(__krStrConcat(__krStrConcat(S("cmd"), __krStrFromInt(next_command)), S(".txt")));
@@ -177,6 +184,9 @@ void __MAIN(void) {
                 if (left || lost) {
                     say(S("final 0"));
                 } else {
+                    /* What waits is taken first: the host's answer may be
+                     * held behind it. */
+                    for (i = 0; i < 1000000 && _frecvnetmsg(); ++i) take_message();
                     a = _fcreatenetplayer(__krStrConcat(__krStrLoad(&name), S("f")));
                     add_player(a);
                     say(__krStrConcat(__krStrConcat(S("me"), num(a)), word(__krStrConcat(__krStrLoad(&name), S("f")))));

@@ -141,6 +141,9 @@ def check(records):
         for line in s.malformed:
             failures.append("%s wrote a line the checker cannot read: %r" % (s.name, line))
         rec = records[s.name]
+        if any(pid == 0 for pid, _ in s.own):
+            failures.append("%s could not make a player: %s" %
+                            (s.name, ", ".join(who for pid, who in s.own if pid == 0)))
         if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed):
             failures.append("%s lost the session though nothing stopped it past the time-out" % s.name)
         peak = records[s.name].peak_kib
