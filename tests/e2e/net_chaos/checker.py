@@ -38,6 +38,7 @@ class Seen:
     joined: dict = field(default_factory=dict)     # player name -> (id, line)
     left_at: dict = field(default_factory=dict)    # player id -> lines of its departures (ids serve again)
     malformed: list = field(default_factory=list)
+    confused: list = field(default_factory=list)   # events about ids that do not fit
 
     def stayed(self):
         """In the game to the end: not killed, did not leave or lose it."""
@@ -50,6 +51,8 @@ class Seen:
 
 def parse(name, record):
     s = Seen(name, record.killed)
+    present = set()  # the ids of the players it knows now
+    mine = set()     # those of them that are its own
     for i, line in enumerate(record.lines):
         f = line.split(" ")
         try:
@@ -57,6 +60,10 @@ def parse(name, record):
                 s.started = f[1] != "0"
             elif f[0] == "me":
                 s.own.append((int(f[1]), f[2]))
+                if int(f[1]) in present:
+                    s.confused.append("line %d: made player %s while that id was in use" % (i + 1, f[1]))
+                present.add(int(f[1]))
+                mine.add(int(f[1]))
             elif f[0] == "s" and f[3] == "1":
                 s.sent.append((i, int(f[1])))
             elif f[0] == "r":
@@ -64,8 +71,14 @@ def parse(name, record):
                 s.received.append((i, head[0], int(head[1]), int(f[1]), int(f[2]), int(f[3])))
             elif f[0] == "j":
                 s.joined.setdefault(f[2], (int(f[1]), i))
+                if int(f[1]) in present:
+                    s.confused.append("line %d: player %s joined while that id was in use" % (i + 1, f[1]))
+                present.add(int(f[1]))
             elif f[0] == "l":
                 s.left_at.setdefault(int(f[1]), []).append(i)
+                if int(f[1]) in mine:
+                    s.confused.append("line %d: its own player %s left" % (i + 1, f[1]))
+                present.discard(int(f[1]))
             elif f[0] == "e" and f[1] == "200":
                 s.lost = True
             elif f[0] == "left":
@@ -140,6 +153,8 @@ def check(records):
     for s in seen.values():
         for line in s.malformed:
             failures.append("%s wrote a line the checker cannot read: %r" % (s.name, line))
+        for text in s.confused:
+            failures.append("%s %s" % (s.name, text))
         rec = records[s.name]
         if any(pid == 0 for pid, _ in s.own):
             failures.append("%s could not make a player: %s" %

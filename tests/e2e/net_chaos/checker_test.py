@@ -97,6 +97,16 @@ class CheckerTest(unittest.TestCase):
         reports["m1"].remove(receipt("m3", 1))
         self.assertTrue(any(f.startswith("m1 missed messages 1..1 of m3") for f in check(records(reports, killed={"m3"}))))
 
+    def test_an_id_that_serves_again_before_its_end_is_heard_is_caught(self):
+        reports = clean_game()
+        # m1 was handed m2's id for a player of its own before it heard m2's
+        # player leave.
+        lines = reports["m1"]
+        lines.insert(lines.index("c 2 5"), "l %d" % pid("m2", True))
+        lines[lines.index("me %d m1f" % pid("m1", True))] = "me %d m1f" % pid("m2", True)
+        self.assertTrue(any("joined while that id was in use" in f or "its own player" in f
+                            for f in check(records(reports))))
+
     def test_the_end_needs_one_host_and_one_view_of_the_players(self):
         reports = clean_game()
         reports["m2"][-1] = "state 1 0 0"
