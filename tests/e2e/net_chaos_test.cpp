@@ -42,20 +42,49 @@ const ChaosSeed kSeeds[] = {
     // Members leaving and joining, a request flood, a false word, a member
     // that never follows, busy cores.
     {374, kShortBusyMs, ""},
-    // Found by the search: the link between two members is cut while one
-    // floods the other, which is busy; the mended link leaves a gap.
+    // Found by the search (busy periods up to 30 seconds), each with the
+    // fault it found.
+    // The link between two members is cut while one sends the other, which
+    // is busy, a flood: the mended link leaves a gap.
     {5, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     {2001, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     {3004, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    // Found by the search: a machine floods and leaves while the others are
-    // busy; they miss the last of its messages.
+    {3017, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
+    {3024, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
+    {3031, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
+    // A machine sends and calls StopNetGame while others are busy: they miss
+    // the last of its messages.
     {3003, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    // The host leaves while a member is busy; that one misses the host's
-    // last messages.
+    {3007, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    {3009, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    {3010, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    {3023, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    {5011, kSearchBusyMs, "a departing machine's last messages are dropped"},
     {78, kShortBusyMs, "a departing machine's last messages are dropped"},
-    // Found by the search: the host leaves while busy; its last messages are
-    // dropped, and the busy member that takes over loses the game.
+    // The busy host leaves: its last messages are dropped, and the busy
+    // member that takes over loses the game.
     {2000, kSearchBusyMs, "a departing host's last messages are dropped; a busy new host loses the game"},
+    // The host leaves while a member that never follows is in the game:
+    // every new host reports the game lost.
+    {3028, kSearchBusyMs, "a member that never follows ends the game"},
+    // Greetings that nobody can prove fill the members' rooms while a
+    // machine joins: some members never learn of the newcomer.
+    {3025, kSearchBusyMs, "unprovable greetings keep a newcomer out"},
+    // A machine joins while a member's program is busy with a full inbox:
+    // the two never learn of each other, or the newcomer loses the game.
+    {3029, kSearchBusyMs, "a busy member does not answer a newcomer"},
+    {5004, kSearchBusyMs, "a busy member does not answer a newcomer"},
+    // Members busy for most of a minute with full inboxes: the host drops
+    // them, and one goes on as the host of a game of its own; a newcomer
+    // flooded at once cannot make a player.
+    {3015, kSearchBusyMs, "busy members are dropped and split off as hosts of their own"},
+    // The host's own program, busy, is handed for its new player the id of
+    // a player whose departure it has not read yet; and that departure's
+    // last messages are dropped.
+    {5006, kSearchBusyMs, "the host's program gets an id whose departure it has not read"},
+    // The host leaves while the link between the two other members is cut:
+    // each of them goes on as host.
+    {5007, kSearchBusyMs, "a cut link and the host's departure split the game in two"},
 };
 
 void PrintTo(const ChaosSeed& c, std::ostream* os) { *os << "seed " << c.seed; }
