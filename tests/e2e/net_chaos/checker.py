@@ -10,7 +10,9 @@ resident memory in KiB."""
 from dataclasses import dataclass, field
 
 SIZES = {1: 48, 2: 32768, 3: 48}
-MEMORY_BOUND_KIB = 768 * 1024
+# What a machine's session may hold (32 MiB delivered and unread, 128 MiB
+# read or to send) and the program around it, with a margin.
+MEMORY_BOUND_KIB = 256 * 1024
 
 
 @dataclass
