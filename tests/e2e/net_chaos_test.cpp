@@ -73,7 +73,10 @@ const ChaosSeed kSeeds[] = {
     // A machine joins while a member's program is busy with a full inbox:
     // the two never learn of each other, or the newcomer loses the game.
     {3029, kSearchBusyMs, "a busy member does not answer a newcomer"},
+    {3034, kSearchBusyMs, "a busy member does not answer a newcomer"},
     {5004, kSearchBusyMs, "a busy member does not answer a newcomer"},
+    {5016, kSearchBusyMs, "a busy member does not answer a newcomer"},
+    {5021, kSearchBusyMs, "a busy member does not answer a newcomer"},
     // Members busy for most of a minute with full inboxes: the host drops
     // them, and one goes on as the host of a game of its own; a newcomer
     // flooded at once cannot make a player.
