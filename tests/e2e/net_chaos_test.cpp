@@ -77,6 +77,7 @@ const ChaosSeed kSeeds[] = {
     {5004, kSearchBusyMs, "a busy member does not answer a newcomer"},
     {5016, kSearchBusyMs, "a busy member does not answer a newcomer"},
     {5021, kSearchBusyMs, "a busy member does not answer a newcomer"},
+    {5023, kSearchBusyMs, "a busy member does not answer a newcomer"},
     // Members busy for most of a minute with full inboxes: the host drops
     // them, and one goes on as the host of a game of its own; a newcomer
     // flooded at once cannot make a player.
