@@ -64,6 +64,11 @@ const ChaosSeed kSeeds[] = {
     // The busy host leaves: its last messages are dropped, and the busy
     // member that takes over loses the game.
     {2000, kSearchBusyMs, "a departing host's last messages are dropped; a busy new host loses the game"},
+    // The busy host leaves while the other member left is busy: the one that
+    // is not busy loses the game.
+    {5033, kSearchBusyMs, "a busy member takes over and the other loses the game"},
+    // A member is killed while a newcomer joins: the newcomer loses the game.
+    {5031, kSearchBusyMs, "a member dying during a join costs the newcomer the game"},
     // The host leaves while a member that never follows is in the game:
     // every new host reports the game lost.
     {3028, kSearchBusyMs, "a member that never follows ends the game"},
