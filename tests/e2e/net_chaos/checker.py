@@ -1,0 +1,198 @@
+"""Checks what the machines of a fault run saw against the game's promise:
+each machine that stays gets every reliable message of every other, once
+and in order, while both are in the game and before the sender's departure,
+unless it was told that one of them left; one host at the end, on whose
+players every survivor agrees; memory within bounds.
+
+A machine's record is the lines its report holds (see
+tests/modules/net_chaos.c), whether the driver killed it, and its peak
+resident memory in KiB."""
+from dataclasses import dataclass, field
+
+SIZES = {1: 48, 2: 32768, 3: 48}
+# What a machine's session may hold (32 MiB delivered and unread, 128 MiB
+# read or to send) and the program around it, with a margin.
+MEMORY_BOUND_KIB = 256 * 1024
+
+
+@dataclass
+class Record:
+    lines: list
+    killed: bool = False
+    peak_kib: int = 0
+    stopped_past_timeout: bool = False  # SIGSTOP held it past the time-out
+    cut: bool = False  # one of its connections was cut from outside
+
+
+@dataclass
+class Seen:
+    """One machine's report, taken apart."""
+    name: str
+    killed: bool
+    started: bool = False
+    left: bool = False
+    lost: bool = False
+    state: tuple = None          # (host, lost, left) at the end, or None
+    players: list = None         # what it listed at the end
+    own: list = field(default_factory=list)        # (id, name) of its players
+    sent: list = field(default_factory=list)       # (line, serial) of each message sent
+    received: list = field(default_factory=list)   # (line, sender, serial, type, from, length)
+    joined: dict = field(default_factory=dict)     # player name -> (id, line)
+    left_at: dict = field(default_factory=dict)    # player id -> lines of its departures (ids serve again)
+    malformed: list = field(default_factory=list)
+    confused: list = field(default_factory=list)   # events about ids that do not fit
+
+    def stayed(self):
+        """In the game to the end: not killed, did not leave or lose it."""
+        return self.started and not self.killed and not self.left and not self.lost
+
+    def clean(self):
+        """Its messages all left it: it was neither killed nor cut off."""
+        return self.started and not self.killed and not self.lost
+
+
+def parse(name, record):
+    s = Seen(name, record.killed)
+    present = set()  # the ids of the players it knows now
+    mine = set()     # those of them that are its own
+    for i, line in enumerate(record.lines):
+        f = line.split(" ")
+        try:
+            if f[0] == "start":
+                s.started = f[1] != "0"
+            elif f[0] == "me":
+                s.own.append((int(f[1]), f[2]))
+                if int(f[1]) in present:
+                    s.confused.append("line %d: made player %s while that id was in use" % (i + 1, f[1]))
+                present.add(int(f[1]))
+                mine.add(int(f[1]))
+            elif f[0] == "s" and f[3] == "1":
+                s.sent.append((i, int(f[1])))
+            elif f[0] == "r":
+                head = f[4].split("|")
+                s.received.append((i, head[0], int(head[1]), int(f[1]), int(f[2]), int(f[3])))
+            elif f[0] == "j":
+                s.joined.setdefault(f[2], (int(f[1]), i))
+                if int(f[1]) in present:
+                    s.confused.append("line %d: player %s joined while that id was in use" % (i + 1, f[1]))
+                present.add(int(f[1]))
+            elif f[0] == "l":
+                s.left_at.setdefault(int(f[1]), []).append(i)
+                if int(f[1]) in mine:
+                    s.confused.append("line %d: its own player %s left" % (i + 1, f[1]))
+                present.discard(int(f[1]))
+            elif f[0] == "e" and f[1] == "200":
+                s.lost = True
+            elif f[0] == "left":
+                s.left = True
+            elif f[0] == "players":
+                s.players = sorted(int(x) for x in f[1:])
+            elif f[0] == "state":
+                s.state = tuple(int(x) for x in f[1:4])
+        except (IndexError, ValueError):
+            s.malformed.append(line)
+    return s
+
+
+def check_stream(r, s, failures):
+    """What receiver `r` got from sender `s`."""
+    got = [x for x in r.received if x[1] == s.name]
+    player = r.joined.get(s.name)
+    departed = min((i for i in r.left_at.get(player[0], []) if i > player[1]), default=None) if player else None
+    ids_of_sender = {r.joined[who][0]: r.joined[who][1] for who in (s.name, s.name + "f") if who in r.joined}
+    prev = None
+    seen = set()
+    for line, _, serial, kind, sender_id, length in got:
+        where = "%s line %d: message %d of %s" % (r.name, line + 1, serial, s.name)
+        if serial in seen:
+            failures.append(where + " came twice")
+        elif prev is not None and serial < prev:
+            failures.append(where + " came after message %d (out of order)" % prev)
+        elif prev is not None and serial > prev + 1:
+            failures.append(where + " came after message %d: %s missing (a gap)" %
+                            (prev, "%d..%d" % (prev + 1, serial - 1) if serial > prev + 2 else str(prev + 1)))
+        seen.add(serial)
+        prev = serial if prev is None else max(prev, serial)
+        if SIZES.get(kind) != length:
+            failures.append(where + " has type %d and %d bytes" % (kind, length))
+        if sender_id not in ids_of_sender or ids_of_sender[sender_id] > line:
+            failures.append(where + " came from player %d, not one of %s announced before" % (sender_id, s.name))
+        if departed is not None and line > departed:
+            failures.append(where + " came after %s left (line %d)" % (s.name, departed + 1))
+
+    # Completeness: what the sender sent once it knew the receiver was in.
+    # Whatever became of either, what came must not start past the first of
+    # those; and the whole of it must come when the receiver stayed and the
+    # sender's messages all left it.
+    knew = s.joined.get(r.name)
+    expected = [serial for line, serial in s.sent if knew is not None and line > knew[1]]
+    if not expected:
+        return
+    first, last = expected[0], expected[-1]
+    if got and got[0][2] > first:
+        failures.append("%s missed messages %d..%d of %s, sent after %s joined" %
+                        (r.name, first, got[0][2] - 1, s.name, r.name))
+    if not (r.stayed() and s.clean()):
+        return
+    if not got:
+        failures.append("%s got none of messages %d..%d of %s" % (r.name, first, last, s.name))
+        return
+    got_last = max(x[2] for x in got)
+    if got_last < last:
+        failures.append("%s missed messages %d..%d of %s (its last: %s)" %
+                        (r.name, got_last + 1, last, s.name, "it left" if s.left else "it stayed"))
+
+
+def check(records):
+    """The failures found in a run's records (name -> Record); none when
+    the run kept every promise."""
+    seen = {name: parse(name, rec) for name, rec in records.items()}
+    failures = []
+    # A cut link to the host is never mended: its member leaves, as it
+    # should. The driver cuts links between members only, but the host may
+    # have changed since.
+    host_changed = any("e 102" in rec.lines for rec in records.values())
+    for s in seen.values():
+        for line in s.malformed:
+            failures.append("%s wrote a line the checker cannot read: %r" % (s.name, line))
+        for text in s.confused:
+            failures.append("%s %s" % (s.name, text))
+        rec = records[s.name]
+        if any(pid == 0 for pid, _ in s.own):
+            failures.append("%s could not make a player: %s" %
+                            (s.name, ", ".join(who for pid, who in s.own if pid == 0)))
+        if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed):
+            failures.append("%s lost the session though nothing stopped it past the time-out" % s.name)
+        peak = records[s.name].peak_kib
+        if peak > MEMORY_BOUND_KIB:
+            failures.append("%s peaked at %d MiB of memory" % (s.name, peak // 1024))
+    for r in seen.values():
+        if not r.started:
+            continue
+        for s in seen.values():
+            if s is not r and s.started:
+                check_stream(r, s, failures)
+
+    survivors = [s for s in seen.values() if s.stayed()]
+    if not survivors:
+        failures.append("no machine stayed in the game")
+        return failures
+    for s in survivors:
+        if s.state is None:
+            failures.append("%s did not report its players at the end" % s.name)
+    reported = [s for s in survivors if s.state is not None]
+    hosts = [s.name for s in reported if s.state[0] == 1]
+    if len(hosts) != 1:
+        failures.append("the survivors %s have %s as host" %
+                        (",".join(s.name for s in reported), ",".join(hosts) or "none"))
+    expected = sorted(pid for s in survivors for pid, _ in s.own)
+    for s in reported:
+        if s.players != expected:
+            failures.append("%s knows players %s, the survivors made %s" % (s.name, s.players, expected))
+        finals = [pid for pid, who in s.own if who == s.name + "f"]
+        if not finals or 0 in finals:
+            failures.append("%s could not make a player at the end" % s.name)
+        for o in survivors:
+            if o is not s and not any(x[1] == o.name and x[3] == 3 for x in s.received):
+                failures.append("%s did not get the last message of %s" % (s.name, o.name))
+    return failures

@@ -1,0 +1,261 @@
+"""One fault run of the session layer: a game of 3 to 6 net_chaos programs
+that a seeded schedule disturbs (busy programs, stopped and killed
+processes, machines that leave or join, cut links, rule-breaking members,
+busy cores) while they send each other bursts of numbered messages; then
+every machine still in makes a player and sends a last message, reports
+what it knows, and the checker goes over what each one saw.
+
+Usage: run.py --program build/modules/net_chaos --seed N
+              [--timeout-ms MS] [--busy-max-ms MS] [--keep]
+Exit status 0 when the run kept every promise, 1 when it found a fault (the
+seed, the schedule and the faults are printed; the machines' folders are
+kept), 2 when the game could not be set up."""
+import argparse
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from checker import Record, check  # noqa: E402
+from game import (BURST, BUSY, FINAL, LEAVE, QUIT, REPORT, Breaker, CoreLoad, Machine,  # noqa: E402
+                  cut_connections, free_port)
+from schedule import make_schedule  # noqa: E402
+
+
+def wait_until(done, seconds, tick=0.1):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if done():
+            return True
+        time.sleep(tick)
+    return done()
+
+
+def has_line(m, prefix):
+    return any(line.startswith(prefix) for line in m.report())
+
+
+def players_seen(m):
+    return {line.split(" ")[2] for line in m.report() if line.startswith("j ")}
+
+
+def in_game(m):
+    """Not known to be out: running, not killed, not left, not lost."""
+    if not m.running():
+        return False
+    lines = m.report()
+    return "left" not in lines and "e 200" not in lines
+
+
+class Run:
+    def __init__(self, seed, program, timeout_ms, busy_max_ms, log):
+        self.schedule = make_schedule(seed, timeout_ms, busy_max_ms)
+        self.program = os.path.abspath(program)
+        self.log = log
+        self.folder = tempfile.mkdtemp(prefix="net_chaos_%d_" % seed)
+        self.base = "127.%d.%d." % (220 + os.getpid() % 30, (os.getpid() // 30 + seed) % 250 + 1)
+        self.host_address = self.base + "1"
+        self.port = free_port(self.host_address)
+        self.machines = []
+        self.breakers = []
+        self.stopped_past_timeout = set()
+        self.cut = set()
+        self.journal = open(os.path.join(self.folder, "driver.txt"), "w")
+        self.began = time.monotonic()
+
+    def note(self, text):
+        """What the driver did, for the one who reads a failure."""
+        self.journal.write("%7.2fs %s\n" % (time.monotonic() - self.began, text))
+        self.journal.flush()
+
+    def current_host(self):
+        """The machine that last took over as host and is still in, else the first."""
+        for m in reversed(self.machines):
+            if in_game(m) and "e 102" in m.report():
+                return m
+        return self.machines[0]
+
+    def start_machine(self, index):
+        m = Machine(index, self.folder, self.base + str(index + 1), self.host_address, self.port,
+                    self.schedule.timeout_ms, self.program)
+        self.machines.append(m)
+        return m
+
+    def set_up(self):
+        host = self.start_machine(0)
+        if not wait_until(lambda: has_line(host, "me "), 60):
+            return "the host did not start"
+        for i in range(1, self.schedule.machines):
+            self.start_machine(i)
+        everyone = {m.name for m in self.machines}
+        for m in self.machines:
+            if not wait_until(lambda: players_seen(m) >= everyone - {m.name}, 120):
+                return "%s did not see every machine join: %s" % (m.name, sorted(players_seen(m)))
+        self.note("set up")
+        return None
+
+    def do(self, step, at_start):
+        timeout_ms = self.schedule.timeout_ms
+        if step.action == "join":
+            self.start_machine(step.machine)
+            return []
+        if step.action == "breaker":
+            number = len(self.breakers) + 1
+            host = self.current_host()
+            self.note("breaker x%d joins %s" % (number, host.name))
+            self.breakers.append(Breaker(self.folder, number, host.address, self.port,
+                                         self.base + str(100 + number), step.args[0], timeout_ms / 1000.0 * 3,
+                                         timeout_ms))
+            return []
+        m = self.machines[step.machine] if step.machine < len(self.machines) else None
+        if m is None or not m.running():
+            return []
+        if step.action == "burst":
+            m.command(BURST, *step.args)
+        elif step.action == "busy":
+            m.command(BUSY, step.args[0])
+        elif step.action == "leave":
+            m.command(LEAVE)
+        elif step.action == "kill":
+            m.signal(signal.SIGKILL)
+        elif step.action == "pause":
+            m.signal(signal.SIGSTOP)
+            if step.args[0] > timeout_ms:
+                self.stopped_past_timeout.add(m.name)
+            return [(at_start + step.at + step.args[0] / 1000.0, m)]
+        elif step.action == "cut":
+            other = self.machines[step.args[0]] if step.args[0] < len(self.machines) else None
+            if other is not None and other.running():
+                self.cut |= {m.name, other.name}
+                self.note("cut %d connections" % cut_connections(m.process.pid, m.address, other.address))
+        return []
+
+    def disturb(self):
+        start = time.monotonic()
+        resumes = []  # (when, machine) to continue after a stop
+        for step in self.schedule.steps:
+            while True:
+                resumes.sort(key=lambda r: r[0])
+                now = time.monotonic()
+                if resumes and resumes[0][0] <= min(now, start + step.at):
+                    m = resumes.pop(0)[1]
+                    m.signal(signal.SIGCONT)
+                    self.note("%s continues" % m.name)
+                    continue
+                if now >= start + step.at:
+                    break
+                for m in self.machines:
+                    m.sample_memory()
+                time.sleep(min(0.1, start + step.at - now))
+            self.note(str(step).strip())
+            resumes += self.do(step, start)
+        for when, m in sorted(resumes, key=lambda r: r[0]):
+            time.sleep(max(0.0, when - time.monotonic()))
+            m.signal(signal.SIGCONT)
+        # Every busy period over, and time for the game to settle after it.
+        rest = start + self.schedule.length() - time.monotonic()
+        self.sleep_sampling(max(0.0, rest) + 4 * self.schedule.timeout_ms / 1000.0 + 2)
+        for b in self.breakers:
+            b.stop()
+        if self.breakers:
+            self.sleep_sampling(3 * self.schedule.timeout_ms / 1000.0)
+
+    def sleep_sampling(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for m in self.machines:
+                m.sample_memory()
+            time.sleep(min(0.2, max(0.0, end - time.monotonic())))
+
+    def finish(self):
+        """The last act: players made and last messages sent by every machine
+        still in, then each reports what it knows and ends."""
+        live = [m for m in self.machines if m.running()]
+        self.note("last act of " + " ".join(m.name for m in live))
+        for m in live:
+            m.command(FINAL)
+        names = {m.name for m in live if in_game(m)}
+
+        def got_finals(m):
+            finals = {line.split(" ")[4].split("|")[0] for line in m.report() if line.startswith("r 3 ")}
+            return not in_game(m) or finals >= {n for n in names if n != m.name and
+                                                  in_game(self.machines[int(n[1:]) - 1])}
+        wait_until(lambda: all(got_finals(m) for m in live), 120, tick=0.3)
+        self.note("reports asked")
+        for m in live:
+            m.command(REPORT)
+        wait_until(lambda: all(has_line(m, "state ") or not m.running() for m in live), 120, tick=0.3)
+        for m in live:
+            m.sample_memory()
+            m.command(QUIT)
+        for m in live:
+            m.stop(30)
+
+    def records(self):
+        return {m.name: Record(m.report(), m.killed, m.peak_kib, m.name in self.stopped_past_timeout, m.name in self.cut)
+                for m in self.machines}
+
+    def clean_up(self):
+        self.note("done")
+        self.journal.close()
+        for m in self.machines:
+            if m.running():
+                m.process.kill()
+                m.process.wait()
+        for b in self.breakers:
+            if b.process.poll() is None:
+                b.stop()
+
+
+def run(seed, program, timeout_ms=2000, busy_max_ms=30000, keep=False, log=print):
+    """Runs the game of `seed`: True when it kept every promise."""
+    r = Run(seed, program, timeout_ms, busy_max_ms, log)
+    load = CoreLoad() if r.schedule.core_load else None
+    started = time.monotonic()
+    try:
+        problem = r.set_up()
+        failures = [] if problem is None else ["set-up: " + problem]
+        if problem is None:
+            r.disturb()
+            r.finish()
+            failures = check(r.records())
+    finally:
+        if load:
+            load.stop()
+        r.clean_up()
+    took = time.monotonic() - started
+    if failures:
+        log("seed %d: FAILED after %.0f s\n%s\nfaults:\n%s\nreports: %s" %
+            (seed, took, r.schedule.describe(), "\n".join("  " + f for f in failures[:40]), r.folder))
+        if len(failures) > 40:
+            log("  ... and %d more" % (len(failures) - 40))
+        return False
+    log("seed %d: ok after %.0f s (%d machines, %d steps, memory peak %d MiB)" %
+        (seed, took, r.schedule.total_machines(), len(r.schedule.steps),
+         max(m.peak_kib for m in r.machines) // 1024))
+    if not keep:
+        shutil.rmtree(r.folder, ignore_errors=True)
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the stamped net_chaos program")
+    parser.add_argument("--seed", type=int, required=True)
+    parser.add_argument("--timeout-ms", type=int, default=2000, help="the session's time-out (default 2000)")
+    parser.add_argument("--busy-max-ms", type=int, default=30000, help="the longest busy period (default 30000)")
+    parser.add_argument("--keep", action="store_true", help="keep the machines' folders of a passing run")
+    parser.add_argument("--show", action="store_true", help="print the schedule and do nothing else")
+    a = parser.parse_args()
+    if a.show:
+        print(make_schedule(a.seed, a.timeout_ms, a.busy_max_ms).describe())
+        return 0
+    return 0 if run(a.seed, a.program, a.timeout_ms, a.busy_max_ms, a.keep) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
