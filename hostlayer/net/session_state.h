@@ -15,6 +15,7 @@
 
 #include "hostlayer/net/session_greeting.h"
 #include "hostlayer/net/session_link.h"
+#include "hostlayer/net/session_listener_probe.h"
 #include "hostlayer/net/session_mending.h"
 #include "hostlayer/net/session_players.h"
 #include "hostlayer/net/session_unlinked.h"
@@ -75,7 +76,7 @@ inline bool validId(uint32_t id) {
 
 class Session::State {
 public:
-    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout) {}
+    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout), listenerProbes(timeout / 2) {}
     ~State();
 
     bool openListener();
@@ -106,6 +107,7 @@ public:
     void linkBroke(const Link& gone);
     void sendToMachine(uint32_t machine, Frame type, const std::string& payload);
     void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
+    void settleProbes(Clock::time_point now);
     void expel(uint32_t machine);
     void mendLinks(Clock::time_point now);
     void admit(Link& link, int listenPort);
@@ -159,6 +161,7 @@ public:
     std::map<uint32_t, uint32_t> grants;      // answered requests -> id (0: refused)
     uint32_t nextToken = 1;
     BrokenLinks brokenLinks;  // links to members that wait to be mended
+    ListenerProbes listenerProbes;  // as host: listeners it checks before it decides
     Succession succession;    // after taking over: who must follow
     UnlinkedMachines unlinked;  // machines that must link with this one yet
     bool lost = false;
