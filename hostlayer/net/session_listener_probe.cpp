@@ -11,11 +11,12 @@ namespace host::net {
 
 namespace {
 
-// Whether a connect that failed at once says the listener is not there, as
-// opposed to this machine lacking sockets.
-bool refusedAtOnce(int error) {
-    return error == ECONNREFUSED || error == ENETUNREACH || error == EHOSTUNREACH || error == ETIMEDOUT ||
-           error == ECONNRESET;
+// Whether a connect failed because nothing listens there or it cannot be
+// reached, as opposed to this machine lacking sockets. A connection the
+// listener took and closed at once (crowded out, say) shows a reset or an
+// end instead: it was taken, which is all the probe asks.
+bool listenerMissing(int error) {
+    return error == ECONNREFUSED || error == ENETUNREACH || error == EHOSTUNREACH || error == ETIMEDOUT;
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ ListenerProbes::Start ListenerProbes::start(uint32_t earlier, uint32_t later, ui
     if (probes_.size() >= kMaxRunning) return Start::Full;
     errno = 0;
     const int fd = startTcpConnect(localIp, ip, port);
-    if (fd < 0 && !refusedAtOnce(errno)) return Start::Failed;
+    if (fd < 0 && !listenerMissing(errno)) return Start::Failed;
     Probe& p = probes_[earlier];
     p.fd = fd;
     p.until = now + deadline_;
@@ -55,8 +56,8 @@ std::vector<ListenerProbes::Verdict> ListenerProbes::settled(Clock::time_point n
                 // Writable or failed: the connect is over either way.
                 int error = 0;
                 socklen_t len = sizeof error;
-                reached = ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0 &&
-                          !(w.revents & (POLLERR | POLLHUP));
+                if (::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+                reached = !listenerMissing(error);
                 done = true;
             }
             // Nothing is said on it: the connection only shows the listener
