@@ -2,7 +2,8 @@
 // A session's state, which its network thread and the program's calls share
 // under one lock, and the bounds it keeps. session.cpp carries out most of
 // it; admitting and greeting machines (session_admission.cpp) and mending
-// broken links (session_mending.cpp) are jobs of their own.
+// broken links (session_mending.cpp, with the host's look at a member's
+// listener in session_listener_probe.cpp) are jobs of their own.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
