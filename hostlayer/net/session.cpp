@@ -478,6 +478,7 @@ void Session::State::dropMachine(uint32_t machine) {
     const bool wasHost = machine == hostMachine;
     brokenLinks.forget(machine);
     ledger.forget(machine);
+    listenerProbes.forget(machine);
     // Never announced, so no player has these ids: a host issues them again
     // at once (members hear of the new grant, which replaces the old).
     for (uint32_t id : granted.dropMachine(machine)) {

@@ -222,10 +222,45 @@ void Session::State::sendAcks(bool beat) {
 void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
     // Links to the host are never mended: a member that loses it drops it.
     if (lostMachine == self || !members.count(lostMachine)) return;
-    // A machine that the host does not reach either leaves; otherwise, and
-    // when the host's own link broke, the later joiner of the two.
-    const bool unreached = reporter != self && !linkOf(lostMachine);
-    expel(unreached ? lostMachine : machineToDrop(reporter, lostMachine));
+    // A machine that the host does not reach either leaves; so does one
+    // whose listener the host cannot reach itself (the later joiner redials
+    // it, so nobody could link with it); otherwise, and when the host's own
+    // link broke, the later joiner of the two.
+    if (reporter == self) {
+        expel(machineToDrop(reporter, lostMachine));
+        return;
+    }
+    if (!linkOf(lostMachine)) {
+        expel(lostMachine);
+        return;
+    }
+    const uint32_t later = machineToDrop(reporter, lostMachine);
+    const uint32_t earlier = later == reporter ? lostMachine : reporter;
+    auto member = members.find(earlier);
+    if (member == members.end()) return;
+    using Start = ListenerProbes::Start;
+    // A pair whose probe runs is decided once, when the probe ends; one that
+    // finds no room is reported again a time-out later.
+    switch (listenerProbes.start(earlier, later, settings.localAddress, member->second.ip,
+                                 member->second.port, Clock::now())) {
+        case Start::Running:
+        case Start::Full:
+            return;
+        case Start::Failed:
+            expel(later);
+            return;
+    }
+}
+
+void Session::State::settleProbes(Clock::time_point now) {
+    for (const ListenerProbes::Verdict& v : listenerProbes.settled(now)) {
+        if (!v.reached) {
+            expel(v.earlier);
+            continue;
+        }
+        for (uint32_t later : v.later) expel(later);
+        if (lost) return;
+    }
 }
 
 void Session::State::expel(uint32_t machine) {
@@ -260,6 +295,7 @@ void Session::State::mendLinks(Clock::time_point now) {
         if (auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes))
             links.push_back(std::move(link));
     }
+    if (hostMachine == self) settleProbes(now);
     for (uint32_t machine : brokenLinks.reportsDue(now)) {
         if (hostMachine == self) {
             judgeLinkLost(self, machine);

@@ -2,7 +2,8 @@
 // A session's state, which its network thread and the program's calls share
 // under one lock, and the bounds it keeps. session.cpp carries out most of
 // it; admitting and greeting machines (session_admission.cpp) and mending
-// broken links (session_mending.cpp) are jobs of their own.
+// broken links (session_mending.cpp, with the host's look at a member's
+// listener in session_listener_probe.cpp) are jobs of their own.
 #include <poll.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "hostlayer/net/session_greeting.h"
 #include "hostlayer/net/session_ledger.h"
 #include "hostlayer/net/session_link.h"
+#include "hostlayer/net/session_listener_probe.h"
 #include "hostlayer/net/session_mending.h"
 #include "hostlayer/net/session_players.h"
 #include "hostlayer/net/session_unlinked.h"
@@ -86,7 +88,7 @@ inline bool validId(uint32_t id) {
 
 class Session::State {
 public:
-    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout) {}
+    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout), listenerProbes(timeout / 2) {}
     ~State();
 
     bool openListener();
@@ -128,6 +130,7 @@ public:
     bool count(uint32_t machine, const std::string& frame);
     void sendAcks(bool beat);
     void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
+    void settleProbes(Clock::time_point now);
     void expel(uint32_t machine);
     void mendLinks(Clock::time_point now);
     void admit(Link& link, int listenPort);
@@ -186,6 +189,7 @@ public:
     uint32_t nextToken = 1;
     BrokenLinks brokenLinks;  // links to members that wait to be mended
     LinkLedger ledger{inboxes->buffers};  // frames to and from each machine, counted
+    ListenerProbes listenerProbes;  // as host: listeners it checks before it decides
     Succession succession;    // after taking over: who must follow
     UnlinkedMachines unlinked;  // machines that must link with this one yet
     // Every link fell silent: the session is lost once what reached their

@@ -249,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Cut{0, "redialled at once", 3, 2, false, false, false, false, 0},
                     Cut{1, "listener back within the time-out", 3, 2, true, true, false, false, 0},
                     Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, true, false, 3},
-                    Cut{3, "listener never back: the host decides", 3, 2, true, false, false, false, 3},
+                    // The host finds the listener gone too: nobody could
+                    // link with that machine, so it is the one to leave.
+                    Cut{3, "listener never back: its machine leaves", 3, 2, true, false, false, false, 2},
                     Cut{4, "host leaves before anyone decides", 3, 2, true, false, false, true, 3},
                     // The host drops the member; the member, which took over
                     // for itself, hears no one follow it.

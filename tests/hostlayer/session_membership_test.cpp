@@ -1,7 +1,8 @@
 // Who stays in a game when one machine will not play along: a member that
 // stays linked and heard but never follows a new host, and a newcomer that
 // cannot greet a member (a stranger crowds the member's connections with
-// greetings that never prove themselves, or the member's listener is gone).
+// greetings that never prove themselves, or the member's listener is gone,
+// so that nobody could link with it).
 // The hostile machines are tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
@@ -184,7 +185,9 @@ struct Unreached {
     // The newcomer gets the number of a machine that left, below the
     // member's: the member is the one to redial.
     bool lowerNumber;
-    bool newcomerLeaves;  // the outcome: the newcomer leaves for everyone, or links with the member
+    // The outcome: the member, whose listener nobody can reach, leaves for
+    // everyone, or the newcomer links with it.
+    bool memberLeaves;
 };
 
 void PrintTo(const Unreached& u, std::ostream* os) {
@@ -194,8 +197,10 @@ void PrintTo(const Unreached& u, std::ostream* os) {
 class NewcomerCannotGreetAMember : public ::testing::TestWithParam<Unreached> {};
 
 // The newcomer (on address 3) and the member (on address 2) end up linked,
-// with each other's players and every message, or the newcomer leaves for
-// everyone and is told: they never go on missing each other unseen.
+// with each other's players and every message, or the member whose listener
+// is gone leaves for everyone and is told, while the newcomer stays: they
+// never go on missing each other unseen, and a machine that takes no
+// connections does not keep newcomers out.
 TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
     const Unreached& u = GetParam();
     const SessionSettings hostSettings = membershipSettings(u.test, 1);
@@ -228,11 +233,21 @@ TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
     if (u.listenerBack) listener->reopen();
 
     std::vector<Machine*> all{&host, &member, &newcomer};
-    if (u.newcomerLeaves) {
+    if (u.memberLeaves) {
         ASSERT_TRUE(waitUntil(all, [&] {
-            return newcomer.saw(Kind::SessionLost) && !host.knows(newcomer.player) && !member.knows(newcomer.player);
+            return member.saw(Kind::SessionLost) && !host.knows(member.player) && !newcomer.knows(member.player);
         }));
-        EXPECT_TRUE(host.saw(Kind::PlayerDestroyed, newcomer.player));
+        EXPECT_TRUE(host.saw(Kind::PlayerDestroyed, member.player));
+        // The game goes on between those that stay.
+        ASSERT_TRUE(host.session->send(host.player, 0, "from the host", true));
+        ASSERT_TRUE(newcomer.session->send(newcomer.player, host.player, "to the host", true));
+        EXPECT_TRUE(waitUntil(all, [&] {
+            return newcomer.saw(Kind::Message, host.player, "from the host") &&
+                   host.saw(Kind::Message, newcomer.player, "to the host") &&
+                   host.saw(Kind::Message, newcomer.player, "early");
+        }));
+        EXPECT_TRUE(newcomer.knows(host.player));
+        EXPECT_TRUE(host.knows(newcomer.player));
     } else {
         // What the newcomer said before the two were linked comes too.
         ASSERT_TRUE(waitUntil(all, [&] {
@@ -246,11 +261,11 @@ TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
                    member.saw(Kind::Message, newcomer.player, "to the member") &&
                    host.saw(Kind::Message, member.player, "from the member");
         }));
-        EXPECT_FALSE(newcomer.saw(Kind::SessionLost));
+        EXPECT_FALSE(member.saw(Kind::SessionLost));
+        EXPECT_TRUE(member.knows(host.player));
     }
     EXPECT_FALSE(host.saw(Kind::SessionLost));
-    EXPECT_FALSE(member.saw(Kind::SessionLost));
-    EXPECT_TRUE(member.knows(host.player));
+    EXPECT_FALSE(newcomer.saw(Kind::SessionLost));
     if (stranger) {
         EXPECT_GE(std::stoi(stranger->finish()["claimed"]), 32);
     }
