@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
 
 using namespace host::net;
@@ -56,45 +57,12 @@ bool stillOpen(const std::string& socket) {
     return open;
 }
 
-// One machine of the game and everything its program has been told.
-struct Machine {
-    std::unique_ptr<Session> session;
-    uint32_t player = 0;
-    std::vector<SessionEvent> seen;
-
-    void drain() {
-        while (auto e = session->poll()) seen.push_back(*e);
-    }
-    bool saw(Kind kind, uint32_t player = 0, const std::string& data = {}) const {
-        for (const SessionEvent& e : seen) {
-            if (e.kind == kind && (!player || e.player == player) && (data.empty() || e.data == data)) return true;
-        }
-        return false;
-    }
-    int count(Kind kind) const {
-        int n = 0;
-        for (const SessionEvent& e : seen) n += e.kind == kind;
-        return n;
-    }
-    std::set<uint32_t> playerIds() const {
-        std::set<uint32_t> ids;
-        for (const SessionPlayer& p : session->players()) ids.insert(p.id);
-        return ids;
-    }
-};
+using Machine = GameMachine;
 
 // Waits until `done` holds, draining every machine's events meanwhile.
 template <typename Done>
-bool waitUntil(std::vector<Machine*> machines, Done done) {
-    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    for (;;) {
-        for (Machine* m : machines) {
-            if (m->session) m->drain();
-        }
-        if (done()) return true;
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+bool waitUntil(const std::vector<Machine*>& machines, Done done) {
+    return session_test::waitUntil(machines, kWaitMs, done);
 }
 
 struct Cut {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
 
 using namespace host::net;
@@ -36,49 +37,18 @@ SessionSettings busySettings(int test, int machine) {
     return settingsFor(test, machine, 97, 3, kTimeoutMs);
 }
 
-struct Machine {
-    std::unique_ptr<Session> session;
-    uint32_t player = 0;
-    std::vector<SessionEvent> seen;
+using Machine = GameMachine;
 
-    void drain() {
-        while (auto e = session->poll()) seen.push_back(*e);
+// The numbers the messages from `from` carried to `m`, in the order they came.
+std::vector<uint32_t> numbersFrom(const Machine& m, uint32_t from) {
+    std::vector<uint32_t> numbers;
+    for (const SessionEvent& e : m.seen) {
+        if (e.kind != Kind::Message || e.player != from || e.data.size() != kMessageSize) continue;
+        uint32_t n;
+        std::memcpy(&n, e.data.data(), sizeof n);
+        numbers.push_back(n);
     }
-    bool saw(Kind kind, uint32_t player = 0) const {
-        for (const SessionEvent& e : seen) {
-            if (e.kind == kind && (!player || e.player == player)) return true;
-        }
-        return false;
-    }
-    bool knows(uint32_t id) const {
-        for (const SessionPlayer& p : session->players()) {
-            if (p.id == id) return true;
-        }
-        return false;
-    }
-    // The numbers the messages from `from` carried, in the order they came.
-    std::vector<uint32_t> numbersFrom(uint32_t from) const {
-        std::vector<uint32_t> numbers;
-        for (const SessionEvent& e : seen) {
-            if (e.kind != Kind::Message || e.player != from || e.data.size() != kMessageSize) continue;
-            uint32_t n;
-            std::memcpy(&n, e.data.data(), sizeof n);
-            numbers.push_back(n);
-        }
-        return numbers;
-    }
-};
-
-// Waits until `done` holds, draining the machines in `awake` meanwhile.
-template <typename Done>
-bool waitUntil(const std::vector<Machine*>& awake, int ms, Done done) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        for (Machine* m : awake) m->drain();
-        if (done()) return true;
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return numbers;
 }
 
 struct Busy {
@@ -157,10 +127,10 @@ TEST_P(BusyMember, GetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
         return x.saw(Kind::SessionLost);
     };
     ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
-        return gone(sender) || gone(receiver) || static_cast<int>(receiver.numbersFrom(sender.player).size()) >= sent;
-    })) << b.name << ": the receiver got " << receiver.numbersFrom(sender.player).size() << " of " << sent;
+        return gone(sender) || gone(receiver) || static_cast<int>(numbersFrom(receiver, sender.player).size()) >= sent;
+    })) << b.name << ": the receiver got " << numbersFrom(receiver, sender.player).size() << " of " << sent;
     // Whatever came, came once and in order, with no gap.
-    const std::vector<uint32_t> got = receiver.numbersFrom(sender.player);
+    const std::vector<uint32_t> got = numbersFrom(receiver, sender.player);
     for (size_t i = 0; i < got.size(); ++i) {
         ASSERT_EQ(got[i], i) << b.name << ": message " << i << " of " << got.size();
     }

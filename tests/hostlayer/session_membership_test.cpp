@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
 
@@ -35,46 +36,12 @@ SessionSettings membershipSettings(int test, int machine) {
     return settingsFor(test, machine, 127, 3, kTimeoutMs);
 }
 
-// One machine of the game and everything its program has been told.
-struct Machine {
-    std::unique_ptr<Session> session;
-    uint32_t player = 0;
-    std::vector<SessionEvent> seen;
-
-    void drain() {
-        while (auto e = session->poll()) seen.push_back(*e);
-    }
-    bool saw(Kind kind, uint32_t from = 0, const std::string& data = {}) const {
-        for (const SessionEvent& e : seen) {
-            if (e.kind == kind && (!from || e.player == from) && (data.empty() || e.data == data)) return true;
-        }
-        return false;
-    }
-    int count(Kind kind) const {
-        int n = 0;
-        for (const SessionEvent& e : seen) n += e.kind == kind;
-        return n;
-    }
-    bool knows(uint32_t id) const {
-        for (const SessionPlayer& p : session->players()) {
-            if (p.id == id) return true;
-        }
-        return false;
-    }
-};
+using Machine = GameMachine;
 
 // Waits until `done` holds, draining every machine's events meanwhile.
 template <typename Done>
 bool waitUntil(const std::vector<Machine*>& machines, Done done) {
-    const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    for (;;) {
-        for (Machine* m : machines) {
-            if (m->session) m->drain();
-        }
-        if (done()) return true;
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return session_test::waitUntil(machines, kWaitMs, done);
 }
 
 // Machine `machine` of the test, joined to the game hosted with `host`, with a player.

@@ -1,0 +1,61 @@
+#pragma once
+// One machine of a game that a session test plays in its own process, and
+// everything its program has been told; and waiting on several of them.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostlayer/net/session.h"
+
+namespace session_test {
+
+struct GameMachine {
+    using Kind = host::net::SessionEvent::Kind;
+
+    std::unique_ptr<host::net::Session> session;
+    uint32_t player = 0;
+    std::vector<host::net::SessionEvent> seen;
+
+    void drain() {
+        while (auto e = session->poll()) seen.push_back(*e);
+    }
+    // Whether an event of `kind` came, from `from` (any, when 0) with `data` (any, when empty).
+    bool saw(Kind kind, uint32_t from = 0, const std::string& data = {}) const {
+        for (const auto& e : seen) {
+            if (e.kind == kind && (!from || e.player == from) && (data.empty() || e.data == data)) return true;
+        }
+        return false;
+    }
+    int count(Kind kind) const {
+        int n = 0;
+        for (const auto& e : seen) n += e.kind == kind;
+        return n;
+    }
+    bool knows(uint32_t id) const { return playerIds().count(id) > 0; }
+    std::set<uint32_t> playerIds() const {
+        std::set<uint32_t> ids;
+        for (const host::net::SessionPlayer& p : session->players()) ids.insert(p.id);
+        return ids;
+    }
+};
+
+// Waits up to `ms` until `done` holds, draining the machines (those still in
+// a session) meanwhile.
+template <typename Done>
+bool waitUntil(const std::vector<GameMachine*>& machines, int ms, Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        for (GameMachine* m : machines) {
+            if (m->session) m->drain();
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace session_test
