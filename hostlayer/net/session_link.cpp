@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <new>
 
+#include "hostlayer/net/session_ledger.h"
 #include "hostlayer/net/sockets.h"
 
 namespace host::net {
@@ -23,8 +24,10 @@ constexpr size_t kReadChunk = 16u << 10;
 // room for a burst of small messages.
 constexpr size_t kMaxInboxBytes = 4u << 20;
 constexpr size_t kMaxInboxCount = 8192;
-// What a link held for the program may read on behind the frames that wait.
-constexpr size_t kMaxReadAhead = kMaxInboxBytes;
+// What a link held for the program may read on behind the frames that wait:
+// what a machine may leave unacknowledged, and the last frame begun, so that
+// nothing a machine keeps for this one hides a frame from the look ahead.
+constexpr size_t kMaxReadAhead = LinkLedger::kMaxUnacknowledged + (1u << 20);
 // All links together, and what each may keep while they are past it.
 constexpr size_t kMaxPoolBytes = 32u << 20;
 constexpr size_t kPoolReserve = 64u << 10;
