@@ -472,6 +472,9 @@ void Session::State::addMember(const Joined& j) {
 }
 
 void Session::State::grantHeard(uint32_t id, uint32_t machine) {
+    // A grant taken ahead comes again on a mended link: one already
+    // announced is not kept twice.
+    if (const Player* p = players.find(id); p && p->owner == machine) return;
     // No more is kept than a host may give.
     if (machine != self && granted.countOf(machine) < kMaxPlayersPerMachine && granted.size() < kMaxListed)
         granted.grant(id, machine);
