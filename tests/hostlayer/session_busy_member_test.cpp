@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A machine joins while a member's program reads nothing and the host's
 // messages have filled what waits for it, with more still on the way: the
 // newcomer and the busy member link all the same, and nobody leaves.
-TEST(BusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
+TEST(SessionBusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
     const int test = 3;
     Machine m[4];
     m[1].session = Session::host("Busy", busySettings(test, 1));
