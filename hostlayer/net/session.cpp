@@ -319,30 +319,9 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             return true;
         }
         case Frame::MachineJoined: {
-            const uint32_t machine = r.u32();
-            const uint32_t ip = r.u32();
-            const int port = r.u16();
-            // An older host tells no secret.
-            const MachineSecret secret = r.atEnd() ? kNoSecret : readSecret(r);
-            if (!fromHost || !r.ok() || machine == 0 || machine > kMaxMachine) return false;
-            if (machine == self || members.count(machine)) return true;
-            members[machine] = {ip, port, secret};
-            // Until the newcomer speaks on a link with this machine, it may
-            // not have heard of this machine's players. When this machine
-            // joined later, it redials a newcomer that has not greeted it
-            // within half a time-out of its Welcome; otherwise that is the
-            // newcomer's part.
-            unlinked.expect(machine, self > machine ? Clock::now() + timeout / 2 : Clock::time_point::max());
-            // A greeting that does not prove this machine waits on: this may
-            // be the number's earlier holder, whose leave comes next. It has
-            // until the time-out of its connect.
-            for (auto& l : links) {
-                if (!l->dead && !l->machine && l->claimed == machine &&
-                    greetingProves(ip, secret, l->peerIp, l->claimedSecret)) {
-                    verify(*l, machine);
-                    break;
-                }
-            }
+            Joined j;
+            if (!fromHost || !readJoined(r, j)) return false;
+            if (!takenAhead(link, payload) && j.machine != self && !members.count(j.machine)) addMember(j);
             return true;
         }
         case Frame::MachineLeft: {
@@ -432,9 +411,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             // Only the host's word counts: a successor that took over is
             // heard once this machine has lost the host itself. No more is
             // kept than a host may give.
-            if (!fromHost) return true;
-            if (machine != self && granted.countOf(machine) < kMaxPlayersPerMachine && granted.size() < kMaxListed)
-                granted.grant(id, machine);
+            if (fromHost && !takenAhead(link, payload)) grantHeard(id, machine);
             return true;
         }
         case Frame::PlayerDestroyed: {
@@ -463,6 +440,77 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
         default:
             return static_cast<uint8_t>(type) > static_cast<uint8_t>(Frame::PlayerGranted);
     }
+}
+
+bool Session::State::readJoined(wire::Reader& r, Joined& j) const {
+    j.machine = r.u32();
+    j.ip = r.u32();
+    j.port = r.u16();
+    // An older host tells no secret.
+    j.secret = r.atEnd() ? kNoSecret : readSecret(r);
+    return r.ok() && j.machine != 0 && j.machine <= kMaxMachine;
+}
+
+void Session::State::addMember(const Joined& j) {
+    members[j.machine] = {j.ip, j.port, j.secret};
+    // Until the newcomer speaks on a link with this machine, it may
+    // not have heard of this machine's players. When this machine
+    // joined later, it redials a newcomer that has not greeted it
+    // within half a time-out of its Welcome; otherwise that is the
+    // newcomer's part.
+    unlinked.expect(j.machine, self > j.machine ? Clock::now() + timeout / 2 : Clock::time_point::max());
+    // A greeting that does not prove this machine waits on: this may
+    // be the number's earlier holder, whose leave comes next. It has
+    // until the time-out of its connect.
+    for (auto& l : links) {
+        if (!l->dead && !l->machine && l->claimed == j.machine &&
+            greetingProves(j.ip, j.secret, l->peerIp, l->claimedSecret)) {
+            verify(*l, j.machine);
+            break;
+        }
+    }
+}
+
+void Session::State::grantHeard(uint32_t id, uint32_t machine) {
+    // A grant taken ahead comes again on a mended link: one already
+    // announced is not kept twice.
+    if (const Player* p = players.find(id); p && p->owner == machine) return;
+    // No more is kept than a host may give.
+    if (machine != self && granted.countOf(machine) < kMaxPlayersPerMachine && granted.size() < kMaxListed)
+        granted.grant(id, machine);
+}
+
+bool Session::State::takenAhead(const Link& link, const std::string& payload) const {
+    return link.taken() - wire::kHeaderSize - payload.size() < link.handledAhead;
+}
+
+void Session::State::takeHostWordAhead(Link& link) {
+    // The host's word on others costs the program nothing, and what waits on
+    // it elsewhere (a newcomer's greeting, another machine's new player)
+    // cannot wait for this program: it is taken ahead of the frames for the
+    // program, which keep their turn. Where its effect could depend on the
+    // frames before it (a number whose earlier holder's leave is still to
+    // be taken), looking ahead stops.
+    const uint64_t from = std::max(link.handledAhead, link.taken());
+    link.handledAhead = link.lookAhead(from, [&](Frame type, std::string_view payload) {
+        wire::Reader r(payload.data(), payload.size());
+        if (type == Frame::MachineJoined) {
+            Joined j;
+            if (!readJoined(r, j) || members.count(j.machine)) return false;
+            if (j.machine != self) addMember(j);
+        } else if (type == Frame::PlayerGranted) {
+            const uint32_t id = r.u32();
+            const uint32_t machine = r.u32();
+            if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
+            grantHeard(id, machine);
+        }
+        return true;
+    });
+}
+
+bool Session::State::readsAhead(const Link& link) const {
+    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended &&
+           link.awaiting.empty() && link.held() && link.mayReadAhead();
 }
 
 void Session::State::dropMachine(uint32_t machine) {
@@ -731,8 +779,14 @@ void Session::State::serveLink(Link& link, short revents) {
     if (link.held() && !link.ended) {
         // Not read until the program catches up, unless the socket failed
         // or was shut: what reached it before is read then, and no more
-        // can come.
-        if (!failed) return;
+        // can come. The host's link is read on, within a bound, for its
+        // word on others.
+        if (!failed) {
+            if (!readsAhead(link)) return;
+            if (!link.readAhead()) link.ended = true;
+            takeHostWordAhead(link);
+            if (!link.ended) return;
+        }
         link.peerGone = true;
         // No room to read it in: a failed socket ends the link now.
         if (link.held()) {
@@ -808,7 +862,7 @@ void Session::State::run() {
         // Frames that a link's share of the last turn left: no waiting.
         bool left = false;
         for (auto& l : links) {
-            const short in = l->held() || !l->awaiting.empty() || l->ended ? 0 : POLLIN;
+            const short in = (l->held() && !readsAhead(*l)) || !l->awaiting.empty() || l->ended ? 0 : POLLIN;
             fds.push_back({l->fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
             left |= l->ready();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <new>
 
+#include "hostlayer/net/session_ledger.h"
 #include "hostlayer/net/sockets.h"
 
 namespace host::net {
@@ -23,6 +24,10 @@ constexpr size_t kReadChunk = 16u << 10;
 // room for a burst of small messages.
 constexpr size_t kMaxInboxBytes = 4u << 20;
 constexpr size_t kMaxInboxCount = 8192;
+// What a link held for the program may read on behind the frames that wait:
+// what a machine may leave unacknowledged, and the last frame begun, so that
+// nothing a machine keeps for this one hides a frame from the look ahead.
+constexpr size_t kMaxReadAhead = LinkLedger::kMaxUnacknowledged + (1u << 20);
 // All links together, and what each may keep while they are past it.
 constexpr size_t kMaxPoolBytes = 32u << 20;
 constexpr size_t kPoolReserve = 64u << 10;
@@ -87,6 +92,46 @@ bool Link::held() const {
     wire::Header h;
     const bool next = wire::readHeader(unread(), h) == wire::HeaderCheck::Good;
     return !inbox->admits(next ? h.length + kEventOverhead : 0) || !mayRead();
+}
+
+bool Link::mayReadAhead() const {
+    if (peerGone || endBy_ != Clock::time_point{} || in_.size() >= kMaxReadAhead) return false;
+    const size_t growth = in_.growthFor(aheadTarget());
+    const BufferBudget& b = pool_->buffers;
+    return growth == 0 || b.committed() + growth <= b.limit - b.limit / 4;
+}
+
+size_t Link::aheadTarget() const {
+    // Grown by half again at least: reading ahead moves the bytes only so often.
+    const size_t wanted = in_.size() + kReadChunk;
+    return std::min(kMaxReadAhead, std::max(wanted, in_.capacity() < wanted ? in_.capacity() + in_.capacity() / 2 : 0));
+}
+
+bool Link::readAhead() {
+    for (size_t got = 0; got < kReadPerTurn && mayReadAhead();) {
+        if (!in_.fit(aheadTarget())) return true;
+        const size_t space = std::min(in_.room(), kMaxReadAhead - in_.size());
+        if (space == 0) return true;
+        const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
+        if (n == 0) return false;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        in_.filled(static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+uint64_t Link::lookAhead(uint64_t from, const std::function<bool(wire::Frame, std::string_view)>& look) const {
+    const std::string_view rest = unread();
+    size_t at = from > taken_ ? static_cast<size_t>(std::min<uint64_t>(from - taken_, rest.size())) : 0;
+    for (;;) {
+        wire::Header h;
+        if (wire::readHeader(rest.substr(at), h) != wire::HeaderCheck::Good) break;
+        const size_t end = at + wire::kHeaderSize + h.length;
+        if (end > rest.size() || !look(h.type, rest.substr(at + wire::kHeaderSize, h.length))) break;
+        at = end;
+    }
+    return taken_ + at;
 }
 
 bool Link::readingToEnd() const {

@@ -90,6 +90,18 @@ public:
     // links' buffers have no room for what it reads next. A link that is
     // read to its end (below) waits for the buffers alone.
     bool held() const;
+    // Whether a link held for the program may read on behind the frames
+    // that wait, for the host's word on others: no more than a bound stays
+    // read and not taken, and none while it is read to its end.
+    bool mayReadAhead() const;
+    // Reads on as far as that allows; false at the end of the stream.
+    bool readAhead();
+    // Gives `look` the whole frames read and not taken, from the one that
+    // begins at byte `from` of the stream (counted as taken() is), until it
+    // returns false; returns where it stopped.
+    uint64_t lookAhead(uint64_t from, const std::function<bool(wire::Frame, std::string_view)>& look) const;
+    // The stream's bytes whose frames were handled ahead of their turn.
+    uint64_t handledAhead = 0;
     // Reads this link past its inbox bound until `until`, and on while its
     // bytes keep arriving (a loaded machine may take longer to pass them
     // on), for at most four times that long: its machine is leaving, and
@@ -190,6 +202,8 @@ private:
     Clock::time_point arrivalSeenAt_;  // when lastArrival() saw it grow
     Clock::time_point frameBegan_;     // the last call of frameOverdue() before the frame in front began
     std::string_view unread() const { return in_.view(); }
+    // The storage reading ahead asks for next.
+    size_t aheadTarget() const;
     // The storage a read needs: the whole frame in front, or a chunk.
     size_t readTarget() const;
     // Whether the links' buffers have room for this link's next read: reads

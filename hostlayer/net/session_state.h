@@ -114,6 +114,21 @@ public:
     // Takes the players a HelloAck lists: at a greeting, and first on a mended link.
     bool takePlayers(Link& link, wire::Reader& r);
     bool handle(Link& link, Frame type, const std::string& payload);
+    // The host's word of a newcomer, and what it does here.
+    struct Joined {
+        uint32_t machine = 0, ip = 0;
+        int port = 0;
+        MachineSecret secret{};
+    };
+    bool readJoined(wire::Reader& r, Joined& j) const;
+    void addMember(const Joined& j);
+    void grantHeard(uint32_t id, uint32_t machine);
+    // Whether the frame just taken from `link` was handled ahead of its turn.
+    bool takenAhead(const Link& link, const std::string& payload) const;
+    // Handles the host's word on others that waits behind frames for the
+    // program on the host's held link; whether that link reads on for it.
+    void takeHostWordAhead(Link& link);
+    bool readsAhead(const Link& link) const;
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
     bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;
     bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count);

@@ -42,6 +42,13 @@ const ChaosSeed kSeeds[] = {
     // Members leaving and joining, a request flood, a false word, a member
     // that never follows, busy cores.
     {374, kShortBusyMs, ""},
+    // Found by the search (busy periods up to 30 seconds), now kept: a machine joins
+    // while a member's program is busy and the host's messages fill its
+    // inbox; in 3025 greetings nobody can prove fill the members' rooms too.
+    {3025, kSearchBusyMs, ""},
+    {3029, kSearchBusyMs, ""},
+    {3034, kSearchBusyMs, ""},
+    {5004, kSearchBusyMs, ""},
     // Found by the search (busy periods up to 30 seconds), each with the
     // fault it found.
     // The link between two members is cut while one sends the other, which
@@ -72,17 +79,12 @@ const ChaosSeed kSeeds[] = {
     // The host leaves while a member that never follows is in the game:
     // every new host reports the game lost.
     {3028, kSearchBusyMs, "a member that never follows ends the game"},
-    // Greetings that nobody can prove fill the members' rooms while a
-    // machine joins: some members never learn of the newcomer.
-    {3025, kSearchBusyMs, "unprovable greetings keep a newcomer out"},
-    // A machine joins while a member's program is busy with a full inbox:
-    // the two never learn of each other, or the newcomer loses the game.
-    {3029, kSearchBusyMs, "a busy member does not answer a newcomer"},
-    {3034, kSearchBusyMs, "a busy member does not answer a newcomer"},
-    {5004, kSearchBusyMs, "a busy member does not answer a newcomer"},
-    {5016, kSearchBusyMs, "a busy member does not answer a newcomer"},
-    {5021, kSearchBusyMs, "a busy member does not answer a newcomer"},
-    {5023, kSearchBusyMs, "a busy member does not answer a newcomer"},
+    // A busy member and a newcomer learn of each other now, but on a loaded
+    // machine a member still loses the game: one paused while cores are busy
+    // (5016); one whose host meets a member that never follows (5021, 5023).
+    {5016, kSearchBusyMs, "a paused member on a loaded machine loses the game"},
+    {5021, kSearchBusyMs, "a member that never follows ends the game"},
+    {5023, kSearchBusyMs, "a member that never follows ends the game"},
     // Members busy for most of a minute with full inboxes: the host drops
     // them, and one goes on as the host of a game of its own; a newcomer
     // flooded at once cannot make a player.

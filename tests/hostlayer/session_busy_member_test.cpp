@@ -171,4 +171,45 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+
+// A machine joins while a member's program reads nothing and the host's
+// messages have filled what waits for it, with more still on the way: the
+// newcomer and the busy member link all the same, and nobody leaves.
+TEST(SessionBusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
+    const int test = 3;
+    Machine m[4];
+    m[1].session = Session::host("Busy", busySettings(test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    auto joinAs = [&](int k) {
+        auto found = findSessionNamed(busySettings(test, k), {busySettings(test, 1).localAddress}, "Busy", kWaitMs);
+        if (!found) return false;
+        m[k].session = Session::join(*found, busySettings(test, k));
+        if (!m[k].session) return false;
+        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+        return m[k].player != 0;
+    };
+    ASSERT_TRUE(joinAs(2));
+    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] { return m[1].knows(m[2].player) && m[2].knows(m[1].player); }));
+    // 6 MiB: past what waits for the busy program, with the rest behind it.
+    std::string data(kMessageSize, 'm');
+    for (int i = 0; i < 192; ++i) {
+        std::memcpy(data.data(), &i, sizeof i);
+        ASSERT_TRUE(m[1].session->send(m[1].player, m[2].player, data, true));
+    }
+    ASSERT_TRUE(joinAs(3));
+    // Machine 2's program still reads nothing, for several time-outs.
+    const std::vector<Machine*> awake{&m[1], &m[3]};
+    EXPECT_TRUE(waitUntil(awake, kWaitMs, [&] { return m[3].knows(m[2].player) && m[2].knows(m[3].player); }));
+    waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
+    const std::vector<Machine*> all{&m[1], &m[2], &m[3]};
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        return static_cast<int>(m[2].numbersFrom(m[1].player).size()) >= 192 && m[2].saw(Kind::PlayerCreated, m[3].player);
+    })) << "machine 2 got " << m[2].numbersFrom(m[1].player).size() << " of 192 messages";
+    for (Machine* x : all) {
+        EXPECT_FALSE(x->saw(Kind::SessionLost));
+        for (Machine* y : all) EXPECT_TRUE(x->knows(y->player));
+    }
+}
+
 }  // namespace
