@@ -204,8 +204,8 @@ TEST(SessionBusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
     waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
     const std::vector<Machine*> all{&m[1], &m[2], &m[3]};
     ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
-        return static_cast<int>(m[2].numbersFrom(m[1].player).size()) >= 192 && m[2].saw(Kind::PlayerCreated, m[3].player);
-    })) << "machine 2 got " << m[2].numbersFrom(m[1].player).size() << " of 192 messages";
+        return static_cast<int>(numbersFrom(m[2], m[1].player).size()) >= 192 && m[2].saw(Kind::PlayerCreated, m[3].player);
+    })) << "machine 2 got " << numbersFrom(m[2], m[1].player).size() << " of 192 messages";
     for (Machine* x : all) {
         EXPECT_FALSE(x->saw(Kind::SessionLost));
         for (Machine* y : all) EXPECT_TRUE(x->knows(y->player));
