@@ -539,7 +539,8 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
             EXPECT_EQ(sender.wait(60000), 0);
             break;
         case Departure::Killed:
-            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            // Killed once it has sent the whole flood: the other machine that reads took it all.
+            ASSERT_TRUE(appears(s.machines[1 - d.sender]->dir() + "/filled"));
             sender.signal(SIGKILL);
             break;
         case Departure::Frozen:
