@@ -737,8 +737,11 @@ void Session::State::pruneLinks(Clock::time_point now) {
         // A member's link left unread for its program that falls silent
         // first gives up what reached its socket, past the inbox bound (one
         // held for the host's word has nothing it may give yet); a departing
-        // one that falls silent gives no more than that.
-        if (silent && l->machine && !l->dead && l->awaiting.empty() && !lost && (l->leaving || l->held())) {
+        // one that falls silent gives no more than that. So does one with
+        // bytes still unread, though no longer held: it was held when this
+        // turn's reads were done.
+        const bool unread = l->held() || l->arrived() > l->taken();
+        if (silent && l->machine && !l->dead && l->awaiting.empty() && !lost && (l->leaving || unread)) {
             if (!l->leaving) readBeforeDeparture(*l, true);
             l->quietEnds = true;
         }

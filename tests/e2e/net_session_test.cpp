@@ -37,6 +37,11 @@ extern char** environ;
 namespace {
 
 constexpr int kTimeoutMs = 2000;
+// For tests in which every machine that is not made to leave must stay while
+// floods are read: on a busy computer an emulated machine may get no turn at
+// all for longer than kTimeoutMs, and a machine unheard for a time-out is
+// dropped (or drops itself) by design.
+constexpr int kPatientTimeoutMs = 5000;
 
 // A base of three loopback addresses that no other test run uses now.
 std::string addressBase(int test) {
@@ -47,7 +52,8 @@ std::string addressBase(int test) {
 // One machine: a net_peer program in a folder of its own.
 class Machine {
 public:
-    Machine(const std::string& dir, const std::string& address, int port, const std::vector<std::string>& params)
+    Machine(const std::string& dir, const std::string& address, int port, const std::vector<std::string>& params,
+            int timeoutMs = kTimeoutMs)
         : dir_(dir) {
         mkdir(dir.c_str(), 0755);
         std::string text;
@@ -55,7 +61,7 @@ public:
         writeFile(dir + "/params.txt", text);
         std::vector<std::string> env = childEnvironment(
             {"KORVO_NET_ADDRESS=" + address, "KORVO_NET_PORT=" + std::to_string(port),
-             "KORVO_NET_TIMEOUT_MS=" + std::to_string(kTimeoutMs)});
+             "KORVO_NET_TIMEOUT_MS=" + std::to_string(timeoutMs)});
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -113,16 +119,18 @@ struct Session3 {
     std::vector<std::unique_ptr<Machine>> machines;
 
     std::string base;  // the machines' addresses: base + "1", "2", ...
+    int timeoutMs;     // the machines' time-out
 
-    Session3(int test, int scenario, int count = 3, const std::vector<std::string>& more = {})
-        : base(addressBase(test)) {
+    Session3(int test, int scenario, int count = 3, const std::vector<std::string>& more = {},
+             int timeoutMs = kTimeoutMs)
+        : base(addressBase(test)), timeoutMs(timeoutMs) {
         const int port = freePort();
         for (int role = 0; role < count; ++role) {
             std::vector<std::string> params = {std::to_string(role), std::to_string(count), base + "1",
                                                std::to_string(scenario)};
             params.insert(params.end(), more.begin(), more.end());
             machines.push_back(std::make_unique<Machine>(dir + "/m" + std::to_string(role),
-                                                         base + std::to_string(role + 1), port, params));
+                                                         base + std::to_string(role + 1), port, params, timeoutMs));
         }
     }
     // Waits until every machine has written its (empty) ready file.
@@ -411,19 +419,20 @@ bool appears(const std::string& path) {
 // reads nothing, and then believe the other member, who takes over and says
 // so, though nothing it reads shows the host gone.
 TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
-    Session3 s(10, 2);
+    Session3 s(10, 2, 3, {}, kPatientTimeoutMs);
     ASSERT_TRUE(s.allReady(60000));
     const std::string host = s.base + "1", paused = s.base + "3";
     writeFile(s.dir + "/pause", "pause");
     ASSERT_TRUE(appears(s.machines[2]->dir() + "/paused"));
     writeFile(s.dir + "/flood", "flood");
     ASSERT_TRUE(appears(s.machines[0]->dir() + "/flooded"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The host has sent the whole flood: the member that reads took it all.
+    ASSERT_TRUE(appears(s.machines[1]->dir() + "/filled"));
     ASSERT_TRUE(connected(host, paused));
     s.machines[0]->signal(SIGSTOP);
     EXPECT_TRUE(until([&] { return !connected(host, paused); })) << "the paused member kept the frozen host";
     // Past two time-outs after the new host's word, with a margin.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2 + 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(s.timeoutMs * 2 + 1000));
     writeFile(s.dir + "/resume", "resume");
     // The paused member takes what waited: the players' departures are among it.
     EXPECT_TRUE(appears(s.machines[2]->dir() + "/caught_up"));
@@ -516,7 +525,8 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
     const Departure& d = GetParam();
     Session3 s(12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0), 3, 3,
                {std::to_string(d.sender), std::to_string(d.messages), std::to_string(d.length),
-                d.how == Departure::Stops ? "1" : "0"});
+                d.how == Departure::Stops ? "1" : "0"},
+               d.how == Departure::Frozen ? kPatientTimeoutMs : kTimeoutMs);
     ASSERT_TRUE(s.allReady(60000));
     Machine& sender = *s.machines[d.sender];
     const std::string senderAddress = s.base + std::to_string(d.sender + 1), paused = s.base + "3";
@@ -529,11 +539,13 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
             EXPECT_EQ(sender.wait(60000), 0);
             break;
         case Departure::Killed:
-            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            // Killed once it has sent the whole flood: the other machine that reads took it all.
+            ASSERT_TRUE(appears(s.machines[1 - d.sender]->dir() + "/filled"));
             sender.signal(SIGKILL);
             break;
         case Departure::Frozen:
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            // Frozen once it has sent the whole flood: the other member took it all.
+            ASSERT_TRUE(appears(s.machines[1 - d.sender]->dir() + "/filled"));
             sender.signal(SIGSTOP);
             break;
     }
@@ -541,7 +553,7 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
     // member has closed its link to it. Its program reads nothing for a while
     // more, past the time-out in which a silent link is dropped.
     EXPECT_TRUE(until([&] { return !connected(senderAddress, paused); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2 + 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(s.timeoutMs * 2 + 1000));
     writeFile(s.dir + "/resume", "resume");
     for (int m : {0, 1, 2}) {
         if (m == d.sender) continue;

@@ -100,12 +100,16 @@ void churnPacedAndIdsReused(const std::map<std::string, std::string>& seen, long
 
 void churnersLeft(const std::map<std::string, std::string>& seen, long) {
     // Each churned until the host refused it: the newcomer gets the number of
-    // one of them while their players still rest.
+    // one of them while their players still rest. The host lets a machine
+    // churn 64 players within a time-out; on a slow machine the churn spans
+    // more than one, and so may make more.
     const std::vector<int> made = numbers(seen.at("made"));
+    const std::vector<int> spans = numbers(seen.at("spans"));
     ASSERT_EQ(made.size(), 16u);
-    for (int m : made) {
-        EXPECT_GT(m, 0);
-        EXPECT_LE(m, 128);
+    ASSERT_EQ(spans.size(), 16u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_GT(made[i], 0);
+        EXPECT_LE(made[i], 64 * (spans[i] + 2)) << "over " << spans[i] << " whole time-outs";
     }
 }
 

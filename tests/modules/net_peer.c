@@ -3,8 +3,8 @@
  * the scenario (0: everyone greets everyone, then all stop together; 1: set
  * up, then report session events until the file ../freeze appears, and
  * leave when ../stop does; 2: as 1, but the host sends 8300 short messages
- * to all (type 9, counted as fillers=) once ../flood appears, then touches
- * flooded, and the machine of role 2 joins only once role 1 has joined (it
+ * to all (type 9, counted as fillers=; a machine that has taken all of them
+ * touches filled) once ../flood appears, then touches flooded, and the machine of role 2 joins only once role 1 has joined (it
  * touches ../joined1), so that role 1 takes over from the host, and reads
  * nothing from when ../pause appears (it touches paused) until ../resume
  * does; then it touches caught_up once it has taken all that waited; 3: as
@@ -194,7 +194,7 @@ void __MAIN(void) {
             io_say("event", r);
             io_say("event_from", _fnetmsgfrom());
         } else if (r == 9 && paced) {
-            fillers++;
+            if (++fillers == flood) touch(S("filled"));
         } else if (r == 8 && scenario == 4) {
             if (__krStrToInt(_fnetmsgdata()) != received) in_order = 0;
             received++;

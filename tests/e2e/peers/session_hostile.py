@@ -459,15 +459,20 @@ def churn_player(c, cycles):
 def leftchurn():
     """Sixteen members create and destroy players until the host refuses
     them more, then all leave at once; an observer member waits until the
-    host has told of every leave. made= gives what each churned."""
+    host has told of every leave. made= gives what each churned, spans= how
+    many whole time-outs each one's churning took."""
     # From an address of its own: the churners take all the machines one
     # address may have.
     observer, _ = join(own=host.rsplit(".", 1)[0] + ".239")
     members = [join() for _ in range(16)]
     made = [0] * len(members)
 
+    spans = [0] * len(members)
+
     def one(i):
+        start = time.monotonic()
         made[i] = churn_player(members[i][0], 200)
+        spans[i] = int((time.monotonic() - start) / timeout)
 
     threads = [threading.Thread(target=one, args=(i,)) for i in range(len(members))]
     for t in threads:
@@ -484,6 +489,7 @@ def leftchurn():
     ready()
     hold()
     print("made=%s" % ",".join(str(m) for m in made))
+    print("spans=%s" % ",".join(str(s) for s in spans))
     observer.close()
 
 
