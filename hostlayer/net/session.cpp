@@ -136,7 +136,13 @@ uint32_t Session::State::grantTo(uint32_t machine) {
     const auto now = Clock::now();
     if (machine == self) {
         if (players.countOf(self) >= kMaxPlayersPerMachine) return 0;
-        const uint32_t id = ids->take(now);
+        uint32_t id = ids->take(now);
+        // The id of a player whose end this machine's program has not taken
+        // yet would come back to it as its own player's: it rests again.
+        while (id && departureUnread(id)) {
+            ids->retire(id, 0, now);
+            id = ids->take(now);
+        }
         // An id again in use that another host issued: the members take it
         // as this host's only when told.
         if (id && id >> kCounterBits != self) {
@@ -160,6 +166,12 @@ uint32_t Session::State::grantTo(uint32_t machine) {
     w.u32(id).u32(machine);
     broadcast(Frame::PlayerGranted, w.data());
     return id;
+}
+
+bool Session::State::departureUnread(uint32_t id) const {
+    return std::any_of(events.begin(), events.end(), [id](const Queued& q) {
+        return q.event.kind == SessionEvent::Kind::PlayerDestroyed && q.event.player == id;
+    });
 }
 
 void Session::State::playerGone(uint32_t id, uint32_t owner) {

@@ -102,6 +102,8 @@ public:
     void broadcast(Frame type, const std::string& payload);
     std::string playersOf(uint32_t machine) const;
     uint32_t grantTo(uint32_t machine);
+    // Whether a PlayerDestroyed of `id` waits for this machine's program.
+    bool departureUnread(uint32_t id) const;
     size_t machinesAt(uint32_t ip) const;
     size_t playersAt(uint32_t ip) const;
     void playerGone(uint32_t id, uint32_t owner);

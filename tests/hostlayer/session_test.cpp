@@ -86,4 +86,38 @@ TEST(Session, JoinerSeesHostPlayersAndTheyTalk) {
     EXPECT_EQ(e->player, j1);
 }
 
+TEST(Session, HostsBusyProgramGetsNoIdWhoseEndItHasNotTaken) {
+    auto host = Session::host("Ids", settingsFor(1));
+    ASSERT_TRUE(host);
+    const SessionSettings joinerSettings = settingsFor(2);
+    auto found = findSessionNamed(joinerSettings, {settingsFor(1).localAddress}, "Ids", 1000);
+    ASSERT_TRUE(found);
+    auto joiner = Session::join(*found, joinerSettings);
+    ASSERT_TRUE(joiner);
+    const uint32_t j1 = joiner->createPlayer("j1");
+    ASSERT_NE(j1, 0u);
+    auto e = next(*host);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->player, j1);
+    // The joiner's player goes while the host's program takes no events,
+    // and stays busy past the time an id rests.
+    joiner->destroyPlayer(j1);
+    auto known = [&] {
+        for (const auto& p : host->players()) {
+            if (p.id == j1) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 1000 && known(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(known());
+    std::this_thread::sleep_for(std::chrono::milliseconds(settingsFor(1).peerTimeoutMs + 500));
+    const uint32_t h1 = host->createPlayer("h1");
+    ASSERT_NE(h1, 0u);
+    EXPECT_NE(h1, j1);
+    e = next(*host);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind, SessionEvent::Kind::PlayerDestroyed);
+    EXPECT_EQ(e->player, j1);
+}
+
 }  // namespace
