@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <new>
 
@@ -61,31 +62,43 @@ void Session::State::stop() {
     }
     wakeThread();
     if (thread.joinable()) thread.join();
-    sendRemaining(Clock::now() + timeout);
+    sendRemaining(Clock::now());
 }
 
-void Session::State::sendRemaining(Clock::time_point deadline) {
+void Session::State::sendRemaining(Clock::time_point start) {
     // What is still queued goes out before the links close, so that every
     // peer gets all this machine said, up to its Bye, once it reads on: a
     // peer that hears of this departure reads its link to the end. Done
-    // when the peers have acknowledged it all. What they send meanwhile is
-    // dropped, so that the close resets nothing.
+    // when the peers have acknowledged it all, or after a time-out without
+    // progress (four at the most: a loaded peer may take its time). What
+    // they send meanwhile is dropped, so that the close resets nothing.
+    const auto latest = start + 4 * timeout;
+    auto deadline = start + timeout;
+    size_t leftBefore = SIZE_MAX;
     std::vector<pollfd> fds;
     std::vector<Link*> polled;
     for (;;) {
         fds.clear();
         polled.clear();
+        size_t left = 0;
         for (auto& l : links) {
             if (l->dead || l->fd < 0) continue;
             if (!l->flush()) continue;
-            if (!l->writing() && l->unacknowledged() == 0) continue;
+            const size_t unsent = l->queued() + l->unacknowledged();
+            if (unsent == 0) continue;
+            left += unsent;
             fds.push_back({l->fd, static_cast<short>(POLLIN | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (fds.empty() || left <= 0) return;
+        const auto now = Clock::now();
+        if (left < leftBefore) {
+            leftBefore = left;
+            deadline = std::min(latest, std::max(deadline, now + timeout));
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        if (fds.empty() || wait <= 0) return;
         // Acknowledgements show in no event: look again every few milliseconds.
-        ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left, 20)));
+        ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(wait, 20)));
         for (size_t i = 0; i < polled.size(); ++i) {
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR) && !polled[i]->discardInput()) polled[i]->dead = true;
         }
@@ -884,12 +897,15 @@ void Session::State::run() {
         }
         lock.unlock();
         ::poll(fds.data(), fds.size(), left ? 0 : settings.heartbeatMs() / 2);
+        // Taken before the lock: a program that keeps the lock busy (a burst
+        // of sends) delays this turn, but it does not stop the machine.
+        const auto woke = Clock::now();
         lock.lock();
         if (stopping) break;
         const auto now = Clock::now();
         // A turn that came far too late means this machine was stopped or
         // starved: the others have given up on it by now.
-        if (now - lastTurn > timeout && !links.empty()) loseSession();
+        if (woke - lastTurn > timeout && !links.empty()) loseSession();
         turnEnds = now + timeout / kTurnWorkPerTimeout;
         for (auto& l : links) l->framesThisTurn = 0;
         if (fds[0].revents) {

@@ -72,6 +72,8 @@ public:
     bool flush();
     // Whether queued bytes wait for the socket.
     bool writing() const { return !out_.empty(); }
+    // The bytes queued that the socket has not taken yet.
+    size_t queued() const { return out_.size(); }
     // Reads what has arrived; false at the end of the stream or on failure
     // (the frames read before it can still be taken).
     bool readAvailable();

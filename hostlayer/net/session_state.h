@@ -155,7 +155,7 @@ public:
     void awaitLinks(Clock::time_point now);
     void dropMachine(uint32_t machine);
     void readBeforeDeparture(Link& link, bool quiet);
-    void sendRemaining(Clock::time_point deadline);
+    void sendRemaining(Clock::time_point start);
     uint32_t successorOf(uint32_t leaving) const;
     void becomeHost();
     void loseSession();
