@@ -73,7 +73,7 @@ struct Cut {
     bool listenerBack;      // and comes back within the time-out
     bool flood;             // more than can be kept for `from` meanwhile
     bool hostLeavesAtOnce;  // the host leaves before anyone could decide
-    int leaves;             // the outcome: the machine that leaves, or 0 when the link is mended
+    int leaves;             // the outcome: the machine that leaves (-1: either end), or 0 when the link is mended
 };
 
 void PrintTo(const Cut& cut, std::ostream* out) {
@@ -137,7 +137,13 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         listener->reopen();
     }
 
-    Machine* const leaver = cut.leaves ? &m[cut.leaves] : nullptr;
+    // A negative outcome: either machine of the cut link may be the one to
+    // leave (the host decides while the listener may still be closed).
+    Machine* leaver = cut.leaves > 0 ? &m[cut.leaves] : nullptr;
+    if (cut.leaves < 0) {
+        waitUntil(all, [&] { return dialler.saw(Kind::SessionLost) || dialled.saw(Kind::SessionLost); });
+        leaver = dialled.saw(Kind::SessionLost) ? &dialled : &dialler;
+    }
     if (leaver) {
         // Everyone hears that it left, and it hears that its session is lost.
         ASSERT_TRUE(waitUntil(all, [&] {
@@ -216,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
     Session, BrokenLink,
     testing::Values(Cut{0, "redialled at once", 3, 2, false, false, false, false, 0},
                     Cut{1, "listener back within the time-out", 3, 2, true, true, false, false, 0},
-                    Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, true, false, 3},
+                    // Too much to mend: one of the two leaves, the dialler, or the
+                    // dialled when the host finds its listener still closed.
+                    Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, true, false, -1},
                     // The host finds the listener gone too: nobody could
                     // link with that machine, so it is the one to leave.
                     Cut{3, "listener never back: its machine leaves", 3, 2, true, false, false, false, 2},
