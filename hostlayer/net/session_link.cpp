@@ -112,11 +112,7 @@ bool Link::readAhead() {
         if (!in_.fit(aheadTarget())) return true;
         const size_t space = std::min(in_.room(), kMaxReadAhead - in_.size());
         if (space == 0) return true;
-        const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
-        if (n == 0) return false;
-        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        in_.filled(static_cast<size_t>(n));
-        got += static_cast<size_t>(n);
+        if (const Received r = receive(space, got); r != Received::More) return r == Received::Open;
     }
     return true;
 }
@@ -256,6 +252,15 @@ bool Link::flush() {
     return open;
 }
 
+Link::Received Link::receive(size_t space, size_t& got) {
+    const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
+    if (n == 0) return Received::Ended;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Received::Open : Received::Ended;
+    in_.filled(static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
+    return Received::More;
+}
+
 bool Link::readAvailable() {
     // The buffer holds the frame in front whole, or a chunk: a large frame
     // gets storage of its own size once, given back when it is taken.
@@ -271,11 +276,7 @@ bool Link::readAvailable() {
         }
         // Whole frames fill the buffer: they are taken first.
         if (space == 0) return true;
-        const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
-        if (n == 0) return false;
-        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        in_.filled(static_cast<size_t>(n));
-        got += static_cast<size_t>(n);
+        if (const Received r = receive(space, got); r != Received::More) return r == Received::Open;
     }
     return true;
 }

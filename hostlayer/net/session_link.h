@@ -189,6 +189,11 @@ public:
     bool quietEnds = false;  // leaving ends as soon as the socket holds nothing more
 
 private:
+    // Reads what fits in `space` into the buffer, counting it in `got`:
+    // More when bytes came, Open when none wait now, Ended at the stream's
+    // end or on failure.
+    enum class Received { More, Open, Ended };
+    Received receive(size_t space, size_t& got);
     std::shared_ptr<InboxPool> pool_;
     LinkBuffer in_;
     LinkBuffer out_;
