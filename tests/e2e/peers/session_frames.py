@@ -86,3 +86,40 @@ def create_player(c, player_name):
     me = struct.unpack("<II", wait_for(c, 8))[1]
     c.sendall(frame(9, struct.pack("<I", me) + name(player_name)))
     return me
+
+
+class Frames:
+    """The whole frames that arrive on a non-blocking connection."""
+
+    def __init__(self, c):
+        c.setblocking(False)
+        self.c = c
+        self.data = b""
+        self.open = True
+
+    def take(self):
+        """What has arrived, as (type, payload); self.open turns False at the end."""
+        try:
+            part = self.c.recv(65536)
+            if not part:
+                self.open = False
+            self.data += part
+        except BlockingIOError:
+            pass
+        except OSError:
+            self.open = False
+        frames = []
+        while len(self.data) >= 12 and len(self.data) >= 12 + struct.unpack("<I", self.data[8:12])[0]:
+            length = struct.unpack("<I", self.data[8:12])[0]
+            frames.append((self.data[5], self.data[12:12 + length]))
+            self.data = self.data[12 + length:]
+        return frames
+
+    def send(self, data):
+        try:
+            self.c.setblocking(True)
+            self.c.sendall(data)
+        except OSError:
+            self.open = False
+        finally:
+            self.c.setblocking(False)

@@ -18,7 +18,7 @@ import sys
 import threading
 import time
 
-from session_frames import find_host, frame, name, read_frame, wait_for, welcome_secrets
+from session_frames import Frames, find_host, frame, name, read_frame, wait_for, welcome_secrets
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 timeout = int(sys.argv[5]) / 1000.0
@@ -581,43 +581,6 @@ def silent():
     ready(str(me))
     hold()
     c.close()
-
-
-class Frames:
-    """The whole frames that arrive on a non-blocking connection."""
-
-    def __init__(self, c):
-        c.setblocking(False)
-        self.c = c
-        self.data = b""
-        self.open = True
-
-    def take(self):
-        """What has arrived, as (type, payload); self.open turns False at the end."""
-        try:
-            part = self.c.recv(65536)
-            if not part:
-                self.open = False
-            self.data += part
-        except BlockingIOError:
-            pass
-        except OSError:
-            self.open = False
-        frames = []
-        while len(self.data) >= 12 and len(self.data) >= 12 + struct.unpack("<I", self.data[8:12])[0]:
-            length = struct.unpack("<I", self.data[8:12])[0]
-            frames.append((self.data[5], self.data[12:12 + length]))
-            self.data = self.data[12 + length:]
-        return frames
-
-    def send(self, data):
-        try:
-            self.c.setblocking(True)
-            self.c.sendall(data)
-        except OSError:
-            self.open = False
-        finally:
-            self.c.setblocking(False)
 
 
 def nofollow():

@@ -18,41 +18,12 @@ import struct
 import sys
 import time
 
-from session_frames import find_host, frame, name, wait_for
+from session_frames import Frames, find_host, frame, name, wait_for
 
 host, port, impostor_address, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 own = host.rsplit(".", 1)[0] + ".240"
 
 JOIN, WELCOME, HELLO, HELLO_ACK, JOINED, CREATED, MESSAGE, HEARTBEAT, GRANTED = 1, 2, 3, 4, 5, 9, 11, 12, 15
-
-
-class Frames:
-    """Frames of one connection, as they come in."""
-
-    def __init__(self, c):
-        self.c = c
-        self.data = b""
-        self.open = True
-
-    def take(self):
-        """Reads what has arrived: the whole frames, as (type, payload)."""
-        try:
-            part = self.c.recv(65536)
-        except BlockingIOError:
-            return []
-        except OSError:
-            part = b""
-        if not part:
-            self.open = False
-        self.data += part
-        frames = []
-        while len(self.data) >= 12:
-            length = struct.unpack("<I", self.data[8:12])[0]
-            if len(self.data) < 12 + length:
-                break
-            frames.append((self.data[5], self.data[12:12 + length]))
-            self.data = self.data[12 + length:]
-        return frames
 
 
 instance, tcp_port = find_host(own, host, port)
