@@ -579,11 +579,11 @@ void Session::State::dropMachine(uint32_t machine) {
             w.u32(next);
             sendToMachine(next, Frame::Follow, w.data());
         }
-        if (Link* host = next == self ? nullptr : linkOf(next)) {
+        if (next != self) {
             for (const auto& [token, playerName] : pending) {
                 wire::Writer w;
                 w.u32(token).name(playerName);
-                sendTo(*host, Frame::PlayerRequest, w.data());
+                sendToMachine(next, Frame::PlayerRequest, w.data());
             }
         }
     }
@@ -604,10 +604,15 @@ void Session::State::readBeforeDeparture(Link& link, bool quiet) {
 uint32_t Session::State::successorOf(uint32_t leaving) const {
     // The earliest-joined machine still linked takes over; every machine
     // works this out alike, so no election is needed. One whose link is read
-    // to its end is on its way out.
+    // to its end is on its way out. A member whose link to this machine is
+    // broken is still in the session: the two mend the link, or the new host
+    // decides which of them leaves, and the game does not split in two.
     uint32_t next = self;
     for (const auto& l : links) {
         if (!l->dead && !l->leaving && l->machine && l->machine != leaving && l->machine < next) next = l->machine;
+    }
+    for (uint32_t machine : brokenLinks.machines()) {
+        if (machine != leaving && machine < next) next = machine;
     }
     return next;
 }
@@ -789,14 +794,20 @@ void Session::State::pruneLinks(Clock::time_point now) {
     // Dropping a machine can mark more links dead (a new host tells the rest).
     for (bool again = true; again;) {
         again = false;
-        for (size_t i = 0; i < links.size(); ++i) {
-            if (!links[i]->dead) continue;
+        // The host's link goes last: members whose links broke at the same
+        // time still count when its successor is chosen.
+        size_t i = links.size();
+        for (size_t j = 0; j < links.size(); ++j) {
+            if (!links[j]->dead) continue;
+            i = j;
+            if (links[j]->machine != hostMachine) break;
+        }
+        if (i < links.size()) {
             std::unique_ptr<Link> gone = std::move(links[i]);
             links.erase(links.begin() + static_cast<long>(i));
             gone->abort();
             if (gone->machine && !lost && !linkOf(gone->machine)) linkBroke(*gone);
             again = true;
-            break;
         }
     }
 }

@@ -299,6 +299,11 @@ void Session::State::mendLinks(Clock::time_point now) {
     for (uint32_t machine : brokenLinks.reportsDue(now)) {
         if (hostMachine == self) {
             judgeLinkLost(self, machine);
+        } else if (machine == hostMachine) {
+            // A successor reached only by a broken link decides on that link
+            // as a host does, at the same time: unmended, this machine is
+            // the later joiner, so it leaves.
+            loseSession();
         } else if (Link* host = linkOf(hostMachine)) {
             wire::Writer w;
             w.u32(machine);
