@@ -339,7 +339,10 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             // The host has left for that machine: what it sent here before
             // its end is read, though this machine's program lags.
             if (host == self && hostMachine != self) {
-                if (Link* old = linkOf(hostMachine)) old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                if (Link* old = linkOf(hostMachine)) {
+                    old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                    old->endTold = true;
+                }
             }
             return true;
         }
@@ -364,7 +367,10 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 // What the host sent before its end is read meanwhile, though
                 // this machine's program lags: the host may be waiting to
                 // send the rest before it closes.
-                if (host) host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                if (host) {
+                    host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                    host->endTold = true;
+                }
                 return settleAwaiting(link);
             }
             if (machine == self) {
@@ -549,6 +555,7 @@ void Session::State::dropMachine(uint32_t machine) {
     }
     const bool known = members.erase(machine) > 0;
     const bool wasHost = machine == hostMachine;
+    if (machine == hostCheck.host()) hostCheck.stop();
     brokenLinks.forget(machine);
     ledger.forget(machine);
     listenerProbes.forget(machine);
@@ -578,6 +585,9 @@ void Session::State::dropMachine(uint32_t machine) {
             wire::Writer w;
             w.u32(next);
             sendToMachine(next, Frame::Follow, w.data());
+            // One whose link here is broken takes it back, or it went with
+            // the old host: the next in line takes over then.
+            if (!linkOf(next)) hostCheck.start(next, Clock::now());
         }
         if (next != self) {
             for (const auto& [token, playerName] : pending) {
@@ -773,7 +783,7 @@ void Session::State::pruneLinks(Clock::time_point now) {
         const bool unread = l->held() || l->arrived() > l->taken();
         if (silent && l->machine && !l->dead && l->awaiting.empty() && !lost && (l->leaving || unread)) {
             if (!l->leaving) readBeforeDeparture(*l, true);
-            l->quietEnds = true;
+            l->quietEnds = l->fellSilent = true;
         }
         if (l->machine && !l->dead) {
             ++members;
@@ -784,6 +794,7 @@ void Session::State::pruneLinks(Clock::time_point now) {
             else ++leaving;
             continue;
         }
+        if (silent) l->fellSilent = true;
         if (silent || (l->closing && !l->writing())) l->dead = true;
     }
     // A member that hears no one at all is cut off, once what reached it has
@@ -806,6 +817,9 @@ void Session::State::pruneLinks(Clock::time_point now) {
             std::unique_ptr<Link> gone = std::move(links[i]);
             links.erase(links.begin() + static_cast<long>(i));
             gone->abort();
+            // Nothing listens where the host being checked did: it is gone.
+            if (gone->relinking && gone->relinking == hostCheck.host() && listenerMissing(gone->failure))
+                hostCheck.refused();
             if (gone->machine && !lost && !linkOf(gone->machine)) linkBroke(*gone);
             again = true;
         }

@@ -143,6 +143,16 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             const uint32_t count = r.u32();
             return r.ok() && r.atEnd() && takeRelinkAck(link, machine, count);
         }
+        case Frame::MachineLeft: {
+            // The host's answer to this machine's redial: it dropped this
+            // machine, which leaves the session.
+            const uint32_t machine = r.u32();
+            if (!r.ok() || !r.atEnd() || machine != self || !link.relinking || link.relinking != hostMachine ||
+                hostMachine == self)
+                return false;
+            loseSession();
+            return true;
+        }
         default:
             // Nothing else, not even a heartbeat, comes before a greeting.
             return false;

@@ -245,6 +245,7 @@ bool Link::flush() {
         const ssize_t n = ::send(fd, out_.view().data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             open = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            if (!open) failure = errno;
             break;
         }
         out_.consume(static_cast<size_t>(n));
@@ -255,7 +256,11 @@ bool Link::flush() {
 Link::Received Link::receive(size_t space, size_t& got) {
     const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
     if (n == 0) return Received::Ended;
-    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Received::Open : Received::Ended;
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Received::Open;
+        failure = errno;
+        return Received::Ended;
+    }
     in_.filled(static_cast<size_t>(n));
     got += static_cast<size_t>(n);
     return Received::More;

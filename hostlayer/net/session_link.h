@@ -187,6 +187,12 @@ public:
     // silent with bytes still waiting in its socket.
     bool leaving = false;
     bool quietEnds = false;  // leaving ends as soon as the socket holds nothing more
+    // It died for silence: nothing reached it for the time-out.
+    bool fellSilent = false;
+    // Another machine told of its machine's end (the host's successor, or a
+    // member following this one): it is read to its end and not checked.
+    bool endTold = false;
+    int failure = 0;  // the error that ended a send or receive on it, if any
 
 private:
     // Reads what fits in `space` into the buffer, counting it in `got`:

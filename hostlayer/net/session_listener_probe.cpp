@@ -9,18 +9,6 @@
 
 namespace host::net {
 
-namespace {
-
-// Whether a connect failed because nothing listens there or it cannot be
-// reached, as opposed to this machine lacking sockets. A connection the
-// listener took and closed at once (crowded out, say) shows a reset or an
-// end instead: it was taken, which is all the probe asks.
-bool listenerMissing(int error) {
-    return error == ECONNREFUSED || error == ENETUNREACH || error == EHOSTUNREACH || error == ETIMEDOUT;
-}
-
-}  // namespace
-
 ListenerProbes::~ListenerProbes() {
     for (auto& [machine, p] : probes_) {
         if (p.fd >= 0) closeSocket(p.fd, true);

@@ -1,5 +1,7 @@
 #include "hostlayer/net/session_mending.h"
 
+#include <cerrno>
+
 #include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
 
@@ -73,6 +75,18 @@ std::vector<uint32_t> BrokenLinks::reportsDue(Clock::time_point now) {
     return due;
 }
 
+void HostCheck::start(uint32_t host, Clock::time_point now) {
+    host_ = host;
+    until_ = now + timeout_;
+    redialAt_ = now;
+}
+
+bool HostCheck::redialDue(Clock::time_point now) {
+    if (!host_ || now < redialAt_) return false;
+    redialAt_ = now + timeout_ / 8;
+    return true;
+}
+
 void Succession::followed(uint32_t machine) {
     if (!checking_) {
         heard_.insert(machine);
@@ -113,11 +127,28 @@ bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecre
     // from. A link to the host is never mended, unless it broke while both
     // were members and this machine took over since.
     auto it = members.find(machine);
-    if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) || machine < self)
-        return false;
-    if (brokenLinks.has(machine) ? !brokenLinks.mendable(machine) : hostMachine == self || machine == hostMachine)
-        return false;
-    return mended(link, machine, count);
+    // A host answers a machine it no longer holds with that machine's
+    // leave: one that lost its link to this host must not take the host for
+    // gone. The number is all a stranger learns about.
+    if (it == members.end()) return hostMachine == self && answerDropped(link, machine);
+    if (!greetingProves(it->second.ip, it->second.secret, link.peerIp, shown)) return false;
+    const bool mendable =
+        brokenLinks.has(machine) ? brokenLinks.mendable(machine) : hostMachine != self && machine != hostMachine;
+    if (mendable && machine > self) return mended(link, machine, count);
+    if (hostMachine != self) return false;
+    // Its member redials the host: it lost its link here, which is never
+    // mended, so it leaves for everyone.
+    answerDropped(link, machine);
+    expel(machine);
+    return true;
+}
+
+bool Session::State::answerDropped(Link& link, uint32_t machine) {
+    wire::Writer w;
+    w.u32(machine);
+    sendTo(link, Frame::MachineLeft, w.data());
+    link.closing = true;
+    return true;
 }
 
 bool Session::State::takeRelinkAck(Link& link, uint32_t machine, uint32_t count) {
@@ -168,6 +199,12 @@ void Session::State::linkBroke(const Link& gone) {
     // Between two members a broken link is mended, or the host decides which
     // of the two leaves. A machine that said Bye or broke the rules, or a
     // link to or from the host, means the machine leaves now.
+    // A member whose link to the host closed checks that the host is gone
+    // before it follows another (see HostCheck).
+    if (machine == hostMachine && hostMachine != self && !gone.unmendable && !gone.fellSilent && !gone.endTold) {
+        hostCheck.start(machine, Clock::now());
+        return;
+    }
     if (gone.unmendable || hostMachine == self || machine == hostMachine || !members.count(machine)) {
         dropMachine(machine);
         return;
@@ -281,29 +318,51 @@ void Session::State::expel(uint32_t machine) {
     dropMachine(machine);
 }
 
+bool Session::State::redialMachine(uint32_t machine) {
+    for (auto& l : links) {
+        if (!l->dead && l->relinking == machine) return true;
+    }
+    auto it = members.find(machine);
+    if (it == members.end()) return false;
+    wire::Writer relink;
+    relink.id(instance).u32(self);
+    if (it->second.secret != kNoSecret) writeSecret(relink, it->second.secret);
+    relink.u32(ledger.receivedFrom(machine));
+    errno = 0;
+    auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes);
+    if (!link) return !listenerMissing(errno);
+    links.push_back(std::move(link));
+    return true;
+}
+
+void Session::State::checkHost(Clock::time_point now) {
+    const uint32_t host = hostCheck.host();
+    if (!host) return;
+    // Settled otherwise meanwhile: the link is back, or the host's successor
+    // told of its end.
+    if (host != hostMachine || !members.count(host) || linkOf(host)) {
+        hostCheck.stop();
+        return;
+    }
+    if (hostCheck.redialDue(now) && !redialMachine(host)) hostCheck.refused();
+    if (!hostCheck.expired(now)) return;
+    hostCheck.stop();
+    dropMachine(host);
+}
+
 void Session::State::mendLinks(Clock::time_point now) {
     if (lost) return;
-    for (uint32_t machine : brokenLinks.redialsDue(self, now)) {
-        bool dialing = false;
-        for (auto& l : links) dialing |= !l->dead && l->relinking == machine;
-        auto it = members.find(machine);
-        if (dialing || it == members.end()) continue;
-        wire::Writer relink;
-        relink.id(instance).u32(self);
-        if (it->second.secret != kNoSecret) writeSecret(relink, it->second.secret);
-        relink.u32(ledger.receivedFrom(machine));
-        if (auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes))
-            links.push_back(std::move(link));
-    }
+    for (uint32_t machine : brokenLinks.redialsDue(self, now)) redialMachine(machine);
+    checkHost(now);
+    if (lost) return;
     if (hostMachine == self) settleProbes(now);
     for (uint32_t machine : brokenLinks.reportsDue(now)) {
         if (hostMachine == self) {
             judgeLinkLost(self, machine);
         } else if (machine == hostMachine) {
-            // A successor reached only by a broken link decides on that link
-            // as a host does, at the same time: unmended, this machine is
-            // the later joiner, so it leaves.
-            loseSession();
+            // The host check decides on the successor this machine chose
+            // while their link was broken.
+            continue;
         } else if (Link* host = linkOf(hostMachine)) {
             wire::Writer w;
             w.u32(machine);

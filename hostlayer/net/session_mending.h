@@ -71,6 +71,36 @@ private:
 std::unique_ptr<Link> redial(uint32_t localIp, uint32_t ip, int port, uint32_t machine, const std::string& greeting,
                              std::shared_ptr<InboxPool> pool);
 
+// A member whose connection to the host closed or failed (no Bye, no broken
+// rule, not silence) cannot tell a host that ended from a connection cut on
+// the way. It redials the host before it takes the host for gone: a host
+// that is there answers the redial of a machine it dropped with MachineLeft
+// naming it, and this machine's session is lost. A host whose listener
+// refuses the redial, or that does not answer within the time-out of the
+// close, is gone, and its successor takes over.
+class HostCheck {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit HostCheck(Clock::duration timeout) : timeout_(timeout) {}
+
+    void start(uint32_t host, Clock::time_point now);
+    // The host being checked; 0 when none is.
+    uint32_t host() const { return host_; }
+    // Whether to redial it now: at once, then every eighth of a time-out.
+    bool redialDue(Clock::time_point now);
+    // Nothing listens where the host did: it is gone.
+    void refused() { until_ = Clock::time_point::min(); }
+    bool expired(Clock::time_point now) const { return host_ && now >= until_; }
+    void stop() { host_ = 0; }
+
+private:
+    Clock::duration timeout_;
+    uint32_t host_ = 0;
+    Clock::time_point until_;
+    Clock::time_point redialAt_;
+};
+
 // Which of two members leaves when one reports that its link to the other
 // cannot be mended and the host reaches both: the later joiner, so every
 // machine can tell in advance.

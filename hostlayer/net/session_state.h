@@ -88,7 +88,7 @@ inline bool validId(uint32_t id) {
 
 class Session::State {
 public:
-    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout), listenerProbes(timeout / 2) {}
+    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout), listenerProbes(timeout / 2), hostCheck(timeout) {}
     ~State();
 
     bool openListener();
@@ -135,6 +135,12 @@ public:
     bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;
     bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count);
     bool takeRelinkAck(Link& link, uint32_t machine, uint32_t count);
+    // Tells a redialer that it left the session, and closes its link.
+    bool answerDropped(Link& link, uint32_t machine);
+    // Starts a redial of `machine` unless one runs; false when nothing
+    // listens where it did.
+    bool redialMachine(uint32_t machine);
+    void checkHost(Clock::time_point now);
     // The other machine of a mended link has `count` frames of this one.
     bool mended(Link& link, uint32_t machine, uint32_t count);
     void linkBroke(const Link& gone);
@@ -208,6 +214,7 @@ public:
     LinkLedger ledger{inboxes->buffers};  // frames to and from each machine, counted
     ListenerProbes listenerProbes;  // as host: listeners it checks before it decides
     Succession succession;    // after taking over: who must follow
+    HostCheck hostCheck;      // a host whose link closed: gone, or there?
     UnlinkedMachines unlinked;  // machines that must link with this one yet
     // Every link fell silent: the session is lost once what reached their
     // sockets has been read.
