@@ -483,7 +483,7 @@ bool Session::State::readJoined(wire::Reader& r, Joined& j) const {
 }
 
 void Session::State::addMember(const Joined& j) {
-    members[j.machine] = {j.ip, j.port, j.secret};
+    members[j.machine] = {j.ip, j.port, j.secret, ++joinsHeard};
     // Until the newcomer speaks on a link with this machine, it may
     // not have heard of this machine's players. When this machine
     // joined later, it redials a newcomer that has not greeted it

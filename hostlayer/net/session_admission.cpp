@@ -52,7 +52,7 @@ void Session::State::admit(Link& link, int port) {
     writeSecret(welcome, withHost);
     std::map<uint32_t, MachineSecret> pairs;
     for (const auto& [m, member] : members) writeSecret(welcome, pairs[m] = newMachineSecret());
-    members[machine] = {link.peerIp, port, withHost};
+    members[machine] = {link.peerIp, port, withHost, ++joinsHeard};
     link.machine = machine;
     ledger.start(machine);
     link.lastHeard = Clock::now();

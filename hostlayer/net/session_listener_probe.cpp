@@ -15,9 +15,9 @@ ListenerProbes::~ListenerProbes() {
     }
 }
 
-ListenerProbes::Start ListenerProbes::start(uint32_t earlier, uint32_t later, uint32_t localIp, uint32_t ip, int port,
+ListenerProbes::Start ListenerProbes::start(uint32_t redialed, uint32_t later, uint32_t localIp, uint32_t ip, int port,
                                             Clock::time_point now) {
-    if (auto it = probes_.find(earlier); it != probes_.end()) {
+    if (auto it = probes_.find(redialed); it != probes_.end()) {
         it->second.later.insert(later);
         return Start::Running;
     }
@@ -25,7 +25,7 @@ ListenerProbes::Start ListenerProbes::start(uint32_t earlier, uint32_t later, ui
     errno = 0;
     const int fd = startTcpConnect(localIp, ip, port);
     if (fd < 0 && !listenerMissing(errno)) return Start::Failed;
-    Probe& p = probes_[earlier];
+    Probe& p = probes_[redialed];
     p.fd = fd;
     p.until = now + deadline_;
     p.later.insert(later);

@@ -1,5 +1,6 @@
 #include "hostlayer/net/session_mending.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "hostlayer/net/session_state.h"
@@ -109,8 +110,12 @@ void Succession::start(std::set<uint32_t> known, Clock::time_point until) {
 }
 
 std::optional<Succession::Outcome> Succession::settle(Clock::time_point now, uint32_t self,
-                                                      const std::function<bool(uint32_t)>& linked) {
+                                                      const std::function<bool(uint32_t)>& linked,
+                                                      const std::function<bool(uint32_t)>& unread) {
     if (!checking_ || now < until_) return std::nullopt;
+    for (uint32_t machine : waiting_) {
+        if (linked(machine) && unread(machine)) return std::nullopt;
+    }
     checking_ = false;
     Outcome outcome;
     outcome.split = droppedOne_ && !followedOnce_;
@@ -260,25 +265,29 @@ void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
     // Links to the host are never mended: a member that loses it drops it.
     if (lostMachine == self || !members.count(lostMachine)) return;
     // A machine that the host does not reach either leaves; so does one
-    // whose listener the host cannot reach itself (the later joiner redials
-    // it, so nobody could link with it); otherwise, and when the host's own
-    // link broke, the later joiner of the two.
+    // whose listener the host cannot reach itself (the higher number redials
+    // the lower, so nobody could link with it); otherwise, and when the
+    // host's own link broke, the later joiner of the two.
+    const uint32_t later = laterJoiner(reporter, lostMachine);
     if (reporter == self) {
-        expel(machineToDrop(reporter, lostMachine));
+        expel(later);
         return;
     }
     if (!linkOf(lostMachine)) {
         expel(lostMachine);
         return;
     }
-    const uint32_t later = machineToDrop(reporter, lostMachine);
-    const uint32_t earlier = later == reporter ? lostMachine : reporter;
-    auto member = members.find(earlier);
+    const uint32_t redialed = std::min(reporter, lostMachine);
+    auto member = members.find(redialed);
     if (member == members.end()) return;
+    if (redialed == later) {
+        expel(later);
+        return;
+    }
     using Start = ListenerProbes::Start;
     // A pair whose probe runs is decided once, when the probe ends; one that
     // finds no room is reported again a time-out later.
-    switch (listenerProbes.start(earlier, later, settings.localAddress, member->second.ip,
+    switch (listenerProbes.start(redialed, later, settings.localAddress, member->second.ip,
                                  member->second.port, Clock::now())) {
         case Start::Running:
         case Start::Full:
@@ -289,10 +298,21 @@ void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
     }
 }
 
+uint32_t Session::State::laterJoiner(uint32_t a, uint32_t b) const {
+    // A newcomer may get the number of a machine that left, lower than
+    // those of machines that were in before it: the order of joins decides,
+    // so that a newcomer that never links cannot have them dropped.
+    auto order = [&](uint32_t machine) {
+        auto it = members.find(machine);
+        return std::pair(it == members.end() ? 0 : it->second.joined, machine);
+    };
+    return order(a) > order(b) ? a : b;
+}
+
 void Session::State::settleProbes(Clock::time_point now) {
     for (const ListenerProbes::Verdict& v : listenerProbes.settled(now)) {
         if (!v.reached) {
-            expel(v.earlier);
+            expel(v.redialed);
             continue;
         }
         for (uint32_t later : v.later) expel(later);
@@ -370,7 +390,12 @@ void Session::State::mendLinks(Clock::time_point now) {
         }
         if (lost) return;
     }
-    if (auto outcome = succession.settle(now, self, [&](uint32_t machine) { return linkOf(machine) != nullptr; })) {
+    auto linked = [&](uint32_t machine) { return linkOf(machine) != nullptr; };
+    auto unread = [&](uint32_t machine) {
+        const Link* link = linkOf(machine);
+        return link && (link->held() || !link->awaiting.empty() || link->arrived() > link->taken());
+    };
+    if (auto outcome = succession.settle(now, self, linked, unread)) {
         if (outcome->split) loseSession();
         for (uint32_t machine : outcome->unfollowing) expel(machine);
     }

@@ -101,13 +101,6 @@ private:
     Clock::time_point redialAt_;
 };
 
-// Which of two members leaves when one reports that its link to the other
-// cannot be mended and the host reaches both: the later joiner, so every
-// machine can tell in advance.
-inline uint32_t machineToDrop(uint32_t reporter, uint32_t lost) {
-    return reporter > lost ? reporter : lost;
-}
-
 // The machines a member knew in the session when it took over as host. Each
 // must follow the new host, leave of its own accord or be dropped by it for
 // everyone within the check's time. One that this machine cannot reach may
@@ -135,8 +128,12 @@ public:
         std::vector<uint32_t> unfollowing;  // to drop, when not split
     };
     // Once, when the check's time is over: what became of it. `linked` tells
-    // whether this machine still reaches a machine (its link is up and heard).
-    std::optional<Outcome> settle(Clock::time_point now, uint32_t self, const std::function<bool(uint32_t)>& linked);
+    // whether this machine still reaches a machine (its link is up and heard);
+    // `unread` whether frames of a machine wait here unread (for this
+    // machine's program, say): its Follow may be among them, and the check
+    // waits for them.
+    std::optional<Outcome> settle(Clock::time_point now, uint32_t self, const std::function<bool(uint32_t)>& linked,
+                                  const std::function<bool(uint32_t)>& unread);
 
 private:
     std::set<uint32_t> waiting_;

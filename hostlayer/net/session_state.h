@@ -73,6 +73,9 @@ struct Member {
     // The secret this machine and that one share, as the host told it: what
     // a greeting between the two shows.
     MachineSecret secret{};
+    // When this machine heard of it joining, counting joins: 0 for the host
+    // and the machines its Welcome listed, which joined before this one.
+    uint64_t joined = 0;
 };
 
 // An event waiting for the program, and the inbox of the link it came from.
@@ -153,6 +156,9 @@ public:
     bool count(uint32_t machine, const std::string& frame);
     void sendAcks(bool beat);
     void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
+    // Of two machines, the one that joined later as this machine heard it
+    // (by number between machines it heard of together).
+    uint32_t laterJoiner(uint32_t a, uint32_t b) const;
     void settleProbes(Clock::time_point now);
     void expel(uint32_t machine);
     void mendLinks(Clock::time_point now);
@@ -198,6 +204,7 @@ public:
     PlayerTable players;
     std::deque<Queued> events;
     uint32_t nextMachine = 2;
+    uint64_t joinsHeard = 0;  // the joins this machine has heard of (Member::joined)
     // Numbers of machines that left while this one was host, oldest first.
     // Such a machine never was host (a host stays host until it leaves), so
     // no player id carries its number and the number can serve again.
