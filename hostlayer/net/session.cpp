@@ -795,6 +795,13 @@ void Session::State::pruneLinks(Clock::time_point now) {
             continue;
         }
         if (silent) l->fellSilent = true;
+        // A link that is not a machine's is closed with its last word (its
+        // leave, a refusal): a reset would throw away what waits unread at
+        // the other end. Shut for sending once that has gone, it is closed
+        // when the other end closes too, or falls silent.
+        if (l->closing && !l->machine && !l->writing() && !silent && !l->dead) {
+            if (!l->farewell()) continue;
+        }
         if (silent || (l->closing && !l->writing())) l->dead = true;
     }
     // A member that hears no one at all is cut off, once what reached it has
@@ -828,6 +835,11 @@ void Session::State::pruneLinks(Clock::time_point now) {
 
 void Session::State::serveLink(Link& link, short revents) {
     if (link.dead) return;
+    // Nothing more is taken from a link that is closing with its last word.
+    if (link.closing && !link.machine) {
+        if (revents && !link.discardInput()) link.dead = true;
+        return;
+    }
     const bool failed = revents & (POLLHUP | POLLERR);
     if (link.held() && !link.ended) {
         // Not read until the program catches up, unless the socket failed

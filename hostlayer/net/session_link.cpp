@@ -227,6 +227,14 @@ size_t Link::unacknowledged() const {
     return ::ioctl(fd, SIOCOUTQ, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
 
+bool Link::farewell() {
+    if (!shut_) {
+        ::shutdown(fd, SHUT_WR);
+        shut_ = true;
+    }
+    return !discardInput() || peerClosed();
+}
+
 void Link::abort() {
     closeSocket(fd, true);
     fd = -1;
