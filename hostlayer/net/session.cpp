@@ -1092,7 +1092,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     });
     // A machine listed that did not answer stays in the session all the
     // same: the link to it counts as broken from now on, so what this
-    // machine sends it is kept, the later joiner of the two redials, and the
+    // machine sends it is kept, the higher number of the two redials, and the
     // host hears of it if it stays broken.
     const auto now = Clock::now();
     for (const Known& k : others) {

@@ -90,7 +90,7 @@ void Session::State::awaitLinks(Clock::time_point now) {
         // breaks as any other.
         if (linkOf(machine)) continue;
         // Not linked in time: a broken link between two members, redialled
-        // by the later joiner and reported to the host if it stays broken;
+        // by the higher number and reported to the host if it stays broken;
         // the first link made tells each side the other's players. A host
         // mends no link of its own: it drops the machine.
         if (hostMachine == self) expel(machine);

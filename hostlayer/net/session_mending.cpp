@@ -128,7 +128,7 @@ std::optional<Succession::Outcome> Succession::settle(Clock::time_point now, uin
 }
 
 bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count) {
-    // The later joiner redials the earlier one, from the address it joined
+    // The higher number redials the lower one, from the address it joined
     // from. A link to the host is never mended, unless it broke while both
     // were members and this machine took over since.
     auto it = members.find(machine);

@@ -17,7 +17,7 @@
 namespace host::net {
 
 // Links to other members that broke while both machines stay in the session.
-// The later joiner of the two redials the earlier one; meanwhile what this
+// The higher number of the two redials the lower one; meanwhile what this
 // machine sends to the other is counted and kept (see LinkLedger), so that
 // the mended link sends again what did not arrive. A link not back within
 // the time-out is reported to the host, again every time-out until the host
@@ -49,7 +49,7 @@ public:
     void mended(uint32_t machine) { broken_.erase(machine); }
     // The machine left.
     void forget(uint32_t machine) { broken_.erase(machine); }
-    // The earlier joiners among the broken that `self` may redial now: an
+    // The lower numbers among the broken that `self` may redial now: an
     // attempt at most every eighth of a time-out.
     std::vector<uint32_t> redialsDue(uint32_t self, Clock::time_point now);
     // The broken links that the host must hear about now.
