@@ -227,6 +227,14 @@ size_t Link::unacknowledged() const {
     return ::ioctl(fd, SIOCOUTQ, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
 
+bool Link::farewell() {
+    if (!shut_) {
+        ::shutdown(fd, SHUT_WR);
+        shut_ = true;
+    }
+    return !discardInput() || peerClosed();
+}
+
 void Link::abort() {
     closeSocket(fd, true);
     fd = -1;
@@ -245,6 +253,7 @@ bool Link::flush() {
         const ssize_t n = ::send(fd, out_.view().data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             open = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            if (!open) failure = errno;
             break;
         }
         out_.consume(static_cast<size_t>(n));
@@ -255,7 +264,11 @@ bool Link::flush() {
 Link::Received Link::receive(size_t space, size_t& got) {
     const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
     if (n == 0) return Received::Ended;
-    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Received::Open : Received::Ended;
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Received::Open;
+        failure = errno;
+        return Received::Ended;
+    }
     in_.filled(static_cast<size_t>(n));
     got += static_cast<size_t>(n);
     return Received::More;
