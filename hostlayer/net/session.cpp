@@ -1129,12 +1129,14 @@ uint32_t Session::createPlayer(const std::string& name) {
         return id;
     }
     Link* host = s.linkOf(s.hostMachine);
-    if (!host) return 0;
+    // While the link to the host is being checked or mended, the request
+    // waits: it goes to whichever machine turns out to be host.
+    if (!host && s.hostCheck.host() != s.hostMachine) return 0;
     const uint32_t token = s.nextToken++;
     s.pending[token] = name;
     wire::Writer w;
     w.u32(token).name(name);
-    s.sendTo(*host, Frame::PlayerRequest, w.data());
+    s.sendToMachine(s.hostMachine, Frame::PlayerRequest, w.data());
     s.wakeThread();
     s.changed.wait_for(lock, s.timeout, [&] { return s.grants.count(token) || s.lost; });
     s.pending.erase(token);
