@@ -80,12 +80,9 @@ void PrintTo(const Cut& cut, std::ostream* out) {
     *out << cut.name;
 }
 
-class BrokenLink : public testing::TestWithParam<Cut> {};
-
-TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
-    const Cut& cut = GetParam();
-    const int test = cut.test;
-    Machine m[5];  // m[1] hosts; m[k] is machine number k
+// A game of four with a player each, every machine knowing every player:
+// m[1] hosts, m[k] is machine number k.
+void playFour(int test, Machine (&m)[5]) {
     m[1].session = Session::host("Cut", linkSettings(test, 1));
     ASSERT_TRUE(m[1].session);
     m[1].player = m[1].session->createPlayer("p1");
@@ -97,14 +94,24 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
         ASSERT_NE(m[k].player, 0u);
     }
-    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
     const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
-    ASSERT_TRUE(waitUntil(all, [&] {
-        for (Machine* x : all) {
-            if (x->playerIds() != everyone) return false;
+    ASSERT_TRUE(waitUntil({&m[1], &m[2], &m[3], &m[4]}, [&] {
+        for (int k = 1; k <= 4; ++k) {
+            if (m[k].playerIds() != everyone) return false;
         }
         return true;
     }));
+}
+
+class BrokenLink : public testing::TestWithParam<Cut> {};
+
+TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
+    const Cut& cut = GetParam();
+    const int test = cut.test;
+    Machine m[5];
+    ASSERT_NO_FATAL_FAILURE(playFour(test, m));
+    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
+    const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
 
     const uint32_t ipFrom = linkSettings(test, cut.from).localAddress, ipTo = linkSettings(test, cut.to).localAddress;
     std::unique_ptr<ClosedListener> listener;
@@ -239,6 +246,93 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+struct HostCut {
+    const char* name;
+    int test;
+    int member;  // whose connection to the host is cut
+};
+
+void PrintTo(const HostCut& cut, std::ostream* out) {
+    *out << cut.name;
+}
+
+class MemberCutFromTheHost : public testing::TestWithParam<HostCut> {};
+
+// The member cannot tell a cut connection from a host that ended: it redials
+// the host, which has dropped it and says so. It does not take over a game
+// of its own; the host stays the only host, and the rest play on with it.
+TEST_P(MemberCutFromTheHost, IsToldItLeftAndTheHostStaysTheOnlyHost) {
+    const HostCut& cut = GetParam();
+    Machine m[5];
+    ASSERT_NO_FATAL_FAILURE(playFour(cut.test, m));
+    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
+    Machine& host = m[1];
+    Machine& cutOff = m[cut.member];
+    std::vector<Machine*> staying;
+    std::set<uint32_t> left;
+    for (Machine* x : all) {
+        if (x != &cutOff) {
+            staying.push_back(x);
+            left.insert(x->player);
+        }
+    }
+    const std::vector<int> toHost =
+        socketsBetween(linkSettings(cut.test, cut.member).localAddress, linkSettings(cut.test, 1).localAddress);
+    ASSERT_EQ(toHost.size(), 1u);
+    ASSERT_EQ(::shutdown(toHost[0], SHUT_RDWR), 0);
+
+    // Every machine that ever called itself host while this runs.
+    std::set<Machine*> hosts;
+    auto noteHosts = [&] {
+        for (Machine* x : all) {
+            if (x->session && x->session->isHost()) hosts.insert(x);
+        }
+    };
+    ASSERT_TRUE(waitUntil(all, [&] {
+        noteHosts();
+        for (Machine* x : staying) {
+            if (x->knows(cutOff.player)) return false;
+        }
+        return cutOff.saw(Kind::SessionLost);
+    })) << cut.name;
+
+    // The game goes on between the host and the members that stay, past the
+    // time-outs in which a machine could have taken over.
+    for (Machine* x : staying) {
+        const std::string text = "after p" + std::to_string(x->player);
+        EXPECT_TRUE(x->session->send(x->player, x == &host ? 0 : host.player, text, true));
+    }
+    EXPECT_TRUE(waitUntil(all, [&] {
+        noteHosts();
+        for (Machine* x : staying) {
+            const std::string from = "after p" + std::to_string(x->player);
+            for (Machine* to : staying) {
+                const bool addressed = x == &host ? to != &host : to == &host;
+                if (addressed && !to->saw(Kind::Message, x->player, from)) return false;
+            }
+        }
+        return true;
+    })) << cut.name;
+    const auto end = Clock::now() + std::chrono::milliseconds(3 * kTimeoutMs);
+    while (Clock::now() < end) {
+        for (Machine* x : all) x->drain();
+        noteHosts();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(hosts, std::set<Machine*>{&host}) << cut.name;
+    EXPECT_EQ(cutOff.count(Kind::HostMigrated), 0) << cut.name;
+    EXPECT_EQ(cutOff.count(Kind::SessionLost), 1) << cut.name;
+    for (Machine* x : staying) {
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name << " machine with p" << x->player;
+        EXPECT_EQ(x->count(Kind::HostMigrated), 0) << cut.name << " machine with p" << x->player;
+        EXPECT_EQ(x->playerIds(), left) << cut.name << " machine with p" << x->player;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, MemberCutFromTheHost,
+                         testing::Values(HostCut{"TheHostsSuccessor", 7, 2}, HostCut{"TheLastJoiner", 8, 4}),
+                         [](const testing::TestParamInfo<HostCut>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
