@@ -7,13 +7,19 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -24,6 +30,8 @@
 #include "hostlayer/net/session.h"
 #include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
+#include "tests/support/checked_spawn.h"
+#include "tests/support/process_runner.h"
 
 using namespace host::net;
 using namespace session_test;
@@ -282,11 +290,11 @@ TEST_P(MemberCutFromTheHost, IsToldItLeftAndTheHostStaysTheOnlyHost) {
     ASSERT_EQ(toHost.size(), 1u);
     ASSERT_EQ(::shutdown(toHost[0], SHUT_RDWR), 0);
 
-    // Every machine that ever called itself host while this runs.
-    std::set<Machine*> hosts;
+    // The number of every machine that ever called itself host while this runs.
+    std::set<int> hosts;
     auto noteHosts = [&] {
-        for (Machine* x : all) {
-            if (x->session && x->session->isHost()) hosts.insert(x);
+        for (int k = 1; k <= 4; ++k) {
+            if (m[k].session->isHost()) hosts.insert(k);
         }
     };
     ASSERT_TRUE(waitUntil(all, [&] {
@@ -320,7 +328,7 @@ TEST_P(MemberCutFromTheHost, IsToldItLeftAndTheHostStaysTheOnlyHost) {
         noteHosts();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(hosts, std::set<Machine*>{&host}) << cut.name;
+    EXPECT_EQ(hosts, std::set<int>{1}) << cut.name;
     EXPECT_EQ(cutOff.count(Kind::HostMigrated), 0) << cut.name;
     EXPECT_EQ(cutOff.count(Kind::SessionLost), 1) << cut.name;
     for (Machine* x : staying) {
@@ -337,6 +345,101 @@ INSTANTIATE_TEST_SUITE_P(Session, MemberCutFromTheHost,
 }  // namespace
 
 namespace {
+
+// The host of a game as a program of its own (tests/modules/net_peer.c, role
+// 0): it hosts "Arena" with two players and reads all that comes.
+class HostProgram {
+public:
+    explicit HostProgram(const SessionSettings& settings) {
+        const std::string dir = makeTempDir() + "/host";
+        ::mkdir(dir.c_str(), 0755);
+        // Scenario 2 runs for two minutes; the test kills it long before.
+        std::ofstream(dir + "/params.txt") << "0\r\n4\r\n" << dotted(settings.localAddress) << "\r\n2\r\n";
+        std::vector<std::string> env =
+            childEnvironment({"KORVO_NET_ADDRESS=" + dotted(settings.localAddress),
+                              "KORVO_NET_PORT=" + std::to_string(settings.enumerationPort),
+                              "KORVO_NET_TIMEOUT_MS=" + std::to_string(settings.peerTimeoutMs)});
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = modulePath("net_peer");
+        char* argv[] = {program.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (checkedSpawn(&pid_, argv[0], &actions, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~HostProgram() { kill(); }
+    HostProgram(const HostProgram&) = delete;
+    HostProgram& operator=(const HostProgram&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The host's program is killed: its connections close, and nothing listens
+// where it did. Each member redials the host, is refused, and follows the
+// lowest-numbered member, which takes over; the game goes on among them.
+TEST(Session, KilledHostsLowestMemberTakesOverAndTheGameGoesOn) {
+    const int test = 9;
+    HostProgram hostProgram(linkSettings(test, 1));
+    ASSERT_TRUE(hostProgram.running());
+    Machine m[5];  // m[k] is machine number k
+    std::vector<Machine*> members{&m[2], &m[3], &m[4]};
+    for (int k = 2; k <= 4; ++k) {
+        // The first search waits for the emulated program to start.
+        auto found = findSessionNamed(linkSettings(test, k), {linkSettings(test, 1).localAddress}, "Arena",
+                                      k == 2 ? 4 * kWaitMs : kWaitMs);
+        ASSERT_TRUE(found);
+        m[k].session = Session::join(*found, linkSettings(test, k));
+        ASSERT_TRUE(m[k].session);
+        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+        ASSERT_NE(m[k].player, 0u);
+    }
+    // Each knows the host's two players and the other members'.
+    ASSERT_TRUE(waitUntil(members, [&] {
+        for (Machine* x : members) {
+            if (x->playerIds().size() != 5) return false;
+        }
+        return true;
+    }));
+    const std::set<uint32_t> staying{m[2].player, m[3].player, m[4].player};
+
+    hostProgram.kill();
+    ASSERT_TRUE(waitUntil(members, [&] {
+        for (Machine* x : members) {
+            if (x->playerIds() != staying) return false;
+        }
+        return m[2].saw(Kind::HostMigrated);
+    }));
+    // The new host's check that everyone follows it runs two time-outs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
+    for (Machine* x : members) {
+        x->drain();
+        EXPECT_EQ(x->session->isHost(), x == &m[2]) << "machine with p" << x->player;
+        EXPECT_EQ(x->count(Kind::HostMigrated), x == &m[2] ? 1 : 0) << "machine with p" << x->player;
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << "machine with p" << x->player;
+        EXPECT_EQ(x->playerIds(), staying) << "machine with p" << x->player;
+    }
+    EXPECT_TRUE(m[2].session->send(m[2].player, 0, "from the new host", true));
+    EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "from 3", true));
+    EXPECT_TRUE(m[4].session->send(m[4].player, m[3].player, "from 4", true));
+    EXPECT_TRUE(waitUntil(members, [&] {
+        return m[3].saw(Kind::Message, m[2].player, "from the new host") &&
+               m[4].saw(Kind::Message, m[2].player, "from the new host") &&
+               m[2].saw(Kind::Message, m[3].player, "from 3") && m[3].saw(Kind::Message, m[4].player, "from 4");
+    }));
+}
 
 // A member that counts wrong on its link to another member: a Relink that
 // claims frames never sent, and a heartbeat whose count wraps to before the
