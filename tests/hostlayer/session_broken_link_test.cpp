@@ -3,6 +3,9 @@
 // cut from outside the session code; then the host leaves. The link comes
 // back, or one of the two leaves for everyone, and exactly one machine takes
 // over: no machine plays on in a half of the game that the others left.
+// Likewise when a member's connection to the host is cut (the member leaves,
+// the host stays), or the host's program is killed (the lowest-numbered
+// member takes over).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>

@@ -2,7 +2,7 @@
 // stays linked and heard but never follows a new host, and a newcomer that
 // cannot greet a member (a stranger crowds the member's connections with
 // greetings that never prove themselves, or the member's listener is gone,
-// so that nobody could link with it).
+// so that nobody could link with it), or that links with no one at all.
 // The hostile machines are tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
