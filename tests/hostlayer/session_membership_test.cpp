@@ -171,10 +171,12 @@ TEST(Session, ANewcomerThatNeverLinksLeavesThoughItsNumberIsLower) {
     Hostile mute(hostSettings, "mute");
     ASSERT_TRUE(mute.ready());
     const uint32_t mutes = static_cast<uint32_t>(std::stoul(mute.said()));
-    ASSERT_TRUE(waitUntil(all, [&] { return host.knows(mutes); }));
     // The host drops one of the two once the member reports their link lost.
-    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(mutes) || member.saw(Kind::SessionLost); }));
+    ASSERT_TRUE(waitUntil(all, [&] {
+        return host.saw(Kind::PlayerDestroyed, mutes) || member.saw(Kind::SessionLost);
+    }));
     EXPECT_FALSE(member.saw(Kind::SessionLost)) << "the established member was dropped";
+    EXPECT_TRUE(host.saw(Kind::PlayerCreated, mutes));
     EXPECT_TRUE(host.knows(member.player));
     EXPECT_TRUE(member.knows(host.player));
 
