@@ -339,10 +339,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             // The host has left for that machine: what it sent here before
             // its end is read, though this machine's program lags.
             if (host == self && hostMachine != self) {
-                if (Link* old = linkOf(hostMachine)) {
-                    old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
-                    old->endTold = true;
-                }
+                if (Link* old = linkOf(hostMachine)) old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
             }
             return true;
         }
@@ -367,10 +364,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 // What the host sent before its end is read meanwhile, though
                 // this machine's program lags: the host may be waiting to
                 // send the rest before it closes.
-                if (host) {
-                    host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
-                    host->endTold = true;
-                }
+                if (host) host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
                 return settleAwaiting(link);
             }
             if (machine == self) {
