@@ -387,7 +387,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t token = r.u32();
             const std::string playerName = r.name();
             if (!r.ok()) return false;
-            if (!takenAhead(link, payload)) answerRequest(link, token);
+            answerRequest(link, token);
             return true;
         }
         case Frame::PlayerAssigned: {
@@ -519,46 +519,36 @@ bool Session::State::takenAhead(const Link& link, const std::string& payload) co
 
 void Session::State::takeWordAhead(Link& link) {
     // What costs the program nothing and cannot wait for it is taken ahead
-    // of the frames for the program, which keep their turn: on a member's
-    // link to the host, the host's word on others (what waits on it
-    // elsewhere: a newcomer's greeting, another machine's new player) and
-    // its answers to this machine's requests; on the host's link to a
-    // member, that member's requests. Where the effect could depend on the
-    // frames before it (a number whose earlier holder's leave is still to be
-    // taken, an id whose player's end is still to come), looking ahead stops.
-    const bool toHost = link.machine == hostMachine;
+    // of the frames for the program, which keep their turn: the host's word
+    // on others (what waits on it elsewhere: a newcomer's greeting, another
+    // machine's new player) and its answers to this machine's requests.
+    // Where the effect could depend on the frames before it (a number whose
+    // earlier holder's leave is still to be taken, an id whose player's end
+    // is still to come), looking ahead stops.
     const uint64_t from = std::max(link.handledAhead, link.taken());
     link.handledAhead = link.lookAhead(from, [&](Frame type, std::string_view payload) {
         wire::Reader r(payload.data(), payload.size());
-        if (toHost && type == Frame::MachineJoined) {
+        if (type == Frame::MachineJoined) {
             Joined j;
             if (!readJoined(r, j) || members.count(j.machine)) return false;
             if (j.machine != self) addMember(j);
-        } else if (toHost && type == Frame::PlayerGranted) {
+        } else if (type == Frame::PlayerGranted) {
             const uint32_t id = r.u32();
             const uint32_t machine = r.u32();
             if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
             grantHeard(id, machine);
-        } else if (toHost && type == Frame::PlayerAssigned) {
+        } else if (type == Frame::PlayerAssigned) {
             const uint32_t token = r.u32();
             const uint32_t id = r.u32();
             if (!r.ok() || (id && (!validId(id) || players.find(id)))) return false;
             takeAssigned(token, id);
-        } else if (!toHost && type == Frame::PlayerRequest) {
-            const uint32_t token = r.u32();
-            r.name();
-            if (!r.ok()) return false;
-            answerRequest(link, token);
         }
         return true;
     });
 }
 
 bool Session::State::readsAhead(const Link& link) const {
-    // A member reads its link to the host ahead; the host, its links to
-    // every member.
-    const bool reads = link.machine && (hostMachine == self || link.machine == hostMachine);
-    return reads && !link.ended && link.awaiting.empty() && link.held() && link.mayReadAhead();
+    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended && link.awaiting.empty() && link.held() && link.mayReadAhead();
 }
 
 void Session::State::dropMachine(uint32_t machine) {
@@ -861,8 +851,8 @@ void Session::State::serveLink(Link& link, short revents) {
     if (link.held() && !link.ended) {
         // Not read until the program catches up, unless the socket failed
         // or was shut: what reached it before is read then, and no more
-        // can come. A member's link to the host, and the host's links to
-        // members, are read on within a bound for what may not wait.
+        // can come. The host's link is read on, within a bound, for what
+        // may not wait.
         if (!failed) {
             if (!readsAhead(link)) return;
             if (!link.readAhead()) link.ended = true;
