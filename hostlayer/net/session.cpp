@@ -339,10 +339,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             // The host has left for that machine: what it sent here before
             // its end is read, though this machine's program lags.
             if (host == self && hostMachine != self) {
-                if (Link* old = linkOf(hostMachine)) {
-                    old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
-                    old->endTold = true;
-                }
+                if (Link* old = linkOf(hostMachine)) old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
             }
             return true;
         }
@@ -367,10 +364,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 // What the host sent before its end is read meanwhile, though
                 // this machine's program lags: the host may be waiting to
                 // send the rest before it closes.
-                if (host) {
-                    host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
-                    host->endTold = true;
-                }
+                if (host) host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
                 return settleAwaiting(link);
             }
             if (machine == self) {
@@ -393,37 +387,14 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t token = r.u32();
             const std::string playerName = r.name();
             if (!r.ok()) return false;
-            const uint32_t id = grantTo(from);
-            wire::Writer w;
-            w.u32(token).u32(id);
-            sendTo(link, Frame::PlayerAssigned, w.data());
+            answerRequest(link, token);
             return true;
         }
         case Frame::PlayerAssigned: {
             const uint32_t token = r.u32();
             const uint32_t id = r.u32();
             if (!fromHost || !r.ok()) return false;
-            auto it = pending.find(token);
-            if (it == pending.end()) return true;
-            if (id && !validId(id)) return false;
-            granted.erase(id);
-            if (id && players.find(id)) {
-                // The host has seen its former owner's player go; this
-                // machine has not heard of that yet.
-                const uint32_t stale = id;
-                players.remove(stale);
-                deliver({SessionEvent::Kind::PlayerDestroyed, stale, {}, {}});
-            }
-            if (id) {
-                addPlayer(id, self, it->second);
-                wire::Writer w;
-                w.u32(id).name(it->second);
-                broadcast(Frame::PlayerCreated, w.data());
-            }
-            grants[token] = id;
-            pending.erase(it);
-            changed.notify_all();
-            return true;
+            return takenAhead(link, payload) || takeAssigned(token, id);
         }
         case Frame::PlayerCreated: {
             const uint32_t id = r.u32();
@@ -511,17 +482,49 @@ void Session::State::grantHeard(uint32_t id, uint32_t machine) {
         granted.grant(id, machine);
 }
 
+void Session::State::answerRequest(Link& link, uint32_t token) {
+    const uint32_t id = grantTo(link.machine);
+    wire::Writer w;
+    w.u32(token).u32(id);
+    sendTo(link, Frame::PlayerAssigned, w.data());
+}
+
+bool Session::State::takeAssigned(uint32_t token, uint32_t id) {
+    auto it = pending.find(token);
+    if (it == pending.end()) return true;
+    if (id && !validId(id)) return false;
+    granted.erase(id);
+    if (id && players.find(id)) {
+        // The host has seen its former owner's player go; this
+        // machine has not heard of that yet.
+        const uint32_t stale = id;
+        players.remove(stale);
+        deliver({SessionEvent::Kind::PlayerDestroyed, stale, {}, {}});
+    }
+    if (id) {
+        addPlayer(id, self, it->second);
+        wire::Writer w;
+        w.u32(id).name(it->second);
+        broadcast(Frame::PlayerCreated, w.data());
+    }
+    grants[token] = id;
+    pending.erase(it);
+    changed.notify_all();
+    return true;
+}
+
 bool Session::State::takenAhead(const Link& link, const std::string& payload) const {
     return link.taken() - wire::kHeaderSize - payload.size() < link.handledAhead;
 }
 
-void Session::State::takeHostWordAhead(Link& link) {
-    // The host's word on others costs the program nothing, and what waits on
-    // it elsewhere (a newcomer's greeting, another machine's new player)
-    // cannot wait for this program: it is taken ahead of the frames for the
-    // program, which keep their turn. Where its effect could depend on the
-    // frames before it (a number whose earlier holder's leave is still to
-    // be taken), looking ahead stops.
+void Session::State::takeWordAhead(Link& link) {
+    // What costs the program nothing and cannot wait for it is taken ahead
+    // of the frames for the program, which keep their turn: the host's word
+    // on others (what waits on it elsewhere: a newcomer's greeting, another
+    // machine's new player) and its answers to this machine's requests.
+    // Where the effect could depend on the frames before it (a number whose
+    // earlier holder's leave is still to be taken, an id whose player's end
+    // is still to come), looking ahead stops.
     const uint64_t from = std::max(link.handledAhead, link.taken());
     link.handledAhead = link.lookAhead(from, [&](Frame type, std::string_view payload) {
         wire::Reader r(payload.data(), payload.size());
@@ -534,14 +537,18 @@ void Session::State::takeHostWordAhead(Link& link) {
             const uint32_t machine = r.u32();
             if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
             grantHeard(id, machine);
+        } else if (type == Frame::PlayerAssigned) {
+            const uint32_t token = r.u32();
+            const uint32_t id = r.u32();
+            if (!r.ok() || (id && (!validId(id) || players.find(id)))) return false;
+            takeAssigned(token, id);
         }
         return true;
     });
 }
 
 bool Session::State::readsAhead(const Link& link) const {
-    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended &&
-           link.awaiting.empty() && link.held() && link.mayReadAhead();
+    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended && link.awaiting.empty() && link.held() && link.mayReadAhead();
 }
 
 void Session::State::dropMachine(uint32_t machine) {
@@ -844,12 +851,12 @@ void Session::State::serveLink(Link& link, short revents) {
     if (link.held() && !link.ended) {
         // Not read until the program catches up, unless the socket failed
         // or was shut: what reached it before is read then, and no more
-        // can come. The host's link is read on, within a bound, for its
-        // word on others.
+        // can come. The host's link is read on, within a bound, for what
+        // may not wait.
         if (!failed) {
             if (!readsAhead(link)) return;
             if (!link.readAhead()) link.ended = true;
-            takeHostWordAhead(link);
+            takeWordAhead(link);
             if (!link.ended) return;
         }
         link.peerGone = true;

@@ -192,9 +192,6 @@ public:
     bool quietEnds = false;  // leaving ends as soon as the socket holds nothing more
     // It died for silence: nothing reached it for the time-out.
     bool fellSilent = false;
-    // Another machine told of its machine's end (the host's successor, or a
-    // member following this one): it is read to its end and not checked.
-    bool endTold = false;
     int failure = 0;  // the error that ended a send or receive on it, if any
 
 private:

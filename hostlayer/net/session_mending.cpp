@@ -206,7 +206,7 @@ void Session::State::linkBroke(const Link& gone) {
     // link to or from the host, means the machine leaves now.
     // A member whose link to the host closed checks that the host is gone
     // before it follows another (see HostCheck).
-    if (machine == hostMachine && hostMachine != self && !gone.unmendable && !gone.fellSilent && !gone.endTold) {
+    if (machine == hostMachine && hostMachine != self && !gone.unmendable && !gone.fellSilent) {
         hostCheck.start(machine, Clock::now());
         return;
     }

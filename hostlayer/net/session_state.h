@@ -130,9 +130,14 @@ public:
     void grantHeard(uint32_t id, uint32_t machine);
     // Whether the frame just taken from `link` was handled ahead of its turn.
     bool takenAhead(const Link& link, const std::string& payload) const;
-    // Handles the host's word on others that waits behind frames for the
-    // program on the host's held link; whether that link reads on for it.
-    void takeHostWordAhead(Link& link);
+    // Handles what waits behind frames for the program on a held link and
+    // may not wait for it; whether that link reads on for it.
+    void takeWordAhead(Link& link);
+    // The host answers a member's request for a player id.
+    void answerRequest(Link& link, uint32_t token);
+    // This machine's request `token` was answered with `id` (0: none);
+    // false when the id is no id.
+    bool takeAssigned(uint32_t token, uint32_t id);
     bool readsAhead(const Link& link) const;
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
     bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;

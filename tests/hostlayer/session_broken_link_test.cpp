@@ -3,17 +3,26 @@
 // cut from outside the session code; then the host leaves. The link comes
 // back, or one of the two leaves for everyone, and exactly one machine takes
 // over: no machine plays on in a half of the game that the others left.
+// Likewise when a member's connection to the host is cut (the member leaves,
+// the host stays), or the host's program is killed (the lowest-numbered
+// member takes over).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -24,6 +33,8 @@
 #include "hostlayer/net/session.h"
 #include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
+#include "tests/support/checked_spawn.h"
+#include "tests/support/process_runner.h"
 
 using namespace host::net;
 using namespace session_test;
@@ -80,12 +91,9 @@ void PrintTo(const Cut& cut, std::ostream* out) {
     *out << cut.name;
 }
 
-class BrokenLink : public testing::TestWithParam<Cut> {};
-
-TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
-    const Cut& cut = GetParam();
-    const int test = cut.test;
-    Machine m[5];  // m[1] hosts; m[k] is machine number k
+// A game of four with a player each, every machine knowing every player:
+// m[1] hosts, m[k] is machine number k.
+void playFour(int test, Machine (&m)[5]) {
     m[1].session = Session::host("Cut", linkSettings(test, 1));
     ASSERT_TRUE(m[1].session);
     m[1].player = m[1].session->createPlayer("p1");
@@ -97,14 +105,24 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
         ASSERT_NE(m[k].player, 0u);
     }
-    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
     const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
-    ASSERT_TRUE(waitUntil(all, [&] {
-        for (Machine* x : all) {
-            if (x->playerIds() != everyone) return false;
+    ASSERT_TRUE(waitUntil({&m[1], &m[2], &m[3], &m[4]}, [&] {
+        for (int k = 1; k <= 4; ++k) {
+            if (m[k].playerIds() != everyone) return false;
         }
         return true;
     }));
+}
+
+class BrokenLink : public testing::TestWithParam<Cut> {};
+
+TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
+    const Cut& cut = GetParam();
+    const int test = cut.test;
+    Machine m[5];
+    ASSERT_NO_FATAL_FAILURE(playFour(test, m));
+    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
+    const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
 
     const uint32_t ipFrom = linkSettings(test, cut.from).localAddress, ipTo = linkSettings(test, cut.to).localAddress;
     std::unique_ptr<ClosedListener> listener;
@@ -240,9 +258,191 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+struct HostCut {
+    const char* name;
+    int test;
+    int member;  // whose connection to the host is cut
+};
+
+void PrintTo(const HostCut& cut, std::ostream* out) {
+    *out << cut.name;
+}
+
+class MemberCutFromTheHost : public testing::TestWithParam<HostCut> {};
+
+// The member cannot tell a cut connection from a host that ended: it redials
+// the host, which has dropped it and says so. It does not take over a game
+// of its own; the host stays the only host, and the rest play on with it.
+TEST_P(MemberCutFromTheHost, IsToldItLeftAndTheHostStaysTheOnlyHost) {
+    const HostCut& cut = GetParam();
+    Machine m[5];
+    ASSERT_NO_FATAL_FAILURE(playFour(cut.test, m));
+    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
+    Machine& host = m[1];
+    Machine& cutOff = m[cut.member];
+    std::vector<Machine*> staying;
+    std::set<uint32_t> left;
+    for (Machine* x : all) {
+        if (x != &cutOff) {
+            staying.push_back(x);
+            left.insert(x->player);
+        }
+    }
+    const std::vector<int> toHost =
+        socketsBetween(linkSettings(cut.test, cut.member).localAddress, linkSettings(cut.test, 1).localAddress);
+    ASSERT_EQ(toHost.size(), 1u);
+    ASSERT_EQ(::shutdown(toHost[0], SHUT_RDWR), 0);
+
+    // The number of every machine that ever called itself host while this runs.
+    std::set<int> hosts;
+    auto noteHosts = [&] {
+        for (int k = 1; k <= 4; ++k) {
+            if (m[k].session->isHost()) hosts.insert(k);
+        }
+    };
+    ASSERT_TRUE(waitUntil(all, [&] {
+        noteHosts();
+        for (Machine* x : staying) {
+            if (x->knows(cutOff.player)) return false;
+        }
+        return cutOff.saw(Kind::SessionLost);
+    })) << cut.name;
+
+    // The game goes on between the host and the members that stay, past the
+    // time-outs in which a machine could have taken over.
+    for (Machine* x : staying) {
+        const std::string text = "after p" + std::to_string(x->player);
+        EXPECT_TRUE(x->session->send(x->player, x == &host ? 0 : host.player, text, true));
+    }
+    EXPECT_TRUE(waitUntil(all, [&] {
+        noteHosts();
+        for (Machine* x : staying) {
+            const std::string from = "after p" + std::to_string(x->player);
+            for (Machine* to : staying) {
+                const bool addressed = x == &host ? to != &host : to == &host;
+                if (addressed && !to->saw(Kind::Message, x->player, from)) return false;
+            }
+        }
+        return true;
+    })) << cut.name;
+    const auto end = Clock::now() + std::chrono::milliseconds(3 * kTimeoutMs);
+    while (Clock::now() < end) {
+        for (Machine* x : all) x->drain();
+        noteHosts();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(hosts, std::set<int>{1}) << cut.name;
+    EXPECT_EQ(cutOff.count(Kind::HostMigrated), 0) << cut.name;
+    EXPECT_EQ(cutOff.count(Kind::SessionLost), 1) << cut.name;
+    for (Machine* x : staying) {
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name << " machine with p" << x->player;
+        EXPECT_EQ(x->count(Kind::HostMigrated), 0) << cut.name << " machine with p" << x->player;
+        EXPECT_EQ(x->playerIds(), left) << cut.name << " machine with p" << x->player;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, MemberCutFromTheHost,
+                         testing::Values(HostCut{"TheHostsSuccessor", 7, 2}, HostCut{"TheLastJoiner", 8, 4}),
+                         [](const testing::TestParamInfo<HostCut>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
+
+// The host of a game as a program of its own (tests/modules/net_peer.c, role
+// 0): it hosts "Arena" with two players and reads all that comes.
+class HostProgram {
+public:
+    explicit HostProgram(const SessionSettings& settings) {
+        const std::string dir = makeTempDir() + "/host";
+        ::mkdir(dir.c_str(), 0755);
+        // Scenario 2 runs for two minutes; the test kills it long before.
+        std::ofstream(dir + "/params.txt") << "0\r\n4\r\n" << dotted(settings.localAddress) << "\r\n2\r\n";
+        std::vector<std::string> env =
+            childEnvironment({"KORVO_NET_ADDRESS=" + dotted(settings.localAddress),
+                              "KORVO_NET_PORT=" + std::to_string(settings.enumerationPort),
+                              "KORVO_NET_TIMEOUT_MS=" + std::to_string(settings.peerTimeoutMs)});
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = modulePath("net_peer");
+        char* argv[] = {program.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (checkedSpawn(&pid_, argv[0], &actions, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~HostProgram() { kill(); }
+    HostProgram(const HostProgram&) = delete;
+    HostProgram& operator=(const HostProgram&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The host's program is killed: its connections close, and nothing listens
+// where it did. Each member redials the host, is refused, and follows the
+// lowest-numbered member, which takes over; the game goes on among them.
+TEST(Session, KilledHostsLowestMemberTakesOverAndTheGameGoesOn) {
+    const int test = 9;
+    HostProgram hostProgram(linkSettings(test, 1));
+    ASSERT_TRUE(hostProgram.running());
+    Machine m[5];  // m[k] is machine number k
+    std::vector<Machine*> members{&m[2], &m[3], &m[4]};
+    for (int k = 2; k <= 4; ++k) {
+        // The first search waits for the emulated program to start.
+        auto found = findSessionNamed(linkSettings(test, k), {linkSettings(test, 1).localAddress}, "Arena",
+                                      k == 2 ? 4 * kWaitMs : kWaitMs);
+        ASSERT_TRUE(found);
+        m[k].session = Session::join(*found, linkSettings(test, k));
+        ASSERT_TRUE(m[k].session);
+        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+        ASSERT_NE(m[k].player, 0u);
+    }
+    // Each knows the host's two players and the other members'.
+    ASSERT_TRUE(waitUntil(members, [&] {
+        for (Machine* x : members) {
+            if (x->playerIds().size() != 5) return false;
+        }
+        return true;
+    }));
+    const std::set<uint32_t> staying{m[2].player, m[3].player, m[4].player};
+
+    hostProgram.kill();
+    ASSERT_TRUE(waitUntil(members, [&] {
+        for (Machine* x : members) {
+            if (x->playerIds() != staying) return false;
+        }
+        return m[2].saw(Kind::HostMigrated);
+    }));
+    // The new host's check that everyone follows it runs two time-outs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
+    for (Machine* x : members) {
+        x->drain();
+        EXPECT_EQ(x->session->isHost(), x == &m[2]) << "machine with p" << x->player;
+        EXPECT_EQ(x->count(Kind::HostMigrated), x == &m[2] ? 1 : 0) << "machine with p" << x->player;
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << "machine with p" << x->player;
+        EXPECT_EQ(x->playerIds(), staying) << "machine with p" << x->player;
+    }
+    EXPECT_TRUE(m[2].session->send(m[2].player, 0, "from the new host", true));
+    EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "from 3", true));
+    EXPECT_TRUE(m[4].session->send(m[4].player, m[3].player, "from 4", true));
+    EXPECT_TRUE(waitUntil(members, [&] {
+        return m[3].saw(Kind::Message, m[2].player, "from the new host") &&
+               m[4].saw(Kind::Message, m[2].player, "from the new host") &&
+               m[2].saw(Kind::Message, m[3].player, "from 3") && m[3].saw(Kind::Message, m[4].player, "from 4");
+    }));
+}
 
 // A member that counts wrong on its link to another member: a Relink that
 // claims frames never sent, and a heartbeat whose count wraps to before the

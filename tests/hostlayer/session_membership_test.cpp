@@ -2,7 +2,7 @@
 // stays linked and heard but never follows a new host, and a newcomer that
 // cannot greet a member (a stranger crowds the member's connections with
 // greetings that never prove themselves, or the member's listener is gone,
-// so that nobody could link with it).
+// so that nobody could link with it), or that links with no one at all.
 // The hostile machines are tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
@@ -75,6 +75,13 @@ public:
         if (run_.valid()) finish();
     }
     bool ready() const { return waitForFile(ready_, 30000); }
+    // What the attack wrote into its ready file.
+    std::string said() const {
+        std::ifstream in(ready_);
+        std::string text;
+        std::getline(in, text);
+        return text;
+    }
     // Ends the attack; what it printed, as name=value.
     std::map<std::string, std::string> finish() {
         std::ofstream(ready_ + ".joined").put('\n');
@@ -141,6 +148,54 @@ TEST(Session, AMemberThatNeverFollowsIsDroppedAndTheGameGoesOn) {
     EXPECT_FALSE(heir.saw(Kind::SessionLost));
     EXPECT_FALSE(member.saw(Kind::SessionLost));
     EXPECT_EQ(idler.finish()["dropped"], "1") << "the idler was not told that it left";
+}
+
+// A newcomer gets the number of a machine that left (2), below that of the
+// member already in (3), so the member is the one to redial it; but the
+// newcomer greets no one and its listener takes the member's redial without
+// a word, while it keeps its link to the host alive. It joined later, so it
+// is the one that leaves: a newcomer that never links cannot have the
+// established members dropped one by one.
+TEST(Session, ANewcomerThatNeverLinksLeavesThoughItsNumberIsLower) {
+    const int test = 5;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, member, earlier;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(earlier, test, 4, hostSettings);
+    joinWithPlayer(member, test, 3, hostSettings);
+    const uint32_t gone = earlier.player;
+    earlier.session.reset();
+    std::vector<Machine*> all{&host, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(gone) && !member.knows(gone); }));
+
+    Hostile mute(hostSettings, "mute");
+    ASSERT_TRUE(mute.ready());
+    const uint32_t mutes = static_cast<uint32_t>(std::stoul(mute.said()));
+    // The host drops one of the two once the member reports their link lost.
+    ASSERT_TRUE(waitUntil(all, [&] {
+        return host.saw(Kind::PlayerDestroyed, mutes) || member.saw(Kind::SessionLost);
+    }));
+    EXPECT_FALSE(member.saw(Kind::SessionLost)) << "the established member was dropped";
+    EXPECT_TRUE(host.saw(Kind::PlayerCreated, mutes));
+    EXPECT_TRUE(host.knows(member.player));
+    EXPECT_TRUE(member.knows(host.player));
+
+    // Past another time-out the two still play together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    ASSERT_TRUE(host.session->send(host.player, 0, "to all after", true));
+    ASSERT_TRUE(member.session->send(member.player, host.player, "to the host after", true));
+    EXPECT_TRUE(waitUntil(all, [&] {
+        return member.saw(Kind::Message, host.player, "to all after") &&
+               host.saw(Kind::Message, member.player, "to the host after");
+    }));
+    EXPECT_FALSE(host.saw(Kind::SessionLost));
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(host.session->isHost());
+    EXPECT_FALSE(member.session->isHost());
+    auto seen = mute.finish();
+    EXPECT_EQ(seen["number"], "2");
+    EXPECT_NE(seen["dialed"], "0") << "nobody dialed the newcomer's listener";
+    EXPECT_EQ(seen["dropped"], "1") << "the newcomer was not told that it left";
 }
 
 struct Unreached {

@@ -7,7 +7,7 @@ got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
 preclaimfar, leftchurn, silent, nofollow, claims MEMBER_ADDRESS MEMBER_PORT,
-miscount (after the member of the test has joined), or (as the first machine
+miscount or mute (after the member of the test has joined), or (as the first machine
 to join, before READY_FILE.member joins)
 falseleave, grantsquat or grantflood."""
 import os
@@ -752,8 +752,49 @@ def miscount():
         k.close()
 
 
+def mute():
+    """Joins with a player and keeps its link to the host alive, reading all
+    that comes and beating four times per time-out, with a listener that
+    takes every connection but never answers on it; it greets no member and
+    answers no greeting or Relink. The ready file holds its player's id.
+    number= is the machine number it got; dropped=1 when the host told it
+    that it left the session; dialed= counts the connections its listener
+    took."""
+    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    lst.bind((src, 0))
+    lst.listen(8)
+    lst.setblocking(False)
+    c, number = join(listen_port=lst.getsockname()[1])
+    me = player(c, "mute")
+    link = Frames(c)
+    taken = []
+    ready(str(me))
+    dropped = False
+    end = time.monotonic() + 60
+    next_beat = 0
+    while not newcomer_in() and time.monotonic() < end:
+        try:
+            taken.append(lst.accept()[0])
+        except BlockingIOError:
+            pass
+        select.select([link.c] if link.open else [], [], [], 0.02)
+        for kind, payload in link.take() if link.open else []:
+            if kind == LEFT and struct.unpack("<I", payload[:4])[0] == number:
+                dropped = True
+        # What dialers send is never read: they hear nothing back.
+        if link.open and time.monotonic() > next_beat:
+            link.send(frame(HEARTBEAT))
+            next_beat = time.monotonic() + timeout / 4
+    print("number=%d" % number)
+    print("dropped=%d" % dropped)
+    print("dialed=%d" % len(taken))
+    for k in [c, lst] + taken:
+        k.close()
+
+
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
  "leftchurn": leftchurn, "falseleave": falseleave, "nofollow": nofollow, "claims": claims,
- "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent, "miscount": miscount}[attack]()
+ "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent, "miscount": miscount,
+ "mute": mute}[attack]()
