@@ -926,8 +926,11 @@ void Session::State::run() {
             sendAcks(beat);
             if (beat) nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
         }
+        // A link whose peer is gone is not dropped before what reached its
+        // socket has been read: a departing machine's last frames may wait
+        // there, as may its Bye. The socket's failure shows in the next poll.
         for (auto& l : links) {
-            if (!l->dead && l->writing() && !l->flush()) l->dead = true;
+            if (!l->dead && l->writing() && !l->flush()) l->peerGone = true;
         }
         awaitLinks(now);
         mendLinks(now);
