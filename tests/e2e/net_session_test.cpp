@@ -588,11 +588,9 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     NetSession, DepartureAfterFlood,
-    ::testing::Values(Departure{"MemberStops", 1, 8300, 1, Departure::Stops,
-                                "both readers miss the last of the flood of a machine that stops"},
+    ::testing::Values(Departure{"MemberStops", 1, 8300, 1, Departure::Stops},
                       Departure{"MemberIsKilled", 1, 8300, 1, Departure::Killed},
-                      Departure{"HostStops", 0, 8300, 1, Departure::Stops,
-                                "both readers miss the last of the flood of a machine that stops"},
+                      Departure{"HostStops", 0, 8300, 1, Departure::Stops},
                       Departure{"HostIsKilled", 0, 8300, 1, Departure::Killed},
                       Departure{"HostFreezes", 0, 8300, 1, Departure::Frozen},
                       Departure{"MemberStopsAfterLargeMessages", 1, 160, 32768, Departure::Stops}),
