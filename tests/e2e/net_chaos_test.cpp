@@ -59,15 +59,17 @@ const ChaosSeed kSeeds[] = {
     {3017, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     {3024, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     {3031, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
+    // A machine sends and calls StopNetGame while others are busy, the host
+    // among them (3003, 5011): each gets the last of its messages.
+    {3003, kSearchBusyMs, ""},
+    {3007, kSearchBusyMs, ""},
+    {3009, kSearchBusyMs, ""},
+    {5011, kSearchBusyMs, ""},
+    {78, kShortBusyMs, ""},
     // A machine sends and calls StopNetGame while others are busy: they miss
     // the last of its messages.
-    {3003, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {3007, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {3009, kSearchBusyMs, "a departing machine's last messages are dropped"},
     {3010, kSearchBusyMs, "a departing machine's last messages are dropped"},
     {3023, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {5011, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {78, kShortBusyMs, "a departing machine's last messages are dropped"},
     // The busy host leaves: its last messages are dropped, and the busy
     // member that takes over loses the game.
     {2000, kSearchBusyMs, "a departing host's last messages are dropped; a busy new host loses the game"},

@@ -526,14 +526,17 @@ void PrintTo(const Departure& d, std::ostream* os) {
 
 class DepartureAfterFlood : public ::testing::TestWithParam<Departure> {};
 
-TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
+TEST_P(DepartureAfterFlood, ReachesThePausedMachineAfterEveryMessage) {
     const Departure& d = GetParam();
     if (*d.openFault && !std::getenv("KORVO_NET_OPEN_FAULTS")) GTEST_SKIP() << d.openFault;
     Session3 s(12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0) + (d.paused == 0 ? 8 : 0), 3,
                3,
                {std::to_string(d.sender), std::to_string(d.messages), std::to_string(d.length),
                 d.how == Departure::Stops ? "1" : "0", std::to_string(d.paused)},
-               d.how == Departure::Frozen ? kPatientTimeoutMs : kTimeoutMs);
+               // A member that stops beside a busy host sends on while the
+               // other member takes the whole flood, which on a loaded
+               // computer may take longer than four short time-outs.
+               d.how == Departure::Frozen || d.paused == 0 ? kPatientTimeoutMs : kTimeoutMs);
     ASSERT_TRUE(s.allReady(60000));
     Machine& sender = *s.machines[d.sender];
     const int reader = 3 - d.sender - d.paused;  // the third machine, which reads all along
