@@ -64,12 +64,10 @@ const ChaosSeed kSeeds[] = {
     {3003, kSearchBusyMs, ""},
     {3007, kSearchBusyMs, ""},
     {3009, kSearchBusyMs, ""},
+    {3010, kSearchBusyMs, ""},
+    {3023, kSearchBusyMs, ""},
     {5011, kSearchBusyMs, ""},
     {78, kShortBusyMs, ""},
-    // A machine sends and calls StopNetGame while others are busy: they miss
-    // the last of its messages.
-    {3010, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {3023, kSearchBusyMs, "a departing machine's last messages are dropped"},
     // The busy host leaves: its last messages are dropped, and the busy
     // member that takes over loses the game.
     {2000, kSearchBusyMs, "a departing host's last messages are dropped; a busy new host loses the game"},
