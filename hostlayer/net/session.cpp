@@ -356,7 +356,10 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             // The host has left for that machine: what it sent here before
             // its end is read, though this machine's program lags.
             if (host == self && hostMachine != self) {
-                if (Link* old = linkOf(hostMachine)) old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                if (Link* old = linkOf(hostMachine)) {
+                    old->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                    old->endTold = true;
+                }
             }
             return true;
         }
@@ -381,7 +384,10 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 // What the host sent before its end is read meanwhile, though
                 // this machine's program lags: the host may be waiting to
                 // send the rest before it closes.
-                if (host) host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                if (host) {
+                    host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
+                    host->endTold = true;
+                }
                 return settleAwaiting(link);
             }
             if (machine == self) {
@@ -494,7 +500,7 @@ bool Session::State::readJoined(wire::Reader& r, Joined& j) const {
 }
 
 void Session::State::addMember(const Joined& j) {
-    members[j.machine] = {j.ip, j.port, j.secret};
+    members[j.machine] = {j.ip, j.port, j.secret, ++joinsHeard};
     // Until the newcomer speaks on a link with this machine, it may
     // not have heard of this machine's players. When this machine
     // joined later, it redials a newcomer that has not greeted it
@@ -566,6 +572,7 @@ void Session::State::dropMachine(uint32_t machine) {
     }
     const bool known = members.erase(machine) > 0;
     const bool wasHost = machine == hostMachine;
+    if (machine == hostCheck.host()) hostCheck.stop();
     brokenLinks.forget(machine);
     ledger.forget(machine);
     listenerProbes.forget(machine);
@@ -595,12 +602,15 @@ void Session::State::dropMachine(uint32_t machine) {
             wire::Writer w;
             w.u32(next);
             sendToMachine(next, Frame::Follow, w.data());
+            // One whose link here is broken takes it back, or it went with
+            // the old host: the next in line takes over then.
+            if (!linkOf(next)) hostCheck.start(next, Clock::now());
         }
-        if (Link* host = next == self ? nullptr : linkOf(next)) {
+        if (next != self) {
             for (const auto& [token, playerName] : pending) {
                 wire::Writer w;
                 w.u32(token).name(playerName);
-                sendTo(*host, Frame::PlayerRequest, w.data());
+                sendToMachine(next, Frame::PlayerRequest, w.data());
             }
         }
     }
@@ -632,10 +642,15 @@ void Session::State::readBeforeDeparture(Link& link, bool quiet) {
 uint32_t Session::State::successorOf(uint32_t leaving) const {
     // The earliest-joined machine still linked takes over; every machine
     // works this out alike, so no election is needed. One whose link is read
-    // to its end is on its way out.
+    // to its end is on its way out. A member whose link to this machine is
+    // broken is still in the session: the two mend the link, or the new host
+    // decides which of them leaves, and the game does not split in two.
     uint32_t next = self;
     for (const auto& l : links) {
         if (!l->dead && !l->leaving && l->machine && l->machine != leaving && l->machine < next) next = l->machine;
+    }
+    for (uint32_t machine : brokenLinks.machines()) {
+        if (machine != leaving && machine < next) next = machine;
     }
     return next;
 }
@@ -796,7 +811,7 @@ void Session::State::pruneLinks(Clock::time_point now) {
         const bool unread = l->held() || l->arrived() > l->taken();
         if (silent && l->machine && !l->dead && l->awaiting.empty() && !lost && (l->leaving || unread)) {
             if (!l->leaving) readBeforeDeparture(*l, true);
-            l->quietEnds = true;
+            l->quietEnds = l->fellSilent = true;
         }
         if (l->machine && !l->dead) {
             ++members;
@@ -806,6 +821,14 @@ void Session::State::pruneLinks(Clock::time_point now) {
             if (l->readToEndDone(now, l->quietEnds) || (l->closing && !l->writing())) l->dead = true;
             else ++leaving;
             continue;
+        }
+        if (silent) l->fellSilent = true;
+        // A link that is not a machine's is closed with its last word (its
+        // leave, a refusal): a reset would throw away what waits unread at
+        // the other end. Shut for sending once that has gone, it is closed
+        // when the other end closes too, or falls silent.
+        if (l->closing && !l->machine && !l->writing() && !silent && !l->dead) {
+            if (!l->farewell()) continue;
         }
         if (silent || (l->closing && !l->writing())) l->dead = true;
     }
@@ -817,20 +840,34 @@ void Session::State::pruneLinks(Clock::time_point now) {
     // Dropping a machine can mark more links dead (a new host tells the rest).
     for (bool again = true; again;) {
         again = false;
-        for (size_t i = 0; i < links.size(); ++i) {
-            if (!links[i]->dead) continue;
+        // The host's link goes last: members whose links broke at the same
+        // time still count when its successor is chosen.
+        size_t i = links.size();
+        for (size_t j = 0; j < links.size(); ++j) {
+            if (!links[j]->dead) continue;
+            i = j;
+            if (links[j]->machine != hostMachine) break;
+        }
+        if (i < links.size()) {
             std::unique_ptr<Link> gone = std::move(links[i]);
             links.erase(links.begin() + static_cast<long>(i));
             gone->abort();
+            // Nothing listens where the host being checked did: it is gone.
+            if (gone->relinking && gone->relinking == hostCheck.host() && listenerMissing(gone->failure))
+                hostCheck.refused();
             if (gone->machine && !lost && !linkOf(gone->machine)) linkBroke(*gone);
             again = true;
-            break;
         }
     }
 }
 
 void Session::State::serveLink(Link& link, short revents) {
     if (link.dead) return;
+    // Nothing more is taken from a link that is closing with its last word.
+    if (link.closing && !link.machine) {
+        if (revents && !link.discardInput()) link.dead = true;
+        return;
+    }
     const bool failed = revents & (POLLHUP | POLLERR);
     if (link.held() && !link.ended) {
         // Not read until the program catches up, unless the socket failed
@@ -1086,7 +1123,7 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     });
     // A machine listed that did not answer stays in the session all the
     // same: the link to it counts as broken from now on, so what this
-    // machine sends it is kept, the later joiner of the two redials, and the
+    // machine sends it is kept, the higher number of the two redials, and the
     // host hears of it if it stays broken.
     const auto now = Clock::now();
     for (const Known& k : others) {
@@ -1123,12 +1160,14 @@ uint32_t Session::createPlayer(const std::string& name) {
         return id;
     }
     Link* host = s.linkOf(s.hostMachine);
-    if (!host) return 0;
+    // While the link to the host is being checked or mended, the request
+    // waits: it goes to whichever machine turns out to be host.
+    if (!host && s.hostCheck.host() != s.hostMachine) return 0;
     const uint32_t token = s.nextToken++;
     s.pending[token] = name;
     wire::Writer w;
     w.u32(token).name(name);
-    s.sendTo(*host, Frame::PlayerRequest, w.data());
+    s.sendToMachine(s.hostMachine, Frame::PlayerRequest, w.data());
     s.wakeThread();
     s.changed.wait_for(lock, s.timeout, [&] { return s.grants.count(token) || s.lost; });
     s.pending.erase(token);

@@ -52,7 +52,7 @@ void Session::State::admit(Link& link, int port) {
     writeSecret(welcome, withHost);
     std::map<uint32_t, MachineSecret> pairs;
     for (const auto& [m, member] : members) writeSecret(welcome, pairs[m] = newMachineSecret());
-    members[machine] = {link.peerIp, port, withHost};
+    members[machine] = {link.peerIp, port, withHost, ++joinsHeard};
     link.machine = machine;
     ledger.start(machine);
     link.lastHeard = Clock::now();
@@ -90,7 +90,7 @@ void Session::State::awaitLinks(Clock::time_point now) {
         // breaks as any other.
         if (linkOf(machine)) continue;
         // Not linked in time: a broken link between two members, redialled
-        // by the later joiner and reported to the host if it stays broken;
+        // by the higher number and reported to the host if it stays broken;
         // the first link made tells each side the other's players. A host
         // mends no link of its own: it drops the machine.
         if (hostMachine == self) expel(machine);
@@ -142,6 +142,16 @@ bool Session::State::handleUnverified(Link& link, Frame type, wire::Reader& r) {
             const uint32_t machine = r.u32();
             const uint32_t count = r.u32();
             return r.ok() && r.atEnd() && takeRelinkAck(link, machine, count);
+        }
+        case Frame::MachineLeft: {
+            // The host's answer to this machine's redial: it dropped this
+            // machine, which leaves the session.
+            const uint32_t machine = r.u32();
+            if (!r.ok() || !r.atEnd() || machine != self || !link.relinking || link.relinking != hostMachine ||
+                hostMachine == self)
+                return false;
+            loseSession();
+            return true;
         }
         default:
             // Nothing else, not even a heartbeat, comes before a greeting.

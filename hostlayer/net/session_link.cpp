@@ -227,6 +227,14 @@ size_t Link::unacknowledged() const {
     return ::ioctl(fd, SIOCOUTQ, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
 
+bool Link::farewell() {
+    if (!shut_) {
+        ::shutdown(fd, SHUT_WR);
+        shut_ = true;
+    }
+    return !discardInput() || peerClosed();
+}
+
 void Link::abort() {
     closeSocket(fd, true);
     fd = -1;
@@ -247,6 +255,7 @@ bool Link::flush() {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
             // The connection is gone: nothing more can go out on it. What
             // the peer sent before its end may still wait in the socket.
+            failure = errno;
             sendFailed_ = true;
             out_.release();
             break;
@@ -259,7 +268,12 @@ bool Link::flush() {
 Link::Received Link::receive(size_t space, size_t& got) {
     const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
     if (n == 0) return Received::Ended;
-    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Received::Open : Received::Ended;
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Received::Open;
+        // A failed send may have taken the connection's error first.
+        if (!failure) failure = errno;
+        return Received::Ended;
+    }
     in_.filled(static_cast<size_t>(n));
     got += static_cast<size_t>(n);
     return Received::More;

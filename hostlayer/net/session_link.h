@@ -144,6 +144,9 @@ public:
     // (which would throw away what it has not read yet); false once the
     // peer's stream has ended or failed.
     bool discardInput();
+    // Shuts the link for sending (once) and drops what arrives: whether the
+    // other end has closed too, so that the link may go.
+    bool farewell();
     // Bytes sent that the peer has not acknowledged yet.
     size_t unacknowledged() const;
 
@@ -189,6 +192,12 @@ public:
     // silent with bytes still waiting in its socket.
     bool leaving = false;
     bool quietEnds = false;  // leaving ends as soon as the socket holds nothing more
+    // It died for silence: nothing reached it for the time-out.
+    bool fellSilent = false;
+    // Another machine told of its machine's end (the host's successor, or a
+    // member following this one): it is read to its end and not checked.
+    bool endTold = false;
+    int failure = 0;  // the error that ended a send or receive on it, if any
 
 private:
     // Reads what fits in `space` into the buffer, counting it in `got`:
@@ -201,6 +210,7 @@ private:
     LinkBuffer out_;
     uint64_t taken_ = 0;
     bool sendFailed_ = false;
+    bool shut_ = false;  // shut for sending (farewell)
     Clock::time_point endBy_{};  // reading to the end: until when, and up to which byte
     Clock::duration endGrace_{};  // how long after the last arrival it goes on
     Clock::time_point endLatest_{};

@@ -9,27 +9,15 @@
 
 namespace host::net {
 
-namespace {
-
-// Whether a connect failed because nothing listens there or it cannot be
-// reached, as opposed to this machine lacking sockets. A connection the
-// listener took and closed at once (crowded out, say) shows a reset or an
-// end instead: it was taken, which is all the probe asks.
-bool listenerMissing(int error) {
-    return error == ECONNREFUSED || error == ENETUNREACH || error == EHOSTUNREACH || error == ETIMEDOUT;
-}
-
-}  // namespace
-
 ListenerProbes::~ListenerProbes() {
     for (auto& [machine, p] : probes_) {
         if (p.fd >= 0) closeSocket(p.fd, true);
     }
 }
 
-ListenerProbes::Start ListenerProbes::start(uint32_t earlier, uint32_t later, uint32_t localIp, uint32_t ip, int port,
+ListenerProbes::Start ListenerProbes::start(uint32_t redialed, uint32_t later, uint32_t localIp, uint32_t ip, int port,
                                             Clock::time_point now) {
-    if (auto it = probes_.find(earlier); it != probes_.end()) {
+    if (auto it = probes_.find(redialed); it != probes_.end()) {
         it->second.later.insert(later);
         return Start::Running;
     }
@@ -37,7 +25,7 @@ ListenerProbes::Start ListenerProbes::start(uint32_t earlier, uint32_t later, ui
     errno = 0;
     const int fd = startTcpConnect(localIp, ip, port);
     if (fd < 0 && !listenerMissing(errno)) return Start::Failed;
-    Probe& p = probes_[earlier];
+    Probe& p = probes_[redialed];
     p.fd = fd;
     p.until = now + deadline_;
     p.later.insert(later);

@@ -1,8 +1,9 @@
 #pragma once
 // The host's own look at a member's listening port, before it decides which
-// of two members leaves when the link between them cannot be made: a member
-// whose listener takes no connections would otherwise stay, and every
-// newcomer, always the later joiner, would be dropped in its place.
+// of two members leaves when the link between them cannot be made: the
+// higher number redials the lower, so a member whose listener takes no
+// connections would otherwise stay, and every machine that must redial it
+// would be dropped in its place.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -24,15 +25,15 @@ public:
     ListenerProbes& operator=(const ListenerProbes&) = delete;
 
     enum class Start { Running, Full, Failed };
-    // Starts a connect from `localIp` to `earlier`'s listener at ip:port to
+    // Starts a connect from `localIp` to `redialed`'s listener at ip:port to
     // settle its pair with `later`, or adds the pair to the probe already
     // running for it. Running: the pair waits for the verdict (it may have
     // waited already). Full: no room now. Failed: this machine could not
     // open a socket, which tells nothing of the listener.
-    Start start(uint32_t earlier, uint32_t later, uint32_t localIp, uint32_t ip, int port, Clock::time_point now);
+    Start start(uint32_t redialed, uint32_t later, uint32_t localIp, uint32_t ip, int port, Clock::time_point now);
 
     struct Verdict {
-        uint32_t earlier;
+        uint32_t redialed;
         bool reached;                 // the listener took the connection in time
         std::vector<uint32_t> later;  // the pairs it settles
     };

@@ -1,5 +1,8 @@
 #include "hostlayer/net/session_mending.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
 
@@ -73,6 +76,18 @@ std::vector<uint32_t> BrokenLinks::reportsDue(Clock::time_point now) {
     return due;
 }
 
+void HostCheck::start(uint32_t host, Clock::time_point now) {
+    host_ = host;
+    until_ = now + timeout_;
+    redialAt_ = now;
+}
+
+bool HostCheck::redialDue(Clock::time_point now) {
+    if (!host_ || now < redialAt_) return false;
+    redialAt_ = now + timeout_ / 8;
+    return true;
+}
+
 void Succession::followed(uint32_t machine) {
     if (!checking_) {
         heard_.insert(machine);
@@ -95,8 +110,12 @@ void Succession::start(std::set<uint32_t> known, Clock::time_point until) {
 }
 
 std::optional<Succession::Outcome> Succession::settle(Clock::time_point now, uint32_t self,
-                                                      const std::function<bool(uint32_t)>& linked) {
+                                                      const std::function<bool(uint32_t)>& linked,
+                                                      const std::function<bool(uint32_t)>& unread) {
     if (!checking_ || now < until_) return std::nullopt;
+    for (uint32_t machine : waiting_) {
+        if (linked(machine) && unread(machine)) return std::nullopt;
+    }
     checking_ = false;
     Outcome outcome;
     outcome.split = droppedOne_ && !followedOnce_;
@@ -109,15 +128,32 @@ std::optional<Succession::Outcome> Succession::settle(Clock::time_point now, uin
 }
 
 bool Session::State::takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count) {
-    // The later joiner redials the earlier one, from the address it joined
+    // The higher number redials the lower one, from the address it joined
     // from. A link to the host is never mended, unless it broke while both
     // were members and this machine took over since.
     auto it = members.find(machine);
-    if (it == members.end() || !greetingProves(it->second.ip, it->second.secret, link.peerIp, shown) || machine < self)
-        return false;
-    if (brokenLinks.has(machine) ? !brokenLinks.mendable(machine) : hostMachine == self || machine == hostMachine)
-        return false;
-    return mended(link, machine, count);
+    // A host answers a machine it no longer holds with that machine's
+    // leave: one that lost its link to this host must not take the host for
+    // gone. The number is all a stranger learns about.
+    if (it == members.end()) return hostMachine == self && answerDropped(link, machine);
+    if (!greetingProves(it->second.ip, it->second.secret, link.peerIp, shown)) return false;
+    const bool mendable =
+        brokenLinks.has(machine) ? brokenLinks.mendable(machine) : hostMachine != self && machine != hostMachine;
+    if (mendable && machine > self) return mended(link, machine, count);
+    if (hostMachine != self) return false;
+    // Its member redials the host: it lost its link here, which is never
+    // mended, so it leaves for everyone.
+    answerDropped(link, machine);
+    expel(machine);
+    return true;
+}
+
+bool Session::State::answerDropped(Link& link, uint32_t machine) {
+    wire::Writer w;
+    w.u32(machine);
+    sendTo(link, Frame::MachineLeft, w.data());
+    link.closing = true;
+    return true;
 }
 
 bool Session::State::takeRelinkAck(Link& link, uint32_t machine, uint32_t count) {
@@ -168,6 +204,12 @@ void Session::State::linkBroke(const Link& gone) {
     // Between two members a broken link is mended, or the host decides which
     // of the two leaves. A machine that said Bye or broke the rules, or a
     // link to or from the host, means the machine leaves now.
+    // A member whose link to the host closed checks that the host is gone
+    // before it follows another (see HostCheck).
+    if (machine == hostMachine && hostMachine != self && !gone.unmendable && !gone.fellSilent && !gone.endTold) {
+        hostCheck.start(machine, Clock::now());
+        return;
+    }
     if (gone.unmendable || hostMachine == self || machine == hostMachine || !members.count(machine)) {
         dropMachine(machine);
         return;
@@ -223,25 +265,29 @@ void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
     // Links to the host are never mended: a member that loses it drops it.
     if (lostMachine == self || !members.count(lostMachine)) return;
     // A machine that the host does not reach either leaves; so does one
-    // whose listener the host cannot reach itself (the later joiner redials
-    // it, so nobody could link with it); otherwise, and when the host's own
-    // link broke, the later joiner of the two.
+    // whose listener the host cannot reach itself (the higher number redials
+    // the lower, so nobody could link with it); otherwise, and when the
+    // host's own link broke, the later joiner of the two.
+    const uint32_t later = laterJoiner(reporter, lostMachine);
     if (reporter == self) {
-        expel(machineToDrop(reporter, lostMachine));
+        expel(later);
         return;
     }
     if (!linkOf(lostMachine)) {
         expel(lostMachine);
         return;
     }
-    const uint32_t later = machineToDrop(reporter, lostMachine);
-    const uint32_t earlier = later == reporter ? lostMachine : reporter;
-    auto member = members.find(earlier);
+    const uint32_t redialed = std::min(reporter, lostMachine);
+    auto member = members.find(redialed);
     if (member == members.end()) return;
+    if (redialed == later) {
+        expel(later);
+        return;
+    }
     using Start = ListenerProbes::Start;
     // A pair whose probe runs is decided once, when the probe ends; one that
     // finds no room is reported again a time-out later.
-    switch (listenerProbes.start(earlier, later, settings.localAddress, member->second.ip,
+    switch (listenerProbes.start(redialed, later, settings.localAddress, member->second.ip,
                                  member->second.port, Clock::now())) {
         case Start::Running:
         case Start::Full:
@@ -252,10 +298,21 @@ void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {
     }
 }
 
+uint32_t Session::State::laterJoiner(uint32_t a, uint32_t b) const {
+    // A newcomer may get the number of a machine that left, lower than
+    // those of machines that were in before it: the order of joins decides,
+    // so that a newcomer that never links cannot have them dropped.
+    auto order = [&](uint32_t machine) {
+        auto it = members.find(machine);
+        return std::pair(it == members.end() ? 0 : it->second.joined, machine);
+    };
+    return order(a) > order(b) ? a : b;
+}
+
 void Session::State::settleProbes(Clock::time_point now) {
     for (const ListenerProbes::Verdict& v : listenerProbes.settled(now)) {
         if (!v.reached) {
-            expel(v.earlier);
+            expel(v.redialed);
             continue;
         }
         for (uint32_t later : v.later) expel(later);
@@ -281,24 +338,51 @@ void Session::State::expel(uint32_t machine) {
     dropMachine(machine);
 }
 
+bool Session::State::redialMachine(uint32_t machine) {
+    for (auto& l : links) {
+        if (!l->dead && l->relinking == machine) return true;
+    }
+    auto it = members.find(machine);
+    if (it == members.end()) return false;
+    wire::Writer relink;
+    relink.id(instance).u32(self);
+    if (it->second.secret != kNoSecret) writeSecret(relink, it->second.secret);
+    relink.u32(ledger.receivedFrom(machine));
+    errno = 0;
+    auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes);
+    if (!link) return !listenerMissing(errno);
+    links.push_back(std::move(link));
+    return true;
+}
+
+void Session::State::checkHost(Clock::time_point now) {
+    const uint32_t host = hostCheck.host();
+    if (!host) return;
+    // Settled otherwise meanwhile: the link is back, or the host's successor
+    // told of its end.
+    if (host != hostMachine || !members.count(host) || linkOf(host)) {
+        hostCheck.stop();
+        return;
+    }
+    if (hostCheck.redialDue(now) && !redialMachine(host)) hostCheck.refused();
+    if (!hostCheck.expired(now)) return;
+    hostCheck.stop();
+    dropMachine(host);
+}
+
 void Session::State::mendLinks(Clock::time_point now) {
     if (lost) return;
-    for (uint32_t machine : brokenLinks.redialsDue(self, now)) {
-        bool dialing = false;
-        for (auto& l : links) dialing |= !l->dead && l->relinking == machine;
-        auto it = members.find(machine);
-        if (dialing || it == members.end()) continue;
-        wire::Writer relink;
-        relink.id(instance).u32(self);
-        if (it->second.secret != kNoSecret) writeSecret(relink, it->second.secret);
-        relink.u32(ledger.receivedFrom(machine));
-        if (auto link = redial(settings.localAddress, it->second.ip, it->second.port, machine, relink.data(), inboxes))
-            links.push_back(std::move(link));
-    }
+    for (uint32_t machine : brokenLinks.redialsDue(self, now)) redialMachine(machine);
+    checkHost(now);
+    if (lost) return;
     if (hostMachine == self) settleProbes(now);
     for (uint32_t machine : brokenLinks.reportsDue(now)) {
         if (hostMachine == self) {
             judgeLinkLost(self, machine);
+        } else if (machine == hostMachine) {
+            // The host check decides on the successor this machine chose
+            // while their link was broken.
+            continue;
         } else if (Link* host = linkOf(hostMachine)) {
             wire::Writer w;
             w.u32(machine);
@@ -306,7 +390,12 @@ void Session::State::mendLinks(Clock::time_point now) {
         }
         if (lost) return;
     }
-    if (auto outcome = succession.settle(now, self, [&](uint32_t machine) { return linkOf(machine) != nullptr; })) {
+    auto linked = [&](uint32_t machine) { return linkOf(machine) != nullptr; };
+    auto unread = [&](uint32_t machine) {
+        const Link* link = linkOf(machine);
+        return link && (link->held() || !link->awaiting.empty() || link->arrived() > link->taken());
+    };
+    if (auto outcome = succession.settle(now, self, linked, unread)) {
         if (outcome->split) loseSession();
         for (uint32_t machine : outcome->unfollowing) expel(machine);
     }

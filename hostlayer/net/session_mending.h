@@ -17,7 +17,7 @@
 namespace host::net {
 
 // Links to other members that broke while both machines stay in the session.
-// The later joiner of the two redials the earlier one; meanwhile what this
+// The higher number of the two redials the lower one; meanwhile what this
 // machine sends to the other is counted and kept (see LinkLedger), so that
 // the mended link sends again what did not arrive. A link not back within
 // the time-out is reported to the host, again every time-out until the host
@@ -49,7 +49,7 @@ public:
     void mended(uint32_t machine) { broken_.erase(machine); }
     // The machine left.
     void forget(uint32_t machine) { broken_.erase(machine); }
-    // The earlier joiners among the broken that `self` may redial now: an
+    // The lower numbers among the broken that `self` may redial now: an
     // attempt at most every eighth of a time-out.
     std::vector<uint32_t> redialsDue(uint32_t self, Clock::time_point now);
     // The broken links that the host must hear about now.
@@ -71,12 +71,35 @@ private:
 std::unique_ptr<Link> redial(uint32_t localIp, uint32_t ip, int port, uint32_t machine, const std::string& greeting,
                              std::shared_ptr<InboxPool> pool);
 
-// Which of two members leaves when one reports that its link to the other
-// cannot be mended and the host reaches both: the later joiner, so every
-// machine can tell in advance.
-inline uint32_t machineToDrop(uint32_t reporter, uint32_t lost) {
-    return reporter > lost ? reporter : lost;
-}
+// A member whose connection to the host closed or failed (no Bye, no broken
+// rule, not silence) cannot tell a host that ended from a connection cut on
+// the way. It redials the host before it takes the host for gone: a host
+// that is there answers the redial of a machine it dropped with MachineLeft
+// naming it, and this machine's session is lost. A host whose listener
+// refuses the redial, or that does not answer within the time-out of the
+// close, is gone, and its successor takes over.
+class HostCheck {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit HostCheck(Clock::duration timeout) : timeout_(timeout) {}
+
+    void start(uint32_t host, Clock::time_point now);
+    // The host being checked; 0 when none is.
+    uint32_t host() const { return host_; }
+    // Whether to redial it now: at once, then every eighth of a time-out.
+    bool redialDue(Clock::time_point now);
+    // Nothing listens where the host did: it is gone.
+    void refused() { until_ = Clock::time_point::min(); }
+    bool expired(Clock::time_point now) const { return host_ && now >= until_; }
+    void stop() { host_ = 0; }
+
+private:
+    Clock::duration timeout_;
+    uint32_t host_ = 0;
+    Clock::time_point until_;
+    Clock::time_point redialAt_;
+};
 
 // The machines a member knew in the session when it took over as host. Each
 // must follow the new host, leave of its own accord or be dropped by it for
@@ -105,8 +128,12 @@ public:
         std::vector<uint32_t> unfollowing;  // to drop, when not split
     };
     // Once, when the check's time is over: what became of it. `linked` tells
-    // whether this machine still reaches a machine (its link is up and heard).
-    std::optional<Outcome> settle(Clock::time_point now, uint32_t self, const std::function<bool(uint32_t)>& linked);
+    // whether this machine still reaches a machine (its link is up and heard);
+    // `unread` whether frames of a machine wait here unread (for this
+    // machine's program, say): its Follow may be among them, and the check
+    // waits for them.
+    std::optional<Outcome> settle(Clock::time_point now, uint32_t self, const std::function<bool(uint32_t)>& linked,
+                                  const std::function<bool(uint32_t)>& unread);
 
 private:
     std::set<uint32_t> waiting_;

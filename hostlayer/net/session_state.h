@@ -73,6 +73,9 @@ struct Member {
     // The secret this machine and that one share, as the host told it: what
     // a greeting between the two shows.
     MachineSecret secret{};
+    // When this machine heard of it joining, counting joins: 0 for the host
+    // and the machines its Welcome listed, which joined before this one.
+    uint64_t joined = 0;
 };
 
 // An event waiting for the program, and the inbox of the link it came from.
@@ -88,7 +91,7 @@ inline bool validId(uint32_t id) {
 
 class Session::State {
 public:
-    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout), listenerProbes(timeout / 2) {}
+    explicit State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs), brokenLinks(timeout), listenerProbes(timeout / 2), hostCheck(timeout) {}
     ~State();
 
     bool openListener();
@@ -135,6 +138,12 @@ public:
     bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;
     bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count);
     bool takeRelinkAck(Link& link, uint32_t machine, uint32_t count);
+    // Tells a redialer that it left the session, and closes its link.
+    bool answerDropped(Link& link, uint32_t machine);
+    // Starts a redial of `machine` unless one runs; false when nothing
+    // listens where it did.
+    bool redialMachine(uint32_t machine);
+    void checkHost(Clock::time_point now);
     // The other machine of a mended link has `count` frames of this one.
     bool mended(Link& link, uint32_t machine, uint32_t count);
     void linkBroke(const Link& gone);
@@ -147,6 +156,9 @@ public:
     bool count(uint32_t machine, const std::string& frame);
     void sendAcks(bool beat);
     void judgeLinkLost(uint32_t reporter, uint32_t lostMachine);
+    // Of two machines, the one that joined later as this machine heard it
+    // (by number between machines it heard of together).
+    uint32_t laterJoiner(uint32_t a, uint32_t b) const;
     void settleProbes(Clock::time_point now);
     void expel(uint32_t machine);
     void mendLinks(Clock::time_point now);
@@ -193,6 +205,7 @@ public:
     PlayerTable players;
     std::deque<Queued> events;
     uint32_t nextMachine = 2;
+    uint64_t joinsHeard = 0;  // the joins this machine has heard of (Member::joined)
     // Numbers of machines that left while this one was host, oldest first.
     // Such a machine never was host (a host stays host until it leaves), so
     // no player id carries its number and the number can serve again.
@@ -209,6 +222,7 @@ public:
     LinkLedger ledger{inboxes->buffers};  // frames to and from each machine, counted
     ListenerProbes listenerProbes;  // as host: listeners it checks before it decides
     Succession succession;    // after taking over: who must follow
+    HostCheck hostCheck;      // a host whose link closed: gone, or there?
     UnlinkedMachines unlinked;  // machines that must link with this one yet
     // Every link fell silent: the session is lost once what reached their
     // sockets has been read.

@@ -124,6 +124,10 @@ int startTcpConnect(uint32_t localIp, uint32_t ip, int port) {
     return beginConnect(localIp, ip, port, error);
 }
 
+bool listenerMissing(int error) {
+    return error == ECONNREFUSED || error == ENETUNREACH || error == EHOSTUNREACH || error == ETIMEDOUT;
+}
+
 int listenTcp(int port, int backlog) {
     return listenTcpOn(INADDR_ANY, port, backlog);
 }

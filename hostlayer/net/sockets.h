@@ -31,6 +31,11 @@ int connectTcpFrom(uint32_t localIp, uint32_t ip, int port, int timeoutMs);
 // without waiting for it; -1 when it failed at once. Until it is connected,
 // sends on it would block; a refused connect shows as an error on it.
 int startTcpConnect(uint32_t localIp, uint32_t ip, int port);
+// Whether a connect failed because nothing listens there or it cannot be
+// reached, as opposed to this machine lacking sockets. A connection the
+// listener took and closed at once (crowded out, say) shows a reset or an
+// end instead: it was taken.
+bool listenerMissing(int error);
 // Listening stream socket on every interface.
 int listenTcp(int port, int backlog);
 // Listening stream socket on one local address (0: every interface).
