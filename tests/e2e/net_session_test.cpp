@@ -529,8 +529,8 @@ class DepartureAfterFlood : public ::testing::TestWithParam<Departure> {};
 TEST_P(DepartureAfterFlood, ReachesThePausedMachineAfterEveryMessage) {
     const Departure& d = GetParam();
     if (*d.openFault && !std::getenv("KORVO_NET_OPEN_FAULTS")) GTEST_SKIP() << d.openFault;
-    Session3 s(12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0) + (d.paused == 0 ? 8 : 0), 3,
-               3,
+    const int test = 12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0) + (d.paused == 0 ? 8 : 0);
+    Session3 s(test, 3, 3,
                {std::to_string(d.sender), std::to_string(d.messages), std::to_string(d.length),
                 d.how == Departure::Stops ? "1" : "0", std::to_string(d.paused)},
                // A member that stops beside a busy host sends on while the

@@ -12,10 +12,9 @@
  * how long each (rounded up to a power of two), whether that machine
  * calls StopNetGame and ends once it has sent them (1) or runs on (0), and
  * the role that reads nothing from ../pause until ../resume (2 in the other
- * scenarios); every
- * left event reports how many of those messages came before it, and every
- * machine touches caught_up once it has taken all that waited, a player's
- * departure included; 4: as 2, but instead of the host's flood the machine
+ * scenarios); every left event reports how many of those messages came
+ * before it, and every machine touches caught_up once it has taken all that
+ * waited, a player's departure included; 4: as 2, but instead of the host's flood the machine
  * of role 1 sends the player of role 2 1250 messages of 32 KB (type 8, each
  * starting with its number from 0) once ../flood appears, then touches
  * flooded; role 2 reports how many came (received=) and whether in order,
