@@ -323,7 +323,24 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             link.closing = true;
             link.unmendable = true;
             succession.left(from);
+            // The host's own link with that machine may be held for its
+            // program, the Bye behind what waits: it is told.
+            if (!fromHost && hostMachine != self) {
+                if (Link* host = linkOf(hostMachine)) {
+                    wire::Writer w;
+                    w.u32(from);
+                    sendTo(*host, Frame::ByeHeard, w.data());
+                }
+            }
             return true;
+        case Frame::ByeHeard: {
+            const uint32_t machine = r.u32();
+            if (!r.ok()) return false;
+            // Only the host reads on; a report may reach a machine that just
+            // stopped being host.
+            if (hostMachine == self && machine != from) readOnForBye(machine);
+            return true;
+        }
         case Frame::LinkLost: {
             const uint32_t machine = r.u32();
             if (!r.ok() || machine == from) return false;
@@ -610,6 +627,17 @@ void Session::State::dropMachine(uint32_t machine) {
         w.u32(machine);
         broadcast(Frame::MachineLeft, w.data());
     }
+}
+
+void Session::State::readOnForBye(uint32_t machine) {
+    // A member heard that machine's Bye. Its link here may be held for this
+    // machine's program, the Bye behind what waits: the link is read past
+    // its bound as a departing machine's is, while that machine still sends
+    // what it had queued, so its last frames and its Bye come in, and its
+    // departure after them. The link is not dropped for the report: a false
+    // one costs this reading alone, which is done once.
+    if (Link* link = linkOf(machine); link && !link->leaving)
+        link->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
 }
 
 void Session::State::readBeforeDeparture(Link& link, bool quiet) {
@@ -970,8 +998,11 @@ void Session::State::run() {
             sendAcks(beat);
             if (beat) nextBeat = now + std::chrono::milliseconds(settings.heartbeatMs());
         }
+        // A link whose peer is gone is not dropped before what reached its
+        // socket has been read: a departing machine's last frames may wait
+        // there, as may its Bye. The socket's failure shows in the next poll.
         for (auto& l : links) {
-            if (!l->dead && l->writing() && !l->flush()) l->dead = true;
+            if (!l->dead && l->writing() && !l->flush()) l->peerGone = true;
         }
         awaitLinks(now);
         mendLinks(now);

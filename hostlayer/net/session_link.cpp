@@ -242,23 +242,27 @@ void Link::abort() {
 }
 
 void Link::queue(const std::string& frame) {
+    if (sendFailed_) return;
     // Past its own bound, or past what all buffers may hold together, the
     // peer is dropped: what the program sends never waits for room.
     if (out_.size() + frame.size() > kMaxBacklog || !out_.append(frame.data(), frame.size())) dead = true;
 }
 
 bool Link::flush() {
-    bool open = true;
     while (writing()) {
         const ssize_t n = ::send(fd, out_.view().data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
-            open = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-            if (!open) failure = errno;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
+            // The connection is gone: nothing more can go out on it. What
+            // the peer sent before its end may still wait in the socket.
+            failure = errno;
+            sendFailed_ = true;
+            out_.release();
             break;
         }
         out_.consume(static_cast<size_t>(n));
     }
-    return open;
+    return !sendFailed_;
 }
 
 Link::Received Link::receive(size_t space, size_t& got) {
@@ -266,7 +270,8 @@ Link::Received Link::receive(size_t space, size_t& got) {
     if (n == 0) return Received::Ended;
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Received::Open;
-        failure = errno;
+        // A failed send may have taken the connection's error first.
+        if (!failure) failure = errno;
         return Received::Ended;
     }
     in_.filled(static_cast<size_t>(n));

@@ -69,6 +69,8 @@ public:
     // Queues a whole frame; a peer that lets too much pile up is dropped.
     void queue(const std::string& frame);
     // Writes what the socket takes now; false when the connection failed.
+    // Once it has, what was queued is dropped and nothing more is queued,
+    // but what reached the socket can still be read.
     bool flush();
     // Whether queued bytes wait for the socket.
     bool writing() const { return !out_.empty(); }
@@ -204,6 +206,7 @@ private:
     LinkBuffer in_;
     LinkBuffer out_;
     uint64_t taken_ = 0;
+    bool sendFailed_ = false;
     bool shut_ = false;  // shut for sending (farewell)
     Clock::time_point endBy_{};  // reading to the end: until when, and up to which byte
     Clock::duration endGrace_{};  // how long after the last arrival it goes on

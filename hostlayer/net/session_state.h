@@ -172,6 +172,7 @@ public:
     void awaitLinks(Clock::time_point now);
     void dropMachine(uint32_t machine);
     void readBeforeDeparture(Link& link, bool quiet);
+    void readOnForBye(uint32_t machine);
     void sendRemaining(Clock::time_point start);
     uint32_t successorOf(uint32_t leaving) const;
     void becomeHost();

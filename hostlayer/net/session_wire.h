@@ -41,6 +41,7 @@ enum class Frame : uint8_t {
     RelinkAck = 17,
     LinkLost = 18,
     Follow = 19,
+    ByeHeard = 20,
     EnumRequest = 0x40,
     EnumAnswer = 0x41,
 };

@@ -70,20 +70,20 @@ const ChaosSeed kSeeds[] = {
     {3017, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     {3024, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
     {3031, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    // A machine sends and calls StopNetGame while others are busy: they miss
-    // the last of its messages.
-    {3003, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {3007, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {3009, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {3010, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {3023, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {5011, kSearchBusyMs, "a departing machine's last messages are dropped"},
-    {78, kShortBusyMs, "a departing machine's last messages are dropped"},
+    // A machine sends and calls StopNetGame while others are busy, the host
+    // among them (3003, 5011): each gets the last of its messages.
+    {3003, kSearchBusyMs, ""},
+    {3007, kSearchBusyMs, ""},
+    {3009, kSearchBusyMs, ""},
+    {3010, kSearchBusyMs, ""},
+    {3023, kSearchBusyMs, ""},
+    {5011, kSearchBusyMs, ""},
+    {78, kShortBusyMs, ""},
     // Large messages into a busy member, greetings nobody can prove, a
     // request flood, a join, the host leaving, a cut link, busy cores.
-    {183, kShortBusyMs, "a departing machine's last messages are dropped"},
+    {183, kShortBusyMs, ""},
     // The host leaves while the link between the two other members is cut.
-    {5007, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    {5007, kSearchBusyMs, ""},
     // The busy host leaves and a busy member takes over (2000), or the
     // other member left is busy too (5033): a member's request for a player
     // waits behind its messages that the new host's busy program has not
@@ -91,9 +91,9 @@ const ChaosSeed kSeeds[] = {
     {2000, kSearchBusyMs, "a busy new host's program holds up a member's request for a player"},
     {5033, kSearchBusyMs, "a busy new host's program holds up a member's request for a player"},
     // The host's own program, busy, was handed for its new player the id of
-    // a player whose departure it had not read yet (now held); that
-    // departure's last messages are still dropped.
-    {5006, kSearchBusyMs, "a departing machine's last messages are dropped"},
+    // a player whose departure it had not read yet (now held); it gets that
+    // departure's last messages too.
+    {5006, kSearchBusyMs, ""},
 };
 
 void PrintTo(const ChaosSeed& c, std::ostream* os) { *os << "seed " << c.seed; }

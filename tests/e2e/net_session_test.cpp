@@ -504,9 +504,9 @@ TEST(NetSession, BusyMemberGetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
     }
 }
 
-// A machine floods the game and leaves while the last member's program reads
-// nothing (as while a level loads), so that member's link to it is held with
-// the rest of the flood behind. Once that member reads on it gets every
+// A machine floods the game and leaves while another machine's program reads
+// nothing (as while a level loads), so that machine's link to it is held with
+// the rest of the flood behind. Once that machine reads on it gets every
 // message of the machine that left, and only then its players' departure.
 struct Departure {
     const char* name;
@@ -514,6 +514,7 @@ struct Departure {
     int messages;
     int length;  // bytes of each message's text
     enum { Stops, Killed, Frozen } how;
+    int paused = 2;  // role: the last member, or the host
     // A fault this case still finds now and then on a loaded machine: it is
     // skipped unless KORVO_NET_OPEN_FAULTS is set.
     const char* openFault = "";
@@ -525,18 +526,24 @@ void PrintTo(const Departure& d, std::ostream* os) {
 
 class DepartureAfterFlood : public ::testing::TestWithParam<Departure> {};
 
-TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
+TEST_P(DepartureAfterFlood, ReachesThePausedMachineAfterEveryMessage) {
     const Departure& d = GetParam();
     if (*d.openFault && !std::getenv("KORVO_NET_OPEN_FAULTS")) GTEST_SKIP() << d.openFault;
-    Session3 s(12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0), 3, 3,
+    const int test = 12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0) + (d.paused == 0 ? 8 : 0);
+    Session3 s(test, 3, 3,
                {std::to_string(d.sender), std::to_string(d.messages), std::to_string(d.length),
-                d.how == Departure::Stops ? "1" : "0"},
-               d.how == Departure::Frozen ? kPatientTimeoutMs : kTimeoutMs);
+                d.how == Departure::Stops ? "1" : "0", std::to_string(d.paused)},
+               // A member that stops beside a busy host sends on while the
+               // other member takes the whole flood, which on a loaded
+               // computer may take longer than four short time-outs.
+               d.how == Departure::Frozen || d.paused == 0 ? kPatientTimeoutMs : kTimeoutMs);
     ASSERT_TRUE(s.allReady(60000));
     Machine& sender = *s.machines[d.sender];
-    const std::string senderAddress = s.base + std::to_string(d.sender + 1), paused = s.base + "3";
+    const int reader = 3 - d.sender - d.paused;  // the third machine, which reads all along
+    const std::string senderAddress = s.base + std::to_string(d.sender + 1),
+                      paused = s.base + std::to_string(d.paused + 1);
     writeFile(s.dir + "/pause", "pause");
-    ASSERT_TRUE(appears(s.machines[2]->dir() + "/paused"));
+    ASSERT_TRUE(appears(s.machines[d.paused]->dir() + "/paused"));
     writeFile(s.dir + "/flood", "flood");
     ASSERT_TRUE(appears(sender.dir() + "/flooded"));
     switch (d.how) {
@@ -545,17 +552,17 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
             break;
         case Departure::Killed:
             // Killed once it has sent the whole flood: the other machine that reads took it all.
-            ASSERT_TRUE(appears(s.machines[1 - d.sender]->dir() + "/filled"));
+            ASSERT_TRUE(appears(s.machines[reader]->dir() + "/filled"));
             sender.signal(SIGKILL);
             break;
         case Departure::Frozen:
             // Frozen once it has sent the whole flood: the other member took it all.
-            ASSERT_TRUE(appears(s.machines[1 - d.sender]->dir() + "/filled"));
+            ASSERT_TRUE(appears(s.machines[reader]->dir() + "/filled"));
             sender.signal(SIGSTOP);
             break;
     }
-    // The departing machine's end has reached the paused member, or the
-    // member has closed its link to it. Its program reads nothing for a while
+    // The departing machine's end has reached the paused machine, or that
+    // machine has closed its link to it. Its program reads nothing for a while
     // more, past the time-out in which a silent link is dropped.
     EXPECT_TRUE(until([&] { return !connected(senderAddress, paused); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(s.timeoutMs * 2 + 1000));
@@ -588,14 +595,15 @@ TEST_P(DepartureAfterFlood, ReachesThePausedMemberAfterEveryMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     NetSession, DepartureAfterFlood,
-    ::testing::Values(Departure{"MemberStops", 1, 8300, 1, Departure::Stops,
-                                "both readers miss the last of the flood of a machine that stops"},
+    ::testing::Values(Departure{"MemberStops", 1, 8300, 1, Departure::Stops},
                       Departure{"MemberIsKilled", 1, 8300, 1, Departure::Killed},
-                      Departure{"HostStops", 0, 8300, 1, Departure::Stops,
-                                "both readers miss the last of the flood of a machine that stops"},
+                      Departure{"HostStops", 0, 8300, 1, Departure::Stops},
                       Departure{"HostIsKilled", 0, 8300, 1, Departure::Killed},
                       Departure{"HostFreezes", 0, 8300, 1, Departure::Frozen},
-                      Departure{"MemberStopsAfterLargeMessages", 1, 160, 32768, Departure::Stops}),
+                      Departure{"MemberStopsAfterLargeMessages", 1, 160, 32768, Departure::Stops},
+                      // More than the host's inbox and both systems' buffers
+                      // hold: the rest is still queued when the member stops.
+                      Departure{"MemberStopsWhileTheHostIsBusy", 1, 400, 32768, Departure::Stops, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetSession, StartChecksRaiseThePartsErrors) {

@@ -9,11 +9,12 @@
  * nothing from when ../pause appears (it touches paused) until ../resume
  * does; then it touches caught_up once it has taken all that waited; 3: as
  * 2, but params.txt goes on with the role that sends, how many messages and
- * how long each (rounded up to a power of two), and whether that machine
- * calls StopNetGame and ends once it has sent them (1) or runs on (0); every
- * left event reports how many of those messages came before it, and every
- * machine touches caught_up once it has taken all that waited, a player's
- * departure included; 4: as 2, but instead of the host's flood the machine
+ * how long each (rounded up to a power of two), whether that machine
+ * calls StopNetGame and ends once it has sent them (1) or runs on (0), and
+ * the role that reads nothing from ../pause until ../resume (2 in the other
+ * scenarios); every left event reports how many of those messages came
+ * before it, and every machine touches caught_up once it has taken all that
+ * waited, a player's departure included; 4: as 2, but instead of the host's flood the machine
  * of role 1 sends the player of role 2 1250 messages of 32 KB (type 8, each
  * starting with its number from 0) once ../flood appears, then touches
  * flooded; role 2 reports how many came (received=) and whether in order,
@@ -73,6 +74,7 @@ void __MAIN(void) {
     int flood = scenario == 3 ? __krStrToInt(line(f)) : 8300;
     int flood_length = scenario == 3 ? __krStrToInt(line(f)) : 1;
     int leave_after_flood = scenario == 3 ? __krStrToInt(line(f)) : 0;
+    int pauser = scenario == 3 ? __krStrToInt(line(f)) : 2;
     int paced = scenario >= 2;
     krStr* filler = 0;
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
@@ -135,7 +137,7 @@ void __MAIN(void) {
             touch(S("flooded"));
             flooded = 1;
         }
-        if (paced && role == 2 && !paused && exists(S("../pause"))) {
+        if (paced && role == pauser && !paused && exists(S("../pause"))) {
             touch(S("paused"));
             while (!exists(S("../resume"))) _fdelay(20);
             paused = 1;
