@@ -24,76 +24,70 @@ constexpr int kSearchBusyMs = 30000;
 struct ChaosSeed {
     int seed;
     int busyMaxMs;
-    // Empty when the seed runs; otherwise the fault it still finds, and the
-    // seed is skipped unless KORVO_NET_CHAOS_ALL is set.
-    const char* fault;
+    enum Run { Suite, Kept, Open } run;
+    // Suite: run by the suite. Kept: a seed the search found, now passing,
+    // replayed when KORVO_NET_CHAOS_ALL is set (one at a time they take
+    // longer than the suite may). Open: the fault it still finds, skipped
+    // unless KORVO_NET_CHAOS_ALL is set.
+    const char* about;
 };
 
+constexpr auto Suite = ChaosSeed::Suite;
+constexpr auto Kept = ChaosSeed::Kept;
+constexpr auto Open = ChaosSeed::Open;
+
 const ChaosSeed kSeeds[] = {
-    // The host stopped past the time-out, a cut link, greetings, a forbidden
-    // frame, a request flood, busy cores.
-    {379, kShortBusyMs, ""},
-    // A false word of the host's end, a cut link, a join, the host leaving
-    // once busy, a killed member, a forbidden frame.
-    {118, kShortBusyMs, ""},
-    // Members leaving and joining, a request flood, a false word, a member
-    // that never follows, busy cores.
-    {374, kShortBusyMs, ""},
-    // Found by the search (busy periods up to 30 seconds), now kept: a machine joins
-    // while a member's program is busy and the host's messages fill its
-    // inbox; in 3025 greetings nobody can prove fill the members' rooms too.
-    {3025, kSearchBusyMs, ""},
-    {3029, kSearchBusyMs, ""},
-    {3034, kSearchBusyMs, ""},
-    {5004, kSearchBusyMs, ""},
-    // Found by the search, now kept: the host leaves while the link between
-    // two members is cut, or the link to the new host is cut (7010); busy
-    // members dropped by the host must not go on as hosts of their own
-    // (3015); a member that never follows while the host changes (3028,
-    // 5021, 5023); a paused member on a loaded machine (5016); a newcomer
-    // with the number of a machine that left, among a member killed, a
-    // paused one and one that never follows (5031).
-    {3015, kSearchBusyMs, ""},
-    {3028, kSearchBusyMs, ""},
-    {5016, kSearchBusyMs, ""},
-    {5021, kSearchBusyMs, ""},
-    {5023, kSearchBusyMs, ""},
-    {5031, kSearchBusyMs, ""},
-    {7010, kSearchBusyMs, ""},
-    // Found by the search (busy periods up to 30 seconds), each with the
-    // fault it found.
-    // The link between two members is cut while one sends the other, which
-    // is busy, a flood: the mended link leaves a gap.
-    {5, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    {2001, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    {3004, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    {3017, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    {3024, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    {3031, kSearchBusyMs, "a mended link leaves a gap in what was in flight"},
-    // A machine sends and calls StopNetGame while others are busy, the host
-    // among them (3003, 5011): each gets the last of its messages.
-    {3003, kSearchBusyMs, ""},
-    {3007, kSearchBusyMs, ""},
-    {3009, kSearchBusyMs, ""},
-    {3010, kSearchBusyMs, ""},
-    {3023, kSearchBusyMs, ""},
-    {5011, kSearchBusyMs, ""},
-    {78, kShortBusyMs, ""},
-    // Large messages into a busy member, greetings nobody can prove, a
-    // request flood, a join, the host leaving, a cut link, busy cores.
-    {183, kShortBusyMs, ""},
-    // The host leaves while the link between the two other members is cut.
-    {5007, kSearchBusyMs, ""},
-    // The busy host leaves and a busy member takes over (2000), or the
-    // other member left is busy too (5033): a member's request for a player
-    // waits behind its messages that the new host's busy program has not
-    // taken, and the member cannot make one in time.
-    {2000, kSearchBusyMs, "a busy new host's program holds up a member's request for a player"},
-    {5033, kSearchBusyMs, "a busy new host's program holds up a member's request for a player"},
-    // The host's own program, busy, was handed for its new player the id of
-    // a player whose departure it had not read yet (now held); it gets that
-    // departure's last messages too.
-    {5006, kSearchBusyMs, ""},
+    {379, kShortBusyMs, Suite, "the host stopped past the time-out, a cut link, greetings, a forbidden frame, "
+                               "a request flood, busy cores"},
+    {374, kShortBusyMs, Suite, "members leaving and joining, a request flood, a false word, a member that never "
+                               "follows, busy cores"},
+    {183, kShortBusyMs, Suite, "large messages into a busy member, the host leaving, then the link to the new host "
+                               "cut, busy cores"},
+    {3029, kSearchBusyMs, Suite, "a machine joins while a member's program is busy and the host's messages fill "
+                                 "its inbox, busy cores"},
+    {3017, kSearchBusyMs, Suite, "the link between two members cut while one floods the other, which is busy"},
+    {3003, kSearchBusyMs, Suite, "a member sends and stops while the host's program is busy"},
+    {5007, kSearchBusyMs, Suite, "the host leaves while the link between the two other members is cut"},
+    {7010, kSearchBusyMs, Suite, "the host killed while a member is busy, then the link to the new host cut"},
+    {3028, kSearchBusyMs, Suite, "the host leaves while a member that never follows is in the game"},
+    {5031, kSearchBusyMs, Suite, "a newcomer with the number of a machine that left, a member killed, one paused "
+                                 "and one that never follows"},
+    {118, kShortBusyMs, Kept, "a false word of the host's end, a cut link, a join, the host leaving once busy"},
+    {3025, kSearchBusyMs, Kept, "a join while a member is busy and greetings nobody can prove fill the rooms"},
+    {3034, kSearchBusyMs, Kept, "a join while a member's program is busy"},
+    {5004, kSearchBusyMs, Kept, "cut links, a member busy for most of the game, a join"},
+    {5, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
+    {2001, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
+    {3004, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
+    {3024, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
+    {3031, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
+    {3007, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {3009, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {3010, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {3023, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {5011, kSearchBusyMs, Kept, "the host sends and stops while others are busy"},
+    {78, kShortBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {11020, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {11027, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {11032, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
+    {5006, kSearchBusyMs, Kept, "the host's busy program and the id of a player whose end it has not read"},
+    {3015, kSearchBusyMs, Kept, "busy members dropped by the host must not go on as hosts of their own"},
+    {5016, kSearchBusyMs, Kept, "a paused member on a loaded machine"},
+    {5021, kSearchBusyMs, Kept, "a host change while a member never follows"},
+    {5023, kSearchBusyMs, Kept, "a host change while a member never follows"},
+    // The busy host leaves and a busy member takes over (2000), or the other
+    // member left is busy too (5033), or the host is busy (11016): a
+    // member's request for a player waits behind its messages that the
+    // host's busy program has not taken, and the member cannot make one in
+    // time.
+    {2000, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
+    {5033, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
+    {11016, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
+    // A rule-breaking member that never takes a Relink joined before a
+    // newcomer that could not greet it in time: the host reaches its
+    // listener and drops the newcomer, the later joiner.
+    {11001, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
+    {12013, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
 };
 
 void PrintTo(const ChaosSeed& c, std::ostream* os) { *os << "seed " << c.seed; }
@@ -102,7 +96,8 @@ class NetChaos : public ::testing::TestWithParam<ChaosSeed> {};
 
 TEST_P(NetChaos, GameKeepsItsPromise) {
     const ChaosSeed& c = GetParam();
-    if (*c.fault && !std::getenv("KORVO_NET_CHAOS_ALL")) GTEST_SKIP() << c.fault;
+    if (c.run != Suite && !std::getenv("KORVO_NET_CHAOS_ALL"))
+        GTEST_SKIP() << (c.run == Open ? "still finds: " : "kept: ") << c.about;
     ProcessOptions options;
     options.workDir = makeTempDir();
     options.timeoutMs = 280000;
