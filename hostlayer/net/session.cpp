@@ -565,7 +565,8 @@ void Session::State::takeWordAhead(Link& link) {
 }
 
 bool Session::State::readsAhead(const Link& link) const {
-    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended && link.awaiting.empty() && link.held() && link.mayReadAhead();
+    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended &&
+           link.awaiting.empty() && link.held() && link.mayReadAhead();
 }
 
 void Session::State::dropMachine(uint32_t machine) {
