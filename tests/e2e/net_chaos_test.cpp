@@ -88,6 +88,14 @@ const ChaosSeed kSeeds[] = {
     // listener and drops the newcomer, the later joiner.
     {11001, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
     {12013, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
+    // The host's program, busy for 15 seconds while a rule-breaking member
+    // asks for 200000 ids, then sends a burst and stops: no member gets the
+    // burst, though each takes the host's departure.
+    {13028, kSearchBusyMs, Open, "a host's last burst after a long busy period reaches no one"},
+    // Found with the machine overloaded on purpose (a busy loop per core
+    // and a build beside the run): a newcomer among greetings nobody can
+    // prove loses the game.
+    {13029, kSearchBusyMs, Kept, "a newcomer among greetings nobody can prove, the machine overloaded"},
 };
 
 void PrintTo(const ChaosSeed& c, std::ostream* os) { *os << "seed " << c.seed; }
