@@ -30,6 +30,7 @@
 #include "tests/e2e/io_test_support.h"
 #include "tests/support/checked_spawn.h"
 #include "tests/support/core_load.h"
+#include "tests/support/net_peer_spawn.h"
 
 using namespace io_test;
 
@@ -60,22 +61,7 @@ public:
         std::string text;
         for (const std::string& p : params) text += p + "\r\n";
         writeFile(dir + "/params.txt", text);
-        std::vector<std::string> env = childEnvironment(
-            {"KORVO_NET_ADDRESS=" + address, "KORVO_NET_PORT=" + std::to_string(port),
-             "KORVO_NET_TIMEOUT_MS=" + std::to_string(timeoutMs)});
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = modulePath("net_peer");
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        const std::string err = dir + "/stderr.txt";
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (checkedSpawn(&pid_, argv[0], &actions, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = spawnNetPeer(dir, address, port, timeoutMs, dir + "/stderr.txt");
     }
     ~Machine() {
         if (pid_ > 0) {

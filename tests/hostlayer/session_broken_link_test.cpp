@@ -34,6 +34,7 @@
 #include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/checked_spawn.h"
+#include "tests/support/net_peer_spawn.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
@@ -358,21 +359,7 @@ public:
         ::mkdir(dir.c_str(), 0755);
         // Scenario 2 runs for two minutes; the test kills it long before.
         std::ofstream(dir + "/params.txt") << "0\r\n4\r\n" << dotted(settings.localAddress) << "\r\n2\r\n";
-        std::vector<std::string> env =
-            childEnvironment({"KORVO_NET_ADDRESS=" + dotted(settings.localAddress),
-                              "KORVO_NET_PORT=" + std::to_string(settings.enumerationPort),
-                              "KORVO_NET_TIMEOUT_MS=" + std::to_string(settings.peerTimeoutMs)});
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = modulePath("net_peer");
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (checkedSpawn(&pid_, argv[0], &actions, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = spawnNetPeer(dir, dotted(settings.localAddress), settings.enumerationPort, settings.peerTimeoutMs);
     }
     ~HostProgram() { kill(); }
     HostProgram(const HostProgram&) = delete;
