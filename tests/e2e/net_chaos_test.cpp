@@ -88,6 +88,7 @@ const ChaosSeed kSeeds[] = {
     // listener and drops the newcomer, the later joiner.
     {11001, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
     {12013, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
+    {13062, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
     // The host's program, busy for 15 seconds while a rule-breaking member
     // asks for 200000 ids, then sends a burst and stops: no member gets the
     // burst, though each takes the host's departure.
