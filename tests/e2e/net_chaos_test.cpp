@@ -83,6 +83,7 @@ const ChaosSeed kSeeds[] = {
     {2000, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
     {5033, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
     {11016, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
+    {13063, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
     // A rule-breaking member that never takes a Relink joined before a
     // newcomer that could not greet it in time: the host reaches its
     // listener and drops the newcomer, the later joiner.
