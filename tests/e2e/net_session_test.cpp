@@ -501,9 +501,6 @@ struct Departure {
     int length;  // bytes of each message's text
     enum { Stops, Killed, Frozen } how;
     int paused = 2;  // role: the last member, or the host
-    // A fault this case still finds now and then on a loaded machine: it is
-    // skipped unless KORVO_NET_OPEN_FAULTS is set.
-    const char* openFault = "";
 };
 
 void PrintTo(const Departure& d, std::ostream* os) {
@@ -514,7 +511,6 @@ class DepartureAfterFlood : public ::testing::TestWithParam<Departure> {};
 
 TEST_P(DepartureAfterFlood, ReachesThePausedMachineAfterEveryMessage) {
     const Departure& d = GetParam();
-    if (*d.openFault && !std::getenv("KORVO_NET_OPEN_FAULTS")) GTEST_SKIP() << d.openFault;
     const int test = 12 + static_cast<int>(d.how) * 2 + d.sender + (d.length > 1 ? 6 : 0) + (d.paused == 0 ? 8 : 0);
     Session3 s(test, 3, 3,
                {std::to_string(d.sender), std::to_string(d.messages), std::to_string(d.length),
