@@ -244,7 +244,10 @@ bool Session::State::settleAwaiting(Link& link) {
             // The host's word on a departure waits until the machine's own
             // link has given up what it held.
             if (const Link* gone = linkOf(a.departing); gone && gone->leaving) return true;
-            if (members.count(a.departing)) dropMachine(a.departing);
+            // The host's word that follows may have given its number to a
+            // newcomer, taken ahead: that one stays.
+            if (auto m = members.find(a.departing); m != members.end() && m->second.joined == a.departingJoined)
+                dropMachine(a.departing);
             link.awaiting.pop_front();
             link.awaitingSince = Clock::now();
             continue;
@@ -393,7 +396,8 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 readBeforeDeparture(*gone, false);
                 gone->unmendable = true;
                 link.awaitingSince = Clock::now();
-                link.awaiting.push_back({0, {}, 0, 0, false, machine});
+                const auto m = members.find(machine);
+                link.awaiting.push_back({0, {}, 0, 0, false, machine, m == members.end() ? 0 : m->second.joined});
                 return settleAwaiting(link);
             } else if (machine != from) {
                 dropMachine(machine);
@@ -404,7 +408,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t token = r.u32();
             const std::string playerName = r.name();
             if (!r.ok()) return false;
-            answerRequest(link, token);
+            if (!takenAhead(link, payload)) answerRequest(link, token);
             return true;
         }
         case Frame::PlayerAssigned: {
@@ -547,7 +551,15 @@ void Session::State::takeWordAhead(Link& link) {
         wire::Reader r(payload.data(), payload.size());
         if (type == Frame::MachineJoined) {
             Joined j;
-            if (!readJoined(r, j) || members.count(j.machine)) return false;
+            if (!readJoined(r, j)) return false;
+            if (members.count(j.machine)) {
+                // The number serves a newcomer while its earlier holder's
+                // link is read out: what reached this machine is read, and
+                // no more is waited for, or a holder that keeps its link
+                // alive would keep the newcomer from linking here.
+                if (Link* gone = linkOf(j.machine); gone && gone->leaving) gone->quietEnds = true;
+                return false;
+            }
             if (j.machine != self) addMember(j);
         } else if (type == Frame::PlayerGranted) {
             const uint32_t id = r.u32();
@@ -564,9 +576,37 @@ void Session::State::takeWordAhead(Link& link) {
     });
 }
 
+void Session::State::takeRequestsAhead(Link& link) {
+    // A member's request for a player id is answered though the program
+    // lags behind that member's messages: the member waits one time-out.
+    // Looking ahead stops at the end of one of its players, which the
+    // host's bounds on its players and churn would not count yet, and
+    // where the turn's time ends: the next turn goes on from there.
+    const uint64_t from = std::max(link.handledAhead, link.taken());
+    link.handledAhead = link.lookAhead(from, [&](Frame type, std::string_view payload) {
+        if (type == Frame::PlayerDestroyed || turnSpent()) return false;
+        if (type == Frame::PlayerRequest) {
+            wire::Reader r(payload.data(), payload.size());
+            const uint32_t token = r.u32();
+            r.name();
+            if (!r.ok()) return false;
+            answerRequest(link, token);
+        }
+        return true;
+    });
+}
+
 bool Session::State::readsAhead(const Link& link) const {
-    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended &&
-           link.awaiting.empty() && link.held() && link.mayReadAhead();
+    if (!link.machine || link.ended || !link.mayReadAhead()) return false;
+    // A host reads on behind one member's messages, not behind a crowd's:
+    // with all inboxes past their bound, what members send waits.
+    if (hostMachine == self)
+        return link.held() && link.awaiting.empty() && !link.inbox->poolFull() &&
+               membersReadAhead < kMaxMembersReadAhead;
+    if (link.machine != hostMachine) return false;
+    // Held for the program, or for a departing machine's link to give up
+    // what it held: the host's word on others may wait for neither.
+    return link.awaiting.empty() ? link.held() : link.awaiting.front().departing != 0;
 }
 
 void Session::State::dropMachine(uint32_t machine) {
@@ -884,8 +924,14 @@ void Session::State::serveLink(Link& link, short revents) {
         // may not wait.
         if (!failed) {
             if (!readsAhead(link)) return;
+            const size_t before = link.unreadBytes();
             if (!link.readAhead()) link.ended = true;
-            takeWordAhead(link);
+            if (hostMachine == self) {
+                membersReadAhead += link.unreadBytes() - before;
+                takeRequestsAhead(link);
+            } else {
+                takeWordAhead(link);
+            }
             if (!link.ended) return;
         }
         link.peerGone = true;
@@ -894,6 +940,9 @@ void Session::State::serveLink(Link& link, short revents) {
             if (failed) link.dead = true;
             return;
         }
+    } else if (!link.awaiting.empty() && !failed && readsAhead(link)) {
+        if (!link.readAhead()) link.ended = link.peerGone = true;
+        takeWordAhead(link);
     }
     try {
         // A link waiting for the host's word is not read until it has come.
@@ -904,7 +953,9 @@ void Session::State::serveLink(Link& link, short revents) {
         // Frames left over when an inbox filled, or past a turn's share, are
         // taken up again here.
         if (!processFrames(link)) link.dead = link.unmendable = true;
-        if (link.ended && !link.ready()) link.dead = true;
+        // An ended link waiting for the host's word keeps what follows it
+        // until that has come.
+        if (link.ended && link.awaiting.empty() && !link.ready()) link.dead = true;
         if (failed && !link.awaiting.empty()) link.dead = true;
     } catch (const std::bad_alloc&) {
         // No room for what this peer sent: drop the peer, not the machine.
@@ -960,10 +1011,17 @@ void Session::State::run() {
         fds.push_back({wakeRead, POLLIN, 0});
         fds.push_back({lost ? -1 : listener, POLLIN, 0});
         fds.push_back({searchSocket, POLLIN, 0});
+        membersReadAhead = 0;
+        if (hostMachine == self) {
+            for (auto& l : links) {
+                if (l->machine && l->held()) membersReadAhead += l->unreadBytes();
+            }
+        }
         // Frames that a link's share of the last turn left: no waiting.
         bool left = false;
         for (auto& l : links) {
-            const short in = (l->held() && !readsAhead(*l)) || !l->awaiting.empty() || l->ended ? 0 : POLLIN;
+            const bool waits = l->held() || !l->awaiting.empty();
+            const short in = (waits && !readsAhead(*l)) || l->ended ? 0 : POLLIN;
             fds.push_back({l->fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
             left |= l->ready();

@@ -71,6 +71,10 @@ bool Inbox::full() const {
     return full_ || (pool_->full && bytes_ >= kPoolReserve);
 }
 
+bool Inbox::poolFull() const {
+    return pool_->full;
+}
+
 bool Inbox::admits(size_t bytes) const {
     return !full() && (!pool_->full || bytes_ + bytes <= kPoolReserve);
 }

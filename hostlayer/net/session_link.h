@@ -43,6 +43,8 @@ public:
     // True when this take reopens a full inbox or pool.
     bool take(size_t bytes);
     bool full() const;
+    // Whether all inboxes together are past their bound.
+    bool poolFull() const;
     // Whether an event of `bytes` may come in now.
     bool admits(size_t bytes) const;
 
@@ -127,6 +129,8 @@ public:
     // sent after it.
     uint64_t taken() const { return taken_; }
     uint64_t arrived() const;
+    // The bytes read and not taken yet.
+    size_t unreadBytes() const { return in_.size(); }
     // Whether a frame waits that may be taken now: the link waits neither
     // for the program (unless its stream ended) nor for the host's word.
     bool ready() const { return !dead && awaiting.empty() && (ended || !held()) && hasFrame(); }
@@ -171,8 +175,10 @@ public:
         // still waiting when the link breaks comes again on the mended one.
         bool frame = false;
         // Not a player: a machine the host said left, whose own link is read
-        // to its end before it is dropped.
+        // to its end before it is dropped, and when this machine heard of
+        // its join (its number may serve a newcomer meanwhile).
         uint32_t departing = 0;
+        uint64_t departingJoined = 0;
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;

@@ -49,6 +49,9 @@ constexpr int kFramesPerRound = 1;
 // with many members, a turn stays short, so heartbeats go out on time. What
 // is left waits for the next turn.
 constexpr int kTurnWorkPerTimeout = 16;
+// What a host reads on, in all, behind the frames its program has still to
+// take from its members, for their requests for player ids.
+constexpr size_t kMaxMembersReadAhead = 16u << 20;
 // Ids a machine may hold between the host's grant and its announcement; a
 // program asks for one player at a time.
 constexpr size_t kMaxUnusedIds = 16;
@@ -133,6 +136,8 @@ public:
     // Handles what waits behind frames for the program on a held link and
     // may not wait for it; whether that link reads on for it.
     void takeWordAhead(Link& link);
+    // As host, answers the requests for player ids that wait there.
+    void takeRequestsAhead(Link& link);
     // The host answers a member's request for a player id.
     void answerRequest(Link& link, uint32_t token);
     // This machine's request `token` was answered with `id` (0: none);
@@ -237,6 +242,9 @@ public:
     Clock::time_point turnEnds = Clock::time_point::max();
     int framesAllowed = kFramesPerTurn;
     size_t firstServed = 0;
+    // As host: the bytes read and not taken on members' links held for the
+    // program, counted each turn and as they are read.
+    size_t membersReadAhead = 0;
     bool lost = false;
     bool stopping = false;
     std::thread thread;

@@ -213,3 +213,44 @@ TEST(SessionBusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's program reads nothing while a member sends it more than waits
+// for a program, then asks for a second player: the host answers the
+// request within the member's time-out, though it comes behind the
+// messages, and the messages still come first, whole and in order.
+TEST(SessionBusyHost, AnswersAMembersRequestBehindItsMessages) {
+    const int test = 4;
+    Machine m[3];
+    m[1].session = Session::host("Busy", busySettings(test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    auto found = findSessionNamed(busySettings(test, 2), {busySettings(test, 1).localAddress}, "Busy", kWaitMs);
+    ASSERT_TRUE(found);
+    m[2].session = Session::join(*found, busySettings(test, 2));
+    ASSERT_TRUE(m[2].session);
+    m[2].player = m[2].session->createPlayer("p2");
+    ASSERT_NE(m[2].player, 0u);
+    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] { return m[1].knows(m[2].player) && m[2].knows(m[1].player); }));
+
+    // 9 MiB: twice what waits for a busy program.
+    constexpr int kMessages = 288;
+    std::string data(kMessageSize, 'm');
+    for (int i = 0; i < kMessages; ++i) {
+        std::memcpy(data.data(), &i, sizeof i);
+        ASSERT_TRUE(m[2].session->send(m[2].player, m[1].player, data, true));
+    }
+    const uint32_t second = m[2].session->createPlayer("p2b");
+    EXPECT_NE(second, 0u) << "the busy host did not answer the request";
+
+    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] {
+        return static_cast<int>(numbersFrom(m[1], m[2].player).size()) >= kMessages && (!second || m[1].knows(second));
+    })) << "the host got " << numbersFrom(m[1], m[2].player).size() << " of " << kMessages << " messages";
+    const std::vector<uint32_t> got = numbersFrom(m[1], m[2].player);
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i);
+    if (second) EXPECT_TRUE(m[1].saw(Kind::PlayerCreated, second));
+    for (int k = 1; k <= 2; ++k) EXPECT_FALSE(m[k].saw(Kind::SessionLost));
+}
+
+}  // namespace

@@ -198,6 +198,41 @@ TEST(Session, ANewcomerThatNeverLinksLeavesThoughItsNumberIsLower) {
     EXPECT_EQ(seen["dropped"], "1") << "the newcomer was not told that it left";
 }
 
+// The host drops machine 3 for a broken rule, but it keeps its link with
+// the member (machine 2) alive and beating, as a machine that has not heard
+// of its end yet would. The member reads that link to its end before it
+// takes the host's word that follows; a newcomer that gets number 3 while
+// that goes on must link with the member all the same.
+TEST(Session, ANewcomerLinksWhileADroppedMachineKeepsItsLinksAlive) {
+    const int test = 6;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, member, newcomer;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(member, test, 2, hostSettings);
+    Hostile lingerer(hostSettings, "lingers");
+    ASSERT_TRUE(lingerer.ready());
+    const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
+    std::vector<Machine*> all{&host, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
+    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
+
+    joinWithPlayer(newcomer, test, 4, hostSettings);
+    ASSERT_TRUE(newcomer.session->send(newcomer.player, 0, "hi", true));
+    all = {&host, &member, &newcomer};
+    EXPECT_TRUE(waitUntil(all, [&] {
+        return member.saw(Kind::Message, newcomer.player, "hi") || newcomer.saw(Kind::SessionLost);
+    }));
+    EXPECT_FALSE(newcomer.saw(Kind::SessionLost)) << "the newcomer was made to leave";
+    EXPECT_TRUE(member.saw(Kind::Message, newcomer.player, "hi"));
+
+    // Past another time-out the three still play together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    ASSERT_TRUE(member.session->send(member.player, newcomer.player, "to the newcomer", true));
+    EXPECT_TRUE(waitUntil(all, [&] { return newcomer.saw(Kind::Message, member.player, "to the newcomer"); }));
+    for (Machine* m : all) EXPECT_FALSE(m->saw(Kind::SessionLost));
+    EXPECT_FALSE(member.knows(lingers));
+}
+
 struct Unreached {
     const char* name;
     int test;

@@ -6,7 +6,7 @@ place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-preclaimfar, leftchurn, silent, nofollow, claims MEMBER_ADDRESS MEMBER_PORT,
+preclaimfar, leftchurn, silent, nofollow, lingers, claims MEMBER_ADDRESS MEMBER_PORT,
 miscount or mute (after the member of the test has joined), or (as the first machine
 to join, before READY_FILE.member joins)
 falseleave, grantsquat or grantflood."""
@@ -583,12 +583,15 @@ def silent():
     c.close()
 
 
-def nofollow():
+def nofollow(lingers=False):
     """A member with a player that stays linked with everyone: it greets the
     members its Welcome lists and tells them of its player, answers every
     greeting, reads all that comes and beats four times per time-out on
     every link; but when the host goes it follows no one. dropped=1 when a
-    machine told it that it left the session."""
+    machine told it that it left the session. With `lingers` (attack
+    lingers), half a time-out after it is ready it sends the host alone a
+    message from a player id nobody may own, and plays on with the others
+    as before once the host has dropped it."""
     lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     lst.bind((src, 0))
     lst.listen(8)
@@ -609,11 +612,15 @@ def nofollow():
         wait_for(v, HELLO_ACK)
         v.sendall(announce)
         links.append(Frames(v))
-    ready()
+    ready(str(mine))
     dropped = False
     end = time.monotonic() + 60
+    break_at = time.monotonic() + timeout / 2 if lingers else None
     next_beat = 0
     while not newcomer_in() and time.monotonic() < end:
+        if break_at and time.monotonic() > break_at:
+            links[0].send(frame(MESSAGE, struct.pack("<II", 0xFFFFFFFF, 0) + b"x"))
+            break_at = None
         try:
             g, _ = lst.accept()
             links.append(Frames(g))
@@ -797,4 +804,4 @@ instance, tcp_port = find_host(src, host, port)
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
  "leftchurn": leftchurn, "falseleave": falseleave, "nofollow": nofollow, "claims": claims,
  "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent, "miscount": miscount,
- "mute": mute}[attack]()
+ "mute": mute, "lingers": lambda: nofollow(lingers=True)}[attack]()
