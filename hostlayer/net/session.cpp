@@ -603,10 +603,14 @@ bool Session::State::readsAhead(const Link& link) const {
     if (hostMachine == self)
         return link.held() && link.awaiting.empty() && !link.inbox->poolFull() &&
                membersReadAhead < kMaxMembersReadAhead;
-    if (link.machine != hostMachine) return false;
     // Held for the program, or for a departing machine's link to give up
     // what it held: the host's word on others may wait for neither.
-    return link.awaiting.empty() ? link.held() : link.awaiting.front().departing != 0;
+    return link.awaiting.empty() ? link.machine == hostMachine && link.held() : waitsForDeparture(link);
+}
+
+bool Session::State::waitsForDeparture(const Link& link) const {
+    return link.machine && link.machine == hostMachine && hostMachine != self && !link.awaiting.empty() &&
+           link.awaiting.front().departing != 0;
 }
 
 void Session::State::dropMachine(uint32_t machine) {
@@ -849,7 +853,9 @@ void Session::State::pruneLinks(Clock::time_point now) {
             l->lastHeard = std::max(l->lastHeard, l->lastArrival(now));
         // An unverified link's time runs from its connect: it has until the
         // time-out to greet, whatever it sends.
-        const bool silent = now - l->lastHeard > timeout;
+        // One whose stream ended and that waits for the host's word hears
+        // no more: it waits for what this machine learns elsewhere.
+        const bool silent = now - l->lastHeard > timeout && !(l->ended && !l->awaiting.empty());
         // A member's link left unread for its program that falls silent
         // first gives up what reached its socket, past the inbox bound (one
         // held for the host's word has nothing it may give yet); a departing
@@ -940,8 +946,14 @@ void Session::State::serveLink(Link& link, short revents) {
             if (failed) link.dead = true;
             return;
         }
-    } else if (!link.awaiting.empty() && !failed && readsAhead(link)) {
-        if (!link.readAhead()) link.ended = link.peerGone = true;
+    }
+    if (waitsForDeparture(link) && !link.ended) {
+        // Should the host's socket fail or close meanwhile, what reached it
+        // is read, and the link waits, ended, for the departure: the host's
+        // last frames come after it.
+        if ((failed || link.mayReadAhead()) && !link.readAhead()) link.ended = true;
+        if (failed) link.ended = true;
+        link.peerGone |= link.ended;
         takeWordAhead(link);
     }
     try {
@@ -956,7 +968,7 @@ void Session::State::serveLink(Link& link, short revents) {
         // An ended link waiting for the host's word keeps what follows it
         // until that has come.
         if (link.ended && link.awaiting.empty() && !link.ready()) link.dead = true;
-        if (failed && !link.awaiting.empty()) link.dead = true;
+        if (failed && !link.awaiting.empty() && !link.ended) link.dead = true;
     } catch (const std::bad_alloc&) {
         // No room for what this peer sent: drop the peer, not the machine.
         link.dropInput();
@@ -1022,7 +1034,10 @@ void Session::State::run() {
         for (auto& l : links) {
             const bool waits = l->held() || !l->awaiting.empty();
             const short in = (waits && !readsAhead(*l)) || l->ended ? 0 : POLLIN;
-            fds.push_back({l->fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
+            // An ended link that waits for the host's word has nothing more
+            // to read: a socket that failed would wake every poll.
+            const int fd = l->ended && !l->awaiting.empty() ? -1 : l->fd;
+            fds.push_back({fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
             left |= l->ready();
         }

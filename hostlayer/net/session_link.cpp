@@ -99,7 +99,11 @@ bool Link::held() const {
 }
 
 bool Link::mayReadAhead() const {
-    if (peerGone || endBy_ != Clock::time_point{} || in_.size() >= kMaxReadAhead) return false;
+    return !peerGone && endBy_ == Clock::time_point{} && roomAhead();
+}
+
+bool Link::roomAhead() const {
+    if (in_.size() >= kMaxReadAhead) return false;
     const size_t growth = in_.growthFor(aheadTarget());
     const BufferBudget& b = pool_->buffers;
     return growth == 0 || b.committed() + growth <= b.limit - b.limit / 4;
@@ -112,7 +116,7 @@ size_t Link::aheadTarget() const {
 }
 
 bool Link::readAhead() {
-    for (size_t got = 0; got < kReadPerTurn && mayReadAhead();) {
+    for (size_t got = 0; got < kReadPerTurn && roomAhead();) {
         if (!in_.fit(aheadTarget())) return true;
         const size_t space = std::min(in_.room(), kMaxReadAhead - in_.size());
         if (space == 0) return true;

@@ -100,7 +100,9 @@ public:
     // that wait, for the host's word on others: no more than a bound stays
     // read and not taken, and none while it is read to its end.
     bool mayReadAhead() const;
-    // Reads on as far as that allows; false at the end of the stream.
+    // Whether the bound and the buffers leave room to read on that way.
+    bool roomAhead() const;
+    // Reads on as far as that room allows; false at the end of the stream.
     bool readAhead();
     // Gives `look` the whole frames read and not taken, from the one that
     // begins at byte `from` of the stream (counted as taken() is), until it

@@ -144,6 +144,9 @@ public:
     // false when the id is no id.
     bool takeAssigned(uint32_t token, uint32_t id);
     bool readsAhead(const Link& link) const;
+    // Whether `link` is this member's link to the host, waiting for a
+    // departing machine's own link to give up what it held.
+    bool waitsForDeparture(const Link& link) const;
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
     bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;
     bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count);

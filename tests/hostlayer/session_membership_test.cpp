@@ -233,6 +233,41 @@ TEST(Session, ANewcomerLinksWhileADroppedMachineKeepsItsLinksAlive) {
     EXPECT_FALSE(member.knows(lingers));
 }
 
+// As above, the member reads the dropped machine's link to its end before
+// it takes the host's word that follows. Meanwhile the host sends its last
+// messages and leaves, its connection closed: they reach the member all the
+// same, whole and in order, before word of the host's departure.
+TEST(Session, AHostsLastMessagesWaitWhileADroppedMachinesLinkIsReadOut) {
+    const int test = 7;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, member;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(member, test, 2, hostSettings);
+    Hostile lingerer(hostSettings, "lingers");
+    ASSERT_TRUE(lingerer.ready());
+    const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
+    std::vector<Machine*> all{&host, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
+    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
+
+    constexpr int kLast = 100;
+    for (int i = 0; i < kLast; ++i) ASSERT_TRUE(host.session->send(host.player, 0, std::to_string(i), true));
+    const uint32_t hosts = host.player;
+    host.session.reset();
+    all = {&member};
+    ASSERT_TRUE(waitUntil(all, [&] { return member.saw(Kind::PlayerDestroyed, hosts) || member.saw(Kind::SessionLost); }));
+    std::vector<int> got;
+    for (const SessionEvent& e : member.seen) {
+        if (e.kind == Kind::PlayerDestroyed && e.player == hosts) break;
+        if (e.kind == Kind::Message && e.player == hosts) got.push_back(std::stoi(e.data));
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kLast; ++i) expected.push_back(i);
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(member.session->isHost());
+}
+
 struct Unreached {
     const char* name;
     int test;
