@@ -366,7 +366,11 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
         case Frame::MachineJoined: {
             Joined j;
             if (!fromHost || !readJoined(r, j)) return false;
-            if (!takenAhead(link, payload) && j.machine != self && !members.count(j.machine)) addMember(j);
+            if (!takenAhead(link, payload)) {
+                if (j.machine != self && !members.count(j.machine)) addMember(j);
+            } else if (auto m = members.find(j.machine); m != members.end()) {
+                m->second.joinedAhead = false;
+            }
             return true;
         }
         case Frame::MachineLeft: {
@@ -387,6 +391,10 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 if (host) host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
                 return settleAwaiting(link);
             }
+            // The host waits for every member to have handled a leave
+            // before the number serves a newcomer.
+            leaveHandled = true;
+            if (auto m = members.find(machine); m != members.end() && m->second.joinedAhead) return true;
             if (machine == self) {
                 loseSession();
             } else if (Link* gone = linkOf(machine); gone && gone != &link && gone->awaiting.empty()) {
@@ -560,7 +568,10 @@ void Session::State::takeWordAhead(Link& link) {
                 if (Link* gone = linkOf(j.machine); gone && gone->leaving) gone->quietEnds = true;
                 return false;
             }
-            if (j.machine != self) addMember(j);
+            if (j.machine != self) {
+                addMember(j);
+                members[j.machine].joinedAhead = true;
+            }
         } else if (type == Frame::PlayerGranted) {
             const uint32_t id = r.u32();
             const uint32_t machine = r.u32();
@@ -643,7 +654,6 @@ void Session::State::dropMachine(uint32_t machine) {
         deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
     }
     if (!known) return;
-    if (!wasHost && hostMachine == self) freedMachines.push_back(machine);
     if (machine == hostMachine) {
         const uint32_t next = successorOf(machine);
         hostMachine = next;
@@ -671,6 +681,15 @@ void Session::State::dropMachine(uint32_t machine) {
         wire::Writer w;
         w.u32(machine);
         broadcast(Frame::MachineLeft, w.data());
+        if (!wasHost) {
+            freedMachines.push_back({machine, ++leavesTold});
+            for (auto& [m, member] : members) {
+                // Bounded: a member this far behind is taken to have heard
+                // the oldest.
+                if (member.leavesUnheard.size() >= kMaxLeavesUnheard) member.leavesUnheard.pop_front();
+                member.leavesUnheard.push_back({ledger.sentTo(m), leavesTold});
+            }
+        }
     }
 }
 

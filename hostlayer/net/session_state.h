@@ -52,6 +52,8 @@ constexpr int kTurnWorkPerTimeout = 16;
 // What a host reads on, in all, behind the frames its program has still to
 // take from its members, for their requests for player ids.
 constexpr size_t kMaxMembersReadAhead = 16u << 20;
+// Leaves of others a host keeps track of per member until it handled them.
+constexpr size_t kMaxLeavesUnheard = 256;
 // Ids a machine may hold between the host's grant and its announcement; a
 // program asks for one player at a time.
 constexpr size_t kMaxUnusedIds = 16;
@@ -79,6 +81,14 @@ struct Member {
     // When this machine heard of it joining, counting joins: 0 for the host
     // and the machines its Welcome listed, which joined before this one.
     uint64_t joined = 0;
+    // Its MachineJoined was taken ahead and has not come in turn yet: a
+    // MachineLeft of its number before that is about the number's earlier
+    // holder.
+    bool joinedAhead = false;
+    // As host: the leaves it was told of and has not said it handled yet,
+    // oldest first, each as the frames sent it by then and the leave's
+    // place among those this host told of (see freedMachines).
+    std::deque<std::pair<uint32_t, uint64_t>> leavesUnheard;
 };
 
 // An event waiting for the program, and the inbox of the link it came from.
@@ -219,10 +229,22 @@ public:
     std::deque<Queued> events;
     uint32_t nextMachine = 2;
     uint64_t joinsHeard = 0;  // the joins this machine has heard of (Member::joined)
-    // Numbers of machines that left while this one was host, oldest first.
-    // Such a machine never was host (a host stays host until it leaves), so
-    // no player id carries its number and the number can serve again.
-    std::deque<uint32_t> freedMachines;
+    // Numbers of machines that left while this one was host, oldest first,
+    // each with its leave's place among those it told of. Such a machine
+    // never was host (a host stays host until it leaves), so no player id
+    // carries its number and the number can serve again: once every member
+    // has handled its leave, since a member whose program lags takes the
+    // host's word on a newcomer ahead only for a number it no longer knows.
+    struct Freed {
+        uint32_t machine;
+        uint64_t leave;
+    };
+    std::deque<Freed> freedMachines;
+    uint64_t leavesTold = 0;
+    // A member that handled the host's word of a leave says so at once.
+    bool leaveHandled = false;
+    // The number for a newcomer; 0 when none is left.
+    uint32_t numberForNewcomer();
     std::optional<IdPool> ids;  // while this machine is host
     Grants granted;             // ids granted and not yet announced, as the host tells
     // Whether the host tells its members of every grant (always, unless it

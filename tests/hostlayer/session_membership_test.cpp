@@ -18,6 +18,7 @@
 
 #include "hostlayer/net/session.h"
 #include "tests/hostlayer/session_game_machine.h"
+#include "tests/hostlayer/session_hostile_peer.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
 
@@ -62,39 +63,6 @@ void hostWithPlayer(Machine& m, const SessionSettings& settings) {
     ASSERT_NE(m.player, 0u);
 }
 
-// A hostile machine running one attack on the game hosted at `host`.
-class Hostile {
-public:
-    Hostile(const SessionSettings& host, const std::string& attack, const std::vector<std::string>& more = {})
-        : ready_(makeTempDir() + "/ready") {
-        std::vector<std::string> args = {attack, ready_, std::to_string(kTimeoutMs)};
-        args.insert(args.end(), more.begin(), more.end());
-        run_ = startPeer("session_hostile.py", host, args, 120000);
-    }
-    ~Hostile() {
-        if (run_.valid()) finish();
-    }
-    bool ready() const { return waitForFile(ready_, 30000); }
-    // What the attack wrote into its ready file.
-    std::string said() const {
-        std::ifstream in(ready_);
-        std::string text;
-        std::getline(in, text);
-        return text;
-    }
-    // Ends the attack; what it printed, as name=value.
-    std::map<std::string, std::string> finish() {
-        std::ofstream(ready_ + ".joined").put('\n');
-        const ProcessResult r = run_.get();
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return results(r.out);
-    }
-
-private:
-    std::string ready_;
-    std::future<ProcessResult> run_;
-};
-
 // Machine 3 keeps its links alive, answers greetings and reads all, but when
 // the host leaves it follows no one: the heir (machine 2) drops it for
 // everyone once its check is over, and plays on as the one host with the
@@ -105,8 +73,8 @@ TEST(Session, AMemberThatNeverFollowsIsDroppedAndTheGameGoesOn) {
     Machine host, heir, member;
     hostWithPlayer(host, hostSettings);
     joinWithPlayer(heir, test, 2, hostSettings);
-    Hostile idler(hostSettings, "nofollow");
-    ASSERT_TRUE(idler.ready());
+    Hostile idler(hostSettings, "nofollow", kTimeoutMs);
+    ASSERT_TRUE(idler.reached());
     joinWithPlayer(member, test, 4, hostSettings);
     std::vector<Machine*> all{&host, &heir, &member};
     ASSERT_TRUE(waitUntil(all, [&] {
@@ -168,8 +136,8 @@ TEST(Session, ANewcomerThatNeverLinksLeavesThoughItsNumberIsLower) {
     std::vector<Machine*> all{&host, &member};
     ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(gone) && !member.knows(gone); }));
 
-    Hostile mute(hostSettings, "mute");
-    ASSERT_TRUE(mute.ready());
+    Hostile mute(hostSettings, "mute", kTimeoutMs);
+    ASSERT_TRUE(mute.reached());
     const uint32_t mutes = static_cast<uint32_t>(std::stoul(mute.said()));
     // The host drops one of the two once the member reports their link lost.
     ASSERT_TRUE(waitUntil(all, [&] {
@@ -209,11 +177,12 @@ TEST(Session, ANewcomerLinksWhileADroppedMachineKeepsItsLinksAlive) {
     Machine host, member, newcomer;
     hostWithPlayer(host, hostSettings);
     joinWithPlayer(member, test, 2, hostSettings);
-    Hostile lingerer(hostSettings, "lingers");
-    ASSERT_TRUE(lingerer.ready());
+    Hostile lingerer(hostSettings, "lingers", kTimeoutMs);
+    ASSERT_TRUE(lingerer.reached());
     const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
     std::vector<Machine*> all{&host, &member};
     ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
+    lingerer.tell(".break");
     ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
 
     joinWithPlayer(newcomer, test, 4, hostSettings);
@@ -243,11 +212,12 @@ TEST(Session, AHostsLastMessagesWaitWhileADroppedMachinesLinkIsReadOut) {
     Machine host, member;
     hostWithPlayer(host, hostSettings);
     joinWithPlayer(member, test, 2, hostSettings);
-    Hostile lingerer(hostSettings, "lingers");
-    ASSERT_TRUE(lingerer.ready());
+    Hostile lingerer(hostSettings, "lingers", kTimeoutMs);
+    ASSERT_TRUE(lingerer.reached());
     const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
     std::vector<Machine*> all{&host, &member};
     ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
+    lingerer.tell(".break");
     ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
 
     constexpr int kLast = 100;
@@ -313,9 +283,9 @@ TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
         // can know; it needs only the session's instance id and the port.
         int port = 0;
         ASSERT_GE(listenerOn(memberIp, port), 0);
-        stranger = std::make_unique<Hostile>(hostSettings, "claims",
+        stranger = std::make_unique<Hostile>(hostSettings, "claims", kTimeoutMs,
                                              std::vector<std::string>{dotted(memberIp), std::to_string(port)});
-        ASSERT_TRUE(stranger->ready());
+        ASSERT_TRUE(stranger->reached());
     }
     std::unique_ptr<ClosedListener> listener;
     if (u.listenerGone) listener = std::make_unique<ClosedListener>(memberIp, kWaitMs);

@@ -589,7 +589,7 @@ def nofollow(lingers=False):
     greeting, reads all that comes and beats four times per time-out on
     every link; but when the host goes it follows no one. dropped=1 when a
     machine told it that it left the session. With `lingers` (attack
-    lingers), half a time-out after it is ready it sends the host alone a
+    lingers), once READY_FILE.break appears it sends the host alone a
     message from a player id nobody may own, and plays on with the others
     as before once the host has dropped it."""
     lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -615,12 +615,12 @@ def nofollow(lingers=False):
     ready(str(mine))
     dropped = False
     end = time.monotonic() + 60
-    break_at = time.monotonic() + timeout / 2 if lingers else None
+    breaks = lingers
     next_beat = 0
     while not newcomer_in() and time.monotonic() < end:
-        if break_at and time.monotonic() > break_at:
+        if breaks and os.path.exists(ready_file + ".break"):
             links[0].send(frame(MESSAGE, struct.pack("<II", 0xFFFFFFFF, 0) + b"x"))
-            break_at = None
+            breaks = False
         try:
             g, _ = lst.accept()
             links.append(Frames(g))
