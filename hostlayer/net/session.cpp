@@ -608,15 +608,18 @@ void Session::State::takeRequestsAhead(Link& link) {
 }
 
 bool Session::State::readsAhead(const Link& link) const {
-    if (!link.machine || link.ended || !link.mayReadAhead()) return false;
+    if (!link.machine || link.ended) return false;
+    // Read on while it waits for a departure even as it is read to its end
+    // itself: the host's word on others waits for neither.
+    if (waitsForDeparture(link)) return link.roomAhead();
+    if (!link.mayReadAhead()) return false;
     // A host reads on behind one member's messages, not behind a crowd's:
     // with all inboxes past their bound, what members send waits.
     if (hostMachine == self)
         return link.held() && link.awaiting.empty() && !link.inbox->poolFull() &&
                membersReadAhead < kMaxMembersReadAhead;
-    // Held for the program, or for a departing machine's link to give up
-    // what it held: the host's word on others may wait for neither.
-    return link.awaiting.empty() ? link.machine == hostMachine && link.held() : waitsForDeparture(link);
+    // Held for the program: the host's word on others does not wait for it.
+    return link.machine == hostMachine && link.awaiting.empty() && link.held();
 }
 
 bool Session::State::waitsForDeparture(const Link& link) const {
@@ -970,7 +973,7 @@ void Session::State::serveLink(Link& link, short revents) {
         // Should the host's socket fail or close meanwhile, what reached it
         // is read, and the link waits, ended, for the departure: the host's
         // last frames come after it.
-        if ((failed || link.mayReadAhead()) && !link.readAhead()) link.ended = true;
+        if ((failed || link.roomAhead()) && !link.readAhead()) link.ended = true;
         if (failed) link.ended = true;
         link.peerGone |= link.ended;
         takeWordAhead(link);

@@ -99,7 +99,7 @@ bool Link::held() const {
 }
 
 bool Link::mayReadAhead() const {
-    return !peerGone && endBy_ == Clock::time_point{} && roomAhead();
+    return !peerGone && !endWindowOpen() && roomAhead();
 }
 
 bool Link::roomAhead() const {
@@ -138,13 +138,17 @@ uint64_t Link::lookAhead(uint64_t from, const std::function<bool(wire::Frame, st
     return taken_ + at;
 }
 
+bool Link::endWindowOpen() const {
+    return endBy_ != Clock::time_point{} && Clock::now() < endDeadline();
+}
+
 bool Link::readingToEnd() const {
-    if (endBy_ == Clock::time_point{} || Clock::now() >= endDeadline()) return false;
+    if (!endWindowOpen()) return false;
     return taken_ + in_.size() < endAt_ || hasFrame();
 }
 
 void Link::readToEnd(Clock::time_point until, uint64_t more) {
-    if (endBy_ != Clock::time_point{}) return;
+    if (endWindowOpen()) return;
     const auto now = Clock::now();
     endBy_ = until;
     endGrace_ = until > now ? until - now : Clock::duration{};
@@ -296,7 +300,7 @@ bool Link::readAvailable() {
         if (!in_.fit(readTarget())) throw std::bad_alloc();
         size_t space = std::min(in_.room(), kReadPerTurn - got);
         // A departing machine's link is read no further than its bound.
-        if (endBy_ != Clock::time_point{}) {
+        if (endWindowOpen()) {
             const uint64_t read = taken_ + in_.size();
             space = static_cast<size_t>(std::min<uint64_t>(space, endAt_ > read ? endAt_ - read : 0));
         }

@@ -116,7 +116,10 @@ public:
     // what it sent before its end goes to the program before word of the
     // departure does. At most `more` bytes beyond what has reached the
     // socket by now are read. The first call sets the bounds; later ones
-    // change nothing, so no one can keep a link read without limit.
+    // change nothing while they hold, so no one can keep a link read without
+    // limit. A link still open once they are past is read as before, and
+    // may be read to its end again: a false word of its machine's end must
+    // not use up the reading that its true end needs.
     void readToEnd(Clock::time_point until, uint64_t more);
     // Whether reading to the end is over: the stream ended, its bound or
     // time was reached, or (when `quiet` is enough) nothing more waits in
@@ -222,6 +225,8 @@ private:
     uint64_t endAt_ = 0;
     // When reading to the end stops.
     Clock::time_point endDeadline() const;
+    // Within the bounds that reading to the end set.
+    bool endWindowOpen() const;
     bool readingToEnd() const;
     uint64_t arrivedSeen_ = 0;          // arrived() at the last lastArrival()
     Clock::time_point arrivalSeenAt_;  // when lastArrival() saw it grow

@@ -93,6 +93,16 @@ const ChaosSeed kSeeds[] = {
     // asks for 200000 ids, then sends a burst and stops while the members
     // read the dropped member's link to its end.
     {13028, kSearchBusyMs, Suite, "the host's last burst while the members read a dropped machine's link out"},
+    // A newcomer got the number of a machine whose leave a busy member had
+    // not taken yet, and the busy member, taking that leave in turn, dropped
+    // the newcomer (16007). A rule-breaking member's false Follow used up a
+    // member's reading of the host's link to its end, so that the host's
+    // last burst, sent after a long busy period, was lost (17015).
+    {16007, kSearchBusyMs, Kept, "a newcomer with the number of a machine a busy member still knows"},
+    {17015, kSearchBusyMs, Kept, "a false Follow, then the host's last burst after a long busy period"},
+    // A member busy while its link to another is cut was dropped by the host
+    // once in four replays; the cause is not found.
+    {15031, kSearchBusyMs, Open, "a busy member whose link to another is cut loses the game now and then"},
     // Found with the machine overloaded on purpose (a busy loop per core
     // and a build beside the run): a newcomer among greetings nobody can
     // prove loses the game.

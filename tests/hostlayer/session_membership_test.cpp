@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <map>
@@ -236,6 +237,59 @@ TEST(Session, AHostsLastMessagesWaitWhileADroppedMachinesLinkIsReadOut) {
     EXPECT_EQ(got, expected);
     EXPECT_FALSE(member.saw(Kind::SessionLost));
     EXPECT_TRUE(member.session->isHost());
+}
+
+// A member (the liar) tells machine 2, falsely, that it follows it as host:
+// machine 2 reads the host's connection on for a while as for the host's
+// end. Later machine 2's program lags while the host sends more than waits
+// for a program, and leaves; machine 3 follows machine 2, which must read
+// the host's connection to its end again and get every last message before
+// word of the host's departure.
+TEST(Session, AFalseFollowDoesNotUseUpTheReadingOfTheHostsEnd) {
+    const int test = 8;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, heir, member;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(heir, test, 2, hostSettings);
+    joinWithPlayer(member, test, 3, hostSettings);
+    Hostile liar(hostSettings, "falsefollow", kTimeoutMs);
+    ASSERT_TRUE(liar.reached());
+    const uint32_t liars = static_cast<uint32_t>(std::stoul(liar.said()));
+    std::vector<Machine*> all{&host, &heir, &member};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        return heir.knows(liars) && member.knows(liars) && heir.knows(member.player) && member.knows(heir.player);
+    }));
+    liar.tell(".break");
+    // What the false word set off is over within four time-outs.
+    session_test::waitUntil(all, 5 * kTimeoutMs, [] { return false; });
+
+    // The heir's program reads nothing from here on.
+    constexpr int kLast = 300;
+    std::string data(32 * 1024, 'h');
+    for (int i = 0; i < kLast; ++i) {
+        std::memcpy(data.data(), &i, sizeof i);
+        ASSERT_TRUE(host.session->send(host.player, 0, data, true));
+    }
+    const uint32_t hosts = host.player;
+    std::thread leaving([&] { host.session.reset(); });
+    session_test::waitUntil({&member}, 6 * kTimeoutMs, [&] { return member.saw(Kind::PlayerDestroyed, hosts); });
+    leaving.join();
+    all = {&heir, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return heir.saw(Kind::PlayerDestroyed, hosts) || heir.saw(Kind::SessionLost); }));
+    std::vector<int> got;
+    for (const SessionEvent& e : heir.seen) {
+        if (e.kind == Kind::PlayerDestroyed && e.player == hosts) break;
+        int n;
+        if (e.kind == Kind::Message && e.player == hosts && e.data.size() == data.size()) {
+            std::memcpy(&n, e.data.data(), sizeof n);
+            got.push_back(n);
+        }
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kLast; ++i) expected.push_back(i);
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(heir.saw(Kind::SessionLost));
+    EXPECT_TRUE(heir.session->isHost());
 }
 
 struct Unreached {
