@@ -561,11 +561,7 @@ void Session::State::takeWordAhead(Link& link) {
             Joined j;
             if (!readJoined(r, j)) return false;
             if (members.count(j.machine)) {
-                // The number serves a newcomer while its earlier holder's
-                // link is read out: what reached this machine is read, and
-                // no more is waited for, or a holder that keeps its link
-                // alive would keep the newcomer from linking here.
-                if (Link* gone = linkOf(j.machine); gone && gone->leaving) gone->quietEnds = true;
+                hurryDeparture(j.machine);
                 return false;
             }
             if (j.machine != self) {
@@ -576,6 +572,7 @@ void Session::State::takeWordAhead(Link& link) {
             const uint32_t id = r.u32();
             const uint32_t machine = r.u32();
             if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
+            if (const Player* p = players.find(id); p && p->owner != machine) hurryDeparture(p->owner);
             grantHeard(id, machine);
         } else if (type == Frame::PlayerAssigned) {
             const uint32_t token = r.u32();
@@ -585,6 +582,15 @@ void Session::State::takeWordAhead(Link& link) {
         }
         return true;
     });
+}
+
+void Session::State::hurryDeparture(uint32_t machine) {
+    // The host gave the machine's number, or the id of one of its players,
+    // to another while its link here is read out: what reached this machine
+    // is read, and no more is waited for, or a machine that keeps its link
+    // alive would keep the newcomer from linking here, or its player from
+    // being taken.
+    if (Link* gone = linkOf(machine); gone && gone->leaving) gone->quietEnds = true;
 }
 
 void Session::State::takeRequestsAhead(Link& link) {

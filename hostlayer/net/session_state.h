@@ -148,6 +148,8 @@ public:
     void takeWordAhead(Link& link);
     // As host, answers the requests for player ids that wait there.
     void takeRequestsAhead(Link& link);
+    // Ends the reading out of a departing machine's link at what reached it.
+    void hurryDeparture(uint32_t machine);
     // The host answers a member's request for a player id.
     void answerRequest(Link& link, uint32_t token);
     // This machine's request `token` was answered with `id` (0: none);
