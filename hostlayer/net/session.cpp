@@ -244,7 +244,10 @@ bool Session::State::settleAwaiting(Link& link) {
             // The host's word on a departure waits until the machine's own
             // link has given up what it held.
             if (const Link* gone = linkOf(a.departing); gone && gone->leaving) return true;
-            if (members.count(a.departing)) dropMachine(a.departing);
+            // The host's word that follows may have given its number to a
+            // newcomer, taken ahead: that one stays.
+            if (auto m = members.find(a.departing); m != members.end() && m->second.joined == a.departingJoined)
+                dropMachine(a.departing);
             link.awaiting.pop_front();
             link.awaitingSince = Clock::now();
             continue;
@@ -363,7 +366,11 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
         case Frame::MachineJoined: {
             Joined j;
             if (!fromHost || !readJoined(r, j)) return false;
-            if (!takenAhead(link, payload) && j.machine != self && !members.count(j.machine)) addMember(j);
+            if (!takenAhead(link, payload)) {
+                if (j.machine != self && !members.count(j.machine)) addMember(j);
+            } else if (auto m = members.find(j.machine); m != members.end()) {
+                m->second.joinedAhead = false;
+            }
             return true;
         }
         case Frame::MachineLeft: {
@@ -384,6 +391,10 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 if (host) host->readToEnd(Clock::now() + timeout, Link::kMaxDepartingRead);
                 return settleAwaiting(link);
             }
+            // The host waits for every member to have handled a leave
+            // before the number serves a newcomer.
+            leaveHandled = true;
+            if (auto m = members.find(machine); m != members.end() && m->second.joinedAhead) return true;
             if (machine == self) {
                 loseSession();
             } else if (Link* gone = linkOf(machine); gone && gone != &link && gone->awaiting.empty()) {
@@ -393,7 +404,8 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 readBeforeDeparture(*gone, false);
                 gone->unmendable = true;
                 link.awaitingSince = Clock::now();
-                link.awaiting.push_back({0, {}, 0, 0, false, machine});
+                const auto m = members.find(machine);
+                link.awaiting.push_back({0, {}, 0, 0, false, machine, m == members.end() ? 0 : m->second.joined});
                 return settleAwaiting(link);
             } else if (machine != from) {
                 dropMachine(machine);
@@ -404,7 +416,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
             const uint32_t token = r.u32();
             const std::string playerName = r.name();
             if (!r.ok()) return false;
-            answerRequest(link, token);
+            if (!takenAhead(link, payload)) answerRequest(link, token);
             return true;
         }
         case Frame::PlayerAssigned: {
@@ -547,12 +559,20 @@ void Session::State::takeWordAhead(Link& link) {
         wire::Reader r(payload.data(), payload.size());
         if (type == Frame::MachineJoined) {
             Joined j;
-            if (!readJoined(r, j) || members.count(j.machine)) return false;
-            if (j.machine != self) addMember(j);
+            if (!readJoined(r, j)) return false;
+            if (members.count(j.machine)) {
+                hurryDeparture(j.machine);
+                return false;
+            }
+            if (j.machine != self) {
+                addMember(j);
+                members[j.machine].joinedAhead = true;
+            }
         } else if (type == Frame::PlayerGranted) {
             const uint32_t id = r.u32();
             const uint32_t machine = r.u32();
             if (!r.ok() || !validId(id) || machine == 0 || machine > kMaxMachine) return false;
+            if (const Player* p = players.find(id); p && p->owner != machine) hurryDeparture(p->owner);
             grantHeard(id, machine);
         } else if (type == Frame::PlayerAssigned) {
             const uint32_t token = r.u32();
@@ -564,9 +584,53 @@ void Session::State::takeWordAhead(Link& link) {
     });
 }
 
+void Session::State::hurryDeparture(uint32_t machine) {
+    // The host gave the machine's number, or the id of one of its players,
+    // to another while its link here is read out: what reached this machine
+    // is read, and no more is waited for, or a machine that keeps its link
+    // alive would keep the newcomer from linking here, or its player from
+    // being taken.
+    if (Link* gone = linkOf(machine); gone && gone->leaving) gone->quietEnds = true;
+}
+
+void Session::State::takeRequestsAhead(Link& link) {
+    // A member's request for a player id is answered though the program
+    // lags behind that member's messages: the member waits one time-out.
+    // Looking ahead stops at the end of one of its players, which the
+    // host's bounds on its players and churn would not count yet, and
+    // where the turn's time ends: the next turn goes on from there.
+    const uint64_t from = std::max(link.handledAhead, link.taken());
+    link.handledAhead = link.lookAhead(from, [&](Frame type, std::string_view payload) {
+        if (type == Frame::PlayerDestroyed || turnSpent()) return false;
+        if (type == Frame::PlayerRequest) {
+            wire::Reader r(payload.data(), payload.size());
+            const uint32_t token = r.u32();
+            r.name();
+            if (!r.ok()) return false;
+            answerRequest(link, token);
+        }
+        return true;
+    });
+}
+
 bool Session::State::readsAhead(const Link& link) const {
-    return link.machine && link.machine == hostMachine && hostMachine != self && !link.ended &&
-           link.awaiting.empty() && link.held() && link.mayReadAhead();
+    if (!link.machine || link.ended) return false;
+    // Read on while it waits for a departure even as it is read to its end
+    // itself: the host's word on others waits for neither.
+    if (waitsForDeparture(link)) return link.roomAhead();
+    if (!link.mayReadAhead()) return false;
+    // A host reads on behind one member's messages, not behind a crowd's:
+    // with all inboxes past their bound, what members send waits.
+    if (hostMachine == self)
+        return link.held() && link.awaiting.empty() && !link.inbox->poolFull() &&
+               membersReadAhead < kMaxMembersReadAhead;
+    // Held for the program: the host's word on others does not wait for it.
+    return link.machine == hostMachine && link.awaiting.empty() && link.held();
+}
+
+bool Session::State::waitsForDeparture(const Link& link) const {
+    return link.machine && link.machine == hostMachine && hostMachine != self && !link.awaiting.empty() &&
+           link.awaiting.front().departing != 0;
 }
 
 void Session::State::dropMachine(uint32_t machine) {
@@ -599,7 +663,6 @@ void Session::State::dropMachine(uint32_t machine) {
         deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
     }
     if (!known) return;
-    if (!wasHost && hostMachine == self) freedMachines.push_back(machine);
     if (machine == hostMachine) {
         const uint32_t next = successorOf(machine);
         hostMachine = next;
@@ -627,6 +690,15 @@ void Session::State::dropMachine(uint32_t machine) {
         wire::Writer w;
         w.u32(machine);
         broadcast(Frame::MachineLeft, w.data());
+        if (!wasHost) {
+            freedMachines.push_back({machine, ++leavesTold});
+            for (auto& [m, member] : members) {
+                // Bounded: a member this far behind is taken to have heard
+                // the oldest.
+                if (member.leavesUnheard.size() >= kMaxLeavesUnheard) member.leavesUnheard.pop_front();
+                member.leavesUnheard.push_back({ledger.sentTo(m), leavesTold});
+            }
+        }
     }
 }
 
@@ -809,7 +881,9 @@ void Session::State::pruneLinks(Clock::time_point now) {
             l->lastHeard = std::max(l->lastHeard, l->lastArrival(now));
         // An unverified link's time runs from its connect: it has until the
         // time-out to greet, whatever it sends.
-        const bool silent = now - l->lastHeard > timeout;
+        // One whose stream ended and that waits for the host's word hears
+        // no more: it waits for what this machine learns elsewhere.
+        const bool silent = now - l->lastHeard > timeout && !(l->ended && !l->awaiting.empty());
         // A member's link left unread for its program that falls silent
         // first gives up what reached its socket, past the inbox bound (one
         // held for the host's word has nothing it may give yet); a departing
@@ -884,8 +958,14 @@ void Session::State::serveLink(Link& link, short revents) {
         // may not wait.
         if (!failed) {
             if (!readsAhead(link)) return;
+            const size_t before = link.unreadBytes();
             if (!link.readAhead()) link.ended = true;
-            takeWordAhead(link);
+            if (hostMachine == self) {
+                membersReadAhead += link.unreadBytes() - before;
+                takeRequestsAhead(link);
+            } else {
+                takeWordAhead(link);
+            }
             if (!link.ended) return;
         }
         link.peerGone = true;
@@ -894,6 +974,15 @@ void Session::State::serveLink(Link& link, short revents) {
             if (failed) link.dead = true;
             return;
         }
+    }
+    if (waitsForDeparture(link) && !link.ended) {
+        // Should the host's socket fail or close meanwhile, what reached it
+        // is read, and the link waits, ended, for the departure: the host's
+        // last frames come after it.
+        if ((failed || link.roomAhead()) && !link.readAhead()) link.ended = true;
+        if (failed) link.ended = true;
+        link.peerGone |= link.ended;
+        takeWordAhead(link);
     }
     try {
         // A link waiting for the host's word is not read until it has come.
@@ -904,8 +993,10 @@ void Session::State::serveLink(Link& link, short revents) {
         // Frames left over when an inbox filled, or past a turn's share, are
         // taken up again here.
         if (!processFrames(link)) link.dead = link.unmendable = true;
-        if (link.ended && !link.ready()) link.dead = true;
-        if (failed && !link.awaiting.empty()) link.dead = true;
+        // An ended link waiting for the host's word keeps what follows it
+        // until that has come.
+        if (link.ended && link.awaiting.empty() && !link.ready()) link.dead = true;
+        if (failed && !link.awaiting.empty() && !link.ended) link.dead = true;
     } catch (const std::bad_alloc&) {
         // No room for what this peer sent: drop the peer, not the machine.
         link.dropInput();
@@ -960,11 +1051,21 @@ void Session::State::run() {
         fds.push_back({wakeRead, POLLIN, 0});
         fds.push_back({lost ? -1 : listener, POLLIN, 0});
         fds.push_back({searchSocket, POLLIN, 0});
+        membersReadAhead = 0;
+        if (hostMachine == self) {
+            for (auto& l : links) {
+                if (l->machine && l->held()) membersReadAhead += l->unreadBytes();
+            }
+        }
         // Frames that a link's share of the last turn left: no waiting.
         bool left = false;
         for (auto& l : links) {
-            const short in = (l->held() && !readsAhead(*l)) || !l->awaiting.empty() || l->ended ? 0 : POLLIN;
-            fds.push_back({l->fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
+            const bool waits = l->held() || !l->awaiting.empty();
+            const short in = (waits && !readsAhead(*l)) || l->ended ? 0 : POLLIN;
+            // An ended link that waits for the host's word has nothing more
+            // to read: a socket that failed would wake every poll.
+            const int fd = l->ended && !l->awaiting.empty() ? -1 : l->fd;
+            fds.push_back({fd, static_cast<short>(in | (l->writing() ? POLLOUT : 0)), 0});
             polled.push_back(l.get());
             left |= l->ready();
         }

@@ -22,18 +22,33 @@ size_t Session::State::playersAt(uint32_t ip) const {
     return n;
 }
 
+uint32_t Session::State::numberForNewcomer() {
+    // The oldest leave that some member has not handled yet.
+    uint64_t unheard = UINT64_MAX;
+    for (auto& [m, member] : members) {
+        auto& leaves = member.leavesUnheard;
+        while (!leaves.empty() && ledger.handled(m, leaves.front().first)) leaves.pop_front();
+        if (!leaves.empty()) unheard = std::min(unheard, leaves.front().second);
+    }
+    uint32_t machine = 0;
+    if (!freedMachines.empty() && freedMachines.front().leave < unheard) {
+        machine = freedMachines.front().machine;
+    } else if (nextMachine <= kMaxMachine) {
+        return nextMachine++;
+    } else if (!freedMachines.empty()) {
+        // Every number is taken but those: the oldest serves, heard or not.
+        machine = freedMachines.front().machine;
+    }
+    if (machine) freedMachines.pop_front();
+    return machine;
+}
+
 void Session::State::admit(Link& link, int port) {
-    if ((freedMachines.empty() && nextMachine > kMaxMachine) || machinesAt(link.peerIp) >= kMaxMachinesPerAddress) {
+    const uint32_t machine = machinesAt(link.peerIp) >= kMaxMachinesPerAddress ? 0 : numberForNewcomer();
+    if (!machine) {
         sendTo(link, Frame::Refused);
         link.closing = true;
         return;
-    }
-    uint32_t machine;
-    if (freedMachines.empty()) {
-        machine = nextMachine++;
-    } else {
-        machine = freedMachines.front();
-        freedMachines.pop_front();
     }
     wire::Writer welcome;
     welcome.u32(machine).u32(self).u32(static_cast<uint32_t>(members.size()));

@@ -91,6 +91,19 @@ LinkLedger::Resume LinkLedger::resume(uint32_t machine, uint32_t count, std::str
     return Resume::Whole;
 }
 
+uint32_t LinkLedger::sentTo(uint32_t machine) const {
+    auto it = peers_.find(machine);
+    return it == peers_.end() ? 0 : it->second.sent;
+}
+
+bool LinkLedger::handled(uint32_t machine, uint32_t count) const {
+    auto it = peers_.find(machine);
+    if (it == peers_.end() || !it->second.acks) return true;
+    // Counts wrap: measured back from the last frame sent.
+    const Peer& p = it->second;
+    return p.sent - p.acked <= p.sent - count;
+}
+
 bool LinkLedger::ackDue(uint32_t machine) const {
     auto it = peers_.find(machine);
     if (it == peers_.end()) return false;

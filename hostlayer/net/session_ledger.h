@@ -54,6 +54,12 @@ public:
     // an acknowledgement that cannot be.
     Resume resume(uint32_t machine, uint32_t count, std::string& again);
 
+    // The frames sent to `machine` so far.
+    uint32_t sentTo(uint32_t machine) const;
+    // Whether `machine` said it has handled the first `count` frames sent
+    // to it (always, for a machine that never says: it cannot be told).
+    bool handled(uint32_t machine, uint32_t count) const;
+
     // Whether so much arrived from `machine` since this machine last said
     // how much that it should say so before the next heartbeat.
     bool ackDue(uint32_t machine) const;

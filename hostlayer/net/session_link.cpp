@@ -71,6 +71,10 @@ bool Inbox::full() const {
     return full_ || (pool_->full && bytes_ >= kPoolReserve);
 }
 
+bool Inbox::poolFull() const {
+    return pool_->full;
+}
+
 bool Inbox::admits(size_t bytes) const {
     return !full() && (!pool_->full || bytes_ + bytes <= kPoolReserve);
 }
@@ -95,7 +99,11 @@ bool Link::held() const {
 }
 
 bool Link::mayReadAhead() const {
-    if (peerGone || endBy_ != Clock::time_point{} || in_.size() >= kMaxReadAhead) return false;
+    return !peerGone && !endWindowOpen() && roomAhead();
+}
+
+bool Link::roomAhead() const {
+    if (in_.size() >= kMaxReadAhead) return false;
     const size_t growth = in_.growthFor(aheadTarget());
     const BufferBudget& b = pool_->buffers;
     return growth == 0 || b.committed() + growth <= b.limit - b.limit / 4;
@@ -108,7 +116,7 @@ size_t Link::aheadTarget() const {
 }
 
 bool Link::readAhead() {
-    for (size_t got = 0; got < kReadPerTurn && mayReadAhead();) {
+    for (size_t got = 0; got < kReadPerTurn && roomAhead();) {
         if (!in_.fit(aheadTarget())) return true;
         const size_t space = std::min(in_.room(), kMaxReadAhead - in_.size());
         if (space == 0) return true;
@@ -130,13 +138,17 @@ uint64_t Link::lookAhead(uint64_t from, const std::function<bool(wire::Frame, st
     return taken_ + at;
 }
 
+bool Link::endWindowOpen() const {
+    return endBy_ != Clock::time_point{} && Clock::now() < endDeadline();
+}
+
 bool Link::readingToEnd() const {
-    if (endBy_ == Clock::time_point{} || Clock::now() >= endDeadline()) return false;
+    if (!endWindowOpen()) return false;
     return taken_ + in_.size() < endAt_ || hasFrame();
 }
 
 void Link::readToEnd(Clock::time_point until, uint64_t more) {
-    if (endBy_ != Clock::time_point{}) return;
+    if (endWindowOpen()) return;
     const auto now = Clock::now();
     endBy_ = until;
     endGrace_ = until > now ? until - now : Clock::duration{};
@@ -288,7 +300,7 @@ bool Link::readAvailable() {
         if (!in_.fit(readTarget())) throw std::bad_alloc();
         size_t space = std::min(in_.room(), kReadPerTurn - got);
         // A departing machine's link is read no further than its bound.
-        if (endBy_ != Clock::time_point{}) {
+        if (endWindowOpen()) {
             const uint64_t read = taken_ + in_.size();
             space = static_cast<size_t>(std::min<uint64_t>(space, endAt_ > read ? endAt_ - read : 0));
         }

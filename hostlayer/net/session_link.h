@@ -43,6 +43,8 @@ public:
     // True when this take reopens a full inbox or pool.
     bool take(size_t bytes);
     bool full() const;
+    // Whether all inboxes together are past their bound.
+    bool poolFull() const;
     // Whether an event of `bytes` may come in now.
     bool admits(size_t bytes) const;
 
@@ -98,7 +100,9 @@ public:
     // that wait, for the host's word on others: no more than a bound stays
     // read and not taken, and none while it is read to its end.
     bool mayReadAhead() const;
-    // Reads on as far as that allows; false at the end of the stream.
+    // Whether the bound and the buffers leave room to read on that way.
+    bool roomAhead() const;
+    // Reads on as far as that room allows; false at the end of the stream.
     bool readAhead();
     // Gives `look` the whole frames read and not taken, from the one that
     // begins at byte `from` of the stream (counted as taken() is), until it
@@ -112,7 +116,10 @@ public:
     // what it sent before its end goes to the program before word of the
     // departure does. At most `more` bytes beyond what has reached the
     // socket by now are read. The first call sets the bounds; later ones
-    // change nothing, so no one can keep a link read without limit.
+    // change nothing while they hold, so no one can keep a link read without
+    // limit. A link still open once they are past is read as before, and
+    // may be read to its end again: a false word of its machine's end must
+    // not use up the reading that its true end needs.
     void readToEnd(Clock::time_point until, uint64_t more);
     // Whether reading to the end is over: the stream ended, its bound or
     // time was reached, or (when `quiet` is enough) nothing more waits in
@@ -127,6 +134,8 @@ public:
     // sent after it.
     uint64_t taken() const { return taken_; }
     uint64_t arrived() const;
+    // The bytes read and not taken yet.
+    size_t unreadBytes() const { return in_.size(); }
     // Whether a frame waits that may be taken now: the link waits neither
     // for the program (unless its stream ended) nor for the host's word.
     bool ready() const { return !dead && awaiting.empty() && (ended || !held()) && hasFrame(); }
@@ -171,8 +180,10 @@ public:
         // still waiting when the link breaks comes again on the mended one.
         bool frame = false;
         // Not a player: a machine the host said left, whose own link is read
-        // to its end before it is dropped.
+        // to its end before it is dropped, and when this machine heard of
+        // its join (its number may serve a newcomer meanwhile).
         uint32_t departing = 0;
+        uint64_t departingJoined = 0;
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
@@ -214,6 +225,8 @@ private:
     uint64_t endAt_ = 0;
     // When reading to the end stops.
     Clock::time_point endDeadline() const;
+    // Within the bounds that reading to the end set.
+    bool endWindowOpen() const;
     bool readingToEnd() const;
     uint64_t arrivedSeen_ = 0;          // arrived() at the last lastArrival()
     Clock::time_point arrivalSeenAt_;  // when lastArrival() saw it grow

@@ -252,13 +252,16 @@ bool Session::State::sendToMachine(uint32_t machine, Frame type, const std::stri
 
 void Session::State::sendAcks(bool beat) {
     // Every heartbeat says how many frames of the other machine this one
-    // handled, and so does an extra one after much has arrived.
+    // handled, and so does an extra one after much has arrived, or to the
+    // host once a leave it told of was handled.
     for (auto& l : links) {
-        if (l->dead || !l->machine || !(beat || ledger.ackDue(l->machine))) continue;
+        const bool leaveToTell = leaveHandled && l->machine == hostMachine;
+        if (l->dead || !l->machine || !(beat || leaveToTell || ledger.ackDue(l->machine))) continue;
         wire::Writer w;
         w.u32(ledger.acknowledge(l->machine));
         sendTo(*l, Frame::Heartbeat, w.data());
     }
+    leaveHandled = false;
 }
 
 void Session::State::judgeLinkLost(uint32_t reporter, uint32_t lostMachine) {

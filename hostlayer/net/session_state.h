@@ -49,6 +49,11 @@ constexpr int kFramesPerRound = 1;
 // with many members, a turn stays short, so heartbeats go out on time. What
 // is left waits for the next turn.
 constexpr int kTurnWorkPerTimeout = 16;
+// What a host reads on, in all, behind the frames its program has still to
+// take from its members, for their requests for player ids.
+constexpr size_t kMaxMembersReadAhead = 16u << 20;
+// Leaves of others a host keeps track of per member until it handled them.
+constexpr size_t kMaxLeavesUnheard = 256;
 // Ids a machine may hold between the host's grant and its announcement; a
 // program asks for one player at a time.
 constexpr size_t kMaxUnusedIds = 16;
@@ -76,6 +81,14 @@ struct Member {
     // When this machine heard of it joining, counting joins: 0 for the host
     // and the machines its Welcome listed, which joined before this one.
     uint64_t joined = 0;
+    // Its MachineJoined was taken ahead and has not come in turn yet: a
+    // MachineLeft of its number before that is about the number's earlier
+    // holder.
+    bool joinedAhead = false;
+    // As host: the leaves it was told of and has not said it handled yet,
+    // oldest first, each as the frames sent it by then and the leave's
+    // place among those this host told of (see freedMachines).
+    std::deque<std::pair<uint32_t, uint64_t>> leavesUnheard;
 };
 
 // An event waiting for the program, and the inbox of the link it came from.
@@ -133,12 +146,19 @@ public:
     // Handles what waits behind frames for the program on a held link and
     // may not wait for it; whether that link reads on for it.
     void takeWordAhead(Link& link);
+    // As host, answers the requests for player ids that wait there.
+    void takeRequestsAhead(Link& link);
+    // Ends the reading out of a departing machine's link at what reached it.
+    void hurryDeparture(uint32_t machine);
     // The host answers a member's request for a player id.
     void answerRequest(Link& link, uint32_t token);
     // This machine's request `token` was answered with `id` (0: none);
     // false when the id is no id.
     bool takeAssigned(uint32_t token, uint32_t id);
     bool readsAhead(const Link& link) const;
+    // Whether `link` is this member's link to the host, waiting for a
+    // departing machine's own link to give up what it held.
+    bool waitsForDeparture(const Link& link) const;
     bool handleUnverified(Link& link, Frame type, wire::Reader& r);
     bool readGreeting(wire::Reader& r, uint32_t& machine, MachineSecret& shown, uint32_t* count = nullptr) const;
     bool takeRelink(Link& link, uint32_t machine, const MachineSecret& shown, uint32_t count);
@@ -211,10 +231,22 @@ public:
     std::deque<Queued> events;
     uint32_t nextMachine = 2;
     uint64_t joinsHeard = 0;  // the joins this machine has heard of (Member::joined)
-    // Numbers of machines that left while this one was host, oldest first.
-    // Such a machine never was host (a host stays host until it leaves), so
-    // no player id carries its number and the number can serve again.
-    std::deque<uint32_t> freedMachines;
+    // Numbers of machines that left while this one was host, oldest first,
+    // each with its leave's place among those it told of. Such a machine
+    // never was host (a host stays host until it leaves), so no player id
+    // carries its number and the number can serve again: once every member
+    // has handled its leave, since a member whose program lags takes the
+    // host's word on a newcomer ahead only for a number it no longer knows.
+    struct Freed {
+        uint32_t machine;
+        uint64_t leave;
+    };
+    std::deque<Freed> freedMachines;
+    uint64_t leavesTold = 0;
+    // A member that handled the host's word of a leave says so at once.
+    bool leaveHandled = false;
+    // The number for a newcomer; 0 when none is left.
+    uint32_t numberForNewcomer();
     std::optional<IdPool> ids;  // while this machine is host
     Grants granted;             // ids granted and not yet announced, as the host tells
     // Whether the host tells its members of every grant (always, unless it
@@ -237,6 +269,9 @@ public:
     Clock::time_point turnEnds = Clock::time_point::max();
     int framesAllowed = kFramesPerTurn;
     size_t firstServed = 0;
+    // As host: the bytes read and not taken on members' links held for the
+    // program, counted each turn and as they are read.
+    size_t membersReadAhead = 0;
     bool lost = false;
     bool stopping = false;
     std::thread thread;

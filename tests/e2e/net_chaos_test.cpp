@@ -78,22 +78,31 @@ const ChaosSeed kSeeds[] = {
     // The busy host leaves and a busy member takes over (2000), or the other
     // member left is busy too (5033), or the host is busy (11016): a
     // member's request for a player waits behind its messages that the
-    // host's busy program has not taken, and the member cannot make one in
-    // time.
-    {2000, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
-    {5033, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
-    {11016, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
-    {13063, kSearchBusyMs, Open, "a busy host's program holds up a member's request for a player"},
-    // A rule-breaking member that never takes a Relink joined before a
-    // newcomer that could not greet it in time: the host reaches its
-    // listener and drops the newcomer, the later joiner.
-    {11001, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
-    {12013, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
-    {13062, kSearchBusyMs, Open, "a member that never takes a redial makes a newcomer leave"},
+    // host's busy program has not taken.
+    {2000, kSearchBusyMs, Suite, "a member's request for a player behind its messages to a busy host"},
+    {5033, kSearchBusyMs, Kept, "a member's request for a player behind its messages to a busy host"},
+    {11016, kSearchBusyMs, Kept, "a member's request for a player behind its messages to a busy host"},
+    {13063, kSearchBusyMs, Kept, "a member's request for a player behind its messages to a busy host"},
+    // A rule-breaking member, dropped by the host, keeps its links with the
+    // others alive while they read them to their end, and a newcomer gets
+    // its number meanwhile.
+    {11001, kSearchBusyMs, Suite, "a newcomer with the number of a dropped machine that keeps its links alive"},
+    {12013, kSearchBusyMs, Kept, "a newcomer with the number of a dropped machine that keeps its links alive"},
+    {13062, kSearchBusyMs, Kept, "a newcomer with the number of a dropped machine that keeps its links alive"},
     // The host's program, busy for 15 seconds while a rule-breaking member
-    // asks for 200000 ids, then sends a burst and stops: no member gets the
-    // burst, though each takes the host's departure.
-    {13028, kSearchBusyMs, Open, "a host's last burst after a long busy period reaches no one"},
+    // asks for 200000 ids, then sends a burst and stops while the members
+    // read the dropped member's link to its end.
+    {13028, kSearchBusyMs, Suite, "the host's last burst while the members read a dropped machine's link out"},
+    // A newcomer got the number of a machine whose leave a busy member had
+    // not taken yet, and the busy member, taking that leave in turn, dropped
+    // the newcomer (16007). A rule-breaking member's false Follow used up a
+    // member's reading of the host's link to its end, so that the host's
+    // last burst, sent after a long busy period, was lost (17015).
+    {16007, kSearchBusyMs, Kept, "a newcomer with the number of a machine a busy member still knows"},
+    {17015, kSearchBusyMs, Kept, "a false Follow, then the host's last burst after a long busy period"},
+    // A member busy while its link to another is cut was dropped by the host
+    // once in four replays; the cause is not found.
+    {15031, kSearchBusyMs, Open, "a busy member whose link to another is cut loses the game now and then"},
     // Found with the machine overloaded on purpose (a busy loop per core
     // and a build beside the run): a newcomer among greetings nobody can
     // prove loses the game.

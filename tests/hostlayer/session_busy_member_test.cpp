@@ -19,6 +19,7 @@
 
 #include "hostlayer/net/session.h"
 #include "tests/hostlayer/session_game_machine.h"
+#include "tests/hostlayer/session_hostile_peer.h"
 #include "tests/hostlayer/session_test_support.h"
 
 using namespace host::net;
@@ -172,44 +173,114 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 
-// A machine joins while a member's program reads nothing and the host's
-// messages have filled what waits for it, with more still on the way: the
-// newcomer and the busy member link all the same, and nobody leaves.
-TEST(SessionBusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
-    const int test = 3;
-    Machine m[4];
-    m[1].session = Session::host("Busy", busySettings(test, 1));
-    ASSERT_TRUE(m[1].session);
-    m[1].player = m[1].session->createPlayer("p1");
-    auto joinAs = [&](int k) {
-        auto found = findSessionNamed(busySettings(test, k), {busySettings(test, 1).localAddress}, "Busy", kWaitMs);
-        if (!found) return false;
-        m[k].session = Session::join(*found, busySettings(test, k));
-        if (!m[k].session) return false;
-        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
-        return m[k].player != 0;
-    };
-    ASSERT_TRUE(joinAs(2));
-    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] { return m[1].knows(m[2].player) && m[2].knows(m[1].player); }));
-    // 6 MiB: past what waits for the busy program, with the rest behind it.
+// Machine `k` of test `test` joins the game of `m[1]`, with a player.
+bool joinAs(Machine* m, int test, int k) {
+    auto found = findSessionNamed(busySettings(test, k), {busySettings(test, 1).localAddress}, "Busy", kWaitMs);
+    if (!found) return false;
+    m[k].session = Session::join(*found, busySettings(test, k));
+    if (!m[k].session) return false;
+    m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+    return m[k].player != 0;
+}
+
+// The host sends machine 2, whose program reads nothing from here on, more
+// than waits for a program (6 MiB), with the rest behind it.
+void fillBusyMember(Machine* m) {
     std::string data(kMessageSize, 'm');
     for (int i = 0; i < 192; ++i) {
         std::memcpy(data.data(), &i, sizeof i);
         ASSERT_TRUE(m[1].session->send(m[1].player, m[2].player, data, true));
     }
-    ASSERT_TRUE(joinAs(3));
+}
+
+// A machine joins while a member's program reads nothing and the host's
+// messages have filled what waits for it, with more still on the way: the
+// newcomer and the busy member link all the same, and nobody leaves. In the
+// second case the host dropped another machine (3) for a broken rule just
+// before, which keeps its own link with the busy member open, so that the
+// busy member learns of it only from the host's word behind the messages:
+// the newcomer must not be taken for the machine that had its number.
+void newcomerLinksWithBusyMember(int test, bool oneDropped) {
+    Machine m[5];
+    m[1].session = Session::host("Busy", busySettings(test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    ASSERT_TRUE(joinAs(m, test, 2));
+    std::unique_ptr<Hostile> dropped;
+    uint32_t itsPlayer = 0;
+    if (oneDropped) {
+        dropped = std::make_unique<Hostile>(busySettings(test, 1), "lingers", kTimeoutMs);
+        ASSERT_TRUE(dropped->reached());
+        itsPlayer = static_cast<uint32_t>(std::stoul(dropped->said()));
+    }
+    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] {
+        return m[1].knows(m[2].player) && m[2].knows(m[1].player) && (!itsPlayer || m[2].knows(itsPlayer));
+    }));
+    fillBusyMember(m);
+    if (oneDropped) {
+        dropped->tell(".break");
+        ASSERT_TRUE(waitUntil({&m[1]}, kWaitMs, [&] { return !m[1].knows(itsPlayer); }));
+    }
+    ASSERT_TRUE(joinAs(m, test, 4));
     // Machine 2's program still reads nothing, for several time-outs.
-    const std::vector<Machine*> awake{&m[1], &m[3]};
-    EXPECT_TRUE(waitUntil(awake, kWaitMs, [&] { return m[3].knows(m[2].player) && m[2].knows(m[3].player); }));
+    const std::vector<Machine*> awake{&m[1], &m[4]};
+    EXPECT_TRUE(waitUntil(awake, kWaitMs, [&] {
+        return (m[4].knows(m[2].player) && m[2].knows(m[4].player)) || m[4].saw(Kind::SessionLost);
+    }));
     waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
-    const std::vector<Machine*> all{&m[1], &m[2], &m[3]};
+    const std::vector<Machine*> all{&m[1], &m[2], &m[4]};
     ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
-        return static_cast<int>(numbersFrom(m[2], m[1].player).size()) >= 192 && m[2].saw(Kind::PlayerCreated, m[3].player);
+        return static_cast<int>(numbersFrom(m[2], m[1].player).size()) >= 192 && m[2].saw(Kind::PlayerCreated, m[4].player);
     })) << "machine 2 got " << numbersFrom(m[2], m[1].player).size() << " of 192 messages";
     for (Machine* x : all) {
         EXPECT_FALSE(x->saw(Kind::SessionLost));
         for (Machine* y : all) EXPECT_TRUE(x->knows(y->player));
     }
+}
+
+TEST(SessionBusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
+    newcomerLinksWithBusyMember(3, false);
+}
+
+TEST(SessionBusyMemberAndNewcomer, LinkWhileWordOfADroppedMachineWaitsBehindTheHostsMessages) {
+    newcomerLinksWithBusyMember(5, true);
+}
+
+// The host's program reads nothing while a member sends it more than waits
+// for a program, then asks for a second player: the host answers the
+// request within the member's time-out, though it comes behind the
+// messages, and the messages still come first, whole and in order.
+TEST(SessionBusyHost, AnswersAMembersRequestBehindItsMessages) {
+    const int test = 4;
+    Machine m[3];
+    m[1].session = Session::host("Busy", busySettings(test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    auto found = findSessionNamed(busySettings(test, 2), {busySettings(test, 1).localAddress}, "Busy", kWaitMs);
+    ASSERT_TRUE(found);
+    m[2].session = Session::join(*found, busySettings(test, 2));
+    ASSERT_TRUE(m[2].session);
+    m[2].player = m[2].session->createPlayer("p2");
+    ASSERT_NE(m[2].player, 0u);
+    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] { return m[1].knows(m[2].player) && m[2].knows(m[1].player); }));
+
+    // 9 MiB: twice what waits for a busy program.
+    constexpr int kMessages = 288;
+    std::string data(kMessageSize, 'm');
+    for (int i = 0; i < kMessages; ++i) {
+        std::memcpy(data.data(), &i, sizeof i);
+        ASSERT_TRUE(m[2].session->send(m[2].player, m[1].player, data, true));
+    }
+    const uint32_t second = m[2].session->createPlayer("p2b");
+    EXPECT_NE(second, 0u) << "the busy host did not answer the request";
+
+    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] {
+        return static_cast<int>(numbersFrom(m[1], m[2].player).size()) >= kMessages && (!second || m[1].knows(second));
+    })) << "the host got " << numbersFrom(m[1], m[2].player).size() << " of " << kMessages << " messages";
+    const std::vector<uint32_t> got = numbersFrom(m[1], m[2].player);
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i);
+    if (second) EXPECT_TRUE(m[1].saw(Kind::PlayerCreated, second));
+    for (int k = 1; k <= 2; ++k) EXPECT_FALSE(m[k].saw(Kind::SessionLost));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <map>
@@ -18,6 +19,7 @@
 
 #include "hostlayer/net/session.h"
 #include "tests/hostlayer/session_game_machine.h"
+#include "tests/hostlayer/session_hostile_peer.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
 
@@ -62,39 +64,6 @@ void hostWithPlayer(Machine& m, const SessionSettings& settings) {
     ASSERT_NE(m.player, 0u);
 }
 
-// A hostile machine running one attack on the game hosted at `host`.
-class Hostile {
-public:
-    Hostile(const SessionSettings& host, const std::string& attack, const std::vector<std::string>& more = {})
-        : ready_(makeTempDir() + "/ready") {
-        std::vector<std::string> args = {attack, ready_, std::to_string(kTimeoutMs)};
-        args.insert(args.end(), more.begin(), more.end());
-        run_ = startPeer("session_hostile.py", host, args, 120000);
-    }
-    ~Hostile() {
-        if (run_.valid()) finish();
-    }
-    bool ready() const { return waitForFile(ready_, 30000); }
-    // What the attack wrote into its ready file.
-    std::string said() const {
-        std::ifstream in(ready_);
-        std::string text;
-        std::getline(in, text);
-        return text;
-    }
-    // Ends the attack; what it printed, as name=value.
-    std::map<std::string, std::string> finish() {
-        std::ofstream(ready_ + ".joined").put('\n');
-        const ProcessResult r = run_.get();
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return results(r.out);
-    }
-
-private:
-    std::string ready_;
-    std::future<ProcessResult> run_;
-};
-
 // Machine 3 keeps its links alive, answers greetings and reads all, but when
 // the host leaves it follows no one: the heir (machine 2) drops it for
 // everyone once its check is over, and plays on as the one host with the
@@ -105,8 +74,8 @@ TEST(Session, AMemberThatNeverFollowsIsDroppedAndTheGameGoesOn) {
     Machine host, heir, member;
     hostWithPlayer(host, hostSettings);
     joinWithPlayer(heir, test, 2, hostSettings);
-    Hostile idler(hostSettings, "nofollow");
-    ASSERT_TRUE(idler.ready());
+    Hostile idler(hostSettings, "nofollow", kTimeoutMs);
+    ASSERT_TRUE(idler.reached());
     joinWithPlayer(member, test, 4, hostSettings);
     std::vector<Machine*> all{&host, &heir, &member};
     ASSERT_TRUE(waitUntil(all, [&] {
@@ -168,8 +137,8 @@ TEST(Session, ANewcomerThatNeverLinksLeavesThoughItsNumberIsLower) {
     std::vector<Machine*> all{&host, &member};
     ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(gone) && !member.knows(gone); }));
 
-    Hostile mute(hostSettings, "mute");
-    ASSERT_TRUE(mute.ready());
+    Hostile mute(hostSettings, "mute", kTimeoutMs);
+    ASSERT_TRUE(mute.reached());
     const uint32_t mutes = static_cast<uint32_t>(std::stoul(mute.said()));
     // The host drops one of the two once the member reports their link lost.
     ASSERT_TRUE(waitUntil(all, [&] {
@@ -196,6 +165,131 @@ TEST(Session, ANewcomerThatNeverLinksLeavesThoughItsNumberIsLower) {
     EXPECT_EQ(seen["number"], "2");
     EXPECT_NE(seen["dialed"], "0") << "nobody dialed the newcomer's listener";
     EXPECT_EQ(seen["dropped"], "1") << "the newcomer was not told that it left";
+}
+
+// The host drops machine 3 for a broken rule, but it keeps its link with
+// the member (machine 2) alive and beating, as a machine that has not heard
+// of its end yet would. The member reads that link to its end before it
+// takes the host's word that follows; a newcomer that gets number 3 while
+// that goes on must link with the member all the same.
+TEST(Session, ANewcomerLinksWhileADroppedMachineKeepsItsLinksAlive) {
+    const int test = 6;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, member, newcomer;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(member, test, 2, hostSettings);
+    Hostile lingerer(hostSettings, "lingers", kTimeoutMs);
+    ASSERT_TRUE(lingerer.reached());
+    const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
+    std::vector<Machine*> all{&host, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
+    lingerer.tell(".break");
+    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
+
+    joinWithPlayer(newcomer, test, 4, hostSettings);
+    ASSERT_TRUE(newcomer.session->send(newcomer.player, 0, "hi", true));
+    all = {&host, &member, &newcomer};
+    EXPECT_TRUE(waitUntil(all, [&] {
+        return member.saw(Kind::Message, newcomer.player, "hi") || newcomer.saw(Kind::SessionLost);
+    }));
+    EXPECT_FALSE(newcomer.saw(Kind::SessionLost)) << "the newcomer was made to leave";
+    EXPECT_TRUE(member.saw(Kind::Message, newcomer.player, "hi"));
+
+    // Past another time-out the three still play together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    ASSERT_TRUE(member.session->send(member.player, newcomer.player, "to the newcomer", true));
+    EXPECT_TRUE(waitUntil(all, [&] { return newcomer.saw(Kind::Message, member.player, "to the newcomer"); }));
+    for (Machine* m : all) EXPECT_FALSE(m->saw(Kind::SessionLost));
+    EXPECT_FALSE(member.knows(lingers));
+}
+
+// As above, the member reads the dropped machine's link to its end before
+// it takes the host's word that follows. Meanwhile the host sends its last
+// messages and leaves, its connection closed: they reach the member all the
+// same, whole and in order, before word of the host's departure.
+TEST(Session, AHostsLastMessagesWaitWhileADroppedMachinesLinkIsReadOut) {
+    const int test = 7;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, member;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(member, test, 2, hostSettings);
+    Hostile lingerer(hostSettings, "lingers", kTimeoutMs);
+    ASSERT_TRUE(lingerer.reached());
+    const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
+    std::vector<Machine*> all{&host, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
+    lingerer.tell(".break");
+    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
+
+    constexpr int kLast = 100;
+    for (int i = 0; i < kLast; ++i) ASSERT_TRUE(host.session->send(host.player, 0, std::to_string(i), true));
+    const uint32_t hosts = host.player;
+    host.session.reset();
+    all = {&member};
+    ASSERT_TRUE(waitUntil(all, [&] { return member.saw(Kind::PlayerDestroyed, hosts) || member.saw(Kind::SessionLost); }));
+    std::vector<int> got;
+    for (const SessionEvent& e : member.seen) {
+        if (e.kind == Kind::PlayerDestroyed && e.player == hosts) break;
+        if (e.kind == Kind::Message && e.player == hosts) got.push_back(std::stoi(e.data));
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kLast; ++i) expected.push_back(i);
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(member.session->isHost());
+}
+
+// A member (the liar) tells machine 2, falsely, that it follows it as host:
+// machine 2 reads the host's connection on for a while as for the host's
+// end. Later machine 2's program lags while the host sends more than waits
+// for a program, and leaves; machine 3 follows machine 2, which must read
+// the host's connection to its end again and get every last message before
+// word of the host's departure.
+TEST(Session, AFalseFollowDoesNotUseUpTheReadingOfTheHostsEnd) {
+    const int test = 8;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, heir, member;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(heir, test, 2, hostSettings);
+    joinWithPlayer(member, test, 3, hostSettings);
+    Hostile liar(hostSettings, "falsefollow", kTimeoutMs);
+    ASSERT_TRUE(liar.reached());
+    const uint32_t liars = static_cast<uint32_t>(std::stoul(liar.said()));
+    std::vector<Machine*> all{&host, &heir, &member};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        return heir.knows(liars) && member.knows(liars) && heir.knows(member.player) && member.knows(heir.player);
+    }));
+    liar.tell(".break");
+    // What the false word set off is over within four time-outs.
+    session_test::waitUntil(all, 5 * kTimeoutMs, [] { return false; });
+
+    // The heir's program reads nothing from here on.
+    constexpr int kLast = 300;
+    std::string data(32 * 1024, 'h');
+    for (int i = 0; i < kLast; ++i) {
+        std::memcpy(data.data(), &i, sizeof i);
+        ASSERT_TRUE(host.session->send(host.player, 0, data, true));
+    }
+    const uint32_t hosts = host.player;
+    std::thread leaving([&] { host.session.reset(); });
+    session_test::waitUntil({&member}, 6 * kTimeoutMs, [&] { return member.saw(Kind::PlayerDestroyed, hosts); });
+    leaving.join();
+    all = {&heir, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return heir.saw(Kind::PlayerDestroyed, hosts) || heir.saw(Kind::SessionLost); }));
+    std::vector<int> got;
+    for (const SessionEvent& e : heir.seen) {
+        if (e.kind == Kind::PlayerDestroyed && e.player == hosts) break;
+        int n;
+        if (e.kind == Kind::Message && e.player == hosts && e.data.size() == data.size()) {
+            std::memcpy(&n, e.data.data(), sizeof n);
+            got.push_back(n);
+        }
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kLast; ++i) expected.push_back(i);
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(heir.saw(Kind::SessionLost));
+    EXPECT_TRUE(heir.session->isHost());
 }
 
 struct Unreached {
@@ -243,9 +337,9 @@ TEST_P(NewcomerCannotGreetAMember, TheyLinkOrOneLeavesForEveryone) {
         // can know; it needs only the session's instance id and the port.
         int port = 0;
         ASSERT_GE(listenerOn(memberIp, port), 0);
-        stranger = std::make_unique<Hostile>(hostSettings, "claims",
+        stranger = std::make_unique<Hostile>(hostSettings, "claims", kTimeoutMs,
                                              std::vector<std::string>{dotted(memberIp), std::to_string(port)});
-        ASSERT_TRUE(stranger->ready());
+        ASSERT_TRUE(stranger->reached());
     }
     std::unique_ptr<ClosedListener> listener;
     if (u.listenerGone) listener = std::make_unique<ClosedListener>(memberIp, kWaitMs);

@@ -20,6 +20,7 @@
 #include "hostlayer/net/session.h"
 #include "hostlayer/net/session_wire.h"
 #include "hostlayer/net/sockets.h"
+#include "tests/hostlayer/session_hostile_peer.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
 
@@ -35,32 +36,6 @@ constexpr int kMessages = 200;
 SessionSettings trustSettings(int test, int machine) {
     return settingsFor(test, machine, 23, 3, kTimeoutMs);
 }
-
-// A hostile machine running one attack on the session hosted at `host`.
-class Hostile {
-public:
-    Hostile(const SessionSettings& host, const char* attack) : ready_(makeTempDir() + "/ready") {
-        run_ = startPeer("session_hostile.py", host, {attack, ready_, std::to_string(kTimeoutMs)}, 60000);
-    }
-    ~Hostile() {
-        if (run_.valid()) finish();
-    }
-    // Waits for READY_FILE, or READY_FILE.suffix.
-    bool reached(const std::string& suffix = "") const { return waitForFile(ready_ + suffix, 30000); }
-    // Touches READY_FILE.suffix.
-    void tell(const std::string& suffix) const { std::ofstream(ready_ + suffix).put('\n'); }
-    // Lets it stop; what it printed, as name=value.
-    std::map<std::string, std::string> finish() {
-        std::ofstream(ready_ + ".joined").put('\n');
-        const ProcessResult r = run_.get();
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return results(r.out);
-    }
-
-private:
-    std::string ready_;
-    std::future<ProcessResult> run_;
-};
 
 std::unique_ptr<Session> joinAs(int test, int machine, const SessionSettings& host, const std::string& name) {
     auto found = findSessionNamed(trustSettings(test, machine), {host.localAddress}, name, 2000);
@@ -132,7 +107,7 @@ TEST_P(SuccessorSpeaksForTheHost, MembersStillHearEachOther) {
     const uint32_t h1 = host->createPlayer("h1");
     ASSERT_NE(h1, 0u);
     // The attacker joins first: it is the one that takes over when the host goes.
-    Hostile attacker(hostSettings, attack.name);
+    Hostile attacker(hostSettings, attack.name, kTimeoutMs);
     ASSERT_TRUE(attacker.reached());
     auto member = joinAs(attack.test, 2, hostSettings, "Heir");
     ASSERT_TRUE(member);
@@ -183,7 +158,7 @@ TEST(Session, GrantsInTheHostsNameDoNotGrowAMember) {
     hostSettings.peerTimeoutMs = memberSettings.peerTimeoutMs = 20000;
     auto host = Session::host("Heir", hostSettings);
     ASSERT_TRUE(host);
-    Hostile attacker(hostSettings, "grantflood");
+    Hostile attacker(hostSettings, "grantflood", kTimeoutMs);
     ASSERT_TRUE(attacker.reached());
     auto found = findSessionNamed(memberSettings, {hostSettings.localAddress}, "Heir", 2000);
     ASSERT_TRUE(found);
@@ -308,7 +283,7 @@ TEST_P(IdsAnnouncedAhead, CostTheNewcomerNoMessage) {
         auto member = joinAs(test, 2, hostSettings, "Ahead");
         ASSERT_TRUE(member);
         ASSERT_NE(member->createPlayer("m1"), 0u);
-        Hostile claimer(hostSettings, "preclaimfar");
+        Hostile claimer(hostSettings, "preclaimfar", kTimeoutMs);
         ASSERT_TRUE(claimer.reached());
         auto newcomer = joinAs(test, 3, hostSettings, "Ahead");
         ASSERT_TRUE(newcomer);

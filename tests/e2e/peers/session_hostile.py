@@ -6,7 +6,7 @@ place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
 got in) or 20 seconds pass, then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-preclaimfar, leftchurn, silent, nofollow, claims MEMBER_ADDRESS MEMBER_PORT,
+preclaimfar, leftchurn, silent, nofollow, lingers, falsefollow, claims MEMBER_ADDRESS MEMBER_PORT,
 miscount or mute (after the member of the test has joined), or (as the first machine
 to join, before READY_FILE.member joins)
 falseleave, grantsquat or grantflood."""
@@ -26,7 +26,7 @@ src = host.rsplit(".", 1)[0] + ".240"
 
 JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT, GRANTED = \
     1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6, 15
-RELINK, RELINK_ACK = 16, 17
+RELINK, RELINK_ACK, FOLLOW = 16, 17, 19
 
 
 def connect(own=None):
@@ -583,12 +583,17 @@ def silent():
     c.close()
 
 
-def nofollow():
+def nofollow(lingers=False, false_follow=False):
     """A member with a player that stays linked with everyone: it greets the
     members its Welcome lists and tells them of its player, answers every
     greeting, reads all that comes and beats four times per time-out on
     every link; but when the host goes it follows no one. dropped=1 when a
-    machine told it that it left the session."""
+    machine told it that it left the session. With `lingers` (attack
+    lingers), once READY_FILE.break appears it sends the host alone a
+    message from a player id nobody may own, and plays on with the others
+    as before once the host has dropped it. With `false_follow` (attack
+    falsefollow), once READY_FILE.break appears it tells the first member
+    its Welcome lists, falsely, that it follows that member as host."""
     lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     lst.bind((src, 0))
     lst.listen(8)
@@ -599,8 +604,10 @@ def nofollow():
     announce = frame(CREATED, struct.pack("<I", mine) + name("nf"))
     links = [Frames(c)]
     count = struct.unpack("<I", welcome[0][8:12])[0]
+    members = []
     for i in range(count):
-        _, ip, listen_port = struct.unpack("<IIH", welcome[0][12 + 10 * i:22 + 10 * i])
+        member, ip, listen_port = struct.unpack("<IIH", welcome[0][12 + 10 * i:22 + 10 * i])
+        members.append(member)
         v = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         v.bind((src, 0))
         v.settimeout(10)
@@ -609,11 +616,18 @@ def nofollow():
         wait_for(v, HELLO_ACK)
         v.sendall(announce)
         links.append(Frames(v))
-    ready()
+    ready(str(mine))
     dropped = False
     end = time.monotonic() + 60
+    breaks = lingers or false_follow
     next_beat = 0
     while not newcomer_in() and time.monotonic() < end:
+        if breaks and os.path.exists(ready_file + ".break"):
+            if lingers:
+                links[0].send(frame(MESSAGE, struct.pack("<II", 0xFFFFFFFF, 0) + b"x"))
+            else:
+                links[1].send(frame(FOLLOW, struct.pack("<I", members[0])))
+            breaks = False
         try:
             g, _ = lst.accept()
             links.append(Frames(g))
@@ -797,4 +811,5 @@ instance, tcp_port = find_host(src, host, port)
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
  "leftchurn": leftchurn, "falseleave": falseleave, "nofollow": nofollow, "claims": claims,
  "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent, "miscount": miscount,
- "mute": mute}[attack]()
+ "mute": mute, "lingers": lambda: nofollow(lingers=True),
+ "falsefollow": lambda: nofollow(false_follow=True)}[attack]()
