@@ -100,9 +100,13 @@ const ChaosSeed kSeeds[] = {
     // last burst, sent after a long busy period, was lost (17015).
     {16007, kSearchBusyMs, Kept, "a newcomer with the number of a machine a busy member still knows"},
     {17015, kSearchBusyMs, Kept, "a false Follow, then the host's last burst after a long busy period"},
-    // A member busy while its link to another is cut was dropped by the host
-    // once in four replays; the cause is not found.
-    {15031, kSearchBusyMs, Open, "a busy member whose link to another is cut loses the game now and then"},
+    // A link between two members cut while one sends the other a burst of
+    // 5 MiB: the sender reports the link lost at once, and the host drops
+    // the other, which is told (22016 every time, 15031 now and then). The
+    // rules let a link that cannot be mended whole end so; what could not
+    // be mended here is not found yet.
+    {15031, kSearchBusyMs, Open, "a link cut while a 5 MiB burst crosses it: one of the two leaves"},
+    {22016, kSearchBusyMs, Open, "a link cut while a 5 MiB burst crosses it: one of the two leaves"},
     // Found with the machine overloaded on purpose (a busy loop per core
     // and a build beside the run): a newcomer among greetings nobody can
     // prove loses the game.
