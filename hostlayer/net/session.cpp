@@ -246,7 +246,7 @@ bool Session::State::settleAwaiting(Link& link) {
             if (const Link* gone = linkOf(a.departing); gone && gone->leaving) return true;
             // The host's word that follows may have given its number to a
             // newcomer, taken ahead: that one stays.
-            if (auto m = members.find(a.departing); m != members.end() && m->second.joined == a.departingJoined)
+            if (auto m = members.find(a.departing); m != members.end() && !m->second.joinedAhead)
                 dropMachine(a.departing);
             link.awaiting.pop_front();
             link.awaitingSince = Clock::now();
@@ -404,8 +404,7 @@ bool Session::State::handle(Link& link, Frame type, const std::string& payload) 
                 readBeforeDeparture(*gone, false);
                 gone->unmendable = true;
                 link.awaitingSince = Clock::now();
-                const auto m = members.find(machine);
-                link.awaiting.push_back({0, {}, 0, 0, false, machine, m == members.end() ? 0 : m->second.joined});
+                link.awaiting.push_back({0, {}, 0, 0, false, machine});
                 return settleAwaiting(link);
             } else if (machine != from) {
                 dropMachine(machine);

@@ -180,10 +180,8 @@ public:
         // still waiting when the link breaks comes again on the mended one.
         bool frame = false;
         // Not a player: a machine the host said left, whose own link is read
-        // to its end before it is dropped, and when this machine heard of
-        // its join (its number may serve a newcomer meanwhile).
+        // to its end before it is dropped.
         uint32_t departing = 0;
-        uint64_t departingJoined = 0;
     };
     std::deque<Announced> awaiting;
     Clock::time_point awaitingSince;
