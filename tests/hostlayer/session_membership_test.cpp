@@ -167,6 +167,17 @@ TEST(Session, ANewcomerThatNeverLinksLeavesThoughItsNumberIsLower) {
     EXPECT_EQ(seen["dropped"], "1") << "the newcomer was not told that it left";
 }
 
+// Once the lingerer (attack lingers) and its player `lingers` are known to
+// the host and the member, it breaks a rule and the host drops it.
+void dropLingerer(const Hostile& lingerer, Machine& host, Machine& member, uint32_t& lingers) {
+    ASSERT_TRUE(lingerer.reached());
+    lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
+    const std::vector<Machine*> both{&host, &member};
+    ASSERT_TRUE(waitUntil(both, [&] { return member.knows(lingers) && host.knows(lingers); }));
+    lingerer.tell(".break");
+    ASSERT_TRUE(waitUntil(both, [&] { return !host.knows(lingers); }));
+}
+
 // The host drops machine 3 for a broken rule, but it keeps its link with
 // the member (machine 2) alive and beating, as a machine that has not heard
 // of its end yet would. The member reads that link to its end before it
@@ -179,12 +190,9 @@ TEST(Session, ANewcomerLinksWhileADroppedMachineKeepsItsLinksAlive) {
     hostWithPlayer(host, hostSettings);
     joinWithPlayer(member, test, 2, hostSettings);
     Hostile lingerer(hostSettings, "lingers", kTimeoutMs);
-    ASSERT_TRUE(lingerer.reached());
-    const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
+    uint32_t lingers = 0;
+    dropLingerer(lingerer, host, member, lingers);
     std::vector<Machine*> all{&host, &member};
-    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
-    lingerer.tell(".break");
-    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
 
     joinWithPlayer(newcomer, test, 4, hostSettings);
     ASSERT_TRUE(newcomer.session->send(newcomer.player, 0, "hi", true));
@@ -214,12 +222,9 @@ TEST(Session, AHostsLastMessagesWaitWhileADroppedMachinesLinkIsReadOut) {
     hostWithPlayer(host, hostSettings);
     joinWithPlayer(member, test, 2, hostSettings);
     Hostile lingerer(hostSettings, "lingers", kTimeoutMs);
-    ASSERT_TRUE(lingerer.reached());
-    const uint32_t lingers = static_cast<uint32_t>(std::stoul(lingerer.said()));
+    uint32_t lingers = 0;
+    dropLingerer(lingerer, host, member, lingers);
     std::vector<Machine*> all{&host, &member};
-    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(lingers) && host.knows(lingers); }));
-    lingerer.tell(".break");
-    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(lingers); }));
 
     constexpr int kLast = 100;
     for (int i = 0; i < kLast; ++i) ASSERT_TRUE(host.session->send(host.player, 0, std::to_string(i), true));
