@@ -39,17 +39,6 @@ void BrokenLinks::lose(uint32_t machine, Clock::time_point now) {
     b.reportAt = now;
 }
 
-bool BrokenLinks::keep(uint32_t machine, size_t bytes, Clock::time_point now) {
-    auto it = broken_.find(machine);
-    if (it == broken_.end()) return false;
-    Broken& b = it->second;
-    if (b.overflowed) return true;
-    b.kept += bytes;
-    // Something meant for it is lost: the host must decide at once.
-    if (b.kept > kMaxKept) lose(machine, now);
-    return true;
-}
-
 std::vector<uint32_t> BrokenLinks::machines() const {
     std::vector<uint32_t> all;
     for (const auto& [machine, b] : broken_) all.push_back(machine);
@@ -237,7 +226,9 @@ bool Session::State::count(uint32_t machine, const std::string& frame) {
 }
 
 bool Session::State::keepFor(uint32_t machine, const std::string& frame) {
-    if (!brokenLinks.keep(machine, frame.size(), Clock::now())) return false;
+    // What a broken link's machine is sent meanwhile waits in the ledger,
+    // within its bound: the mended link sends it.
+    if (!brokenLinks.has(machine)) return false;
     count(machine, frame);
     return true;
 }

@@ -25,9 +25,6 @@ namespace host::net {
 class BrokenLinks {
 public:
     using Clock = std::chrono::steady_clock;
-    // What this machine may send a broken link's machine meanwhile; past it
-    // the link is not mended.
-    static constexpr size_t kMaxKept = 4u << 20;
 
     explicit BrokenLinks(Clock::duration timeout) : timeout_(timeout) {}
 
@@ -40,9 +37,6 @@ public:
     // Whether the link to `machine` may be taken up again: nothing meant for
     // it was lost meanwhile.
     bool mendable(uint32_t machine) const;
-    // Counts `bytes` sent to a broken link's machine; false when it is not
-    // broken.
-    bool keep(uint32_t machine, size_t bytes, Clock::time_point now);
     // The machines whose links are broken.
     std::vector<uint32_t> machines() const;
     // The link is back.
@@ -59,7 +53,6 @@ private:
     struct Broken {
         Clock::time_point reportAt;
         Clock::time_point redialAt;
-        size_t kept = 0;
         bool overflowed = false;
     };
     Clock::duration timeout_;

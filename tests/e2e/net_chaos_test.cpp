@@ -101,12 +101,12 @@ const ChaosSeed kSeeds[] = {
     {16007, kSearchBusyMs, Kept, "a newcomer with the number of a machine a busy member still knows"},
     {17015, kSearchBusyMs, Kept, "a false Follow, then the host's last burst after a long busy period"},
     // A link between two members cut while one sends the other a burst of
-    // 5 MiB: the sender reports the link lost at once, and the host drops
-    // the other, which is told (22016 every time, 15031 now and then). The
-    // rules let a link that cannot be mended whole end so; what could not
-    // be mended here is not found yet.
-    {15031, kSearchBusyMs, Open, "a link cut while a 5 MiB burst crosses it: one of the two leaves"},
-    {22016, kSearchBusyMs, Open, "a link cut while a 5 MiB burst crosses it: one of the two leaves"},
+    // 5 MiB: what went to the broken link meanwhile was held to a bound of
+    // its own, below what waits unacknowledged, so the sender reported the
+    // link lost and the host dropped the other (22016 every time, 15031 now
+    // and then).
+    {22016, kSearchBusyMs, Suite, "a link cut while a 5 MiB burst crosses it"},
+    {15031, kSearchBusyMs, Kept, "a link cut while a 5 MiB burst crosses it"},
     // Found with the machine overloaded on purpose (a busy loop per core
     // and a build beside the run): a newcomer among greetings nobody can
     // prove loses the game.

@@ -83,7 +83,7 @@ struct Cut {
     int from, to;  // the cut connection: `from` joined later and dialled `to`
     bool closeListener;     // the listener of `to` is gone when the link breaks
     bool listenerBack;      // and comes back within the time-out
-    bool flood;             // more than can be kept for `from` meanwhile
+    int floodMiB;           // sent to `from` meanwhile, in 64 KiB messages
     bool hostLeavesAtOnce;  // the host leaves before anyone could decide
     int leaves;             // the outcome: the machine that leaves (-1: either end), or 0 when the link is mended
 };
@@ -113,6 +113,22 @@ void playFour(int test, Machine (&m)[5]) {
         }
         return true;
     }));
+}
+
+// The i-th message of a flood: its number, then filler to 64 KiB.
+std::string chunk(int i) {
+    std::string data = std::to_string(i) + ":";
+    data.resize(64 * 1024, 'x');
+    return data;
+}
+
+// The flood's messages that `to` got from `from`, in order.
+std::vector<std::string> chunksFrom(const Machine& to, uint32_t from) {
+    std::vector<std::string> chunks;
+    for (const auto& e : to.seen) {
+        if (e.kind == Kind::Message && e.player == from && e.data.size() == 64 * 1024) chunks.push_back(e.data);
+    }
+    return chunks;
 }
 
 class BrokenLink : public testing::TestWithParam<Cut> {};
@@ -149,10 +165,9 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
         ASSERT_TRUE(bothNoticed());
         EXPECT_TRUE(dialler.session->send(dialler.player, dialled.player, "to one while cut", true));
         EXPECT_TRUE(dialled.session->send(dialled.player, 0, "to all while cut", true));
-        // Part of it cannot be kept: the dialler would miss it, so the link
-        // must not come back.
-        const std::string chunk(64 * 1024, 'x');
-        for (int i = 0; cut.flood && i < 5 * 16; ++i) dialled.session->send(dialled.player, dialler.player, chunk, true);
+        // Past what may wait unacknowledged the dialler would miss part
+        // of it, so the link must not come back; below, all of it comes.
+        for (int i = 0; i < cut.floodMiB * 16; ++i) dialled.session->send(dialled.player, dialler.player, chunk(i), true);
         listener->reopen();
     }
 
@@ -186,8 +201,11 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
             for (Machine* x : all) {
                 if (x != &dialled && !x->saw(Kind::Message, dialled.player, "to all while cut")) return false;
             }
-            return dialled.saw(Kind::Message, dialler.player, "to one while cut");
+            return dialled.saw(Kind::Message, dialler.player, "to one while cut") &&
+                   chunksFrom(dialler, dialled.player).size() == static_cast<size_t>(cut.floodMiB * 16);
         })) << cut.name;
+        const std::vector<std::string> chunks = chunksFrom(dialler, dialled.player);
+        for (size_t i = 0; i < chunks.size(); ++i) ASSERT_EQ(chunks[i], chunk(static_cast<int>(i))) << cut.name;
         // Past the time-out nobody has given up on anyone.
         std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTimeoutMs));
         for (Machine* x : all) {
@@ -239,18 +257,21 @@ TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Session, BrokenLink,
-    testing::Values(Cut{0, "redialled at once", 3, 2, false, false, false, false, 0},
-                    Cut{1, "listener back within the time-out", 3, 2, true, true, false, false, 0},
+    testing::Values(Cut{0, "redialled at once", 3, 2, false, false, 0, false, 0},
+                    Cut{1, "listener back within the time-out", 3, 2, true, true, 0, false, 0},
+                    // A burst while the link is down waits, whole, for the
+                    // mended link.
+                    Cut{6, "listener back after a 5 MiB burst", 3, 2, true, true, 5, false, 0},
                     // Too much to mend: one of the two leaves, the dialler, or the
                     // dialled when the host finds its listener still closed.
-                    Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, true, false, -1},
+                    Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, 16, false, -1},
                     // The host finds the listener gone too: nobody could
                     // link with that machine, so it is the one to leave.
-                    Cut{3, "listener never back: its machine leaves", 3, 2, true, false, false, false, 2},
-                    Cut{4, "host leaves before anyone decides", 3, 2, true, false, false, true, 3},
+                    Cut{3, "listener never back: its machine leaves", 3, 2, true, false, 0, false, 2},
+                    Cut{4, "host leaves before anyone decides", 3, 2, true, false, 0, true, 3},
                     // The host drops the member; the member, which took over
                     // for itself, hears no one follow it.
-                    Cut{5, "member cut from the host", 2, 1, false, false, false, false, 2}),
+                    Cut{5, "member cut from the host", 2, 1, false, false, 0, false, 2}),
     [](const testing::TestParamInfo<Cut>& info) {
         std::string name;
         for (const char* c = info.param.name; *c; ++c) {
