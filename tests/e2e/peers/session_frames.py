@@ -1,91 +1,420 @@
-"""Frames of the session protocol for the test peers: building them and
-reading them off a TCP connection."""
+"""The session protocol for the test peers: frames, reading them off a TCP
+connection, finding a host, joining it, and the proofs of identity.
+
+The game is a star: a member keeps one connection, to the host. It sends
+Submit (its own count from 1, a type, a payload) and the host sends back
+Entry (position, origin, count, type, payload). Heartbeats carry positions.
+Whoever accepts a connection sends Challenge (32 random bytes) first; a
+Redial or Follow proves the sender's number with an Ed25519 signature over
+that nonce (see proof()).
+
+Typical use:
+
+    j = connect_and_join(own, host, search_port)
+    m = Member(j)
+    pid = m.create_player("p")
+    m.submit(MESSAGE, message(pid, 0, b"hello"))
+    while ...: for kind, payload in m.take(): ...; m.beat_if_due(timeout)
+"""
+import collections
 import socket
 import struct
+import time
 
-REFUSED = 14
+from cryptography.hazmat.primitives import serialization
+from cryptography.hazmat.primitives.asymmetric import ed25519
+from cryptography.exceptions import InvalidSignature
 
+# Frame types.
+JOIN, WELCOME = 1, 2
+MACHINE_JOINED, MACHINE_LEFT = 5, 6
+PLAYER_REQUEST, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED = 7, 8, 9, 10
+MESSAGE, HEARTBEAT, BYE, REFUSED, PLAYER_GRANTED = 11, 12, 13, 14, 15
+ENTRY, SUBMIT, CHALLENGE, REDIAL, RESUMED = 21, 22, 23, 24, 25
+FOLLOW, FOLLOWED, TAIL_REQUEST, TAIL_END, MOVED = 26, 27, 28, 29, 30
+SEARCH, ANSWER = 0x40, 0x41
+
+# Answers to a Follow.
+TAKEN, WAIT, BACK, NOT_HELD = 0, 1, 2, 3
+
+MAX_PAYLOAD = 1 << 20
+
+
+# --- frames ---------------------------------------------------------------
 
 def frame(kind, payload=b""):
+    """A whole frame: the 12-byte header and `payload`."""
     return b"KVSN" + struct.pack("<BBHI", 1, kind, 0, len(payload)) + payload
 
 
 def name(text):
-    data = text.encode()
+    """A name on the wire: u16 length and the bytes."""
+    data = text.encode() if isinstance(text, str) else text
     return struct.pack("<H", len(data)) + data
 
 
+def read_name(data, at):
+    """The name at `at` in `data` and the offset past it."""
+    n = struct.unpack_from("<H", data, at)[0]
+    return data[at + 2:at + 2 + n].decode(errors="replace"), at + 2 + n
+
+
+def dotted(address):
+    """An address u32 of the protocol (first octet in the top byte) as text."""
+    return socket.inet_ntoa(struct.pack(">I", address))
+
+
+def address_u32(text):
+    return struct.unpack(">I", socket.inet_aton(text))[0]
+
+
 def read_frame(c):
-    """The next frame on `c` as (type, payload); EOFError when it closes."""
+    """The next frame on blocking `c` as (type, payload); EOFError when it closes."""
     def exact(n):
-        data = b""
+        data = bytearray()
         while len(data) < n:
-            part = c.recv(n - len(data))
+            part = c.recv(min(n - len(data), 1 << 20))
             if not part:
                 raise EOFError
             data += part
-        return data
+        return bytes(data)
     head = exact(12)
     return head[5], exact(struct.unpack("<I", head[8:12])[0])
 
 
-def wait_for(c, kind):
-    """The payload of the next frame of type `kind`, skipping others; a
-    refusal ends the wait with EOFError."""
+def wait_for(c, kind, seen=None):
+    """The payload of the next frame of type `kind` on blocking `c`, skipping
+    others (appended to `seen` when given); Refused or Bye ends the wait with
+    EOFError."""
     while True:
         k, payload = read_frame(c)
         if k == kind:
             return payload
-        if k == REFUSED:
-            raise EOFError("refused")
+        if k in (REFUSED, BYE):
+            raise EOFError("refused" if k == REFUSED else "bye")
+        if seen is not None:
+            seen.append((k, payload))
 
 
-def find_host(own, host, port):
+# --- payloads -------------------------------------------------------------
+
+Entry = collections.namedtuple("Entry", "position origin count type payload")
+
+
+def submit(count, kind, payload):
+    """A Submit frame: the member's `count`-th item, of frame type `kind`."""
+    return frame(SUBMIT, struct.pack("<IB", count, kind) + payload)
+
+
+def entry(position, origin, count, kind, payload):
+    """An Entry frame, as a host sends it."""
+    return frame(ENTRY, struct.pack("<QIIB", position, origin, count, kind) + payload)
+
+
+def entry_parse(payload):
+    """An Entry's payload as Entry(position, origin, count, type, payload)."""
+    position, origin, count, kind = struct.unpack_from("<QIIB", payload)
+    return Entry(position, origin, count, kind, payload[17:])
+
+
+def submit_parse(payload):
+    """A Submit's payload as (count, type, payload)."""
+    count, kind = struct.unpack_from("<IB", payload)
+    return count, kind, payload[5:]
+
+
+def message(sender, to, data):
+    """The payload of a Message (Submit it, or send it bare as unreliable)."""
+    return struct.pack("<II", sender, to) + data
+
+
+def message_parse(payload):
+    """A Message's payload as (from, to, data)."""
+    sender, to = struct.unpack_from("<II", payload)
+    return sender, to, payload[8:]
+
+
+def player_created(pid, player_name):
+    return struct.pack("<I", pid) + name(player_name)
+
+
+def player_request(token, player_name):
+    return frame(PLAYER_REQUEST, struct.pack("<I", token) + name(player_name))
+
+
+def heartbeat_member(position):
+    """A member's Heartbeat: it delivered every Entry up to `position`."""
+    return frame(HEARTBEAT, struct.pack("<Q", position))
+
+
+def heartbeat_host(position, settled, settled_count):
+    """A host's Heartbeat to one member."""
+    return frame(HEARTBEAT, struct.pack("<QQI", position, settled, settled_count))
+
+
+def heartbeat_parse(payload):
+    """A Heartbeat's fields: (position,) from a member, (position, settled,
+    settled count) from a host."""
+    if len(payload) >= 20:
+        return struct.unpack_from("<QQI", payload)
+    return struct.unpack_from("<Q", payload)
+
+
+def followed_parse(payload):
+    """A Followed's payload as (answer, position)."""
+    return struct.unpack_from("<BQ", payload)
+
+
+# --- identity -------------------------------------------------------------
+
+class Keys:
+    """A machine's Ed25519 key pair for one game."""
+
+    def __init__(self):
+        self.secret = ed25519.Ed25519PrivateKey.generate()
+        self.public = self.secret.public_key().public_bytes(
+            serialization.Encoding.Raw, serialization.PublicFormat.Raw)
+
+    def sign(self, data):
+        return self.secret.sign(data)
+
+
+def verify(public, signature, data):
+    """Whether `signature` over `data` holds for the 32-byte key `public`."""
+    try:
+        ed25519.Ed25519PublicKey.from_public_bytes(public).verify(signature, data)
+        return True
+    except (InvalidSignature, ValueError):
+        return False
+
+
+def proof_bytes(instance, nonce, kind, me, to):
+    """What a Redial or Follow signs: "KVSN proof", the instance id, the
+    Challenge's nonce, the frame type, the sender's number and the number of
+    the machine it is sent to."""
+    return b"KVSN proof" + instance + nonce + struct.pack("<BII", kind, me, to)
+
+
+def proof(keys, instance, nonce, kind, me, to):
+    """The signature of a Redial or Follow from machine `me` to machine `to`."""
+    return keys.sign(proof_bytes(instance, nonce, kind, me, to))
+
+
+def redial(keys, instance, nonce, me, host, position):
+    """A Redial frame from member `me` to its host `host`."""
+    return frame(REDIAL, instance + struct.pack("<IQ", me, position)
+                 + proof(keys, instance, nonce, REDIAL, me, host))
+
+
+def follow(keys, instance, nonce, me, to, lost_host, position):
+    """A Follow frame from `me` to the machine `to` it takes as successor."""
+    return frame(FOLLOW, instance + struct.pack("<IIQ", me, lost_host, position)
+                 + proof(keys, instance, nonce, FOLLOW, me, to))
+
+
+# --- finding and joining --------------------------------------------------
+
+def find_host(own, host, port, tries=30):
     """Searches `host` from the address `own` until it answers: the session's
     instance id and the host's TCP port."""
     u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     u.bind((own, 0))
     u.settimeout(1)
-    for _ in range(30):
-        u.sendto(frame(0x40, struct.pack("<I", 5)), (host, port))
-        try:
-            answer, _ = u.recvfrom(4096)
-            return answer[16:32], struct.unpack("<H", answer[32:34])[0]
-        except socket.timeout:
-            pass
+    try:
+        for _ in range(tries):
+            u.sendto(frame(SEARCH, struct.pack("<I", 5)), (host, port))
+            try:
+                answer, _ = u.recvfrom(4096)
+            except socket.timeout:
+                continue
+            if len(answer) >= 34 and answer[5] == ANSWER:
+                return answer[16:32], struct.unpack("<H", answer[32:34])[0]
+    finally:
+        u.close()
     raise SystemExit("no answer from the host")
 
 
-def join_session(own, host, port):
-    """Finds the host, joins its session from the address `own` and waits for
-    the Welcome: the connection, with a time-out of 10 seconds."""
-    instance, tcp_port = find_host(own, host, port)
+Machine = collections.namedtuple("Machine", "number address port key")
+Player = collections.namedtuple("Player", "id machine name")
+Welcome = collections.namedtuple(
+    "Welcome", "number host_number position highest machines players grants")
+
+
+def welcome_parse(payload):
+    """A Welcome's payload: the newcomer's number, the host's, the position
+    of the newcomer's MachineJoined, the highest number given, the machines
+    (Machine with a dotted address), the players (Player) and the ids
+    granted and not yet announced ((id, machine))."""
+    number, host_number, position, highest = struct.unpack_from("<IIQI", payload)
+    count = struct.unpack_from("<I", payload, 20)[0]
+    at = 24
+    machines = []
+    for _ in range(count):
+        n, a, p = struct.unpack_from("<IIH", payload, at)
+        machines.append(Machine(n, dotted(a), p, payload[at + 10:at + 42]))
+        at += 42
+    players = []
+    count = struct.unpack_from("<I", payload, at)[0]
+    at += 4
+    for _ in range(count):
+        pid, machine = struct.unpack_from("<II", payload, at)
+        text, at = read_name(payload, at + 8)
+        players.append(Player(pid, machine, text))
+    grants = []
+    count = struct.unpack_from("<I", payload, at)[0]
+    at += 4
+    for _ in range(count):
+        grants.append(struct.unpack_from("<II", payload, at))
+        at += 8
+    return Welcome(number, host_number, position, highest, machines, players, grants)
+
+
+def machine_joined_parse(payload):
+    """A MachineJoined's payload as Machine."""
+    n, a, p = struct.unpack_from("<IIH", payload)
+    return Machine(n, dotted(a), p, payload[10:42])
+
+
+Joined = collections.namedtuple(
+    "Joined", "sock number host_number position machines players grants keys "
+              "instance tcp_port host listener highest")
+
+
+def connect(own, host, tcp_port, timeout=10):
+    """A blocking TCP connection from the address `own` and the Challenge's
+    nonce that the accepting side sends first."""
     c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     c.bind((own, 0))
-    c.settimeout(10)
-    c.connect((host, tcp_port))
-    c.sendall(frame(1, instance + struct.pack("<H", 9)))
-    wait_for(c, 2)
-    return c
+    c.settimeout(timeout)
+    try:
+        c.connect((host, tcp_port))
+        return c, wait_for(c, CHALLENGE)
+    except BaseException:
+        c.close()
+        raise
 
 
-def welcome_secrets(welcome):
-    """The secrets a Welcome gives the joiner: the one it shares with the
-    host, and those it shares with each machine listed, in order. Its
-    greeting to a machine shows theirs."""
-    machines = struct.unpack("<I", welcome[8:12])[0]
-    at = 12 + 10 * machines
-    listed = struct.unpack("<I", welcome[at:at + 4])[0]
-    at += 4 + 8 * listed
-    return welcome[at:at + 16], [welcome[at + 16 * (i + 1):at + 16 * (i + 2)] for i in range(machines)]
+def connect_and_join(own, host, port, keys=None, listen=False, found=None, timeout=10):
+    """Finds the host at `host` (search port `port`) from the address `own`,
+    joins its game and waits for the Welcome. With `listen` the member listens
+    on `own` (Joined.listener) and gives that port, so that others can follow
+    it; else it gives a port where nothing listens. `found` is a find_host()
+    result to reuse. Raises EOFError when refused."""
+    keys = keys or Keys()
+    instance, tcp_port = found or find_host(own, host, port)
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind((own, 0))
+    if listen:
+        listener.listen(16)
+    c, _ = connect(own, host, tcp_port, timeout)
+    try:
+        c.sendall(frame(JOIN, instance + struct.pack("<H", listener.getsockname()[1]) + keys.public))
+        w = welcome_parse(wait_for(c, WELCOME))
+    except BaseException:
+        c.close()
+        listener.close()
+        raise
+    return Joined(c, w.number, w.host_number, w.position, w.machines, w.players, w.grants,
+                  keys, instance, tcp_port, host, listener, w.highest)
 
 
-def create_player(c, player_name):
-    """Asks the host for a player id and announces the player: its id."""
-    c.sendall(frame(7, struct.pack("<I", 1) + name(player_name)))
-    me = struct.unpack("<II", wait_for(c, 8))[1]
-    c.sendall(frame(9, struct.pack("<I", me) + name(player_name)))
-    return me
+# --- a member -------------------------------------------------------------
+
+class Member:
+    """A joined machine that plays by the rules: it counts its submissions,
+    tracks the position of the Entries it has read and acknowledges them."""
+
+    def __init__(self, joined):
+        self.j = joined
+        self.c = joined.sock
+        self.position = joined.position
+        self.count = 0
+        self.data = bytearray()
+        self.open = True
+        self.last_beat = 0.0
+
+    def send(self, data):
+        """Sends whole frames (blocking); False once the connection failed."""
+        try:
+            self.c.setblocking(True)
+            self.c.settimeout(30)
+            self.c.sendall(data)
+        except OSError:
+            self.open = False
+        return self.open
+
+    def submit(self, kind, payload):
+        """Submits an item with the next count; its count."""
+        self.count += 1
+        self.send(submit(self.count, kind, payload))
+        return self.count
+
+    def beat(self):
+        self.last_beat = time.monotonic()
+        return self.send(heartbeat_member(self.position))
+
+    def beat_if_due(self, timeout):
+        """A Heartbeat when a quarter of the time-out (seconds) has passed."""
+        if time.monotonic() - self.last_beat >= timeout / 4:
+            self.beat()
+
+    def take(self, wait=0.0):
+        """The whole frames that have arrived (waiting up to `wait` seconds
+        for some) as (type, payload); an Entry raises the position."""
+        if self.open:
+            try:
+                if wait > 0:
+                    self.c.settimeout(wait)
+                else:
+                    self.c.setblocking(False)
+                part = self.c.recv(1 << 20)
+                if not part:
+                    self.open = False
+                self.data += part
+            except (BlockingIOError, socket.timeout):
+                pass
+            except OSError:
+                self.open = False
+        frames = []
+        while len(self.data) >= 12:
+            length = struct.unpack_from("<I", self.data, 8)[0]
+            if len(self.data) < 12 + length:
+                break
+            kind, payload = self.data[5], bytes(self.data[12:12 + length])
+            del self.data[:12 + length]
+            if kind == ENTRY:
+                self.position = max(self.position, struct.unpack_from("<Q", payload)[0])
+            frames.append((kind, payload))
+        return frames
+
+    def wait_for(self, kind, timeout=30, seen=None, beat_every=1.0):
+        """The payload of the next frame of type `kind`, beating meanwhile;
+        EOFError on Refused, Bye or a closed connection."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for k, payload in self.take(0.05):
+                if k == kind:
+                    return payload
+                if k in (REFUSED, BYE):
+                    raise EOFError("refused" if k == REFUSED else "bye")
+                if seen is not None:
+                    seen.append((k, payload))
+            if not self.open:
+                raise EOFError("closed")
+            self.beat_if_due(beat_every * 4)
+        raise TimeoutError("no frame %d" % kind)
+
+    def create_player(self, player_name, token=1):
+        """Asks the host for an id and announces the player: its id (0 when
+        the host gave none)."""
+        self.send(player_request(token, player_name))
+        while True:
+            got_token, pid = struct.unpack("<II", self.wait_for(PLAYER_ASSIGNED))
+            if got_token == token:
+                break
+        if pid:
+            self.submit(PLAYER_CREATED, player_created(pid, player_name))
+        return pid
 
 
 class Frames:
@@ -94,13 +423,13 @@ class Frames:
     def __init__(self, c):
         c.setblocking(False)
         self.c = c
-        self.data = b""
+        self.data = bytearray()
         self.open = True
 
     def take(self):
         """What has arrived, as (type, payload); self.open turns False at the end."""
         try:
-            part = self.c.recv(65536)
+            part = self.c.recv(1 << 20)
             if not part:
                 self.open = False
             self.data += part
@@ -109,10 +438,12 @@ class Frames:
         except OSError:
             self.open = False
         frames = []
-        while len(self.data) >= 12 and len(self.data) >= 12 + struct.unpack("<I", self.data[8:12])[0]:
-            length = struct.unpack("<I", self.data[8:12])[0]
-            frames.append((self.data[5], self.data[12:12 + length]))
-            self.data = self.data[12 + length:]
+        while len(self.data) >= 12:
+            length = struct.unpack_from("<I", self.data, 8)[0]
+            if len(self.data) < 12 + length:
+                break
+            frames.append((self.data[5], bytes(self.data[12:12 + length])))
+            del self.data[:12 + length]
         return frames
 
     def send(self, data):
