@@ -417,14 +417,33 @@ class Member:
         return pid
 
 
-class Frames:
-    """The whole frames that arrive on a non-blocking connection."""
+ENTRY_HEAD = b"KVSN" + struct.pack("<BBH", 1, ENTRY, 0)
 
-    def __init__(self, c):
+
+def last_entry_position(data, start=0):
+    """The position of the last whole Entry in `data` (frames read off a
+    connection from `start` on), found without parsing every frame; 0 when
+    there is none. For crowds of peers that read much and parse little."""
+    end = len(data)
+    while True:
+        i = data.rfind(ENTRY_HEAD, start, end)
+        if i < 0:
+            return 0
+        if i + 20 <= len(data) and i + 12 + struct.unpack_from("<I", data, i + 8)[0] <= len(data):
+            return struct.unpack_from("<Q", data, i + 12)[0]
+        end = i
+
+
+class Frames:
+    """The whole frames that arrive on a non-blocking connection; position is
+    that of the last Entry among them."""
+
+    def __init__(self, c, position=0):
         c.setblocking(False)
         self.c = c
         self.data = bytearray()
         self.open = True
+        self.position = position
 
     def take(self):
         """What has arrived, as (type, payload); self.open turns False at the end."""
@@ -442,8 +461,11 @@ class Frames:
             length = struct.unpack_from("<I", self.data, 8)[0]
             if len(self.data) < 12 + length:
                 break
-            frames.append((self.data[5], bytes(self.data[12:12 + length])))
+            kind, payload = self.data[5], bytes(self.data[12:12 + length])
             del self.data[:12 + length]
+            if kind == ENTRY:
+                self.position = max(self.position, struct.unpack_from("<Q", payload)[0])
+            frames.append((kind, payload))
         return frames
 
     def send(self, data):
