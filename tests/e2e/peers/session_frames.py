@@ -322,10 +322,12 @@ def connect_and_join(own, host, port, keys=None, listen=False, found=None, timeo
 
 class Member:
     """A joined machine that plays by the rules: it counts its submissions,
-    tracks the position of the Entries it has read and acknowledges them."""
+    tracks the position of the Entries it has read and acknowledges them,
+    four times per `timeout` (T, in seconds) while it waits or pumps."""
 
-    def __init__(self, joined):
+    def __init__(self, joined, timeout=4.0):
         self.j = joined
+        self.timeout = timeout
         self.c = joined.sock
         self.position = joined.position
         self.count = 0
@@ -353,9 +355,9 @@ class Member:
         self.last_beat = time.monotonic()
         return self.send(heartbeat_member(self.position))
 
-    def beat_if_due(self, timeout):
+    def beat_if_due(self, timeout=None):
         """A Heartbeat when a quarter of the time-out (seconds) has passed."""
-        if time.monotonic() - self.last_beat >= timeout / 4:
+        if time.monotonic() - self.last_beat >= (timeout or self.timeout) / 4:
             self.beat()
 
     def take(self, wait=0.0):
@@ -387,7 +389,7 @@ class Member:
             frames.append((kind, payload))
         return frames
 
-    def wait_for(self, kind, timeout=30, seen=None, beat_every=1.0):
+    def wait_for(self, kind, timeout=30, seen=None):
         """The payload of the next frame of type `kind`, beating meanwhile;
         EOFError on Refused, Bye or a closed connection."""
         end = time.monotonic() + timeout
@@ -401,8 +403,21 @@ class Member:
                     seen.append((k, payload))
             if not self.open:
                 raise EOFError("closed")
-            self.beat_if_due(beat_every * 4)
+            self.beat_if_due()
         raise TimeoutError("no frame %d" % kind)
+
+    def pump(self, seconds):
+        """Reads and beats for `seconds` (or until the connection closes or
+        the host says Bye or Refused): the frames that came."""
+        seen = []
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and self.open:
+            got = self.take(0.05)
+            seen += got
+            if any(k in (BYE, REFUSED) for k, _ in got):
+                break
+            self.beat_if_due()
+        return seen
 
     def create_player(self, player_name, token=1):
         """Asks the host for an id and announces the player: its id (0 when
