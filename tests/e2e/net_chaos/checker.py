@@ -1,8 +1,12 @@
 """Checks what the machines of a fault run saw against the game's promise:
 each machine that stays gets every reliable message of every other, once
 and in order, while both are in the game and before the sender's departure,
-unless it was told that one of them left; one host at the end, on whose
-players every survivor agrees; memory within bounds.
+unless it was told that one of them left; every machine hears the one
+sequence the host numbers, so any two that stay hear what both hear in the
+same order, and what one heard before it sent something comes before that
+in the other's hearing too; a machine stopped past the time-out reports the
+session lost; one host at the end, on whose players every survivor agrees;
+memory within bounds.
 
 A machine's record is the lines its report holds (see
 tests/modules/net_chaos.c), whether the driver killed it, and its peak
@@ -10,8 +14,10 @@ resident memory in KiB."""
 from dataclasses import dataclass, field
 
 SIZES = {1: 48, 2: 32768, 3: 48}
-# What a machine's session may hold (32 MiB delivered and unread, 128 MiB
-# read or to send) and the program around it, with a margin.
+# A run's traffic is a few tens of MiB: what a session holds of it (its
+# tail, its outbox, what it delivered and the program has not taken, what
+# waits at the host for a member that acknowledges nothing) and the program
+# around it stay well below this.
 MEMORY_BOUND_KIB = 256 * 1024
 
 
@@ -41,6 +47,12 @@ class Seen:
     left_at: dict = field(default_factory=dict)    # player id -> lines of its departures (ids serve again)
     malformed: list = field(default_factory=list)
     confused: list = field(default_factory=list)   # events about ids that do not fit
+    # What it heard and did of the game's sequence, in the order it did:
+    # key -> (rank, heard, line). A key names a message (sender, serial), a
+    # player's joining or its leaving; heard is False for what it sent or
+    # made itself. The players a newcomer hears of first are the game as it
+    # found it, in no order of the sequence: they share one rank.
+    sequence: dict = field(default_factory=dict)
 
     def stayed(self):
         """In the game to the end: not killed, did not leave or lose it."""
@@ -53,34 +65,55 @@ class Seen:
 
 def parse(name, record):
     s = Seen(name, record.killed)
-    present = set()  # the ids of the players it knows now
+    present = {}     # the ids of the players it knows now -> the key of their joining
     mine = set()     # those of them that are its own
+    times = {}       # (player name, id) -> how often that player joined so far
+    first_heard = None  # the rank of what it heard before the first message or leave
+
+    def player(pid, who):
+        n = times.get((who, pid), 0)
+        times[(who, pid)] = n + 1
+        present[pid] = ("j", who, pid, n)
+        return present[pid]
+
+    def note(key, i, heard):
+        rank = i if first_heard is None else first_heard
+        s.sequence.setdefault(key, (rank, heard, i))
+
     for i, line in enumerate(record.lines):
         f = line.split(" ")
         try:
             if f[0] == "start":
                 s.started = f[1] != "0"
+                first_heard = -1
             elif f[0] == "me":
                 s.own.append((int(f[1]), f[2]))
                 if int(f[1]) in present:
                     s.confused.append("line %d: made player %s while that id was in use" % (i + 1, f[1]))
-                present.add(int(f[1]))
-                mine.add(int(f[1]))
+                if int(f[1]):
+                    note(player(int(f[1]), f[2]), i, False)
+                    mine.add(int(f[1]))
             elif f[0] == "s" and f[3] == "1":
                 s.sent.append((i, int(f[1])))
+                note(("m", name, int(f[1])), i, False)
             elif f[0] == "r":
                 head = f[4].split("|")
                 s.received.append((i, head[0], int(head[1]), int(f[1]), int(f[2]), int(f[3])))
+                first_heard = None
+                note(("m", head[0], int(head[1])), i, True)
             elif f[0] == "j":
                 s.joined.setdefault(f[2], (int(f[1]), i))
                 if int(f[1]) in present:
                     s.confused.append("line %d: player %s joined while that id was in use" % (i + 1, f[1]))
-                present.add(int(f[1]))
+                note(player(int(f[1]), f[2]), i, True)
             elif f[0] == "l":
                 s.left_at.setdefault(int(f[1]), []).append(i)
                 if int(f[1]) in mine:
                     s.confused.append("line %d: its own player %s left" % (i + 1, f[1]))
-                present.discard(int(f[1]))
+                first_heard = None
+                joined = present.pop(int(f[1]), None)
+                if joined is not None:
+                    note(("l",) + joined[1:], i, True)
             elif f[0] == "e" and f[1] == "200":
                 s.lost = True
             elif f[0] == "left":
@@ -143,14 +176,50 @@ def check_stream(r, s, failures):
                         (r.name, got_last + 1, last, s.name, "it left" if s.left else "it stayed"))
 
 
+def describe(key):
+    if key[0] == "m":
+        return "message %d of %s" % (key[2], key[1])
+    what = "joining" if key[0] == "j" else "leaving"
+    return "player %d (%s) %s" % (key[2], key[1], what)
+
+
+def check_order(a, b, failures):
+    """The one sequence, as `a` and `b` heard it. What `a` heard before
+    something it heard or did, `b` must not hear after it: both hear the
+    host's sequence in its order, and what a machine sends or makes is
+    numbered after everything it heard before. The first break is told."""
+    theirs = b.sequence
+    common = sorted((at, key) for key, at in a.sequence.items() if key in theirs)
+    best = None  # of what `a` heard at an earlier rank: the one `b` heard last
+    i = 0
+    while i < len(common):
+        rank = common[i][0][0]
+        group = []
+        while i < len(common) and common[i][0][0] == rank:
+            group.append(common[i])
+            i += 1
+        for (_, _, line), key in group:
+            b_rank, b_heard, b_line = theirs[key]
+            if best is not None and b_heard and b_rank < best[0]:
+                x = best[1]
+                failures.append("%s heard %s (line %d) before it %s %s (line %d), but %s heard them the "
+                                "other way round (lines %d, %d): not one sequence" %
+                                (a.name, describe(x), a.sequence[x][2] + 1,
+                                 "heard" if a.sequence[key][1] else "sent or made", describe(key), line + 1,
+                                 b.name, theirs[x][2] + 1, b_line + 1))
+                return
+        for (_, heard, _), key in group:
+            if heard and (best is None or theirs[key][0] > best[0]):
+                best = (theirs[key][0], key)
+
+
 def check(records):
     """The failures found in a run's records (name -> Record); none when
     the run kept every promise."""
     seen = {name: parse(name, rec) for name, rec in records.items()}
     failures = []
-    # A cut link to the host is never mended: its member leaves, as it
-    # should. The driver cuts links between members only, but the host may
-    # have changed since.
+    # A member cut off from its host just before the host went may be sent
+    # back to it by a successor that still heard it, and then leaves.
     host_changed = any("e 102" in rec.lines for rec in records.values())
     for s in seen.values():
         for line in s.malformed:
@@ -163,15 +232,26 @@ def check(records):
                             (s.name, ", ".join(who for pid, who in s.own if pid == 0)))
         if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed):
             failures.append("%s lost the session though nothing stopped it past the time-out" % s.name)
+        if rec.stopped_past_timeout and s.stayed():
+            failures.append("%s went on after it was stopped past the time-out without reporting the session "
+                            "lost%s" % (s.name, " (it reports itself host)" if s.state and s.state[0] else ""))
         peak = records[s.name].peak_kib
         if peak > MEMORY_BOUND_KIB:
             failures.append("%s peaked at %d MiB of memory" % (s.name, peak // 1024))
     for r in seen.values():
         if not r.started:
             continue
+        for line, sender, serial, _, _, _ in r.received:
+            if sender not in seen:
+                failures.append("%s line %d: message %d of %s, which is no machine of the game" %
+                                (r.name, line + 1, serial, sender))
         for s in seen.values():
             if s is not r and s.started:
                 check_stream(r, s, failures)
+        if r.stayed():
+            for s in seen.values():
+                if s is not r and s.stayed():
+                    check_order(r, s, failures)
 
     survivors = [s for s in seen.values() if s.stayed()]
     if not survivors:

@@ -1,5 +1,5 @@
-"""The checker against hand-made reports of a game of three: a clean run
-passes, and each way a delivery can go wrong is caught."""
+"""The checker against hand-made reports of games of three and four: a
+clean run passes, and each way a delivery can go wrong is caught."""
 import os
 import sys
 import unittest
@@ -45,6 +45,62 @@ def receipt(name, serial):
     return "r 1 %d 48 %s|%d|........." % (pid(name), name, serial)
 
 
+def star_game(sequence, names=("m1", "m2", "m3", "m4")):
+    """Reports of a game in which the host (m1) numbered `sequence` in this
+    order, the machines having joined in the order of `names`: each item is
+    (origin, "m") for the origin's next message or (origin, "p") for a player
+    it makes, named after it with a "p". Each machine hears what the others
+    numbered in that order, and sends or makes its own at its place; at the
+    end each makes its last player and sends from it, in the order of
+    `names`."""
+    sequence = list(sequence) + [(n, "f") for n in names]
+    made = {n: [pid(n)] for n in names}
+    for origin, kind in sequence:
+        if kind != "m":
+            made[origin].append(pid(origin, kind == "f") + (2 if kind == "p" else 0))
+    reports = {}
+    for me in names:
+        lines = ["start %d" % (2 if me == names[0] else 1), "me %d %s" % (pid(me), me)]
+        # The host hears of each joiner, a joiner of the machines before it
+        # (the game it found) and after it.
+        lines += ["j %d %s" % (pid(o), o) for o in names if o != me]
+        serials = dict.fromkeys(names, 0)
+        for origin, kind in sequence:
+            player = {"p": pid(origin) + 2, "f": pid(origin, True)}.get(kind)
+            player_name = origin + kind
+            mine = origin == me
+            if kind == "f" and mine:
+                lines.append("c 1 4")
+            if player is not None:
+                lines.append(("me %d %s" if mine else "j %d %s") % (player, player_name))
+            if kind in "mf":
+                serials[origin] += 1
+                n = serials[origin]
+                sender = player if kind == "f" else pid(origin)
+                kind_code = 3 if kind == "f" else 1
+                lines.append("s %d %d 1" % (n, kind_code) if mine else
+                             "r %d %d 48 %s|%d|........." % (kind_code, sender, origin, n))
+        everyone = sorted(p for n in names for p in made[n])
+        lines += ["c 2 5", "players " + " ".join(map(str, everyone)), "state %d 0 0" % (me == names[0])]
+        reports[me] = lines
+    return reports
+
+
+def swap(lines, a, b):
+    i, j = lines.index(a), lines.index(b)
+    lines[i], lines[j] = lines[j], lines[i]
+
+
+def order_faults(failures):
+    return [f for f in failures if "not one sequence" in f]
+
+
+# m1 hosts; every machine sends, in turns that overlap, and m2 makes a
+# second player in the middle.
+INTERLEAVED = [("m1", "m"), ("m2", "m"), ("m1", "m"), ("m3", "m"), ("m4", "m"), ("m2", "p"), ("m2", "m"),
+               ("m3", "m"), ("m1", "m"), ("m4", "m"), ("m3", "m"), ("m2", "m")]
+
+
 class CheckerTest(unittest.TestCase):
     def test_a_clean_game_passes(self):
         self.assertEqual(check(records(clean_game())), [])
@@ -73,7 +129,11 @@ class CheckerTest(unittest.TestCase):
         def cut_short(lines):
             lines[lines.index(receipt("m1", 1))] = "r 1 %d 40 m1|1|........." % pid("m1")
 
+        def from_no_machine(lines):
+            lines[lines.index(receipt("m1", 1))] = "r 1 %d 48 x9|1|........." % pid("m1")
+
         cases = [(gap, "missing (a gap)"), (duplicate, "came twice"), (reorder, "out of order"),
+                 (from_no_machine, "x9, which is no machine"),
                  (lost_tail, "missed messages 3..4 of m1"), (after_departure, "after m1 left"),
                  (unannounced, "not one of m1 announced"), (cut_short, "type 1 and 40 bytes")]
         for damage, complaint in cases:
@@ -106,6 +166,69 @@ class CheckerTest(unittest.TestCase):
         lines[lines.index("me %d m1f" % pid("m1", True))] = "me %d m1f" % pid("m2", True)
         self.assertTrue(any("joined while that id was in use" in f or "its own player" in f
                             for f in check(records(reports))))
+
+    def test_one_sequence_allows_what_a_star_may_do(self):
+        def as_numbered(reports):
+            pass
+
+        def sent_before_its_turn(reports):
+            # m3 sent its second message before it heard what the host
+            # numbered ahead of it: the host still numbered it at its place.
+            lines = reports["m3"]
+            lines.insert(lines.index(receipt("m1", 2)), lines.pop(lines.index("s 2 1 1")))
+
+        def newcomer_found_the_game_in_another_order(reports):
+            # The players a newcomer finds come in the order of its Welcome.
+            swap(reports["m4"], "j %d m1" % pid("m1"), "j %d m3" % pid("m3"))
+
+        for change in (as_numbered, sent_before_its_turn, newcomer_found_the_game_in_another_order):
+            with self.subTest(change.__name__):
+                reports = star_game(INTERLEAVED)
+                change(reports)
+                self.assertEqual(check(records(reports)), [])
+
+    def test_a_second_sequence_is_caught(self):
+        four = ("m1", "m2", "m3", "m4")
+
+        def third_party_reordered(reports):
+            # m3 and m4 both hear m1's second and m2's first message.
+            swap(reports["m3"], receipt("m1", 2), receipt("m2", 1))
+
+        def heard_before_sent_reordered(reports):
+            # m2 heard m1's first message before it sent its own first: m3
+            # must hear them in that order. Nobody else hears both.
+            swap(reports["m3"], receipt("m1", 1), receipt("m2", 1))
+
+        def player_event_reordered(reports):
+            # m3 hears m2's new player before m4's message numbered ahead of it.
+            lines = reports["m3"]
+            lines.insert(lines.index(receipt("m4", 1)), lines.pop(lines.index("j %d m2p" % (pid("m2") + 2))))
+
+        # Each damages m3's hearing; the machines whose hearing contradicts it.
+        cases = [(third_party_reordered, four, {"m1", "m4"}),
+                 (heard_before_sent_reordered, ("m1", "m2", "m3"), {"m2"}),
+                 (player_event_reordered, four, {"m1", "m2"})]
+        for damage, names, others in cases:
+            with self.subTest(damage.__name__):
+                reports = star_game([x for x in INTERLEAVED if x[0] in names], names)
+                damage(reports)
+                found = order_faults(check(records(reports)))
+                pairs = [{f.split(" ")[0], f.split(" but ")[1].split(" ")[0]} for f in found]
+                self.assertEqual(sorted(set().union(*pairs) - {"m3"}) if pairs else [], sorted(others), found)
+                self.assertTrue(all("m3" in p for p in pairs), found)
+
+    def test_a_machine_stopped_past_the_time_out_must_report_the_session_lost(self):
+        reports = clean_game()
+        recs = records(reports)
+        recs["m1"].stopped_past_timeout = True
+        self.assertTrue(any(f.startswith("m1 went on after it was stopped past the time-out") for f in check(recs)))
+        # Still the host of a game of its own while the others chose another.
+        reports["m2"][-1] = "state 1 0 0"
+        recs = records(reports)
+        recs["m1"].stopped_past_timeout = True
+        failures = check(recs)
+        self.assertTrue(any("(it reports itself host)" in f for f in failures), failures)
+        self.assertTrue(any("have m1,m2 as host" in f for f in failures), failures)
 
     def test_the_end_needs_one_host_and_one_view_of_the_players(self):
         reports = clean_game()
