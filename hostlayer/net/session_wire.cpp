@@ -17,6 +17,10 @@ Writer& Writer::u32(uint32_t v) {
     return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16));
 }
 
+Writer& Writer::u64(uint64_t v) {
+    return u32(static_cast<uint32_t>(v)).u32(static_cast<uint32_t>(v >> 32));
+}
+
 Writer& Writer::bytes(const void* data, size_t n) {
     data_.append(static_cast<const char*>(data), n);
     return *this;
@@ -55,6 +59,11 @@ uint32_t Reader::u32() {
     uint8_t b[4];
     take(b, 4);
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+uint64_t Reader::u64() {
+    const uint64_t low = u32();
+    return low | static_cast<uint64_t>(u32()) << 32;
 }
 
 InstanceId Reader::id() {

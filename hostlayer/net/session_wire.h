@@ -24,8 +24,6 @@ using InstanceId = std::array<uint8_t, 16>;
 enum class Frame : uint8_t {
     Join = 1,
     Welcome = 2,
-    Hello = 3,
-    HelloAck = 4,
     MachineJoined = 5,
     MachineLeft = 6,
     PlayerRequest = 7,
@@ -37,11 +35,16 @@ enum class Frame : uint8_t {
     Bye = 13,
     Refused = 14,
     PlayerGranted = 15,
-    Relink = 16,
-    RelinkAck = 17,
-    LinkLost = 18,
-    Follow = 19,
-    ByeHeard = 20,
+    Entry = 21,
+    Submit = 22,
+    Challenge = 23,
+    Redial = 24,
+    Resumed = 25,
+    Follow = 26,
+    Followed = 27,
+    TailRequest = 28,
+    TailEnd = 29,
+    Moved = 30,
     EnumRequest = 0x40,
     EnumAnswer = 0x41,
 };
@@ -52,6 +55,7 @@ public:
     Writer& u8(uint8_t v);
     Writer& u16(uint16_t v);
     Writer& u32(uint32_t v);
+    Writer& u64(uint64_t v);
     Writer& bytes(const void* data, size_t n);
     Writer& id(const InstanceId& v) { return bytes(v.data(), v.size()); }
     // A name: 16-bit length, then its bytes (cut at kMaxName).
@@ -70,6 +74,7 @@ public:
     uint8_t u8();
     uint16_t u16();
     uint32_t u32();
+    uint64_t u64();
     InstanceId id();
     std::string name();
     // The bytes that remain.

@@ -1,0 +1,162 @@
+// What the items of the sequence do to the game as this machine knows it,
+// host or member alike, and the Welcome that tells a newcomer all of it.
+#include "hostlayer/net/session_state.h"
+
+namespace host::net {
+
+void Session::State::deliver(SessionEvent event) {
+    const size_t cost = event.data.size() + event.name.size() + kEventOverhead;
+    eventBytes += cost;
+    if (eventBytes > kMaxEventBytes) tooFarBehind = true;
+    events.push_back({std::move(event), cost});
+}
+
+uint32_t Session::State::ownerOf(uint32_t player) const {
+    const Player* p = players.find(player);
+    return p ? p->owner : 0;
+}
+
+void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& playerName) {
+    players.add(id, owner, playerName);
+    if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}});
+}
+
+void Session::State::removeMachine(uint32_t machine) {
+    machines.erase(machine);
+    for (uint32_t id : players.removeOwner(machine)) {
+        deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+        if (ids) ids->retire(id, machine, Clock::now());
+    }
+    for (uint32_t id : granted.dropMachine(machine)) {
+        if (ids) ids->giveBack(id);
+    }
+    if (ids) ids->forgetChurnOf(machine);
+    // A newcomer may get the number: its counts start afresh.
+    view.forgetOrigin(machine);
+}
+
+void Session::State::apply(const Item& item) {
+    wire::Reader r(item.payload.data(), item.payload.size());
+    switch (item.type) {
+        case Frame::MachineJoined: {
+            const uint32_t machine = r.u32();
+            MachineInfo info;
+            info.ip = r.u32();
+            info.port = r.u16();
+            info.key = readKey(r);
+            if (!r.ok() || machine == 0 || machine > kMaxMachine) return;
+            if (machine != self) machines[machine] = info;
+            highestNumber = std::max(highestNumber, machine);
+            return;
+        }
+        case Frame::MachineLeft: {
+            const uint32_t machine = r.u32();
+            if (!r.ok()) return;
+            if (machine == self) {
+                loseSession();
+            } else {
+                removeMachine(machine);
+            }
+            return;
+        }
+        case Frame::PlayerGranted: {
+            const uint32_t id = r.u32();
+            const uint32_t machine = r.u32();
+            if (r.ok() && validId(id) && !players.find(id)) granted.grant(id, machine);
+            return;
+        }
+        case Frame::PlayerAssigned: {
+            const uint32_t token = r.u32();
+            const uint32_t id = r.u32();
+            if (r.ok() && pending.count(token)) {
+                grants[token] = validId(id) ? id : 0;
+                changed.notify_all();
+            }
+            return;
+        }
+        case Frame::PlayerCreated: {
+            const uint32_t id = r.u32();
+            std::string playerName = r.name();
+            if (!r.ok() || !validId(id)) return;
+            granted.erase(id);
+            if (!players.find(id)) addPlayer(id, item.origin, playerName);
+            return;
+        }
+        case Frame::PlayerDestroyed: {
+            const uint32_t id = r.u32();
+            const Player* p = players.find(id);
+            if (!r.ok() || !p || p->owner != item.origin) return;
+            players.remove(id);
+            if (item.origin != self) deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+            if (ids) ids->retire(id, item.origin, Clock::now());
+            return;
+        }
+        case Frame::Message: {
+            const uint32_t from = r.u32();
+            const uint32_t to = r.u32();
+            if (!r.ok() || item.origin == self) return;
+            if (to == 0 || ownerOf(to) == self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()});
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+std::string Session::State::welcomeFor(uint32_t machine) const {
+    wire::Writer w;
+    w.u32(machine).u32(self).u64(log->last()).u32(highestNumber);
+    w.u32(static_cast<uint32_t>(machines.size()));
+    for (const auto& [number, info] : machines) {
+        w.u32(number).u32(info.ip).u16(static_cast<uint16_t>(info.port));
+        writeKey(w, info.key);
+    }
+    const std::vector<const Player*> all = players.inOrder();
+    w.u32(static_cast<uint32_t>(all.size()));
+    for (const Player* p : all) w.u32(p->id).u32(p->owner).name(p->name);
+    w.u32(static_cast<uint32_t>(granted.size()));
+    for (const auto& [id, holder] : granted.all()) w.u32(id).u32(holder);
+    return w.data();
+}
+
+bool Session::State::takeWelcome(wire::Reader& r) {
+    self = r.u32();
+    hostMachine = r.u32();
+    view.position = r.u64();
+    highestNumber = r.u32();
+    const uint32_t count = r.u32();
+    if (!r.ok() || self == 0 || self > kMaxMachine || hostMachine == 0 || hostMachine > kMaxMachine ||
+        hostMachine == self || count > kMaxMachine + 1)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t number = r.u32();
+        MachineInfo info;
+        info.ip = r.u32();
+        info.port = r.u16();
+        info.key = readKey(r);
+        if (!r.ok() || number == 0 || number > kMaxMachine) return false;
+        machines[number] = info;
+    }
+    if (!machines.count(self) || !machines.count(hostMachine)) return false;
+    const uint32_t listed = r.u32();
+    if (!r.ok() || listed > kMaxListed + kMaxPlayersPerMachine) return false;
+    for (uint32_t i = 0; i < listed; ++i) {
+        const uint32_t id = r.u32();
+        const uint32_t owner = r.u32();
+        std::string playerName = r.name();
+        if (!r.ok() || !validId(id) || !machines.count(owner) || owner == self) return false;
+        if (!players.find(id)) addPlayer(id, owner, playerName);
+    }
+    const uint32_t grantCount = r.u32();
+    if (!r.ok() || grantCount > kMaxListed) return false;
+    for (uint32_t i = 0; i < grantCount; ++i) {
+        const uint32_t id = r.u32();
+        const uint32_t holder = r.u32();
+        if (!r.ok() || !validId(id)) return false;
+        granted.grant(id, holder);
+    }
+    view.clearTail();
+    return r.ok();
+}
+
+}  // namespace host::net

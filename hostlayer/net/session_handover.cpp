@@ -1,0 +1,416 @@
+// Taking over from a host that is gone. A member that lost its host follows
+// the lowest machine of the game; that machine takes over once it lost the
+// host too and every machine below it was passed over, gathers the others,
+// brings them all to the same point of the sequence (the longest any of them
+// delivered, then what they said that the old host never numbered), and
+// numbers the departures of the old host and of those that did not follow.
+#include <algorithm>
+
+#include "hostlayer/net/session_state.h"
+#include "hostlayer/net/sockets.h"
+
+namespace host::net {
+
+uint32_t Session::State::successor() const {
+    for (const auto& [machine, info] : machines) {
+        if (machine == following->lostHost || following->passedOver.count(machine)) continue;
+        return machine;
+    }
+    return self;
+}
+
+void Session::State::hostLost(Clock::time_point now) {
+    if (lost) return;
+    if (sentBack) {
+        // A successor still heard the host, and the host would not take this
+        // machine back: the others went on without it.
+        loseSession();
+        return;
+    }
+    Following f;
+    f.lostHost = hostMachine;
+    if (hostConn && !hostConn->ended) f.oldHost = std::move(hostConn);
+    hostConn.reset();
+    redialConn.reset();
+    hostLeft = false;
+    following = std::move(f);
+    followNext(now);
+}
+
+void Session::State::followNext(Clock::time_point now) {
+    Following& f = *following;
+    f.conn.reset();
+    f.answered = f.challenged = false;
+    f.since = now;
+    f.target = successor();
+    if (f.target == self) {
+        beginTakeover(now);
+        return;
+    }
+    const MachineInfo& info = machines[f.target];
+    const int fd = startTcpConnect(settings.localAddress, info.ip, info.port);
+    if (fd >= 0) f.conn = std::make_unique<Connection>(fd, info.ip, pool);
+}
+
+void Session::State::serveFollowing(Clock::time_point now) {
+    Following& f = *following;
+    // Those that follow this machine meanwhile are kept on their connections.
+    for (auto it = f.waiting.begin(); it != f.waiting.end();) {
+        Connection& c = *it->second.conn;
+        if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+        it = c.ended ? f.waiting.erase(it) : std::next(it);
+    }
+    const auto limit = f.answered ? 2 * timeout : timeout;
+    if (!f.conn || now - f.since > limit) {
+        f.passedOver.insert(f.target);
+        followNext(now);
+        return;
+    }
+    Connection& c = *f.conn;
+    if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+    Frame type;
+    std::string payload;
+    while (following && following->conn) {
+        const Connection::Next next = c.nextFrame(type, payload);
+        if (next == Connection::Next::None) break;
+        if (next == Connection::Next::Bad) {
+            c.ended = true;
+            break;
+        }
+        wire::Reader r(payload.data(), payload.size());
+        if (type == Frame::Challenge) {
+            Nonce nonce{};
+            for (auto& b : nonce) b = r.u8();
+            wire::Writer w;
+            w.id(instance).u32(self).u32(f.lostHost).u64(view.position);
+            writeSignature(w, prove(nonce, Frame::Follow, f.target));
+            c.queue(wire::frame(Frame::Follow, w.data()));
+            f.challenged = true;
+        } else if (type == Frame::Followed) {
+            const uint8_t answer = r.u8();
+            if (!r.ok()) {
+                c.ended = true;
+                break;
+            }
+            switch (answer) {
+                case 0: {
+                    // Taken: the new host gets the outbox and the word that
+                    // it is all there.
+                    if (f.oldHost) {
+                        wire::Writer w;
+                        w.u32(f.target);
+                        f.oldHost->queue(wire::frame(Frame::Moved, w.data()));
+                        f.oldHost->closing = true;
+                        closing.push_back(std::move(f.oldHost));
+                    }
+                    hostMachine = f.target;
+                    hostConn = std::move(f.conn);
+                    hostConn->lastHeard = now;
+                    for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
+                    hostConn->queue(wire::frame(Frame::TailEnd));
+                    resendPending();
+                    following.reset();
+                    return;
+                }
+                case 1:
+                    f.answered = true;
+                    break;
+                case 2:
+                    // It still hears the host: the cut was this machine's own.
+                    sentBack = true;
+                    following.reset();
+                    startRedial(now);
+                    return;
+                default:
+                    loseSession();
+                    return;
+            }
+        }
+    }
+    if (following && following->conn && following->conn->ended) {
+        following->passedOver.insert(following->target);
+        followNext(now);
+    }
+}
+
+void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost,
+                                  uint64_t position) {
+    auto answer = [&](uint8_t a) {
+        wire::Writer w;
+        w.u8(a).u64(view.position);
+        conn->queue(wire::frame(Frame::Followed, w.data()));
+    };
+    conn->lastHeard = Clock::now();
+    if (takeover && machines.count(machine) && machine != lostHost && !takeover->followers.count(machine)) {
+        answer(0);
+        takeover->followers[machine] = {std::move(conn), position, {}, false};
+        return;
+    }
+    if (following && following->lostHost == lostHost && machines.count(machine)) {
+        answer(1);
+        following->waiting[machine] = {std::move(conn), position, {}, false};
+        return;
+    }
+    if (!lost && !isHost() && !takeover && !following && hostMachine == lostHost && hostConn) {
+        answer(2);
+        conn->closing = true;
+        closing.push_back(std::move(conn));
+        return;
+    }
+    answer(3);
+    conn->closing = true;
+    closing.push_back(std::move(conn));
+}
+
+void Session::State::beginTakeover(Clock::time_point now) {
+    Takeover t;
+    t.lostHost = following->lostHost;
+    t.passedOver = following->passedOver;
+    t.gatherUntil = now + timeout;
+    std::unique_ptr<Connection> oldHost = std::move(following->oldHost);
+    for (auto& [machine, f] : following->waiting) {
+        wire::Writer w;
+        w.u8(0).u64(view.position);
+        f.conn->queue(wire::frame(Frame::Followed, w.data()));
+        t.followers[machine] = std::move(f);
+    }
+    following.reset();
+    if (oldHost) {
+        oldHost->closing = true;
+        closing.push_back(std::move(oldHost));
+    }
+    takeover = std::move(t);
+}
+
+void Session::State::serveTakeover(Clock::time_point now) {
+    Takeover& t = *takeover;
+    for (auto it = t.followers.begin(); it != t.followers.end();) {
+        auto& [machine, f] = *it;
+        Connection& c = *f.conn;
+        if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+        bool broke = false;
+        Frame type;
+        std::string payload;
+        for (;;) {
+            const Connection::Next next = c.nextFrame(type, payload);
+            if (next == Connection::Next::None) break;
+            if (next == Connection::Next::Bad) {
+                broke = true;
+                break;
+            }
+            if (type == Frame::Submit) {
+                Submission s;
+                if (!readSubmission(payload, s) || f.outboxDone) {
+                    broke = true;
+                    break;
+                }
+                f.outbox.push_back(std::move(s));
+            } else if (type == Frame::TailEnd) {
+                if (!f.outboxDone) {
+                    f.outboxDone = true;
+                } else if (t.tailFrom == machine) {
+                    t.tailDone = true;
+                }
+            } else if (type == Frame::Entry && t.tailFrom == machine && !t.tailDone) {
+                Item item;
+                if (!readEntry(payload, item)) {
+                    broke = true;
+                    break;
+                }
+                t.tail.push_back(std::move(item));
+            } else if (type == Frame::Bye) {
+                broke = true;
+                break;
+            }
+        }
+        if (broke || (c.ended && !c.hasFrame()) || now - c.lastHeard > timeout) {
+            if (t.tailFrom == machine && !t.tailDone) {
+                t.tailRefused.insert(machine);
+                t.tailFrom = 0;
+                t.tail.clear();
+            }
+            it = t.followers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Gathering: until every machine of the game followed, or the time-out.
+    if (t.tailFrom == 0 && !t.tailDone) {
+        bool all = true;
+        for (const auto& [machine, info] : machines) {
+            if (machine == self || machine == t.lostHost || t.passedOver.count(machine)) continue;
+            auto f = t.followers.find(machine);
+            if (f == t.followers.end() || !f->second.outboxDone) all = false;
+        }
+        if (!all && now < t.gatherUntil) return;
+        // The longest sequence: asked of a machine that delivered it.
+        uint64_t longest = view.position;
+        uint32_t source = 0;
+        for (const auto& [machine, f] : t.followers) {
+            if (f.outboxDone && f.position > longest && !t.tailRefused.count(machine)) {
+                longest = f.position;
+                source = machine;
+            }
+        }
+        if (!source) {
+            t.tailDone = true;
+        } else {
+            uint64_t lowest = view.position;
+            for (const auto& [machine, f] : t.followers) lowest = std::min(lowest, f.position);
+            wire::Writer w;
+            w.u64(lowest);
+            t.followers[source].conn->queue(wire::frame(Frame::TailRequest, w.data()));
+            t.tailFrom = source;
+            t.tailBy = now + timeout;
+        }
+    }
+    if (!t.tailDone && t.tailFrom && now > t.tailBy) {
+        t.tailRefused.insert(t.tailFrom);
+        t.followers.erase(t.tailFrom);
+        t.tailFrom = 0;
+        t.tail.clear();
+        return;
+    }
+    if (t.tailDone) finishTakeover();
+}
+
+std::vector<Item> Session::State::recoveryItems() const {
+    const Takeover& t = *takeover;
+    const bool fromFollower = t.tailFrom != 0;
+    uint64_t lowest = view.position;
+    for (const auto& [machine, f] : t.followers) lowest = std::min(lowest, f.position);
+    // The tail's items addressed to everyone, in their order.
+    std::vector<Item> tail;
+    for (const Item& item : fromFollower ? std::vector<Item>(t.tail.begin(), t.tail.end())
+                                         : std::vector<Item>(view.tail().begin(), view.tail().end())) {
+        if (item.position <= lowest) continue;
+        Item copy = item;
+        copy.replayOf = item.position;
+        wire::Reader r(item.payload.data(), item.payload.size());
+        switch (item.type) {
+            case Frame::Message:
+                r.u32();
+                if (r.u32() != 0) continue;  // to one machine: that one has it, or its sender
+                break;
+            case Frame::PlayerAssigned:
+                continue;
+            case Frame::MachineJoined:
+            case Frame::MachineLeft:
+                copy.except = r.u32();
+                break;
+            default:
+                break;
+        }
+        tail.push_back(std::move(copy));
+    }
+    // What the followers said that the tail does not hold, by origin.
+    std::map<uint32_t, std::deque<Item>> said;
+    auto inTail = [&tail](uint32_t origin, uint32_t count) {
+        return std::any_of(tail.begin(), tail.end(),
+                           [&](const Item& i) { return i.origin == origin && i.count == count; });
+    };
+    auto addOutbox = [&](uint32_t origin, const auto& outbox) {
+        for (const Submission& s : outbox) {
+            if (inTail(origin, s.count)) continue;
+            Item item;
+            item.origin = origin;
+            item.count = s.count;
+            item.type = s.type;
+            item.payload = s.payload;
+            said[origin].push_back(std::move(item));
+        }
+    };
+    for (const auto& [machine, f] : t.followers) addOutbox(machine, f.outbox);
+    addOutbox(self, view.outbox());
+    // Each origin's items keep their order: what the tail lacks goes before
+    // the first item of the same origin with a higher count.
+    std::vector<Item> items;
+    for (Item& item : tail) {
+        auto& mine = said[item.origin];
+        while (!mine.empty() && mine.front().count < item.count) {
+            items.push_back(std::move(mine.front()));
+            mine.pop_front();
+        }
+        items.push_back(std::move(item));
+    }
+    for (auto& [origin, rest] : said) {
+        for (Item& item : rest) items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void Session::State::finishTakeover() {
+    Takeover& t = *takeover;
+    const std::vector<Item> items = recoveryItems();
+    uint64_t longest = view.position;
+    for (const auto& [machine, f] : t.followers) longest = std::max(longest, f.position);
+    if (t.tailFrom) {
+        for (const Item& item : t.tail) longest = std::max(longest, item.position);
+    }
+    hostMachine = self;
+    predecessor = t.lostHost;
+    ids.emplace(self, timeout);
+    log = std::make_unique<HostLog>(longest);
+    for (auto& [machine, f] : t.followers) {
+        MemberLink& m = members[machine];
+        m = MemberLink{};
+        m.conn = std::move(f.conn);
+        log->addReader(machine, longest, f.position);
+    }
+    // The recovery: each item numbered anew; what the old host numbered is
+    // taken as it was, what it never numbered is checked as any submission.
+    for (const Item& item : items) {
+        auto member = members.find(item.origin);
+        if (member != members.end()) member->second.taken = std::max(member->second.taken, item.count);
+        if (item.replayOf) {
+            Item copy = item;
+            const bool fresh = view.deliver(copy);
+            number(std::move(copy), fresh);
+            continue;
+        }
+        if (item.origin == self) {
+            // This machine's own: done here already, the others need it.
+            Item own = item;
+            if (own.type == Frame::Message) {
+                wire::Reader r(own.payload.data(), own.payload.size());
+                r.u32();
+                if (const uint32_t to = r.u32()) {
+                    own.to = ownerOf(to);
+                    if (!own.to || own.to == self) continue;
+                }
+            }
+            number(std::move(own), false);
+            continue;
+        }
+        Submission s{item.count, item.type, item.payload};
+        Item checked;
+        bool dropped = false;
+        if (!admissible(item.origin, s, checked, dropped) || dropped) {
+            log->dropped(item.origin, item.count);
+            continue;
+        }
+        const bool fresh = item.origin != self && view.deliver(checked);
+        number(std::move(checked), fresh || item.origin == self);
+    }
+    // Then the departures: the old host, and whoever did not follow.
+    std::vector<uint32_t> gone;
+    for (const auto& [machine, info] : machines) {
+        if (machine != self && !members.count(machine)) gone.push_back(machine);
+    }
+    takeover.reset();
+    for (uint32_t machine : gone) {
+        wire::Writer w;
+        w.u32(machine);
+        ownItem(Frame::MachineLeft, w.data(), 0, machine);
+    }
+    for (auto& [machine, m] : members) m.taken = std::max(m.taken, view.lastOf(machine));
+    deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
+    // Requests of this machine's program that the old host never answered.
+    for (auto& [token, playerName] : pending) {
+        if (!grants.count(token)) grants[token] = grantTo(self);
+    }
+    changed.notify_all();
+    if (searchSocket < 0) searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
+}
+
+}  // namespace host::net

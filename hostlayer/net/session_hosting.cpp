@@ -1,0 +1,349 @@
+// The host: it numbers what its members and its own program say, feeds each
+// member the part of the sequence addressed to it, answers requests for
+// player ids and drops members that break the rules, fall silent or let too
+// much wait for them.
+#include <algorithm>
+
+#include "hostlayer/net/session_state.h"
+
+namespace host::net {
+
+const Item& Session::State::number(Item item, bool applyHere) {
+    const Item& numbered = log->append(std::move(item));
+    view.position = numbered.position;
+    if (applyHere) apply(numbered);
+    return numbered;
+}
+
+uint32_t Session::State::ownItem(Frame type, const std::string& payload, uint32_t to, uint32_t except) {
+    Item item;
+    item.origin = self;
+    item.count = view.nextCount++;
+    item.type = type;
+    item.payload = payload;
+    item.to = to;
+    item.except = except;
+    const uint32_t count = item.count;
+    number(std::move(item));
+    return count;
+}
+
+bool Session::State::departureUnread(uint32_t id) const {
+    return std::any_of(events.begin(), events.end(), [id](const Queued& q) {
+        return q.event.kind == SessionEvent::Kind::PlayerDestroyed && q.event.player == id;
+    });
+}
+
+uint32_t Session::State::grantTo(uint32_t machine) {
+    if (!isHost()) return 0;
+    const auto now = Clock::now();
+    if (machine == self) {
+        if (players.countOf(self) >= kMaxPlayersPerMachine) return 0;
+        uint32_t id = ids->take(now);
+        // An id whose player's end this program has not taken yet would come
+        // back to it as its own player's: it rests again.
+        while (id && departureUnread(id)) {
+            ids->retire(id, 0, now);
+            id = ids->take(now);
+        }
+        return id;
+    }
+    const size_t unused = granted.countOf(machine);
+    if (unused >= kMaxUnusedIds || players.countOf(machine) + unused >= kMaxPlayersPerMachine ||
+        ids->restingOf(machine, now) >= kMaxChurn ||
+        players.size() - players.countOf(self) + granted.size() >= kMaxListed)
+        return 0;
+    if (auto it = machines.find(machine); it != machines.end() && playersAt(it->second.ip) >= kMaxPlayersPerAddress)
+        return 0;
+    const uint32_t id = ids->take(now);
+    if (!id) return 0;
+    // Every machine hears of the grant before the grantee can announce it.
+    wire::Writer w;
+    w.u32(id).u32(machine);
+    ownItem(Frame::PlayerGranted, w.data());
+    return id;
+}
+
+void Session::State::answerRequest(uint32_t machine, uint32_t token) {
+    const uint32_t id = grantTo(machine);
+    // The answer comes in the sequence too, after the grant: a member that
+    // has its id has the grant, and so will any host after this one.
+    wire::Writer w;
+    w.u32(token).u32(id);
+    ownItem(Frame::PlayerAssigned, w.data(), machine);
+}
+
+bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item, bool& dropped) const {
+    wire::Reader r(s.payload.data(), s.payload.size());
+    dropped = false;
+    item = Item{};
+    item.origin = origin;
+    item.count = s.count;
+    item.type = s.type;
+    item.payload = s.payload;
+    switch (s.type) {
+        case Frame::PlayerCreated: {
+            const uint32_t id = r.u32();
+            r.name();
+            if (!r.ok() || !validId(id) || players.countOf(origin) >= kMaxPlayersPerMachine) return false;
+            if (const Player* p = players.find(id)) {
+                // Announced before (a hand-over sent it again): nothing new.
+                dropped = true;
+                return p->owner == origin;
+            }
+            auto holder = granted.holder(id);
+            return holder && *holder == origin;
+        }
+        case Frame::PlayerDestroyed: {
+            const uint32_t id = r.u32();
+            if (!r.ok()) return false;
+            const Player* p = players.find(id);
+            // Gone already with an earlier word of it.
+            if (!p) dropped = true;
+            return !p || p->owner == origin;
+        }
+        case Frame::Message: {
+            const uint32_t from = r.u32();
+            const uint32_t to = r.u32();
+            if (!r.ok()) return false;
+            const Player* sender = players.find(from);
+            if (!sender) {
+                // Its player went in a hand-over's reordering: nothing to carry.
+                dropped = true;
+                return true;
+            }
+            if (sender->owner != origin) return false;
+            if (to) {
+                item.to = ownerOf(to);
+                // To nobody, or to its own machine: nothing travels.
+                if (!item.to || item.to == origin) dropped = true;
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool Session::State::takeSubmission(uint32_t machine, MemberLink& m, const Submission& s) {
+    if (s.count <= m.taken) return true;  // sent again after a cut
+    if (s.count != m.taken + 1) return false;
+    m.taken = s.count;
+    Item item;
+    bool dropped = false;
+    if (!admissible(machine, s, item, dropped)) return false;
+    if (dropped) {
+        log->dropped(machine, s.count);
+    } else {
+        number(std::move(item));
+    }
+    return true;
+}
+
+void Session::State::relayUnreliable(uint32_t from, const std::string& payload) {
+    wire::Reader r(payload.data(), payload.size());
+    const uint32_t sender = r.u32();
+    const uint32_t to = r.u32();
+    if (!r.ok() || ownerOf(sender) != from) return;
+    const std::string f = wire::frame(Frame::Message, payload);
+    auto pass = [&](uint32_t machine) {
+        auto it = members.find(machine);
+        if (it != members.end() && it->second.conn && it->second.conn->queued() < kMaxUnreliableQueued)
+            it->second.conn->queue(f);
+    };
+    if (to == 0) {
+        for (auto& [machine, m] : members) {
+            if (machine != from) pass(machine);
+        }
+        if (from != self) deliver({SessionEvent::Kind::Message, sender, {}, r.rest()});
+        return;
+    }
+    const uint32_t owner = ownerOf(to);
+    if (owner == self && from != self) {
+        deliver({SessionEvent::Kind::Message, sender, {}, r.rest()});
+    } else if (owner && owner != from) {
+        pass(owner);
+    }
+}
+
+bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload) {
+    wire::Reader r(payload.data(), payload.size());
+    ++m.framesSinceAck;
+    m.bytesSinceAck += payload.size();
+    switch (type) {
+        case Frame::Submit: {
+            Submission s;
+            return readSubmission(payload, s) && takeSubmission(machine, m, s);
+        }
+        case Frame::PlayerRequest: {
+            const uint32_t token = r.u32();
+            r.name();
+            if (!r.ok()) return false;
+            answerRequest(machine, token);
+            return true;
+        }
+        case Frame::Message:
+            relayUnreliable(machine, payload);
+            return true;
+        case Frame::Heartbeat: {
+            const uint64_t position = r.u64();
+            return r.ok() && log->acknowledge(machine, position);
+        }
+        case Frame::Bye:
+            m.said = true;
+            return true;
+        case Frame::Moved:
+            m.said = m.moved = true;
+            return true;
+        case Frame::Join:
+        case Frame::Welcome:
+        case Frame::MachineJoined:
+        case Frame::MachineLeft:
+        case Frame::PlayerAssigned:
+        case Frame::PlayerCreated:
+        case Frame::PlayerDestroyed:
+        case Frame::Refused:
+        case Frame::PlayerGranted:
+        case Frame::Entry:
+        case Frame::Challenge:
+        case Frame::Redial:
+        case Frame::Resumed:
+        case Frame::Follow:
+        case Frame::Followed:
+        case Frame::TailRequest:
+        case Frame::TailEnd:
+            // Not a member's to send here.
+            return false;
+        default:
+            return true;  // unknown: skipped
+    }
+}
+
+std::string Session::State::hostBeat(uint32_t machine) const {
+    wire::Writer w;
+    w.u64(log->sentTo(machine)).u64(log->settled()).u32(log->settledCount(machine));
+    return w.data();
+}
+
+void Session::State::feedMembers() {
+    for (auto& [machine, m] : members) {
+        if (!m.conn || m.conn->dead) continue;
+        Connection& c = *m.conn;
+        if (c.queued() >= kFeedWindow) continue;
+        log->sendNext(machine, [&c](const Item& item) {
+            c.queue(item.wireFrame);
+            return c.queued() < kFeedWindow;
+        });
+    }
+}
+
+void Session::State::hostHeartbeats(bool beat) {
+    for (auto& [machine, m] : members) {
+        if (!m.conn || m.conn->dead) continue;
+        if (beat || m.framesSinceAck >= kAckFrames || m.bytesSinceAck >= kAckBytes) {
+            m.conn->queue(wire::frame(Frame::Heartbeat, hostBeat(machine)));
+            m.framesSinceAck = 0;
+            m.bytesSinceAck = 0;
+        }
+    }
+}
+
+void Session::State::dropMember(uint32_t machine, bool refuse) {
+    auto it = members.find(machine);
+    if (it == members.end()) return;
+    std::unique_ptr<Connection> conn = std::move(it->second.conn);
+    movedStreak = it->second.moved ? movedStreak + 1 : 0;
+    members.erase(it);
+    log->removeReader(machine);
+    if (conn) {
+        if (refuse) conn->queue(wire::frame(Frame::Refused));
+        conn->closing = true;
+        closing.push_back(std::move(conn));
+    }
+    // Its number serves again once every machine has its leave; a former
+    // host's never does, since ids carry it.
+    wire::Writer w;
+    w.u32(machine);
+    ownItem(Frame::MachineLeft, w.data(), 0, machine);
+    if (machine != predecessor) freedMachines.push_back({machine, log->last()});
+}
+
+void Session::State::serveMembers(Clock::time_point now) {
+    // Reads every member's connection, then takes their frames by rounds,
+    // one frame of each a round, within the turn's share of work.
+    std::vector<uint32_t> order;
+    for (auto& [machine, m] : members) {
+        if (!m.conn) continue;
+        m.conn->framesThisTurn = 0;
+        if (!m.conn->ended && !m.conn->read()) m.conn->ended = true;
+        m.conn->noteArrivals(now);
+        order.push_back(machine);
+    }
+    if (order.empty()) return;
+    const size_t start = firstServed % order.size();
+    std::rotate(order.begin(), order.begin() + static_cast<long>(start), order.end());
+    std::vector<uint32_t> broke;
+    for (bool any = true; any && !turnSpent();) {
+        any = false;
+        for (uint32_t machine : order) {
+            auto it = members.find(machine);
+            if (it == members.end() || !it->second.conn || it->second.said) continue;
+            MemberLink& m = it->second;
+            Connection& c = *m.conn;
+            if (c.framesThisTurn >= kFramesPerTurn || c.dead) continue;
+            Frame type;
+            std::string payload;
+            const Connection::Next next = c.nextFrame(type, payload);
+            if (next == Connection::Next::None) continue;
+            ++c.framesThisTurn;
+            any = true;
+            if (next == Connection::Next::Bad || !handleMemberFrame(machine, m, type, payload)) {
+                c.dead = true;
+                broke.push_back(machine);
+            }
+            if (turnSpent()) {
+                firstServed = start + 1;
+                break;
+            }
+        }
+    }
+    for (uint32_t machine : broke) dropMember(machine, true);
+}
+
+void Session::State::checkMembers(Clock::time_point now) {
+    std::vector<std::pair<uint32_t, bool>> gone;
+    for (auto& [machine, m] : members) {
+        if (m.said) {
+            gone.push_back({machine, false});
+            continue;
+        }
+        if (m.conn) {
+            Connection& c = *m.conn;
+            if (c.frameOverdue(now, timeout)) {
+                gone.push_back({machine, true});
+            } else if (c.ended && !c.hasFrame()) {
+                // Cut, or ended: it may dial again within the time-out.
+                m.conn.reset();
+                m.cutSince = now;
+            } else if (now - c.lastHeard > timeout) {
+                gone.push_back({machine, true});
+            } else if (log->waitingFor(machine) > HostLog::kMaxWaitingPerMachine) {
+                gone.push_back({machine, true});
+            }
+        } else if (now - m.cutSince > timeout) {
+            gone.push_back({machine, false});
+        }
+    }
+    for (auto [machine, refuse] : gone) dropMember(machine, refuse);
+    while (log->total() > HostLog::kMaxTotal) {
+        const uint32_t heaviest = log->heaviest();
+        if (!heaviest) break;
+        dropMember(heaviest, true);
+    }
+    // Every member (two or more) followed another host: this one was
+    // replaced while it was stopped or starved.
+    if (members.empty() && movedStreak >= 2) loseSession();
+    if (!lost) log->trim();
+}
+
+}  // namespace host::net

@@ -1,0 +1,193 @@
+// A member and its host: the sequence it reads, what it acknowledges, what
+// it submits, and dialing the host again after a cut.
+#include "hostlayer/net/session_state.h"
+#include "hostlayer/net/sockets.h"
+
+namespace host::net {
+
+bool Session::State::say(Frame type, const std::string& payload) {
+    if (isHost()) {
+        ownItem(type, payload);
+        return true;
+    }
+    Submission s{view.nextCount, type, payload};
+    const std::string f = s.frame();
+    if (!view.addToOutbox(std::move(s))) return false;
+    ++view.nextCount;
+    // While the host is being dialed again or followed, the outbox goes
+    // once the connection is back.
+    if (hostConn && !following && !takeover) hostConn->queue(f);
+    return true;
+}
+
+void Session::State::resendPending() {
+    for (const auto& [token, f] : pendingFrames) {
+        if (!grants.count(token)) hostConn->queue(f);
+    }
+}
+
+void Session::State::takeEntry(const Item& item) {
+    view.position = item.position;
+    if (view.deliver(item)) apply(item);
+    view.keep(item);
+    ++framesSinceAck;
+    bytesSinceAck += item.payload.size();
+}
+
+bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
+    wire::Reader r(payload.data(), payload.size());
+    switch (type) {
+        case Frame::Entry: {
+            Item item;
+            if (!readEntry(payload, item) || item.position <= view.position) return false;
+            takeEntry(item);
+            return true;
+        }
+        case Frame::Heartbeat: {
+            const uint64_t position = r.u64();
+            const uint64_t settled = r.u64();
+            const uint32_t settledCount = r.u32();
+            if (!r.ok() || settledCount > view.lastSubmitted()) return false;
+            if (position > view.position) view.position = position;
+            view.settle(std::min(settled, view.position));
+            view.settleOutbox(settledCount);
+            return true;
+        }
+        case Frame::Message: {
+            const uint32_t from = r.u32();
+            r.u32();
+            if (!r.ok()) return false;
+            const uint32_t owner = ownerOf(from);
+            if (owner && owner != self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()});
+            return true;
+        }
+        case Frame::TailRequest: {
+            const uint64_t from = r.u64();
+            if (!r.ok()) return false;
+            for (const Item& item : view.tail()) {
+                if (item.position > from) hostConn->queue(item.entryFrame());
+            }
+            hostConn->queue(wire::frame(Frame::TailEnd));
+            return true;
+        }
+        case Frame::Refused:
+            loseSession();
+            return true;
+        case Frame::Bye:
+            hostLeft = true;
+            return true;
+        case Frame::Challenge:
+        case Frame::Resumed:
+        case Frame::Followed:
+            return true;
+        default:
+            return true;
+    }
+}
+
+void Session::State::memberHeartbeat(bool beat) {
+    if (!hostConn || hostConn->dead) return;
+    if (beat || framesSinceAck >= kAckFrames || bytesSinceAck >= kAckBytes) {
+        wire::Writer w;
+        w.u64(view.position);
+        hostConn->queue(wire::frame(Frame::Heartbeat, w.data()));
+        framesSinceAck = 0;
+        bytesSinceAck = 0;
+    }
+}
+
+void Session::State::serveHost(Clock::time_point now) {
+    Connection& c = *hostConn;
+    if (!c.ended && !c.read()) c.ended = true;
+    c.noteArrivals(now);
+    Frame type;
+    std::string payload;
+    for (int n = 0; n < kFramesPerTurn * 16 && !turnSpent() && !lost && hostConn && !hostLeft; ++n) {
+        const Connection::Next next = c.nextFrame(type, payload);
+        if (next == Connection::Next::None) break;
+        if (next == Connection::Next::Bad || !handleHostFrame(type, payload)) {
+            // A host that breaks the rules is no host.
+            hostLost(now);
+            return;
+        }
+    }
+    if (lost || !hostConn) return;
+    if (hostLeft) {
+        hostLost(now);
+    } else if (c.ended && !c.hasFrame()) {
+        startRedial(now);
+    } else if (now - c.lastHeard > timeout) {
+        hostLost(now);
+    }
+}
+
+void Session::State::startRedial(Clock::time_point now) {
+    hostConn.reset();
+    redialSince = now;
+    nextRedial = now;
+    redialConn.reset();
+}
+
+void Session::State::serveRedial(Clock::time_point now) {
+    if (now - redialSince > timeout) {
+        redialConn.reset();
+        hostLost(now);
+        return;
+    }
+    if (!redialConn) {
+        if (now < nextRedial) return;
+        nextRedial = now + timeout / 8;
+        const MachineInfo& host = machines[hostMachine];
+        const int fd = startTcpConnect(settings.localAddress, host.ip, host.port);
+        if (fd < 0) return;
+        redialConn = std::make_unique<Connection>(fd, host.ip, pool);
+        return;
+    }
+    Connection& c = *redialConn;
+    if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+    Frame type;
+    std::string payload;
+    while (redialConn) {
+        const Connection::Next next = c.nextFrame(type, payload);
+        if (next == Connection::Next::None) break;
+        wire::Reader r(payload.data(), payload.size());
+        if (next == Connection::Next::Bad) {
+            c.ended = true;
+            break;
+        }
+        if (type == Frame::Challenge) {
+            Nonce nonce{};
+            for (auto& b : nonce) b = r.u8();
+            wire::Writer w;
+            w.id(instance).u32(self).u64(view.position);
+            writeSignature(w, prove(nonce, Frame::Redial, hostMachine));
+            c.queue(wire::frame(Frame::Redial, w.data()));
+        } else if (type == Frame::Resumed) {
+            const uint32_t taken = r.u32();
+            if (!r.ok()) {
+                c.ended = true;
+                break;
+            }
+            hostConn = std::move(redialConn);
+            hostConn->lastHeard = now;
+            sentBack = false;
+            // What the host did not take comes again, in order.
+            for (const Submission& s : view.outbox()) {
+                if (s.count > taken) hostConn->queue(s.frame());
+            }
+            resendPending();
+            return;
+        } else if (type == Frame::Refused) {
+            loseSession();
+            return;
+        }
+    }
+    if (redialConn && redialConn->ended) {
+        // Nothing listens where the host did: it is gone.
+        const bool missing = redialConn->connectRefused();
+        redialConn.reset();
+        if (missing) hostLost(now);
+    }
+}
+
+}  // namespace host::net

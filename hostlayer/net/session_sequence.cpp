@@ -1,0 +1,211 @@
+#include "hostlayer/net/session_sequence.h"
+
+#include <algorithm>
+
+namespace host::net {
+
+std::string Item::entryFrame() const {
+    wire::Writer w;
+    w.u64(position).u32(origin).u32(count).u8(static_cast<uint8_t>(type)).bytes(payload.data(), payload.size());
+    return wire::frame(wire::Frame::Entry, w.data());
+}
+
+bool readEntry(const std::string& payload, Item& item) {
+    wire::Reader r(payload.data(), payload.size());
+    item.position = r.u64();
+    item.origin = r.u32();
+    item.count = r.u32();
+    item.type = static_cast<wire::Frame>(r.u8());
+    if (!r.ok()) return false;
+    item.payload = r.rest();
+    return true;
+}
+
+std::string Submission::frame() const {
+    wire::Writer w;
+    w.u32(count).u8(static_cast<uint8_t>(type)).bytes(payload.data(), payload.size());
+    return wire::frame(wire::Frame::Submit, w.data());
+}
+
+bool readSubmission(const std::string& payload, Submission& s) {
+    wire::Reader r(payload.data(), payload.size());
+    s.count = r.u32();
+    s.type = static_cast<wire::Frame>(r.u8());
+    if (!r.ok()) return false;
+    s.payload = r.rest();
+    return true;
+}
+
+const Item& HostLog::append(Item item) {
+    item.position = next_++;
+    item.wireFrame = item.entryFrame();
+    const size_t size = item.payload.size() + 64;
+    if (item.origin) {
+        counts_[item.origin].push_back(item.count);
+        uint32_t& taken = taken_[item.origin];
+        taken = std::max(taken, item.count);
+    }
+    auto shared = std::make_shared<const Item>(std::move(item));
+    for (auto& [machine, r] : readers_) {
+        if (addressed(*shared, machine, r)) r.waiting += size;
+    }
+    bytes_ += size;
+    items_.push_back(shared);
+    return *items_.back();
+}
+
+const Item* HostLog::at(uint64_t position) const {
+    if (items_.empty() || position < items_.front()->position) return nullptr;
+    const uint64_t i = position - items_.front()->position;
+    return i < items_.size() ? items_[static_cast<size_t>(i)].get() : nullptr;
+}
+
+void HostLog::addReader(uint32_t machine, uint64_t position, uint64_t replayedTo) {
+    Reader r;
+    r.acked = r.sent = position;
+    r.replayedTo = replayedTo;
+    for (uint64_t p = position + 1; p <= last(); ++p) {
+        if (const Item* item = at(p); item && addressed(*item, machine, r)) r.waiting += item->payload.size() + 64;
+    }
+    readers_[machine] = r;
+}
+
+void HostLog::removeReader(uint32_t machine) {
+    readers_.erase(machine);
+}
+
+bool HostLog::acknowledge(uint32_t machine, uint64_t position) {
+    auto it = readers_.find(machine);
+    if (it == readers_.end()) return true;
+    Reader& r = it->second;
+    if (position < r.acked || position > r.sent) return false;
+    for (uint64_t p = r.acked + 1; p <= position; ++p) {
+        if (const Item* item = at(p); item && addressed(*item, machine, r)) r.waiting -= item->payload.size() + 64;
+    }
+    r.acked = position;
+    return true;
+}
+
+uint64_t HostLog::acknowledged(uint32_t machine) const {
+    auto it = readers_.find(machine);
+    return it == readers_.end() ? 0 : it->second.acked;
+}
+
+void HostLog::rewind(uint32_t machine) {
+    if (auto it = readers_.find(machine); it != readers_.end()) it->second.sent = it->second.acked;
+}
+
+uint64_t HostLog::sentTo(uint32_t machine) const {
+    auto it = readers_.find(machine);
+    return it == readers_.end() ? last() : it->second.sent;
+}
+
+uint64_t HostLog::settled() const {
+    uint64_t s = last();
+    for (const auto& [machine, r] : readers_) s = std::min(s, r.acked);
+    return s;
+}
+
+void HostLog::trim() {
+    const uint64_t s = settled();
+    while (!items_.empty() && items_.front()->position <= s) {
+        const Item& item = *items_.front();
+        if (item.origin) {
+            auto& counts = counts_[item.origin];
+            if (!counts.empty()) counts.pop_front();
+        }
+        bytes_ -= item.payload.size() + 64;
+        items_.pop_front();
+    }
+}
+
+uint32_t HostLog::settledCount(uint32_t origin) const {
+    auto c = counts_.find(origin);
+    if (c != counts_.end() && !c->second.empty()) return c->second.front() - 1;
+    auto t = taken_.find(origin);
+    return t == taken_.end() ? 0 : t->second;
+}
+
+void HostLog::dropped(uint32_t origin, uint32_t count) {
+    uint32_t& taken = taken_[origin];
+    taken = std::max(taken, count);
+}
+
+size_t HostLog::waitingFor(uint32_t machine) const {
+    auto it = readers_.find(machine);
+    return it == readers_.end() ? 0 : it->second.waiting;
+}
+
+uint32_t HostLog::heaviest() const {
+    uint32_t machine = 0;
+    size_t most = 0;
+    for (const auto& [m, r] : readers_) {
+        if (r.waiting > most) {
+            most = r.waiting;
+            machine = m;
+        }
+    }
+    return machine;
+}
+
+bool SequenceView::deliver(const Item& item) {
+    uint32_t& last = lastCount_[item.origin];
+    if (item.count && item.count <= last) return false;
+    if (item.count) last = item.count;
+    return true;
+}
+
+uint32_t SequenceView::lastOf(uint32_t origin) const {
+    auto it = lastCount_.find(origin);
+    return it == lastCount_.end() ? 0 : it->second;
+}
+
+void SequenceView::noteOrigin(uint32_t origin, uint32_t count) {
+    uint32_t& last = lastCount_[origin];
+    last = std::max(last, count);
+}
+
+void SequenceView::keep(const Item& item) {
+    tail_.push_back(item);
+    tailBytes_ += item.payload.size() + 64;
+    while (tailBytes_ > kMaxTail && !tail_.empty()) {
+        trimmedTo_ = tail_.front().position;
+        tailBytes_ -= tail_.front().payload.size() + 64;
+        tail_.pop_front();
+    }
+}
+
+void SequenceView::settle(uint64_t settled) {
+    while (!tail_.empty() && tail_.front().position <= settled) {
+        tailBytes_ -= tail_.front().payload.size() + 64;
+        tail_.pop_front();
+    }
+    trimmedTo_ = std::max(trimmedTo_, settled);
+}
+
+bool SequenceView::tailCovers(uint64_t from) const {
+    return from >= trimmedTo_;
+}
+
+void SequenceView::clearTail() {
+    tail_.clear();
+    tailBytes_ = 0;
+    trimmedTo_ = position;
+}
+
+bool SequenceView::addToOutbox(Submission s) {
+    const size_t size = s.payload.size() + 64;
+    if (outboxBytes_ + size > kMaxOutbox) return false;
+    outboxBytes_ += size;
+    outbox_.push_back(std::move(s));
+    return true;
+}
+
+void SequenceView::settleOutbox(uint32_t count) {
+    while (!outbox_.empty() && outbox_.front().count <= count) {
+        outboxBytes_ -= outbox_.front().payload.size() + 64;
+        outbox_.pop_front();
+    }
+}
+
+}  // namespace host::net

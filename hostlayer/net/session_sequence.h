@@ -1,0 +1,170 @@
+#pragma once
+// The sequence of a game: every reliable message and every change of the
+// game, numbered by the host. The host keeps what some machine has not
+// acknowledged (HostLog); every machine keeps what it delivered above the
+// settled point and what it said that is not settled yet (SequenceView), so
+// that a new host can bring every machine to the same point.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostlayer/net/session_wire.h"
+
+namespace host::net {
+
+// One item of the sequence: who said it (its origin, and the origin's count
+// of what it said), what, and to whom.
+struct Item {
+    uint64_t position = 0;
+    uint32_t origin = 0;
+    uint32_t count = 0;
+    wire::Frame type{};
+    std::string payload;
+    // 0: every machine but the origin and `except`; else that machine alone.
+    uint32_t to = 0;
+    uint32_t except = 0;
+    // Sent again in a hand-over: machines at or above this position of the
+    // old host's sequence have it already.
+    uint64_t replayOf = 0;
+    bool addressedTo(uint32_t machine) const {
+        return machine != origin && (to ? machine == to : machine != except);
+    }
+    // The Entry frame, header included; as the host numbered it, in `wireFrame`.
+    std::string entryFrame() const;
+    std::string wireFrame;
+};
+
+// Reads an Entry's payload into an item (without its addressing).
+bool readEntry(const std::string& payload, Item& item);
+
+// As host: the items some machine has not acknowledged yet, and how far
+// each machine is.
+class HostLog {
+public:
+    // What waits for one machine, and for all, at most.
+    static constexpr size_t kMaxWaitingPerMachine = 64u << 20;
+    static constexpr size_t kMaxTotal = 192u << 20;
+
+    explicit HostLog(uint64_t last = 0) : next_(last + 1) {}
+
+    // Numbers an item; the machines it is addressed to will get it.
+    const Item& append(Item item);
+    uint64_t last() const { return next_ - 1; }
+
+    // A machine that reads the sequence from above `position`.
+    void addReader(uint32_t machine, uint64_t position, uint64_t replayedTo = 0);
+    void removeReader(uint32_t machine);
+    bool hasReader(uint32_t machine) const { return readers_.count(machine) != 0; }
+    // The machine has everything addressed to it up to `position`: false
+    // when it claims more than was sent, or goes back.
+    bool acknowledge(uint32_t machine, uint64_t position);
+    uint64_t acknowledged(uint32_t machine) const;
+    // Sends again from what the machine acknowledged (a mended connection).
+    void rewind(uint32_t machine);
+    // Gives `send` the next items for `machine` while it returns true;
+    // then the machine's sent position is past every item it took (and
+    // past those not addressed to it that came before).
+    template <class Send>
+    void sendNext(uint32_t machine, Send send);
+    // Where sending to the machine stands: everything addressed to it up to
+    // here has been handed over.
+    uint64_t sentTo(uint32_t machine) const;
+
+    // Every machine has acknowledged up to here; the items up to it go.
+    uint64_t settled() const;
+    void trim();
+    // An origin's items up to this count are settled (or were dropped).
+    uint32_t settledCount(uint32_t origin) const;
+    // A submission taken and dropped: it is settled with the next.
+    void dropped(uint32_t origin, uint32_t count);
+
+    size_t waitingFor(uint32_t machine) const;
+    size_t total() const { return bytes_; }
+    // The machine for which the most waits.
+    uint32_t heaviest() const;
+
+private:
+    struct Reader {
+        uint64_t acked = 0;
+        uint64_t sent = 0;
+        uint64_t replayedTo = 0;
+        size_t waiting = 0;
+    };
+    bool addressed(const Item& item, uint32_t machine, const Reader& r) const {
+        return item.addressedTo(machine) && !(item.replayOf && item.replayOf <= r.replayedTo);
+    }
+    const Item* at(uint64_t position) const;
+    uint64_t next_;
+    std::deque<std::shared_ptr<const Item>> items_;
+    size_t bytes_ = 0;
+    std::map<uint32_t, Reader> readers_;
+    std::map<uint32_t, std::deque<uint32_t>> counts_;  // per origin, its items' counts in the log
+    std::map<uint32_t, uint32_t> taken_;               // per origin, the last count taken
+};
+
+template <class Send>
+void HostLog::sendNext(uint32_t machine, Send send) {
+    auto it = readers_.find(machine);
+    if (it == readers_.end()) return;
+    Reader& r = it->second;
+    while (r.sent < last()) {
+        const Item* item = at(r.sent + 1);
+        if (item && addressed(*item, machine, r) && !send(*item)) return;
+        ++r.sent;
+    }
+}
+
+// A submission of a machine: what it said, counted, not numbered yet.
+struct Submission {
+    uint32_t count = 0;
+    wire::Frame type{};
+    std::string payload;
+    std::string frame() const;  // the Submit frame
+};
+
+bool readSubmission(const std::string& payload, Submission& s);
+
+// What one machine knows of the sequence: how far it delivered, the last
+// count of each origin it delivered (so that an item sent again in a
+// hand-over is delivered once), the tail it keeps, and its own outbox.
+class SequenceView {
+public:
+    static constexpr size_t kMaxTail = 96u << 20;
+    static constexpr size_t kMaxOutbox = 96u << 20;
+
+    uint64_t position = 0;
+    // Whether the item is new here (and notes it as delivered).
+    bool deliver(const Item& item);
+    uint32_t lastOf(uint32_t origin) const;
+    void noteOrigin(uint32_t origin, uint32_t count);
+    void forgetOrigin(uint32_t origin) { lastCount_.erase(origin); }
+
+    // The tail: items delivered above the settled point.
+    void keep(const Item& item);
+    void settle(uint64_t settled);
+    const std::deque<Item>& tail() const { return tail_; }
+    // Whether the tail reaches down to just above `position`.
+    bool tailCovers(uint64_t from) const;
+    void clearTail();
+
+    // Outbox: the next count, and what is not settled yet.
+    uint32_t nextCount = 1;
+    // False when the outbox has no room: the program's send fails.
+    bool addToOutbox(Submission s);
+    void settleOutbox(uint32_t count);
+    const std::deque<Submission>& outbox() const { return outbox_; }
+    uint32_t lastSubmitted() const { return nextCount - 1; }
+
+private:
+    std::map<uint32_t, uint32_t> lastCount_;
+    std::deque<Item> tail_;
+    size_t tailBytes_ = 0;
+    uint64_t trimmedTo_ = 0;  // the tail holds everything above this, as delivered here
+    std::deque<Submission> outbox_;
+    size_t outboxBytes_ = 0;
+};
+
+}  // namespace host::net
