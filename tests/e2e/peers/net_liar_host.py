@@ -1,9 +1,14 @@
-"""Hosts the session "Liar" and welcomes a joiner into a mesh of fifteen
-other machines that never answer a connect: each is a listening socket
-whose backlog is full, so the system drops every further SYN. It writes
-READY_FILE once all is in place and keeps the joiner's connection until
-the joiner leaves or a minute passes.
-Usage: net_liar_host.py HOST_ADDRESS SEARCH_PORT READY_FILE"""
+"""Hosts the session "Liar" on its own, speaking the protocol as a host that
+lies, and keeps the joiner's connection (beating as a host) until the joiner
+leaves or a minute passes. MODE:
+- silent: takes the Join and never answers it;
+- unreachable: welcomes the joiner into a game of fifteen more machines that
+  never answer a connect (listening sockets whose backlog is full, so the
+  system drops every further SYN);
+- grants: welcomes the joiner, then numbers 300,000 PlayerGranted of ids
+  for machines that never come, and a message "end" from its player h1.
+It writes READY_FILE once all is in place.
+Usage: net_liar_host.py HOST_ADDRESS SEARCH_PORT READY_FILE [MODE]"""
 import os
 import select
 import socket
@@ -11,11 +16,15 @@ import struct
 import sys
 import time
 
-from session_frames import frame, name
+from session_frames import (ANSWER, CHALLENGE, JOIN, MESSAGE, PLAYER_GRANTED, Keys, address_u32, entry, frame,
+                            heartbeat_host, message, name, read_frame)
 
 host, port, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+mode = sys.argv[4] if len(sys.argv) > 4 else "unreachable"
 instance = bytes(range(16))
+keys = Keys()
 MACHINES = 15
+H1 = 1 << 20 | 1
 
 
 def fill(listeners):
@@ -42,13 +51,18 @@ def fill(listeners):
     raise SystemExit("a backlog never filled")
 
 
+def machine(number, address, listen_port, key):
+    return struct.pack("<IIH", number, address_u32(address), listen_port) + key
+
+
 silent = []
-for _ in range(MACHINES):
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.bind((host, 0))
-    listener.listen(0)
-    silent.append(listener)
-fillers = fill(silent)
+if mode == "unreachable":
+    for _ in range(MACHINES):
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.bind((host, 0))
+        listener.listen(0)
+        silent.append(listener)
+    fillers = fill(silent)
 
 server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
 server.bind((host, 0))
@@ -65,28 +79,49 @@ while joiner is None and time.monotonic() < end:
     ready, _, _ = select.select([search, server], [], [], 0.5)
     if search in ready:
         request, asker = search.recvfrom(2048)
-        nonce = request[12:16]
-        answer = nonce + instance + struct.pack("<H", server.getsockname()[1]) + name("Liar")
-        search.sendto(frame(0x41, answer), asker)
+        answer = request[12:16] + instance + struct.pack("<H", server.getsockname()[1]) + name("Liar")
+        search.sendto(frame(ANSWER, answer), asker)
     if server in ready:
         joiner, _ = server.accept()
 
 if joiner is None:
     raise SystemExit("nobody joined")
 joiner.settimeout(10)
-joiner.recv(4096)  # the Join
-welcome = struct.pack("<III", 2, 1, MACHINES)
-for number, listener in enumerate(silent, start=3):
-    address, listen_port = listener.getsockname()
-    welcome += struct.pack("<IIH", number, struct.unpack(">I", socket.inet_aton(address))[0], listen_port)
-welcome += struct.pack("<I", 0)
-joiner.sendall(frame(2, welcome) + frame(4, struct.pack("<II", 1, 0)))
-joiner.settimeout(0.5)
+joiner.sendall(frame(CHALLENGE, os.urandom(32)))
+kind, join = read_frame(joiner)
+if kind != JOIN:
+    raise SystemExit("no Join")
+joiner_port, joiner_key = struct.unpack_from("<H", join, 16)[0], join[18:50]
+joiner_address = joiner.getpeername()[0]
+position = 1
+if mode != "silent":
+    listed = [machine(1, host, server.getsockname()[1], keys.public),
+              machine(2, joiner_address, joiner_port, joiner_key)]
+    for number, listener in enumerate(silent, start=3):
+        listed.append(machine(number, host, listener.getsockname()[1], Keys().public))
+    welcome = struct.pack("<IIQI", 2, 1, position, 2 + len(silent)) + struct.pack("<I", len(listed)) + b"".join(listed)
+    welcome += struct.pack("<I", 1) + struct.pack("<II", H1, 1) + name("h1")
+    welcome += struct.pack("<I", 0)
+    out = frame(2, welcome)
+    if mode == "grants":
+        count = 1  # the joiner's MachineJoined was the first
+        parts = []
+        for i in range(1, 300001):
+            position += 1
+            count += 1
+            parts.append(entry(position, 1, count, PLAYER_GRANTED, struct.pack("<II", 5 << 20 | i, 3 + i % 4000)))
+        position += 1
+        parts.append(entry(position, 1, count + 1, MESSAGE, message(H1, 0, b"end")))
+        out += b"".join(parts)
+    joiner.settimeout(60)
+    joiner.sendall(out)
+joiner.settimeout(0.25)
 while time.monotonic() < end:
     try:
-        if not joiner.recv(4096):
+        if not joiner.recv(1 << 16):
             break
     except socket.timeout:
-        joiner.sendall(frame(12))
+        if mode != "silent":
+            joiner.sendall(heartbeat_host(position, 1, 0))
     except OSError:
         break

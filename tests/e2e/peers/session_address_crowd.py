@@ -16,14 +16,16 @@ import struct
 import sys
 import time
 
-from session_frames import find_host, frame, name
+from session_frames import (CHALLENGE, ENTRY, JOIN, PLAYER_ASSIGNED, PLAYER_CREATED, REFUSED, WELCOME, Keys,
+                            find_host, frame, heartbeat_member, last_entry_position, player_created, player_request,
+                            submit)
 
 host, port, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 beat_every = int(sys.argv[4]) / 4000.0
 addresses = [host.rsplit(".", 1)[0] + ".%d" % (100 + a) for a in range(int(sys.argv[5]))]
 mode = sys.argv[6]
 
-JOIN, WELCOME, REQUEST, ASSIGNED, CREATED, HEARTBEAT, REFUSED = 1, 2, 7, 8, 9, 12, 14
+keys = Keys()
 MAX_MACHINES, MAX_PLAYERS = 24, 1100
 
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
@@ -31,8 +33,9 @@ resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 
 
 class Machine:
-    """One joined machine. Only the one being worked on reads its frames;
-    the others' bytes are drained unread."""
+    """One joined machine. Only the one being worked on parses its frames;
+    the others' bytes are drained, looked at only for the last Entry's
+    position, which their heartbeats acknowledge."""
 
     def __init__(self, sock):
         self.sock = sock
@@ -40,6 +43,8 @@ class Machine:
         self.at = 0
         self.watched = True
         self.open = True
+        self.position = 0
+        self.count = 0
 
     def next_frame(self):
         if len(self.data) - self.at < 12:
@@ -50,6 +55,8 @@ class Machine:
         kind = self.data[self.at + 5]
         payload = bytes(self.data[self.at + 12:self.at + 12 + length])
         self.at += 12 + length
+        if kind == ENTRY:
+            self.position = max(self.position, struct.unpack_from("<Q", payload)[0])
         if self.at > 65536:
             del self.data[:self.at]
             self.at = 0
@@ -72,6 +79,7 @@ def read(m):
                 n = len(part)
             else:
                 n = m.sock.recv_into(scratch)
+                m.position = max(m.position, last_entry_position(memoryview(scratch)[:n].tobytes()))
         except BlockingIOError:
             return
         except OSError:
@@ -98,7 +106,7 @@ def pump(wait, focus=None):
             read(m)
             if m.open:
                 try:
-                    m.sock.send(frame(HEARTBEAT))
+                    m.sock.send(heartbeat_member(m.position))
                 except OSError:
                     pass
         next_beat = time.monotonic() + beat_every
@@ -129,12 +137,27 @@ def join(own):
     c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     c.settimeout(10)
     c.connect((host, tcp_port))
-    c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
     c.setblocking(False)
     m = Machine(c)
     selector.register(c, selectors.EVENT_READ, m)
     machines.append(m)
-    return m if wait_for(m, WELCOME) is not None else None
+    if wait_for(m, CHALLENGE) is None:
+        return None
+    c.setblocking(True)
+    # Nothing listens at port 9 on these addresses: nobody can follow it.
+    c.sendall(frame(JOIN, instance + struct.pack("<H", 9) + keys.public))
+    c.setblocking(False)
+    welcome = wait_for(m, WELCOME)
+    if welcome is None:
+        return None
+    m.position = struct.unpack_from("<Q", welcome, 8)[0]
+    return m
+
+
+def send(m, data):
+    m.sock.setblocking(True)
+    m.sock.sendall(data)
+    m.sock.setblocking(False)
 
 
 def players_on(m, room):
@@ -143,16 +166,20 @@ def players_on(m, room):
     held = 0
     while held < room:
         batch = min(16, room - held)
-        m.sock.sendall(b"".join(frame(REQUEST, struct.pack("<I", t) + name("p")) for t in range(batch)))
+        send(m, b"".join(player_request(t, "p") for t in range(batch)))
         got = []
         for _ in range(batch):
-            answer = wait_for(m, ASSIGNED)
+            answer = wait_for(m, PLAYER_ASSIGNED)
             if answer is None:
                 return held
             pid = struct.unpack("<II", answer)[1]
             if pid:
                 got.append(pid)
-        m.sock.sendall(b"".join(frame(CREATED, struct.pack("<I", pid) + name("p")) for pid in got))
+        announce = b""
+        for pid in got:
+            m.count += 1
+            announce += submit(m.count, PLAYER_CREATED, player_created(pid, "p"))
+        send(m, announce)
         held += len(got)
         if len(got) < batch:
             break

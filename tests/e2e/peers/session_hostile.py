@@ -1,15 +1,17 @@
-"""A hostile machine that tries to take a session host down within the rules
-of the frame format: it floods, squats on connections, churns machine
-numbers or player ids, hoards or forges player ids, speaks for the host as
-its successor, or falls silent. It touches READY_FILE once its attack is in
-place (or done) and keeps it up until READY_FILE.joined appears (a newcomer
-got in) or 20 seconds pass, then prints what it saw as name=value lines.
-Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS
+"""A hostile machine that tries to take a game down within the rules of the
+frame format: it floods, squats on connections, churns machine numbers or
+player ids, hoards or forges player ids, speaks for the host, lies in its
+counts, falls silent, sleeps through a flood, never follows a new host, or
+as the host's successor never answers those that follow it. It touches
+READY_FILE once its attack is in place (or done) and keeps it up until
+READY_FILE.joined appears (a newcomer got in) or 20 seconds pass (60 for the
+attacks that wait on the test), then prints what it saw as name=value lines.
+Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS [MORE...]
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-preclaimfar, leftchurn, silent, nofollow, lingers, falsefollow, claims MEMBER_ADDRESS MEMBER_PORT,
-miscount or mute (after the member of the test has joined), or (as the first machine
-to join, before READY_FILE.member joins)
-falseleave, grantsquat or grantflood."""
+leftchurn, silent, miscount, nofollow, falsefollow, claims MEMBER_ADDRESS
+MEMBER_PORT, sleeper or sleepermute (see each), or, as the first machine to
+join (the host's successor): deaf, challenger, falseleave, grantsquat or
+asheir (before READY_FILE.member joins)."""
 import os
 import select
 import socket
@@ -18,46 +20,22 @@ import sys
 import threading
 import time
 
-from session_frames import Frames, find_host, frame, name, read_frame, wait_for, welcome_secrets
+from session_frames import (BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
+                            MESSAGE, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
+                            REFUSED, RESUMED, Frames, Keys, Member, connect, connect_and_join, entry, entry_parse,
+                            find_host, follow, followed_parse, frame, heartbeat_member, machine_joined_parse,
+                            message, player_created, player_request, read_frame, redial, submit)
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 timeout = int(sys.argv[5]) / 1000.0
 src = host.rsplit(".", 1)[0] + ".240"
-
-JOIN, WELCOME, HELLO, HELLO_ACK, REQUEST, ASSIGNED, CREATED, DESTROYED, MESSAGE, HEARTBEAT, LEFT, GRANTED = \
-    1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 6, 15
-RELINK, RELINK_ACK, FOLLOW = 16, 17, 19
+keys = Keys()
 
 
-def connect(own=None):
-    c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    c.bind((own or src, 0))
-    c.settimeout(30)
-    c.connect((host, tcp_port))
-    return c
-
-
-def join(welcome=None, listen_port=9, own=None):
-    """A connection admitted as a member, and its machine number; `welcome`
-    gets the Welcome's payload."""
-    c = connect(own)
-    c.sendall(frame(JOIN, instance + struct.pack("<H", listen_port)))
-    payload = wait_for(c, WELCOME)
-    if welcome is not None:
-        welcome.append(payload)
-    return c, struct.unpack("<I", payload[:4])[0]
-
-
-def request(c, text="x"):
-    """A player id from the host, 0 when it grants none."""
-    c.sendall(frame(REQUEST, struct.pack("<I", 1) + name(text)))
-    return struct.unpack("<II", wait_for(c, ASSIGNED))[1]
-
-
-def player(c, text):
-    pid = request(c, text)
-    c.sendall(frame(CREATED, struct.pack("<I", pid) + name(text)))
-    return pid
+def join(own=None, listen=False):
+    """A member admitted to the game, with keys of its own."""
+    return Member(connect_and_join(own or src, host, port, Keys(), listen=listen, found=(instance, tcp_port),
+                                   timeout=30), timeout)
 
 
 def ready(text="", path=None):
@@ -67,19 +45,35 @@ def ready(text="", path=None):
     os.rename(path + ".part", path)
 
 
+def told(suffix):
+    return os.path.exists(ready_file + suffix)
+
+
 def newcomer_in():
-    return os.path.exists(ready_file + ".joined")
+    return told(".joined")
 
 
-def hold():
-    """Keeps the attack up until the newcomer is in, or for a while."""
-    end = time.monotonic() + 20
-    while not newcomer_in() and time.monotonic() < end:
-        time.sleep(0.05)
+def hold(members=(), seconds=20, until=newcomer_in):
+    """Keeps `members` alive and read until `until()` holds, or for a while:
+    the frames each got, by member."""
+    seen = {m: [] for m in members}
+    end = time.monotonic() + seconds
+    while not until() and time.monotonic() < end:
+        for m in members:
+            if m.open:
+                seen[m] += m.take()
+                m.beat_if_due()
+        time.sleep(0.02)
+    return seen
+
+
+def entries(frames, kind):
+    """The Entries of `kind` among `frames`."""
+    return [e for e in (entry_parse(p) for k, p in frames if k == ENTRY) if e.type == kind]
 
 
 def closed(c):
-    """Whether the host has closed `c` (what it sent is read and dropped)."""
+    """Whether the other end has closed `c` (what it sent is read and dropped)."""
     c.setblocking(False)
     try:
         while True:
@@ -93,23 +87,56 @@ def closed(c):
         c.setblocking(True)
 
 
-def push(c, msg, total):
-    """Sends msg up to total times; how many went before the host stopped taking them."""
-    c.settimeout(2)
+def closed_soon(m, seconds):
+    """Whether the host closes `m`'s connection within `seconds`, while `m`
+    beats and reads."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for k, _ in m.take(0.05):
+            if k == REFUSED:
+                return True
+        if not m.open:
+            return True
+        m.beat_if_due()
+    return False
+
+
+def push(m, data, total):
+    """Sends `data` up to `total` times without reading; how many went
+    before the host stopped taking them or closed the connection."""
+    m.c.setblocking(True)
+    m.c.settimeout(2 * timeout)
     pushed = 0
     try:
         for _ in range(total):
-            c.sendall(msg)
+            m.count += 1
+            m.c.sendall(submit(m.count, MESSAGE, data))
             pushed += 1
     except OSError:
         pass
     return pushed
 
 
-def push_together(one, tags, results, total):
-    """Runs one(tag) for every tag at once (each appends what it pushed and
-    its connection, or -1 and None), then, once the test has looked, reports
-    what each pushed and whether all were held back, and closes them."""
+def flood_together(tags, size, total):
+    """Members that each submit `total` messages of `size` bytes to everyone
+    as fast as TCP takes them and never read, so that what the host keeps for
+    each grows with the others' messages. pushed= tells what each sent,
+    closed= how many the host closed (dropped) by the end."""
+    results = {}
+
+    def one(tag):
+        for _ in range(5):
+            try:
+                m = join()
+                me = m.create_player(tag)
+                break
+            except (EOFError, OSError, TimeoutError):
+                time.sleep(0.2)
+        else:
+            results[tag] = (-1, None)
+            return
+        results[tag] = (push(m, message(me, 0, b"\x01" * (size - 8)), total), m)
+
     threads = [threading.Thread(target=one, args=(t,)) for t in tags]
     for t in threads:
         t.start()
@@ -117,36 +144,31 @@ def push_together(one, tags, results, total):
         t.join()
     ready()
     hold()
-    print("pushed=%s" % ",".join(str(p) for p, _ in results))
-    print("stalled=%d" % all(0 <= p < total for p, _ in results))
-    for _, c in results:
-        if c:
-            c.close()
+    members = [m for _, m in results.values() if m]
+    print("pushed=%s" % ",".join(str(p) for p, _ in results.values()))
+    print("closed=%d" % sum(closed(m.c) for m in members))
+    for m in members:
+        m.c.close()
 
 
 def flood():
-    """Two members send the largest messages as fast as TCP takes them,
-    while the host's program does not read; each stops when a send has
-    made no progress for a while (the host pushed back) or the host
-    closed the connection. stalled=1 when neither could push it all."""
-    total = 48
-    results = []
+    """Two members each submit 80 messages of 1 MiB to everyone: the other's
+    are more than may wait at the host for one member that reads nothing."""
+    flood_together(("f1", "f2"), 1 << 20, 80)
 
-    def one(tag):
-        c, _ = join()
-        me = player(c, tag)
-        msg = frame(MESSAGE, struct.pack("<II", me, 0) + b"\x00" * ((1 << 20) - 8))
-        results.append((push(c, msg, total), c))
 
-    push_together(one, ("f1", "f2"), results, total)
+def crowd():
+    """Sixteen members each submit 256 messages of 64 KiB to everyone: what
+    would wait for them together is far past what the host keeps for all."""
+    flood_together(["c%d" % t for t in range(16)], 1 << 16, 256)
 
 
 def squat():
-    """Connections that never greet but keep talking: heartbeats, unknown
-    types, a greeting the host cannot confirm followed by heartbeats, and
-    headers trickled a byte at a time. They open a few per round, every one
-    talking each round. held= counts those still open after twice the
-    time-out (and once the newcomer is in)."""
+    """Connections that never join but keep talking: heartbeats, unknown
+    types, a Redial the host cannot check followed by heartbeats, and headers
+    trickled a byte at a time. They open a few per round, every one talking
+    each round. held= counts those still open after twice the time-out (and
+    once the newcomer is in)."""
     conns = []
     end = give_up = time.monotonic() + 20
     while time.monotonic() < give_up and (time.monotonic() < end or not newcomer_in()):
@@ -154,19 +176,19 @@ def squat():
             i = len(conns)
             if i == 40:
                 break
-            # More talkers than the host keeps unverified connections, then tricklers.
-            kind = ["beat", "unknown", "hello"][i % 3] if i < 33 else "trickle"
+            # More talkers than the host keeps unproven connections, then tricklers.
+            kind = ["beat", "unknown", "redial"][i % 3] if i < 33 else "trickle"
             try:
-                c = connect()
-                if kind == "hello":
-                    c.sendall(frame(HELLO, instance + struct.pack("<I", 3000 + i)))
-            except OSError:
+                c, nonce = connect(src, host, tcp_port)
+                if kind == "redial":
+                    c.sendall(redial(keys, instance, nonce, 3000 + i, 1, 0))
+            except (OSError, EOFError):
                 continue
             if kind == "trickle":
                 # A frame that never completes: its header claims 1000 bytes.
                 data = [frame(HEARTBEAT, b"x" * 1000)[n:n + 1] for n in range(1000)]
             else:
-                data = [frame(0x7E, b"later") if kind == "unknown" else frame(HEARTBEAT)]
+                data = [frame(0x7E, b"later") if kind == "unknown" else heartbeat_member(0)]
             conns.append((c, data))
         for c, data in conns:
             try:
@@ -180,37 +202,9 @@ def squat():
     print("held=%d" % sum(not closed(c) for c, _ in conns))
 
 
-def crowd():
-    """Sixteen members send messages of 64 KiB as fast as TCP takes them
-    while the host's program does not read; each stops once a send has made
-    no progress for a while. Each within its own link's bound, together they
-    would hold more than all links may. stalled=1 when none could push all
-    it had."""
-    total = 256
-    results = []
-
-    def one(tag):
-        # Sixteen joins from one address at once: the host may close some
-        # before their greeting arrives.
-        for _ in range(5):
-            try:
-                c, _ = join()
-                me = player(c, tag)
-                break
-            except (EOFError, OSError):
-                time.sleep(0.2)
-        else:
-            results.append((-1, None))
-            return
-        msg = frame(MESSAGE, struct.pack("<II", me, 0) + b"\x01" * (65536 - 8))
-        results.append((push(c, msg, total), c))
-
-    push_together(one, ["c%d" % t for t in range(16)], results, total)
-
-
 def reopen():
     """A stranger on eight addresses keeps eight connections open from each,
-    none of which greets, and opens a new one whenever the host closes one.
+    none of which joins, and opens a new one whenever the host closes one.
     reopened= counts the connections the host closed."""
     owns = [host.rsplit(".", 1)[0] + ".%d" % (240 + a) for a in range(8)]
     conns = {}
@@ -218,7 +212,10 @@ def reopen():
 
     def open_one(own):
         try:
-            c = connect(own)
+            c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            c.bind((own, 0))
+            c.settimeout(2)
+            c.connect((host, tcp_port))
             c.setblocking(False)
             conns[c] = own
         except OSError:
@@ -253,27 +250,64 @@ def reopen():
 
 
 def churn():
-    """Join and leave again and again, sixteen at a time, for more cycles
-    than there are machine numbers."""
+    """Joins and leaves (with Bye) again and again, sixteen at a time, for
+    more cycles than there are machine numbers."""
     joins = 0
     refused = 0
     while joins < 4200 and not refused:
         batch = []
         for _ in range(16):
-            c = connect()
-            c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
-            batch.append(c)
-        for c in batch:
+            listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            listener.bind((src, 0))
+            c, _ = connect(src, host, tcp_port, 30)
+            c.sendall(frame(1, instance + struct.pack("<H", listener.getsockname()[1]) + keys.public))
+            batch.append((c, listener))
+        for c, listener in batch:
             try:
-                wait_for(c, WELCOME)
+                wait_for_frame(c, 2)
                 joins += 1
+                c.sendall(frame(BYE))
             except (EOFError, OSError):
                 refused += 1
             c.close()
+            listener.close()
     ready()
     hold()
     print("joins=%d" % joins)
     print("refused=%d" % refused)
+
+
+def wait_for_frame(c, kind):
+    while True:
+        k, payload = read_frame(c)
+        if k == kind:
+            return payload
+        if k in (REFUSED, BYE):
+            raise EOFError
+
+
+def ask(m, n, token=1):
+    """Asks for `n` ids in one go: those granted (0s left out)."""
+    m.send(b"".join(player_request(token + t, "x") for t in range(n)))
+    got = []
+    for _ in range(n):
+        pid = struct.unpack("<II", m.wait_for(PLAYER_ASSIGNED))[1]
+        if pid:
+            got.append(pid)
+    return got
+
+
+def wait_left(observer, numbers):
+    """Reads `observer` until the host numbered the departure of each of
+    `numbers`."""
+    numbers = set(numbers)
+    end = time.monotonic() + 60
+    while numbers:
+        for e in entries(observer.take(0.05), MACHINE_LEFT):
+            numbers.discard(struct.unpack_from("<I", e.payload)[0])
+        observer.beat_if_due()
+        if not observer.open or time.monotonic() > end:
+            raise SystemExit("the observer never saw every departure")
 
 
 def hoard():
@@ -281,44 +315,24 @@ def hoard():
     comes back for more, three times; an observer member sees each leave.
     granted= gives the ids each round got, fresh= the distinct ids of all
     rounds."""
-    observer, _ = join()
+    observer = join()
     asked = 200
     granted = []
     seen = set()
     for _ in range(3):
-        observer.sendall(frame(HEARTBEAT))
-        c, number = join()
-        c.sendall(b"".join(frame(REQUEST, struct.pack("<I", t + 1) + name("x")) for t in range(asked)))
-        ids = []
-        for _ in range(asked):
-            pid = struct.unpack("<II", wait_for(c, ASSIGNED))[1]
-            if pid:
-                ids.append(pid)
+        observer.beat()
+        m = join()
+        ids = ask(m, asked)
         granted.append(len(ids))
         seen.update(ids)
-        c.close()
-        while struct.unpack("<I", wait_for(observer, LEFT))[0] != number:
-            pass
+        m.send(frame(BYE))
+        m.c.close()
+        wait_left(observer, [m.j.number])
     ready()
-    hold()
+    hold([observer])
     print("asked=%d" % asked)
     print("granted=%s" % ",".join(str(g) for g in granted))
     print("fresh=%d" % len(seen))
-
-
-def closed_soon(c, seconds):
-    """Whether the host closes `c` within `seconds`, while `c` keeps the
-    connection alive (what the host sends is read)."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if closed(c):
-            return True
-        try:
-            c.sendall(frame(HEARTBEAT))
-        except OSError:
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def forge():
@@ -326,24 +340,24 @@ def forge():
     exist; another asks for ids sixteen at a time and announces each, up to
     400. forged_closed=1 when the host closed the first; held= counts the
     players the second got."""
-    forger, _ = join()
-    forger.sendall(b"".join(frame(CREATED, struct.pack("<I", 7 << 20 | i) + name("f")) for i in range(1, 1001)))
+    forger = join()
+    forger.send(b"".join(submit(i, PLAYER_CREATED, player_created(7 << 20 | i, "f")) for i in range(1, 1001)))
+    forger.count = 1000
     print("forged_closed=%d" % closed_soon(forger, timeout / 2))
-    c, _ = join()
+    m = join()
     held = 0
     while held < 400:
-        c.sendall(b"".join(frame(REQUEST, struct.pack("<I", t) + name("x")) for t in range(16)))
-        got = [struct.unpack("<II", wait_for(c, ASSIGNED))[1] for _ in range(16)]
-        got = [pid for pid in got if pid]
+        got = ask(m, 16)
         if not got:
             break
-        c.sendall(b"".join(frame(CREATED, struct.pack("<I", pid) + name("x")) for pid in got))
+        for pid in got:
+            m.submit(PLAYER_CREATED, player_created(pid, "x"))
         held += len(got)
     ready()
-    hold()
+    hold([m])
     print("held=%d" % held)
-    forger.close()
-    c.close()
+    forger.c.close()
+    m.c.close()
 
 
 def recycle():
@@ -351,107 +365,53 @@ def recycle():
     after two time-outs it does so 20 times more. first= counts the ids the
     first round got, reused= the ids of the second round that the first had
     had."""
-    c, _ = join()
-    c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-    ask = frame(REQUEST, struct.pack("<I", 1) + name("r"))
+    m = join()
+    m.c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def cycles(n):
         got = []
-        c.sendall(ask)
         for i in range(n):
-            pid = struct.unpack("<II", wait_for(c, ASSIGNED))[1]
-            # The next request goes with the end of this player.
-            more = ask if i + 1 < n else b""
+            m.send(player_request(i + 1, "r"))
+            pid = struct.unpack("<II", m.wait_for(PLAYER_ASSIGNED))[1]
             if pid:
-                c.sendall(frame(CREATED, struct.pack("<I", pid) + name("r")) + frame(DESTROYED, struct.pack("<I", pid)) +
-                          more)
+                m.submit(PLAYER_CREATED, player_created(pid, "r"))
+                m.submit(PLAYER_DESTROYED, struct.pack("<I", pid))
                 got.append(pid)
-            elif more:
-                c.sendall(more)
         return got
 
     first = cycles(300)
-    end = time.monotonic() + 2 * timeout
-    while time.monotonic() < end:
-        c.sendall(frame(HEARTBEAT))
-        time.sleep(timeout / 8)
+    m.pump(2 * timeout)
     second = cycles(20)
     ready()
-    hold()
+    hold([m])
     print("first=%d" % len(first))
     print("reused=%d" % len(set(first) & set(second)))
-    c.close()
+    m.c.close()
 
 
-def unreachable():
-    """A listener that takes no connection, its queue held full: a connect to
-    it waits in vain, as to a machine behind a firewall. The sockets that
-    must stay open."""
-    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    lst.bind((src, 0))
-    lst.listen(0)
-    held = [lst]
-    for _ in range(3):
-        k = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        k.setblocking(False)
-        try:
-            k.connect(lst.getsockname())
-        except BlockingIOError:
-            pass
-        held.append(k)
-    return held
-
-
-def preclaim(far=False):
-    """A member tells the other members, ahead of time, that the ids the host
-    will grant next are its own; a newcomer then joins and announces its
-    player. With `far`, that member and one more cannot be reached: a
-    newcomer's connects to them wait in vain. victims= counts the members
-    told."""
-    welcome = []
-    held = unreachable() if far else []
-    port = held[0].getsockname()[1] if far else 9
-    c, number = join(welcome, listen_port=port)
-    mine = player(c, "p")
-    if far:
-        held.append(join(listen_port=port)[0])
-    count = struct.unpack("<I", welcome[0][8:12])[0]
-    victims = []
-    for i in range(count):
-        machine, ip, port = struct.unpack("<IIH", welcome[0][12 + 10 * i:22 + 10 * i])
-        v = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        v.bind((src, 0))
-        v.settimeout(10)
-        v.connect((socket.inet_ntoa(struct.pack(">I", ip)), port))
-        v.sendall(frame(HELLO, instance + struct.pack("<I", number) + welcome_secrets(welcome[0])[1][i]))
-        wait_for(v, HELLO_ACK)
-        v.sendall(b"".join(frame(CREATED, struct.pack("<I", pid) + name("mine")) for pid in range(mine + 1, mine + 21)))
-        victims.append(v)
+def preclaim():
+    """A member announces, ahead of the host, the twenty ids the host will
+    grant next as its own players. preclaim_closed=1 when the host closed
+    it."""
+    m = join()
+    mine = m.create_player("p")
+    for pid in range(mine + 1, mine + 21):
+        m.submit(PLAYER_CREATED, player_created(pid, "mine"))
+    print("preclaim_closed=%d" % closed_soon(m, timeout))
     ready()
-    end = time.monotonic() + 20
-    members = [c] + victims + held[4:]
-    while not newcomer_in() and time.monotonic() < end:
-        for k in members:
-            try:
-                k.sendall(frame(HEARTBEAT))
-            except OSError:
-                pass
-            closed(k)
-        time.sleep(0.1)
-    print("victims=%d" % len(victims))
-    for k in members + held[:4]:
-        k.close()
+    hold()
+    m.c.close()
 
 
-def churn_player(c, cycles):
-    """Creates and destroys players on `c` until the host refuses one, at
+def churn_player(m, cycles):
+    """Creates and destroys players on `m` until the host refuses one, at
     most `cycles` times; how many it made."""
     made = 0
-    for _ in range(cycles):
-        pid = request(c, "c")
+    for i in range(cycles):
+        pid = m.create_player("c", token=i + 1)
         if not pid:
             break
-        c.sendall(frame(CREATED, struct.pack("<I", pid) + name("c")) + frame(DESTROYED, struct.pack("<I", pid)))
+        m.submit(PLAYER_DESTROYED, struct.pack("<I", pid))
         made += 1
     return made
 
@@ -459,19 +419,18 @@ def churn_player(c, cycles):
 def leftchurn():
     """Sixteen members create and destroy players until the host refuses
     them more, then all leave at once; an observer member waits until the
-    host has told of every leave. made= gives what each churned, spans= how
-    many whole time-outs each one's churning took."""
+    host has numbered every departure. made= gives what each churned, spans=
+    how many whole time-outs each one's churning took."""
     # From an address of its own: the churners take all the machines one
     # address may have.
-    observer, _ = join(own=host.rsplit(".", 1)[0] + ".239")
+    observer = join(own=host.rsplit(".", 1)[0] + ".239")
     members = [join() for _ in range(16)]
     made = [0] * len(members)
-
     spans = [0] * len(members)
 
     def one(i):
         start = time.monotonic()
-        made[i] = churn_player(members[i][0], 200)
+        made[i] = churn_player(members[i], 200)
         spans[i] = int((time.monotonic() - start) / timeout)
 
     threads = [threading.Thread(target=one, args=(i,)) for i in range(len(members))]
@@ -479,183 +438,282 @@ def leftchurn():
         t.start()
     for t in threads:
         while t.is_alive():
-            observer.sendall(frame(HEARTBEAT))
-            t.join(0.2)
-    numbers = {number for _, number in members}
-    for c, _ in members:
-        c.close()
-    while numbers:
-        numbers.discard(struct.unpack("<I", wait_for(observer, LEFT))[0])
+            observer.take()
+            observer.beat_if_due()
+            t.join(0.1)
+    for m in members:
+        m.c.close()
+    wait_left(observer, [m.j.number for m in members])
     ready()
-    hold()
+    hold([observer])
     print("made=%s" % ",".join(str(m) for m in made))
     print("spans=%s" % ",".join(str(s) for s in spans))
-    observer.close()
-
-
-def as_successor(attack, await_refusal=False):
-    """Joins as the first member, so that it is the host's successor, with a
-    player and a listener that answers every greeting. Once the member of
-    the test has greeted it and touched READY_FILE.member, it sends that
-    member attack(number, its player, the id the host issued last),
-    touches READY_FILE.sent and keeps answering greetings and beating until
-    the newcomer is in (and, with await_refusal, until the member closes the
-    connection or three time-outs pass). refused= tells whether the member
-    closed it."""
-    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    lst.bind((src, 0))
-    lst.listen(8)
-    c, number = join(listen_port=lst.getsockname()[1])
-    mine = player(c, "s")
-    ready()
-
-    def greeted():
-        v, _ = lst.accept()
-        v.settimeout(10)
-        wait_for(v, HELLO)
-        v.sendall(frame(HELLO_ACK, struct.pack("<II", number, 1) + struct.pack("<I", mine) + name("s")))
-        return v
-
-    lst.settimeout(20)
-    victim = greeted()
-    # The member has made its player by now; the host issued its id last.
-    end = time.monotonic() + 20
-    while not os.path.exists(ready_file + ".member") and time.monotonic() < end:
-        time.sleep(0.01)
-    last = struct.unpack("<I", wait_for(victim, CREATED)[:4])[0]
-    victim.sendall(attack(number, mine, last))
-    ready(path=ready_file + ".sent")
-    lst.settimeout(0.05)
-    others = []
-    end = time.monotonic() + 20
-    refused_by = time.monotonic() + 3 * timeout
-    refused = False
-    while time.monotonic() < end and not (newcomer_in() and (refused or not await_refusal or
-                                                             time.monotonic() > refused_by)):
-        try:
-            others.append(greeted())
-        except (OSError, EOFError):
-            pass
-        refused = refused or closed(victim)
-        for k in [c] + others + ([] if refused else [victim]):
-            try:
-                k.sendall(frame(HEARTBEAT))
-            except OSError:
-                pass
-            if k is not victim:
-                closed(k)
-    print("refused=%d" % refused)
-    for k in [c, victim, lst] + others:
-        k.close()
-
-
-def falseleave():
-    """Tells the member that the host, alive and well, has left."""
-    as_successor(lambda number, mine, last: frame(LEFT, struct.pack("<I", 1)), await_refusal=True)
-
-
-def grantsquat():
-    """Grants itself, in the host's name, the sixteen ids the host issues
-    next, and announces them."""
-    def frames(number, mine, last):
-        ids = range(last + 1, last + 17)
-        return b"".join(frame(GRANTED, struct.pack("<II", pid, number)) for pid in ids) + \
-            b"".join(frame(CREATED, struct.pack("<I", pid) + name("s")) for pid in ids)
-    as_successor(frames, await_refusal=True)
-
-
-def grantflood():
-    """Grants 300,000 ids in the host's name to machines that may never
-    come, then sends a message from its player that marks the end."""
-    # Made before joining: a member silent while it builds them would be dropped.
-    grants = b"".join(frame(GRANTED, struct.pack("<II", 5 << 20 | i, 2 + i % 4000)) for i in range(1, 300001))
-    as_successor(lambda number, mine, last: grants + frame(MESSAGE, struct.pack("<II", mine, 0) + b"end"))
+    observer.c.close()
 
 
 def silent():
     """A member with one player whose program hangs: its connection stays
     open, but it neither reads nor sends. The ready file holds the player's
     id."""
-    c, _ = join()
-    me = player(c, "quiet")
+    m = join()
+    me = m.create_player("quiet")
     ready(str(me))
     hold()
-    c.close()
+    m.c.close()
 
 
-def nofollow(lingers=False, false_follow=False):
-    """A member with a player that stays linked with everyone: it greets the
-    members its Welcome lists and tells them of its player, answers every
-    greeting, reads all that comes and beats four times per time-out on
-    every link; but when the host goes it follows no one. dropped=1 when a
-    machine told it that it left the session. With `lingers` (attack
-    lingers), once READY_FILE.break appears it sends the host alone a
-    message from a player id nobody may own, and plays on with the others
-    as before once the host has dropped it. With `false_follow` (attack
-    falsefollow), once READY_FILE.break appears it tells the first member
-    its Welcome lists, falsely, that it follows that member as host."""
-    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    lst.bind((src, 0))
-    lst.listen(8)
-    lst.setblocking(False)
-    welcome = []
-    c, number = join(welcome, listen_port=lst.getsockname()[1])
-    mine = player(c, "nf")
-    announce = frame(CREATED, struct.pack("<I", mine) + name("nf"))
-    links = [Frames(c)]
-    count = struct.unpack("<I", welcome[0][8:12])[0]
-    members = []
-    for i in range(count):
-        member, ip, listen_port = struct.unpack("<IIH", welcome[0][12 + 10 * i:22 + 10 * i])
-        members.append(member)
-        v = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        v.bind((src, 0))
-        v.settimeout(10)
-        v.connect((socket.inet_ntoa(struct.pack(">I", ip)), listen_port))
-        v.sendall(frame(HELLO, instance + struct.pack("<I", number) + welcome_secrets(welcome[0])[1][i]))
-        wait_for(v, HELLO_ACK)
-        v.sendall(announce)
-        links.append(Frames(v))
-    ready(str(mine))
-    dropped = False
+def miscount():
+    """Lies about its counts and positions, and dials the host again as it
+    may after a cut. Prints, each 1 when it held:
+    relinked: a Redial with the right proof, after the connection was closed
+      without Bye, is Resumed with the count of its one submission;
+    future_closed: a heartbeat that claims Entries never sent closes it;
+    dropped_refused: a Redial after that is refused: it left the game;
+    jump_closed: a first submission counted 5 closes a new member;
+    back_closed: a heartbeat whose position goes back closes another."""
+    m = join()
+    m.create_player("liar")
+    m.pump(timeout / 2)
+    m.c.close()
+    c, nonce = connect(src, host, tcp_port)
+    c.sendall(redial(m.j.keys, instance, nonce, m.j.number, m.j.host_number, m.position))
+    try:
+        kind, payload = read_frame(c)
+    except (OSError, EOFError):
+        kind, payload = None, b""
+    print("relinked=%d" % (kind == RESUMED and struct.unpack("<I", payload[:4])[0] == 1))
+    again = Member(m.j._replace(sock=c), timeout)
+    again.position, again.count = m.position, m.count
+    again.pump(timeout / 4)
+    again.send(heartbeat_member(again.position + 1000))
+    print("future_closed=%d" % closed_soon(again, timeout))
+    refused = False
+    try:
+        c, nonce = connect(src, host, tcp_port)
+        c.sendall(redial(m.j.keys, instance, nonce, m.j.number, m.j.host_number, again.position))
+        wait_for_frame(c, RESUMED)
+    except (OSError, EOFError):
+        refused = True
+    print("dropped_refused=%d" % refused)
+    jumper = join()
+    pid = jumper.create_player("j")
+    jumper.send(submit(jumper.count + 4, MESSAGE, message(pid, 0, b"x")))
+    print("jump_closed=%d" % closed_soon(jumper, timeout))
+    back = join()
+    back.pump(timeout / 2)
+    back.send(heartbeat_member(max(0, back.position - 1)))
+    print("back_closed=%d" % closed_soon(back, timeout))
+    ready()
+
+
+def nofollow():
+    """A member with a player that reads all, acknowledges it and beats; but
+    when the host goes it follows no one and says nothing more, its
+    connection to the old host closed. The ready file holds its player's
+    id; host_gone=1 once the host left it."""
+    m = join()
+    me = m.create_player("nf")
+    ready(str(me))
+    gone = False
     end = time.monotonic() + 60
-    breaks = lingers or false_follow
-    next_beat = 0
     while not newcomer_in() and time.monotonic() < end:
-        if breaks and os.path.exists(ready_file + ".break"):
-            if lingers:
-                links[0].send(frame(MESSAGE, struct.pack("<II", 0xFFFFFFFF, 0) + b"x"))
+        if not gone:
+            got = m.take(0.02)
+            if not m.open or any(k in (BYE, REFUSED) for k, _ in got):
+                gone = True
+                m.c.close()
             else:
-                links[1].send(frame(FOLLOW, struct.pack("<I", members[0])))
-            breaks = False
+                m.beat_if_due()
+        else:
+            time.sleep(0.02)
+    print("host_gone=%d" % gone)
+
+
+def falsefollow():
+    """A member with a player that plays by the rules; once READY_FILE.break
+    appears it tells the host's successor (the lowest member its Welcome
+    lists), falsely, that it lost the host and follows it. answer= is what the
+    successor answered (2: back to the host), or -1 when it closed. When the
+    host goes it follows no one."""
+    m = join()
+    me = m.create_player("ff")
+    ready(str(me))
+    successor = min((x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number)),
+                    key=lambda x: x.number)
+    answer = -1
+    hold([m], 60, lambda: told(".break"))
+    try:
+        c, nonce = connect(src, successor.address, successor.port)
+        c.sendall(follow(m.j.keys, instance, nonce, m.j.number, successor.number, m.j.host_number, m.position))
+        while True:
+            kind, payload = read_frame(c)
+            m.take()
+            m.beat_if_due()
+            if kind == FOLLOWED:
+                answer = followed_parse(payload)[0]
+                break
+    except (OSError, EOFError):
+        pass
+    print("answer=%d" % answer)
+    hold([m], 60)
+
+
+def sleeper(beats):
+    """A member with a player that, once READY_FILE.pause appears, reads
+    nothing and acknowledges nothing (it still beats, at the position it had,
+    unless `beats` is False) until READY_FILE.resume appears; then it reads
+    all that came. It counts the messages of 50,000 bytes, each starting with
+    its number u32, and prints got=, in_order=1 when each came once and in
+    order, and dropped=1 when the host closed or refused it."""
+    m = join()
+    me = m.create_player("sleeper")
+    ready(str(me))
+    hold([m], 120, lambda: told(".pause"))
+    ready(path=ready_file + ".paused")
+    end = time.monotonic() + 120
+    while not told(".resume") and time.monotonic() < end:
+        if beats:
+            m.beat_if_due()
+        time.sleep(0.02)
+    got, in_order, dropped = 0, True, False
+    end = time.monotonic() + 120
+    quiet_since = time.monotonic()
+    while m.open and time.monotonic() < end and time.monotonic() - quiet_since < 3 * timeout:
+        frames = m.take(0.05)
+        if frames:
+            quiet_since = time.monotonic()
+        for k, payload in frames:
+            if k == REFUSED:
+                dropped = True
+            if k == ENTRY:
+                e = entry_parse(payload)
+                if e.type == MESSAGE and len(e.payload) == 8 + 50000:
+                    n = struct.unpack_from("<I", e.payload, 8)[0]
+                    in_order = in_order and n == got
+                    got += 1
+        m.beat_if_due()
+        if told(".joined"):
+            break
+    dropped = dropped or not m.open
+    print("got=%d" % got)
+    print("in_order=%d" % in_order)
+    print("dropped=%d" % dropped)
+
+
+def as_successor(on_member):
+    """Joins as the first member, so that it is the host's successor, with a
+    player and a listener. Once the member of the test has joined and made
+    its player and READY_FILE.member appears, it calls on_member(itself, the
+    member's Machine, the id the member's player has), touches READY_FILE.sent
+    and keeps beating until the newcomer is in. refused= tells whether what
+    it did was closed."""
+    m = join(listen=True)
+    m.create_player("s")
+    ready()
+    seen = []
+    member, last = None, 0
+    end = time.monotonic() + 30
+    while (not told(".member") or not member or not last) and time.monotonic() < end:
+        got = m.take(0.05)
+        seen += got
+        for e in entries(got, MACHINE_JOINED):
+            member = machine_joined_parse(e.payload)
+        for e in entries(got, PLAYER_CREATED):
+            last = struct.unpack_from("<I", e.payload)[0]
+        m.beat_if_due()
+    refused = on_member(m, member, last)
+    ready(path=ready_file + ".sent")
+    hold([m], 30)
+    print("refused=%d" % refused)
+    m.c.close()
+
+
+def falseleave():
+    """Submits to the host, in the host's place, that the host left."""
+    def act(m, member, last):
+        m.submit(MACHINE_LEFT, struct.pack("<I", m.j.host_number))
+        return closed_soon(m, timeout)
+    as_successor(act)
+
+
+def grantsquat():
+    """Submits grants, in the host's place, of the sixteen ids the host
+    issues next to itself, and announces them."""
+    def act(m, member, last):
+        for pid in range(last + 1, last + 17):
+            m.submit(PLAYER_GRANTED, struct.pack("<II", pid, m.j.number))
+        for pid in range(last + 1, last + 17):
+            m.submit(PLAYER_CREATED, player_created(pid, "s"))
+        return closed_soon(m, timeout)
+    as_successor(act)
+
+
+def asheir():
+    """Dials the member and, without a Follow, sends it Entries as its host
+    would: that the host left, and a message from the member's own player."""
+    def act(m, member, last):
         try:
-            g, _ = lst.accept()
-            links.append(Frames(g))
+            c, _ = connect(src, member.address, member.port)
+            c.sendall(entry(m.position + 1, m.j.host_number, 1000, MACHINE_LEFT,
+                            struct.pack("<I", m.j.host_number)) +
+                      entry(m.position + 2, m.j.number, 1000, MESSAGE, message(last, 0, b"forged")))
+            end = time.monotonic() + timeout
+            while time.monotonic() < end:
+                m.take(0.05)
+                m.beat_if_due()
+                if closed(c):
+                    return True
+            return False
+        except (OSError, EOFError):
+            return True
+    as_successor(act)
+
+
+def deaf(answers_challenge):
+    """The host's successor that never takes over: it joins first, with a
+    player and a listener, and plays by the rules while the host is there.
+    Its listener takes every connection; with `answers_challenge` it sends
+    the Challenge and reads the Follow, but it never answers one. When the
+    host goes it says nothing more. dialed= counts the connections its
+    listener took, follows= the Follows it read."""
+    m = join(listen=True)
+    me = m.create_player("deaf")
+    ready(str(me))
+    listener = m.j.listener
+    listener.setblocking(False)
+    taken = []
+    follows = 0
+    gone = False
+    end = time.monotonic() + 60
+    while not newcomer_in() and time.monotonic() < end:
+        try:
+            c, _ = listener.accept()
+            if answers_challenge:
+                c.sendall(frame(CHALLENGE, os.urandom(32)))
+            taken.append(Frames(c))
         except BlockingIOError:
             pass
-        select.select([f.c for f in links if f.open], [], [], 0.02)
-        for f in links:
-            for kind, payload in f.take() if f.open else []:
-                if kind == HELLO:
-                    f.send(frame(HELLO_ACK, struct.pack("<II", number, 1) + struct.pack("<I", mine) + name("nf")))
-                if kind == LEFT and struct.unpack("<I", payload[:4])[0] == number:
-                    dropped = True
-        if time.monotonic() > next_beat:
-            for f in links:
-                if f.open:
-                    f.send(frame(HEARTBEAT))
-            next_beat = time.monotonic() + timeout / 4
-    print("dropped=%d" % dropped)
-    for f in links:
-        f.c.close()
+        for f in taken:
+            follows += sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
+        if not gone:
+            got = m.take(0.02)
+            if not m.open or any(k in (BYE, REFUSED) for k, _ in got):
+                gone = True
+                m.c.close()
+            else:
+                m.beat_if_due()
+        else:
+            time.sleep(0.02)
+    print("dialed=%d" % len(taken))
+    print("follows=%d" % follows)
 
 
 def claims():
     """A stranger on eight addresses opens four connections from each to a
-    member (machine 2) and greets it on each with a secret it cannot know, in
-    the name of the host or of a machine that may join; whenever the member
-    closes one, it opens another in its place. claimed= counts the greetings
-    sent."""
+    member (the host's successor) and sends on each a Follow it cannot prove,
+    in the name of the host or of a machine that may join; whenever the
+    member closes one, it opens another in its place. claimed= counts the
+    Follows sent."""
     member = (sys.argv[6], int(sys.argv[7]))
     owns = [host.rsplit(".", 1)[0] + ".%d" % (241 + a) for a in range(8)]
     conns = {}
@@ -664,16 +722,13 @@ def claims():
     def open_one(own):
         nonlocal sent
         try:
-            g = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            g.bind((own, 0))
-            g.settimeout(10)
-            g.connect(member)
+            g, nonce = connect(own, member[0], member[1])
             claimed = [1, 3, 4, 5, 6, 7, 8, 9][sent % 8]
-            g.sendall(frame(HELLO, instance + struct.pack("<I", claimed) + os.urandom(16)))
+            g.sendall(follow(keys, instance, nonce, claimed, 2, 1, 1))
             g.setblocking(False)
             conns[g] = own
             sent += 1
-        except OSError:
+        except (OSError, EOFError):
             pass
 
     for own in owns:
@@ -694,122 +749,17 @@ def claims():
             own = conns.pop(g)
             g.close()
             open_one(own)
+        if len(conns) < 32:
+            open_one(owns[sent % 8])
     print("claimed=%d" % sent)
     for g in conns:
         g.close()
 
 
-def miscount():
-    """Joins after the member of the test and greets it, then counts wrong:
-    a Relink that claims frames the member never sent, an honest one, and a
-    heartbeat whose count wraps to before the first frame. Prints whether
-    the member closed each connection that lied and answered the honest one."""
-    welcome = []
-    c, me = join(welcome)
-    w = welcome[0]
-    host_number = struct.unpack("<I", w[4:8])[0]
-    listed = [struct.unpack("<IIH", w[12 + 10 * i:22 + 10 * i]) for i in range(struct.unpack("<I", w[8:12])[0])]
-    _, secrets = welcome_secrets(w)
-    member, ip, member_port = next(m for m in listed if m[0] != host_number)
-    secret = secrets[[m[0] for m in listed].index(member)]
-    member_ip = socket.inet_ntoa(struct.pack(">I", ip))
-    beating = [True]
-
-    def beat():
-        # Older machines' empty heartbeats, so that the host keeps this one.
-        while beating[0]:
-            try:
-                c.sendall(frame(HEARTBEAT))
-            except OSError:
-                return
-            time.sleep(timeout / 8)
-    threading.Thread(target=beat, daemon=True).start()
-
-    def dial(kind, count=None):
-        k = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        k.bind((src, 0))
-        k.settimeout(10)
-        k.connect((member_ip, member_port))
-        tail = b"" if count is None else struct.pack("<I", count)
-        k.sendall(frame(kind, instance + struct.pack("<I", me) + secret + tail))
-        return k
-
-    def answer(k):
-        """The frame that answers a greeting, or None when the member closes."""
-        try:
-            return read_frame(k)
-        except (OSError, EOFError):
-            return None
-
-    v = dial(HELLO)
-    print("hello=%d" % ((answer(v) or (0,))[0] == HELLO_ACK))
-    # Gone without Bye: the member keeps this machine and waits for a Relink.
-    v.close()
-    future = dial(RELINK, 5)
-    print("future_closed=%d" % (answer(future) is None))
-    honest = dial(RELINK, 0)
-    got = answer(honest)
-    print("relinked=%d" % (got is not None and got[0] == RELINK_ACK and got[1] == struct.pack("<II", member, 0)))
-    honest.sendall(frame(HEARTBEAT, struct.pack("<I", 0xFFFFFFFF)))
-    honest.settimeout(3 * timeout)
-    wrapped = False
-    try:
-        while True:
-            read_frame(honest)
-    except socket.timeout:
-        pass
-    except (OSError, EOFError):
-        wrapped = True
-    print("wrapped_closed=%d" % wrapped)
-    beating[0] = False
-    for k in (c, future, honest):
-        k.close()
-
-
-def mute():
-    """Joins with a player and keeps its link to the host alive, reading all
-    that comes and beating four times per time-out, with a listener that
-    takes every connection but never answers on it; it greets no member and
-    answers no greeting or Relink. The ready file holds its player's id.
-    number= is the machine number it got; dropped=1 when the host told it
-    that it left the session; dialed= counts the connections its listener
-    took."""
-    lst = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    lst.bind((src, 0))
-    lst.listen(8)
-    lst.setblocking(False)
-    c, number = join(listen_port=lst.getsockname()[1])
-    me = player(c, "mute")
-    link = Frames(c)
-    taken = []
-    ready(str(me))
-    dropped = False
-    end = time.monotonic() + 60
-    next_beat = 0
-    while not newcomer_in() and time.monotonic() < end:
-        try:
-            taken.append(lst.accept()[0])
-        except BlockingIOError:
-            pass
-        select.select([link.c] if link.open else [], [], [], 0.02)
-        for kind, payload in link.take() if link.open else []:
-            if kind == LEFT and struct.unpack("<I", payload[:4])[0] == number:
-                dropped = True
-        # What dialers send is never read: they hear nothing back.
-        if link.open and time.monotonic() > next_beat:
-            link.send(frame(HEARTBEAT))
-            next_beat = time.monotonic() + timeout / 4
-    print("number=%d" % number)
-    print("dropped=%d" % dropped)
-    print("dialed=%d" % len(taken))
-    for k in [c, lst] + taken:
-        k.close()
-
-
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
- "forge": forge, "recycle": recycle, "preclaim": preclaim, "preclaimfar": lambda: preclaim(far=True),
- "leftchurn": leftchurn, "falseleave": falseleave, "nofollow": nofollow, "claims": claims,
- "grantsquat": grantsquat, "grantflood": grantflood, "silent": silent, "miscount": miscount,
- "mute": mute, "lingers": lambda: nofollow(lingers=True),
- "falsefollow": lambda: nofollow(false_follow=True)}[attack]()
+ "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn, "silent": silent,
+ "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow,
+ "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
+ "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
+ "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "claims": claims}[attack]()

@@ -16,16 +16,17 @@ import struct
 import sys
 import time
 
-from session_frames import find_host, frame, name
+from session_frames import (CHALLENGE, JOIN, PLAYER_ASSIGNED, PLAYER_CREATED, WELCOME, Keys, find_host, frame,
+                            heartbeat_member, last_entry_position, player_created, player_request, submit)
 
 host, port, count, addresses, ready_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
 beat_every = int(sys.argv[6]) / 4000.0
 prefix = host.rsplit(".", 1)[0]
-JOIN, WELCOME, REQUEST, ASSIGNED, CREATED, HEARTBEAT = 1, 2, 7, 8, 9, 12
+keys = Keys()
 BATCH = 16
 # Only the host's answers matter here: they are found among its grants by
 # their header, which no grant's bytes hold.
-ANSWER = b"KVSN" + struct.pack("<BBHI", 1, ASSIGNED, 0, 8)
+ANSWER = b"KVSN" + struct.pack("<BBHI", 1, PLAYER_ASSIGNED, 0, 8)
 
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
@@ -42,6 +43,8 @@ class Machine:
         self.asking = False
         self.open = True
         self.joined = False  # the host's Welcome has come
+        self.position = 0    # of the last Entry read, which its heartbeats acknowledge
+        self.count = 0       # of its submissions
 
 
 poller = select.epoll()
@@ -73,23 +76,27 @@ def ask(m):
     m.asked = BATCH
     m.got = []
     m.asking = True
-    send(m, b"".join(frame(REQUEST, struct.pack("<I", t) + name("c")) for t in range(BATCH)))
+    send(m, b"".join(player_request(t, "c") for t in range(BATCH)))
 
 
 def welcomed(m):
-    """Whether the host's first frame on `m`, which has not joined yet, is
-    a Welcome; a refusal closes it."""
-    if len(m.data) < 12:
-        return False
-    length = struct.unpack_from("<I", m.data, 8)[0]
-    if len(m.data) < 12 + length:
-        return False
-    if m.data[5] != WELCOME:
-        close(m)
-        return False
-    del m.data[:12 + length]
-    m.joined = True
-    return True
+    """Whether the host's first frame on `m` after its Challenge, while it
+    has not joined yet, is a Welcome; a refusal closes it."""
+    while len(m.data) >= 12:
+        length = struct.unpack_from("<I", m.data, 8)[0]
+        if len(m.data) < 12 + length:
+            return False
+        kind = m.data[5]
+        if kind == WELCOME:
+            m.position = struct.unpack_from("<Q", m.data, 20)[0]
+        del m.data[:12 + length]
+        if kind == WELCOME:
+            m.joined = True
+            return True
+        if kind != CHALLENGE:
+            close(m)
+            return False
+    return False
 
 
 def answers(m):
@@ -111,7 +118,11 @@ def answers(m):
         m.asked -= 1
         if m.asked == 0:
             if m.got:
-                send(m, b"".join(frame(CREATED, struct.pack("<I", p) + name("c")) for p in m.got))
+                announce = b""
+                for p in m.got:
+                    m.count += 1
+                    announce += submit(m.count, PLAYER_CREATED, player_created(p, "c"))
+                send(m, announce)
                 ask(m)
             else:
                 m.asking = False
@@ -126,7 +137,7 @@ def turn(wait):
         last_beat = time.monotonic()
         for m in machines.values():
             if m.joined:
-                send(m, frame(HEARTBEAT))
+                send(m, heartbeat_member(m.position))
     for fd, ev in poller.poll(wait):
         m = machines[fd]
         if ev & (select.EPOLLIN | select.EPOLLHUP | select.EPOLLERR):
@@ -142,6 +153,7 @@ def turn(wait):
                     break
                 m.data += part
             if m.joined or welcomed(m):
+                m.position = max(m.position, last_entry_position(m.data))
                 answers(m)
         if ev & select.EPOLLOUT and m.out and m.open:
             try:
@@ -169,7 +181,8 @@ while time.monotonic() < end:
         c.bind(("%s.%d" % (prefix, 20 + started % addresses), 0))
         c.settimeout(60)
         c.connect((host, tcp_port))
-        c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+        # Nothing listens at port 9 on these addresses: nobody can follow it.
+        c.sendall(frame(JOIN, instance + struct.pack("<H", 9) + keys.public))
         c.setblocking(False)
         c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         machines[c.fileno()] = Machine(c)

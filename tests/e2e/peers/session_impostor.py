@@ -1,95 +1,87 @@
-"""A machine that greets a member in the name of the machine that joins
-next, from the address that newcomer will come from (a program on the same
-computer, a player behind the same NAT), before the newcomer's own greeting.
-It joins the session first, from an address of its own, to learn where the
-member listens and which number the host gives next, and stays in it; when
-the host tells it of the newcomer, it greets the member in the newcomer's
-name once more, showing the secret the host told it with that news. Should
-the member take either greeting, it announces the player the host grants the
-newcomer as its own there and sends a message from it that says "forged".
-It touches READY_FILE once its greeting is sent and keeps on until
-READY_FILE.joined appears or 30 seconds pass, then prints taken=1 when the
-member answered a greeting and forged=1 when it sent the forgery.
-Usage: session_impostor.py HOST_ADDRESS SEARCH_PORT FROM_ADDRESS READY_FILE"""
+"""A machine that dials the host again and again in the name of the member of
+the test (the first member its Welcome lists), as a member does after a cut,
+from an address that may be the member's own (a program on the same
+computer, a player behind the same NAT): with a proof made with its own key,
+with a proof of its own number that it replays from an earlier Challenge,
+and with its own proof given for the member's number. It joins the game
+first, from an address of its own, to learn the member's number, and stays
+in it. Should the host take a Redial, it submits there a message from the
+member's player that says "forged". It touches READY_FILE once it has
+tried each way once and keeps on until READY_FILE.joined appears or 60
+seconds pass, then prints tries=, taken=1 when the host took one and
+forged=1 when it sent the forgery.
+Usage: session_impostor.py HOST_ADDRESS SEARCH_PORT FROM_ADDRESS READY_FILE TIMEOUT_MS"""
 import os
-import select
-import socket
 import struct
 import sys
 import time
 
-from session_frames import Frames, find_host, frame, name, wait_for
+from session_frames import (ENTRY, MESSAGE, PLAYER_CREATED, REDIAL, RESUMED, Keys, Member, connect,
+                            connect_and_join, entry_parse, frame, message, proof, read_frame, submit)
 
 host, port, impostor_address, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+timeout = int(sys.argv[5]) / 1000.0
 own = host.rsplit(".", 1)[0] + ".240"
 
-JOIN, WELCOME, HELLO, HELLO_ACK, JOINED, CREATED, MESSAGE, HEARTBEAT, GRANTED = 1, 2, 3, 4, 5, 9, 11, 12, 15
+me = Member(connect_and_join(own, host, port), timeout)
+instance = me.j.instance
+victim = min(m.number for m in me.j.machines if m.number not in (me.j.host_number, me.number))
+victims_player = next((p.id for p in me.j.players if p.machine == victim), 0)
+wrong = Keys()
+old_nonce = None
 
 
-instance, tcp_port = find_host(own, host, port)
-member = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-member.bind((own, 0))
-member.settimeout(10)
-member.connect((host, tcp_port))
-member.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
-welcome = wait_for(member, WELCOME)
-mine, host_number, count = struct.unpack("<III", welcome[:12])
-machines = [struct.unpack("<IIH", welcome[12 + 10 * i:22 + 10 * i]) for i in range(count)]
-# Nobody has left: the host gives the number above every machine it knows.
-newcomer = max([mine, host_number] + [m for m, _, _ in machines]) + 1
-_, ip, listen_port = machines[0]
+def attempt(way):
+    """One Redial in the victim's name: None, or when the host took it the
+    connection and the last count it had from the victim."""
+    global old_nonce
+    c, nonce = connect(impostor_address, host, me.j.tcp_port)
+    if way == 0:
+        signature = proof(wrong, instance, nonce, REDIAL, victim, me.j.host_number)
+    elif way == 1:
+        # Its own valid proof, made for another Challenge.
+        if old_nonce is None:
+            old_nonce = nonce
+        signature = proof(me.j.keys, instance, old_nonce, REDIAL, victim, me.j.host_number)
+        old_nonce = nonce
+    else:
+        signature = proof(me.j.keys, instance, nonce, REDIAL, me.number, me.j.host_number)
+    c.sendall(frame(REDIAL, instance + struct.pack("<IQ", victim, me.position) + signature))
+    try:
+        kind, payload = read_frame(c)
+    except (OSError, EOFError):
+        kind = None
+    if kind == RESUMED:
+        return c, struct.unpack_from("<I", payload)[0]
+    c.close()
+    return None
 
 
-def greet(secret):
-    """A connection to the member from the newcomer's address that greets in
-    the newcomer's name."""
-    g = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    g.bind((impostor_address, 0))
-    g.settimeout(10)
-    g.connect((socket.inet_ntoa(struct.pack(">I", ip)), listen_port))
-    g.sendall(frame(HELLO, instance + struct.pack("<I", newcomer) + secret))
-    g.setblocking(False)
-    return g
-
-
-# It knows no secret of that machine yet: it shows none.
-greetings = [greet(b"")]
-time.sleep(0.3)
-with open(ready_file + ".part", "w"):
-    pass
-os.rename(ready_file + ".part", ready_file)
-
-member.setblocking(False)
-links = {c: Frames(c) for c in [member] + greetings}
+tries = 0
 taken = None
 forged = False
-granted = 0
-end = time.monotonic() + 30
-next_beat = 0
+end = time.monotonic() + 60
 while not os.path.exists(ready_file + ".joined") and time.monotonic() < end:
-    readable, _, _ = select.select([c for c, f in links.items() if f.open], [], [], 0.05)
-    for c in readable:
-        for kind, payload in links[c].take():
-            if c is member and kind == GRANTED and struct.unpack("<II", payload)[1] == newcomer:
-                granted = struct.unpack("<I", payload[:4])[0]
-            if c is member and kind == JOINED and struct.unpack("<I", payload[:4])[0] == newcomer:
-                g = greet(payload[10:26])
-                greetings.append(g)
-                links[g] = Frames(g)
-            if c in greetings and kind == HELLO_ACK:
-                taken = c
-    if taken and granted and not forged:
-        taken.sendall(frame(CREATED, struct.pack("<I", granted) + name("n1")) +
-                      frame(MESSAGE, struct.pack("<II", granted, 0) + b"forged"))
+    for k, payload in me.take(0.02):
+        if k == ENTRY:
+            e = entry_parse(payload)
+            if e.type == PLAYER_CREATED and e.origin == victim and not victims_player:
+                victims_player = struct.unpack_from("<I", e.payload)[0]
+    me.beat_if_due()
+    if not taken:
+        try:
+            taken = attempt(tries % 3)
+        except (OSError, EOFError):
+            pass
+        tries += 1
+        if tries == 3:
+            with open(ready_file + ".part", "w"):
+                pass
+            os.rename(ready_file + ".part", ready_file)
+        time.sleep(0.05)
+    elif not forged and victims_player:
+        taken[0].sendall(submit(taken[1] + 1, MESSAGE, message(victims_player, 0, b"forged")))
         forged = True
-    if time.monotonic() > next_beat:
-        # Before its greeting is taken, even a heartbeat would give it away.
-        for c, f in links.items():
-            if f.open and c in (member, taken):
-                try:
-                    c.sendall(frame(HEARTBEAT))
-                except OSError:
-                    f.open = False
-        next_beat = time.monotonic() + 0.2
+print("tries=%d" % tries)
 print("taken=%d" % (taken is not None))
 print("forged=%d" % forged)

@@ -15,7 +15,8 @@ import struct
 import sys
 import time
 
-from session_frames import find_host, frame
+from session_frames import (CHALLENGE, JOIN, WELCOME, Keys, find_host, frame, heartbeat_member,
+                            last_entry_position)
 
 host, port, members, ready_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 beat_every = int(sys.argv[5]) / 4000.0
@@ -24,7 +25,8 @@ src = prefix + ".240"
 # A host takes a limited number of machines from one address: the crowd
 # comes from many, as a crowd of real machines would.
 PER_ADDRESS = 10
-JOIN, WELCOME, HEARTBEAT, LATER = 1, 2, 12, 0x7E
+LATER = 0x7E
+keys = Keys()
 
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 if soft < members + 64:
@@ -35,6 +37,7 @@ instance, tcp_port = find_host(src, host, port)
 poller = select.epoll()
 out = {}      # socket -> the heartbeats it has still to send, in parts
 by_fd = {}
+position = {}  # socket -> the position of the last Entry it read, which its heartbeats acknowledge
 # The large frames: those being sent, by socket (what is left of each), and
 # the sockets whose frame is still to begin. A member's frame goes out as fast
 # as its machine can send it: a crowd of real machines sends in parallel, so
@@ -102,14 +105,16 @@ def turn(wait):
     if time.monotonic() - last_beat >= beat_every:
         last_beat = time.monotonic()
         for c in list(out):
-            queue(c, frame(HEARTBEAT))
+            queue(c, heartbeat_member(position[c]))
     for fd, ev in poller.poll(wait):
         c = by_fd[fd]
         if ev & (select.EPOLLIN | select.EPOLLHUP | select.EPOLLERR):
             try:
-                if not c.recv(1 << 16):
+                part = c.recv(1 << 16)
+                if not part:
                     close(c)
                     continue
+                position[c] = max(position[c], last_entry_position(part))
             except BlockingIOError:
                 pass
             except OSError:
@@ -130,8 +135,9 @@ def turn(wait):
 
 
 def welcomed(c, got):
-    """Whether the host's first frame on `c` (read into `got` so far) is a
-    Welcome that has come whole; a refusal or a close ends the crowd."""
+    """Whether the host's first frame on `c` after its Challenge (read into
+    `got` so far) is a Welcome that has come whole; a refusal or a close ends
+    the crowd."""
     try:
         part = c.recv(1 << 16)
     except BlockingIOError:
@@ -139,11 +145,15 @@ def welcomed(c, got):
     if not part:
         raise SystemExit("the host closed a joining member")
     got += part
-    if len(got) < 12 or len(got) < 12 + struct.unpack_from("<I", got, 8)[0]:
-        return False
-    if got[5] != WELCOME:
-        raise SystemExit("the host refused a member")
-    return True
+    while len(got) >= 12 and len(got) >= 12 + struct.unpack_from("<I", got, 8)[0]:
+        kind, length = got[5], struct.unpack_from("<I", got, 8)[0]
+        if kind == WELCOME:
+            position[c] = max(struct.unpack_from("<Q", got, 20)[0], last_entry_position(got))
+            return True
+        if kind != CHALLENGE:
+            raise SystemExit("the host refused a member")
+        del got[:12 + length]
+    return False
 
 
 # A few at a time, each from another address, so that none waits long as a
@@ -164,7 +174,8 @@ while (started < members or joining) and time.monotonic() < end:
         c.bind(("%s.%d" % (prefix, 20 + started % addresses), 0))
         c.settimeout(30)
         c.connect((host, tcp_port))
-        c.sendall(frame(JOIN, instance + struct.pack("<H", 9)))
+        # Nothing listens at port 9 on these addresses: nobody can follow it.
+        c.sendall(frame(JOIN, instance + struct.pack("<H", 9) + keys.public))
         c.setblocking(False)
         joining[c] = bytearray()
         started += 1
