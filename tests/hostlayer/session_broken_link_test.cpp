@@ -1,28 +1,21 @@
-// A running game of four machines in one process, each on its own loopback
-// address, in which the connection between two members (machines 2 and 3) is
-// cut from outside the session code; then the host leaves. The link comes
-// back, or one of the two leaves for everyone, and exactly one machine takes
-// over: no machine plays on in a half of the game that the others left.
-// Likewise when a member's connection to the host is cut (the member leaves,
-// the host stays), or the host's program is killed (the lowest-numbered
-// member takes over).
+// A running game of four machines, each on its own loopback address, in
+// which a member's connection to the host is cut from outside the session
+// code: the member dials the host again and nothing is lost, or, when it
+// cannot, it alone leaves and is told. When the host leaves or its program is
+// killed soon after the cut, the cut member stays in the game with the others
+// under the new host. Then the host's and its successor's programs killed at
+// once while a member's program is busy, and a host's program stopped while
+// the others take over: one host at the end, everyone agreeing on the
+// players, and the stopped host told that its session is lost.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -32,9 +25,8 @@
 
 #include "hostlayer/net/session.h"
 #include "tests/hostlayer/session_game_machine.h"
+#include "tests/hostlayer/session_net_program.h"
 #include "tests/hostlayer/session_test_support.h"
-#include "tests/support/checked_spawn.h"
-#include "tests/support/net_peer_spawn.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
@@ -46,27 +38,10 @@ namespace {
 
 constexpr int kTimeoutMs = 2000;
 // Generous: the suite may run under an emulator on two busy cores.
-constexpr int kWaitMs = 8 * kTimeoutMs;
+constexpr int kWaitMs = 15 * kTimeoutMs;
 
 SessionSettings linkSettings(int test, int machine) {
     return settingsFor(test, machine, 211, 5, kTimeoutMs);
-}
-
-// What names a socket whatever descriptor number holds it.
-std::string identityOf(int fd) {
-    char target[64] = {};
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    return ::readlink(path.c_str(), target, sizeof target - 1) > 0 ? target : "";
-}
-
-bool stillOpen(const std::string& socket) {
-    DIR* dir = ::opendir("/proc/self/fd");
-    bool open = false;
-    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
-        if (e->d_name[0] != '.' && identityOf(std::atoi(e->d_name)) == socket) open = true;
-    }
-    if (dir) ::closedir(dir);
-    return open;
 }
 
 using Machine = GameMachine;
@@ -77,19 +52,14 @@ bool waitUntil(const std::vector<Machine*>& machines, Done done) {
     return session_test::waitUntil(machines, kWaitMs, done);
 }
 
-struct Cut {
-    int test;  // keeps the addresses of the cases apart
-    const char* name;
-    int from, to;  // the cut connection: `from` joined later and dialled `to`
-    bool closeListener;     // the listener of `to` is gone when the link breaks
-    bool listenerBack;      // and comes back within the time-out
-    int floodMiB;           // sent to `from` meanwhile, in 64 KiB messages
-    bool hostLeavesAtOnce;  // the host leaves before anyone could decide
-    int leaves;             // the outcome: the machine that leaves (-1: either end), or 0 when the link is mended
-};
-
-void PrintTo(const Cut& cut, std::ostream* out) {
-    *out << cut.name;
+// Machine `k` of the test joins the game `game` at machine 1, with a player.
+void joinAs(Machine& m, int test, int k, const char* game) {
+    auto found = findSessionNamed(linkSettings(test, k), {linkSettings(test, 1).localAddress}, game, kWaitMs);
+    ASSERT_TRUE(found);
+    m.session = Session::join(*found, linkSettings(test, k));
+    ASSERT_TRUE(m.session);
+    m.player = m.session->createPlayer("p" + std::to_string(k));
+    ASSERT_NE(m.player, 0u);
 }
 
 // A game of four with a player each, every machine knowing every player:
@@ -98,14 +68,7 @@ void playFour(int test, Machine (&m)[5]) {
     m[1].session = Session::host("Cut", linkSettings(test, 1));
     ASSERT_TRUE(m[1].session);
     m[1].player = m[1].session->createPlayer("p1");
-    for (int k = 2; k <= 4; ++k) {
-        auto found = findSessionNamed(linkSettings(test, k), {linkSettings(test, 1).localAddress}, "Cut", kWaitMs);
-        ASSERT_TRUE(found);
-        m[k].session = Session::join(*found, linkSettings(test, k));
-        ASSERT_TRUE(m[k].session);
-        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
-        ASSERT_NE(m[k].player, 0u);
-    }
+    for (int k = 2; k <= 4; ++k) ASSERT_NO_FATAL_FAILURE(joinAs(m[k], test, k, "Cut"));
     const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
     ASSERT_TRUE(waitUntil({&m[1], &m[2], &m[3], &m[4]}, [&] {
         for (int k = 1; k <= 4; ++k) {
@@ -115,163 +78,167 @@ void playFour(int test, Machine (&m)[5]) {
     }));
 }
 
-// The i-th message of a flood: its number, then filler to 64 KiB.
+// Shuts down every connection of this process from machine `from` to machine `to`.
+void cut(int test, int from, int to) {
+    const std::vector<int> link = socketsBetween(linkSettings(test, from).localAddress, linkSettings(test, to).localAddress);
+    ASSERT_EQ(link.size(), 1u);
+    ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
+}
+
+// The i-th message of a burst: its number, then filler to 64 KiB.
 std::string chunk(int i) {
-    std::string data = std::to_string(i) + ":";
-    data.resize(64 * 1024, 'x');
+    std::string data(64 * 1024, 'x');
+    std::memcpy(data.data(), &i, sizeof i);
     return data;
 }
 
-// The flood's messages that `to` got from `from`, in order.
-std::vector<std::string> chunksFrom(const Machine& to, uint32_t from) {
-    std::vector<std::string> chunks;
+// The numbers of the burst's messages that `to` got from `from`, in order.
+std::vector<int> chunksFrom(const Machine& to, uint32_t from) {
+    std::vector<int> got;
     for (const auto& e : to.seen) {
-        if (e.kind == Kind::Message && e.player == from && e.data.size() == 64 * 1024) chunks.push_back(e.data);
+        if (e.kind == Kind::Message && e.player == from && e.data.size() == 64 * 1024) {
+            int n;
+            std::memcpy(&n, e.data.data(), sizeof n);
+            got.push_back(n);
+        }
     }
-    return chunks;
+    return got;
 }
 
-class BrokenLink : public testing::TestWithParam<Cut> {};
+std::vector<int> upTo(int n) {
+    std::vector<int> all;
+    for (int i = 0; i < n; ++i) all.push_back(i);
+    return all;
+}
 
-TEST_P(BrokenLink, MendedOrOneLeavesForEveryone) {
-    const Cut& cut = GetParam();
-    const int test = cut.test;
+struct Cut {
+    const char* name;
+    int test;  // keeps the addresses of the cases apart
+    int member;               // whose connection to the host is cut
+    bool hostListenerGone;    // nothing takes the member's redial
+    int burstMiB;             // the host sends the member meanwhile, in 64 KiB messages
+    int hostLeavesAfterMs;    // the host leaves that long after the cut (-1: it stays)
+    bool memberLeaves;        // the outcome: the cut member leaves and is told
+};
+
+void PrintTo(const Cut& cut, std::ostream* out) {
+    *out << cut.name;
+}
+
+class CutFromTheHost : public testing::TestWithParam<Cut> {};
+
+TEST_P(CutFromTheHost, MendedOrTheMemberAloneLeaves) {
+    const Cut& c = GetParam();
     Machine m[5];
-    ASSERT_NO_FATAL_FAILURE(playFour(test, m));
+    ASSERT_NO_FATAL_FAILURE(playFour(c.test, m));
     std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
-    const std::set<uint32_t> everyone{m[1].player, m[2].player, m[3].player, m[4].player};
-
-    const uint32_t ipFrom = linkSettings(test, cut.from).localAddress, ipTo = linkSettings(test, cut.to).localAddress;
+    Machine& host = m[1];
+    Machine& cutOff = m[c.member];
     std::unique_ptr<ClosedListener> listener;
-    if (cut.closeListener) listener = std::make_unique<ClosedListener>(ipTo, kWaitMs);
-    // One socket each way between the two.
-    const std::vector<int> link = socketsBetween(ipFrom, ipTo), otherEnd = socketsBetween(ipTo, ipFrom);
-    ASSERT_EQ(link.size(), 1u);
-    ASSERT_EQ(otherEnd.size(), 1u);
-    const std::string ends[] = {identityOf(link[0]), identityOf(otherEnd[0])};
-    Machine &dialler = m[cut.from], &dialled = m[cut.to];
-    ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
-    // Once both machines have closed their end of the cut connection, what
-    // they send is no longer in flight on it, and must arrive.
-    auto bothNoticed = [&] {
-        return waitUntil(all, [&] { return !stillOpen(ends[0]) && !stillOpen(ends[1]); });
+    if (c.hostListenerGone) listener = std::make_unique<ClosedListener>(linkSettings(c.test, 1).localAddress, kWaitMs);
+    ASSERT_NO_FATAL_FAILURE(cut(c.test, c.member, 1));
+    // Said while the connection is down, by each side.
+    EXPECT_TRUE(host.session->send(host.player, 0, "from the host while cut", true));
+    EXPECT_TRUE(cutOff.session->send(cutOff.player, 0, "from the member while cut", true));
+    for (int i = 0; i < c.burstMiB * 16; ++i) host.session->send(host.player, cutOff.player, chunk(i), true);
+
+    // The number of every machine that ever called itself host while this runs.
+    std::set<int> hosts;
+    auto noteHosts = [&] {
+        for (int k = 1; k <= 4; ++k) {
+            if (m[k].session && m[k].session->isHost()) hosts.insert(k);
+        }
     };
-
-    if (cut.hostLeavesAtOnce) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        m[1].session.reset();
-        all.erase(all.begin());
-    } else if (cut.listenerBack) {
-        ASSERT_TRUE(bothNoticed());
-        EXPECT_TRUE(dialler.session->send(dialler.player, dialled.player, "to one while cut", true));
-        EXPECT_TRUE(dialled.session->send(dialled.player, 0, "to all while cut", true));
-        // Past what may wait unacknowledged the dialler would miss part
-        // of it, so the link must not come back; below, all of it comes.
-        for (int i = 0; i < cut.floodMiB * 16; ++i) dialled.session->send(dialled.player, dialler.player, chunk(i), true);
-        listener->reopen();
-    }
-
-    // A negative outcome: either machine of the cut link may be the one to
-    // leave (the host decides while the listener may still be closed).
-    Machine* leaver = cut.leaves > 0 ? &m[cut.leaves] : nullptr;
-    if (cut.leaves < 0) {
-        waitUntil(all, [&] { return dialler.saw(Kind::SessionLost) || dialled.saw(Kind::SessionLost); });
-        leaver = dialled.saw(Kind::SessionLost) ? &dialled : &dialler;
-    }
-    if (leaver) {
-        // Everyone hears that it left, and it hears that its session is lost.
-        ASSERT_TRUE(waitUntil(all, [&] {
+    if (c.hostLeavesAfterMs >= 0) {
+        session_test::waitUntil(all, c.hostLeavesAfterMs, [&] {
+            noteHosts();
+            return false;
+        });
+        auto leaving = std::async(std::launch::async, [&] { host.session.reset(); });
+        while (leaving.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
             for (Machine* x : all) {
-                if (x != leaver && x->playerIds().count(leaver->player)) return false;
-            }
-            return leaver->saw(Kind::SessionLost);
-        })) << cut.name;
-        for (Machine* x : all) {
-            if (x != leaver) {
-                EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name;
+                if (x != &host) x->drain();
             }
         }
-    } else {
-        if (!cut.listenerBack) {
-            ASSERT_TRUE(bothNoticed());
-            EXPECT_TRUE(dialler.session->send(dialler.player, dialled.player, "to one while cut", true));
-            EXPECT_TRUE(dialled.session->send(dialled.player, 0, "to all while cut", true));
-        }
-        ASSERT_TRUE(waitUntil(all, [&] {
-            for (Machine* x : all) {
-                if (x != &dialled && !x->saw(Kind::Message, dialled.player, "to all while cut")) return false;
-            }
-            return dialled.saw(Kind::Message, dialler.player, "to one while cut") &&
-                   chunksFrom(dialler, dialled.player).size() == static_cast<size_t>(cut.floodMiB * 16);
-        })) << cut.name;
-        const std::vector<std::string> chunks = chunksFrom(dialler, dialled.player);
-        for (size_t i = 0; i < chunks.size(); ++i) ASSERT_EQ(chunks[i], chunk(static_cast<int>(i))) << cut.name;
-        // Past the time-out nobody has given up on anyone.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTimeoutMs));
-        for (Machine* x : all) {
-            x->drain();
-            EXPECT_EQ(x->playerIds(), everyone) << cut.name;
-            EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name;
-        }
-    }
-
-    if (!cut.hostLeavesAtOnce) {
-        m[1].session.reset();
         all.erase(all.begin());
+        hosts.clear();
     }
-    // Exactly one machine takes over, the earliest joiner that stays, and
-    // the rest follow it.
     std::vector<Machine*> staying;
     for (Machine* x : all) {
-        if (x != leaver) staying.push_back(x);
+        if (!(c.memberLeaves && x == &cutOff)) staying.push_back(x);
     }
-    Machine& successor = *staying.front();
-    ASSERT_TRUE(waitUntil(all, [&] { return successor.saw(Kind::HostMigrated); })) << cut.name;
-    // The successor's check that everyone follows it runs two time-outs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
     std::set<uint32_t> left;
     for (Machine* x : staying) left.insert(x->player);
-    for (Machine* x : all) x->drain();
-    for (Machine* x : staying) {
-        EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name << " machine with p" << x->player;
-        EXPECT_EQ(x->session->isHost(), x == &successor) << cut.name;
-        EXPECT_EQ(x->playerIds(), left) << cut.name;
-        EXPECT_EQ(x->count(Kind::HostMigrated), x == &successor ? 1 : 0) << cut.name;
-    }
-    if (leaver) {
-        EXPECT_TRUE(leaver->saw(Kind::SessionLost)) << cut.name;
-    }
-    // The new host still hears every machine that stayed.
-    for (Machine* x : staying) {
-        if (x != &successor) {
-            EXPECT_TRUE(x->session->send(x->player, successor.player, "after", true));
+    // Whoever hosts at the end: the lowest machine that stays.
+    Machine& hostAtEnd = *staying.front();
+
+    ASSERT_TRUE(waitUntil(all, [&] {
+        noteHosts();
+        for (Machine* x : staying) {
+            if (x->playerIds() != left) return false;
         }
-    }
+        if (c.hostLeavesAfterMs >= 0 && !hostAtEnd.saw(Kind::HostMigrated)) return false;
+        return !c.memberLeaves || cutOff.saw(Kind::SessionLost);
+    })) << c.name;
+    // What each side said while the connection was down reached everyone that stays.
     EXPECT_TRUE(waitUntil(all, [&] {
         for (Machine* x : staying) {
-            if (x != &successor && !successor.saw(Kind::Message, x->player, "after")) return false;
+            if (x != &host && !x->saw(Kind::Message, host.player, "from the host while cut")) return false;
+            if (!c.memberLeaves && x != &cutOff && !x->saw(Kind::Message, cutOff.player, "from the member while cut"))
+                return false;
+        }
+        return c.memberLeaves || chunksFrom(cutOff, host.player).size() >= static_cast<size_t>(c.burstMiB * 16);
+    })) << c.name;
+    if (!c.memberLeaves) {
+        EXPECT_EQ(chunksFrom(cutOff, host.player), upTo(c.burstMiB * 16)) << c.name;
+    }
+
+    // The game goes on among those that stay, past the time-outs in which
+    // anyone could have given up or taken over.
+    for (Machine* x : staying) {
+        EXPECT_TRUE(x->session->send(x->player, 0, "after", true)) << c.name;
+    }
+    EXPECT_TRUE(waitUntil(all, [&] {
+        noteHosts();
+        for (Machine* x : staying) {
+            for (Machine* y : staying) {
+                if (x != y && !y->saw(Kind::Message, x->player, "after")) return false;
+            }
         }
         return true;
-    })) << cut.name;
+    })) << c.name;
+    const uint32_t more = staying.back()->session->createPlayer("more");
+    EXPECT_NE(more, 0u) << c.name;
+    session_test::waitUntil(all, 2 * kTimeoutMs, [&] {
+        noteHosts();
+        return false;
+    });
+    if (more) left.insert(more);
+    EXPECT_EQ(hosts, std::set<int>{c.hostLeavesAfterMs >= 0 ? 2 : 1}) << c.name;
+    for (Machine* x : staying) {
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << c.name << " machine with p" << x->player;
+        EXPECT_EQ(x->playerIds(), left) << c.name << " machine with p" << x->player;
+        EXPECT_EQ(x->count(Kind::HostMigrated), x == &hostAtEnd && c.hostLeavesAfterMs >= 0 ? 1 : 0) << c.name;
+    }
+    if (c.memberLeaves) {
+        EXPECT_EQ(cutOff.count(Kind::SessionLost), 1) << c.name;
+        EXPECT_EQ(cutOff.count(Kind::HostMigrated), 0) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Session, BrokenLink,
-    testing::Values(Cut{0, "redialled at once", 3, 2, false, false, 0, false, 0},
-                    Cut{1, "listener back within the time-out", 3, 2, true, true, 0, false, 0},
-                    // A burst while the link is down waits, whole, for the
-                    // mended link.
-                    Cut{6, "listener back after a 5 MiB burst", 3, 2, true, true, 5, false, 0},
-                    // Too much to mend: one of the two leaves, the dialler, or the
-                    // dialled when the host finds its listener still closed.
-                    Cut{2, "listener back but too much was sent meanwhile", 3, 2, true, true, 16, false, -1},
-                    // The host finds the listener gone too: nobody could
-                    // link with that machine, so it is the one to leave.
-                    Cut{3, "listener never back: its machine leaves", 3, 2, true, false, 0, false, 2},
-                    Cut{4, "host leaves before anyone decides", 3, 2, true, false, 0, true, 3},
-                    // The host drops the member; the member, which took over
-                    // for itself, hears no one follow it.
-                    Cut{5, "member cut from the host", 2, 1, false, false, 0, false, 2}),
+    Session, CutFromTheHost,
+    testing::Values(Cut{"redialled at once", 0, 3, false, 0, -1, false},
+                    // A burst sent while the connection is down waits, whole, for the redial.
+                    Cut{"redialled after a 5 MiB burst", 1, 3, false, 5, -1, false},
+                    Cut{"the successor redials at once", 2, 2, false, 0, -1, false},
+                    // The member cannot redial; the successor still hears the
+                    // host and sends it back; it leaves, alone.
+                    Cut{"nothing takes the redial", 3, 3, true, 0, -1, true},
+                    // The cut member stays in the game under the new host.
+                    Cut{"the host leaves a second later", 4, 3, false, 0, 1000, false},
+                    Cut{"the host leaves a second after its successor is cut", 5, 2, false, 0, 1000, false},
+                    Cut{"the host leaves at once", 6, 4, false, 0, 0, false}),
     [](const testing::TestParamInfo<Cut>& info) {
         std::string name;
         for (const char* c = info.param.name; *c; ++c) {
@@ -280,152 +247,50 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-struct HostCut {
-    const char* name;
-    int test;
-    int member;  // whose connection to the host is cut
-};
-
-void PrintTo(const HostCut& cut, std::ostream* out) {
-    *out << cut.name;
-}
-
-class MemberCutFromTheHost : public testing::TestWithParam<HostCut> {};
-
-// The member cannot tell a cut connection from a host that ended: it redials
-// the host, which has dropped it and says so. It does not take over a game
-// of its own; the host stays the only host, and the rest play on with it.
-TEST_P(MemberCutFromTheHost, IsToldItLeftAndTheHostStaysTheOnlyHost) {
-    const HostCut& cut = GetParam();
-    Machine m[5];
-    ASSERT_NO_FATAL_FAILURE(playFour(cut.test, m));
-    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
-    Machine& host = m[1];
-    Machine& cutOff = m[cut.member];
-    std::vector<Machine*> staying;
-    std::set<uint32_t> left;
-    for (Machine* x : all) {
-        if (x != &cutOff) {
-            staying.push_back(x);
-            left.insert(x->player);
-        }
-    }
-    const std::vector<int> toHost =
-        socketsBetween(linkSettings(cut.test, cut.member).localAddress, linkSettings(cut.test, 1).localAddress);
-    ASSERT_EQ(toHost.size(), 1u);
-    ASSERT_EQ(::shutdown(toHost[0], SHUT_RDWR), 0);
-
-    // The number of every machine that ever called itself host while this runs.
-    std::set<int> hosts;
-    auto noteHosts = [&] {
-        for (int k = 1; k <= 4; ++k) {
-            if (m[k].session->isHost()) hosts.insert(k);
-        }
-    };
-    ASSERT_TRUE(waitUntil(all, [&] {
-        noteHosts();
-        for (Machine* x : staying) {
-            if (x->knows(cutOff.player)) return false;
-        }
-        return cutOff.saw(Kind::SessionLost);
-    })) << cut.name;
-
-    // The game goes on between the host and the members that stay, past the
-    // time-outs in which a machine could have taken over.
-    for (Machine* x : staying) {
-        const std::string text = "after p" + std::to_string(x->player);
-        EXPECT_TRUE(x->session->send(x->player, x == &host ? 0 : host.player, text, true));
-    }
-    EXPECT_TRUE(waitUntil(all, [&] {
-        noteHosts();
-        for (Machine* x : staying) {
-            const std::string from = "after p" + std::to_string(x->player);
-            for (Machine* to : staying) {
-                const bool addressed = x == &host ? to != &host : to == &host;
-                if (addressed && !to->saw(Kind::Message, x->player, from)) return false;
-            }
-        }
-        return true;
-    })) << cut.name;
-    const auto end = Clock::now() + std::chrono::milliseconds(3 * kTimeoutMs);
-    while (Clock::now() < end) {
-        for (Machine* x : all) x->drain();
-        noteHosts();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(hosts, std::set<int>{1}) << cut.name;
-    EXPECT_EQ(cutOff.count(Kind::HostMigrated), 0) << cut.name;
-    EXPECT_EQ(cutOff.count(Kind::SessionLost), 1) << cut.name;
-    for (Machine* x : staying) {
-        EXPECT_FALSE(x->saw(Kind::SessionLost)) << cut.name << " machine with p" << x->player;
-        EXPECT_EQ(x->count(Kind::HostMigrated), 0) << cut.name << " machine with p" << x->player;
-        EXPECT_EQ(x->playerIds(), left) << cut.name << " machine with p" << x->player;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Session, MemberCutFromTheHost,
-                         testing::Values(HostCut{"TheHostsSuccessor", 7, 2}, HostCut{"TheLastJoiner", 8, 4}),
-                         [](const testing::TestParamInfo<HostCut>& info) { return std::string(info.param.name); });
-
-}  // namespace
-
-namespace {
-
-// The host of a game as a program of its own (tests/modules/net_peer.c, role
-// 0): it hosts "Arena" with two players and reads all that comes.
-class HostProgram {
-public:
-    explicit HostProgram(const SessionSettings& settings) {
-        const std::string dir = makeTempDir() + "/host";
-        ::mkdir(dir.c_str(), 0755);
-        // Scenario 2 runs for two minutes; the test kills it long before.
-        std::ofstream(dir + "/params.txt") << "0\r\n4\r\n" << dotted(settings.localAddress) << "\r\n2\r\n";
-        pid_ = spawnNetPeer(dir, dotted(settings.localAddress), settings.enumerationPort, settings.peerTimeoutMs);
-    }
-    ~HostProgram() { kill(); }
-    HostProgram(const HostProgram&) = delete;
-    HostProgram& operator=(const HostProgram&) = delete;
-
-    bool running() const { return pid_ > 0; }
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-// The host's program is killed: its connections close, and nothing listens
-// where it did. Each member redials the host, is refused, and follows the
-// lowest-numbered member, which takes over; the game goes on among them.
-TEST(Session, KilledHostsLowestMemberTakesOverAndTheGameGoesOn) {
-    const int test = 9;
-    HostProgram hostProgram(linkSettings(test, 1));
+// Members m[2..4] joined to the game "Arena" of `hostProgram`, each knowing
+// every player: the host's two, the other members', and `also`'s.
+void joinArena(int test, Machine (&m)[5], int first, const NetProgram& hostProgram, size_t players) {
     ASSERT_TRUE(hostProgram.running());
-    Machine m[5];  // m[k] is machine number k
-    std::vector<Machine*> members{&m[2], &m[3], &m[4]};
-    for (int k = 2; k <= 4; ++k) {
+    for (int k = first; k <= 4; ++k) {
         // The first search waits for the emulated program to start.
         auto found = findSessionNamed(linkSettings(test, k), {linkSettings(test, 1).localAddress}, "Arena",
-                                      k == 2 ? 4 * kWaitMs : kWaitMs);
+                                      k == first ? 4 * kWaitMs : kWaitMs);
         ASSERT_TRUE(found);
         m[k].session = Session::join(*found, linkSettings(test, k));
         ASSERT_TRUE(m[k].session);
         m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
         ASSERT_NE(m[k].player, 0u);
     }
-    // Each knows the host's two players and the other members'.
-    ASSERT_TRUE(waitUntil(members, [&] {
+    std::vector<Machine*> members;
+    for (int k = first; k <= 4; ++k) members.push_back(&m[k]);
+    ASSERT_TRUE(session_test::waitUntil(members, 4 * kWaitMs, [&] {
         for (Machine* x : members) {
-            if (x->playerIds().size() != 5) return false;
+            if (x->playerIds().size() != players) return false;
         }
         return true;
     }));
+}
+
+class KilledHost : public testing::TestWithParam<int> {};
+
+// The host's program is killed (with a member's connection to it cut a
+// second before, or not): its connections close, and nothing listens where
+// it did. Each member redials, fails, and follows the lowest-numbered
+// member, which takes over; the game goes on among them, the cut one with
+// them.
+TEST_P(KilledHost, TheLowestMemberTakesOverAndTheGameGoesOn) {
+    const int cutMember = GetParam();
+    const int test = 7 + cutMember;
+    NetProgram hostProgram(linkSettings(test, 1), 0, linkSettings(test, 1).localAddress);
+    Machine m[5];  // m[k] is machine number k
+    ASSERT_NO_FATAL_FAILURE(joinArena(test, m, 2, hostProgram, 5));
+    std::vector<Machine*> members{&m[2], &m[3], &m[4]};
     const std::set<uint32_t> staying{m[2].player, m[3].player, m[4].player};
 
+    if (cutMember) {
+        ASSERT_NO_FATAL_FAILURE(cut(test, cutMember, 1));
+        session_test::waitUntil(members, 1000, [] { return false; });
+    }
     hostProgram.kill();
     ASSERT_TRUE(waitUntil(members, [&] {
         for (Machine* x : members) {
@@ -433,15 +298,6 @@ TEST(Session, KilledHostsLowestMemberTakesOverAndTheGameGoesOn) {
         }
         return m[2].saw(Kind::HostMigrated);
     }));
-    // The new host's check that everyone follows it runs two time-outs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
-    for (Machine* x : members) {
-        x->drain();
-        EXPECT_EQ(x->session->isHost(), x == &m[2]) << "machine with p" << x->player;
-        EXPECT_EQ(x->count(Kind::HostMigrated), x == &m[2] ? 1 : 0) << "machine with p" << x->player;
-        EXPECT_FALSE(x->saw(Kind::SessionLost)) << "machine with p" << x->player;
-        EXPECT_EQ(x->playerIds(), staying) << "machine with p" << x->player;
-    }
     EXPECT_TRUE(m[2].session->send(m[2].player, 0, "from the new host", true));
     EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "from 3", true));
     EXPECT_TRUE(m[4].session->send(m[4].player, m[3].player, "from 4", true));
@@ -450,12 +306,114 @@ TEST(Session, KilledHostsLowestMemberTakesOverAndTheGameGoesOn) {
                m[4].saw(Kind::Message, m[2].player, "from the new host") &&
                m[2].saw(Kind::Message, m[3].player, "from 3") && m[3].saw(Kind::Message, m[4].player, "from 4");
     }));
+    for (Machine* x : members) {
+        EXPECT_EQ(x->session->isHost(), x == &m[2]) << "machine with p" << x->player;
+        EXPECT_EQ(x->count(Kind::HostMigrated), x == &m[2] ? 1 : 0) << "machine with p" << x->player;
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << "machine with p" << x->player;
+        EXPECT_EQ(x->playerIds(), staying) << "machine with p" << x->player;
+    }
 }
 
-// A member that counts wrong on its link to another member: a Relink that
-// claims frames never sent, and a heartbeat whose count wraps to before the
-// first frame, close the connection; an honest Relink mends it.
-TEST(Session, MemberClosesALinkWhoseCountsLie) {
+INSTANTIATE_TEST_SUITE_P(Session, KilledHost, testing::Values(0, 3, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param ? "AfterMachine" + std::to_string(info.param) + "WasCutFromIt"
+                                               : std::string("WithNothingCut");
+                         });
+
+class HostAndSuccessorKilled : public testing::TestWithParam<int> {};
+
+// The host's and its successor's programs are killed at once while the
+// program of a member (machine 3 or 4) takes no events for a few time-outs:
+// at the end exactly one machine hosts, and both agree on the players.
+TEST_P(HostAndSuccessorKilled, OneHostAndTheSamePlayersAtTheEnd) {
+    const int busy = GetParam();
+    const int test = 10 + busy;
+    NetProgram hostProgram(linkSettings(test, 1), 0, linkSettings(test, 1).localAddress);
+    NetProgram successor(linkSettings(test, 2), 1, linkSettings(test, 1).localAddress);
+    Machine m[5];
+    // The successor program joins first: it is machine 2.
+    ASSERT_TRUE(hostProgram.running() && successor.running());
+    ASSERT_NO_FATAL_FAILURE(joinArena(test, m, 3, hostProgram, 5));
+    std::vector<Machine*> members{&m[3], &m[4]};
+    std::vector<Machine*> awake{busy == 3 ? &m[4] : &m[3]};
+
+    hostProgram.kill();
+    successor.kill();
+    // The busy program reads nothing for a while.
+    session_test::waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
+    const std::set<uint32_t> staying{m[3].player, m[4].player};
+    std::set<int> hosts;
+    ASSERT_TRUE(waitUntil(members, [&] {
+        for (int k : {3, 4}) {
+            if (m[k].session->isHost()) hosts.insert(k);
+        }
+        return m[3].playerIds() == staying && m[4].playerIds() == staying && m[3].saw(Kind::HostMigrated);
+    })) << "machine 3 knows " << m[3].playerIds().size() << ", machine 4 " << m[4].playerIds().size();
+    ASSERT_TRUE(m[4].session->send(m[4].player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(members, [&] { return m[3].saw(Kind::Message, m[4].player, "after"); }));
+    EXPECT_EQ(hosts, std::set<int>{3});
+    for (Machine* x : members) EXPECT_FALSE(x->saw(Kind::SessionLost)) << "machine with p" << x->player;
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, HostAndSuccessorKilled, testing::Values(3, 4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "WhileMachine" + std::to_string(info.param) + "IsBusy";
+                         });
+
+// The host's program is stopped for two and a half time-outs while the
+// members take over among themselves. When it goes on it hears that its
+// session is lost, and never that it is host; the others have exactly one.
+TEST(Session, AHostStoppedPastTheTimeOutIsToldItsSessionIsLost) {
+    const int test = 15;
+    NetProgram hostProgram(linkSettings(test, 1), 0, linkSettings(test, 1).localAddress);
+    Machine m[5];
+    ASSERT_NO_FATAL_FAILURE(joinArena(test, m, 2, hostProgram, 5));
+    std::vector<Machine*> members{&m[2], &m[3], &m[4]};
+    const std::set<uint32_t> staying{m[2].player, m[3].player, m[4].player};
+
+    hostProgram.signal(SIGSTOP);
+    const auto stopped = Clock::now();
+    std::set<int> hosts;
+    auto noteHosts = [&] {
+        for (int k = 2; k <= 4; ++k) {
+            if (m[k].session->isHost()) hosts.insert(k);
+        }
+    };
+    ASSERT_TRUE(waitUntil(members, [&] {
+        noteHosts();
+        for (Machine* x : members) {
+            if (x->playerIds() != staying) return false;
+        }
+        return m[2].saw(Kind::HostMigrated) && Clock::now() - stopped >= std::chrono::milliseconds(kTimeoutMs * 5 / 2);
+    }));
+    hostProgram.signal(SIGCONT);
+    EXPECT_TRUE(waitUntil(members, [&] {
+        noteHosts();
+        return hostProgram.heard(200);
+    })) << "the host that went on never heard that its session was lost";
+    EXPECT_FALSE(hostProgram.heard(102)) << "the host that went on took a game again";
+    // Past a few more time-outs the members still have one host, and the
+    // old host has not come back among them.
+    ASSERT_TRUE(m[3].session->send(m[3].player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(members, [&] {
+        noteHosts();
+        return m[2].saw(Kind::Message, m[3].player, "after") && m[4].saw(Kind::Message, m[3].player, "after");
+    }));
+    session_test::waitUntil(members, 2 * kTimeoutMs, [&] {
+        noteHosts();
+        return false;
+    });
+    EXPECT_EQ(hosts, std::set<int>{2});
+    for (Machine* x : members) {
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << "machine with p" << x->player;
+        EXPECT_EQ(x->playerIds(), staying) << "machine with p" << x->player;
+    }
+}
+
+// A member that lies in its counts or positions is closed; one that dials
+// the host again with the right proof after its connection closed is taken
+// back with the count of what the host had from it.
+TEST(Session, TheHostChecksAMembersCountsAndProofs) {
     Machine host, member;
     host.session = Session::host("Counts", linkSettings(6, 1));
     ASSERT_TRUE(host.session);
@@ -467,11 +425,12 @@ TEST(Session, MemberClosesALinkWhoseCountsLie) {
     ASSERT_NE(member.session->createPlayer("m"), 0u);
     const std::string ready = makeTempDir() + "/ready";
     auto liar = startPeer("session_hostile.py", linkSettings(6, 1), {"miscount", ready, std::to_string(kTimeoutMs)},
-                          60000);
+                          120000);
+    ASSERT_TRUE(waitUntil({&host, &member}, [&] { return liar.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     const ProcessResult r = liar.get();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto seen = results(r.out);
-    for (const char* check : {"hello", "future_closed", "relinked", "wrapped_closed"}) {
+    for (const char* check : {"relinked", "future_closed", "dropped_refused", "jump_closed", "back_closed"}) {
         EXPECT_EQ(seen.count(check) ? seen.at(check) : "missing", "1") << check << "\n" << r.out;
     }
     // The honest members go on.
@@ -479,6 +438,7 @@ TEST(Session, MemberClosesALinkWhoseCountsLie) {
     member.drain();
     EXPECT_FALSE(host.saw(Kind::SessionLost));
     EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(host.session->isHost());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// A game of three machines in one process, each on its own loopback address:
-// one member sends another large reliable messages while the receiver's
-// program reads nothing for a while, so that what waits for it piles up in
-// the sender; in one case the connection between the two is also cut from
-// outside meanwhile. Every message arrives once and in order, or one of the
-// two leaves the game for everyone and its program is told.
+// A game in one process, each machine on its own loopback address: one member
+// sends large reliable messages while another member's program reads
+// nothing for a while (or a member that is a script reads and acknowledges
+// nothing), so that what waits for it piles up at the host; in one case its
+// connection to the host is also cut meanwhile. The sender always stays;
+// every machine that stays gets every message once and in order; the busy
+// one gets them all too, or leaves the game for everyone and is told.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -40,11 +41,19 @@ SessionSettings busySettings(int test, int machine) {
 
 using Machine = GameMachine;
 
-// The numbers the messages from `from` carried to `m`, in the order they came.
-std::vector<uint32_t> numbersFrom(const Machine& m, uint32_t from) {
+// A message of `size` bytes that starts with its number.
+std::string numbered(uint32_t i, size_t size) {
+    std::string data(size, 'm');
+    std::memcpy(data.data(), &i, sizeof i);
+    return data;
+}
+
+// The numbers the messages of `size` bytes from `from` carried to `m`, in
+// the order they came.
+std::vector<uint32_t> numbersFrom(const Machine& m, uint32_t from, size_t size = kMessageSize) {
     std::vector<uint32_t> numbers;
     for (const SessionEvent& e : m.seen) {
-        if (e.kind != Kind::Message || e.player != from || e.data.size() != kMessageSize) continue;
+        if (e.kind != Kind::Message || e.player != from || e.data.size() != size) continue;
         uint32_t n;
         std::memcpy(&n, e.data.data(), sizeof n);
         numbers.push_back(n);
@@ -52,126 +61,11 @@ std::vector<uint32_t> numbersFrom(const Machine& m, uint32_t from) {
     return numbers;
 }
 
-struct Busy {
-    int test;  // keeps the addresses of the cases apart
-    const char* name;
-    int sender, receiver;  // machine numbers: 1 hosts, 2 and 3 are members
-    int messages;          // of 32 KiB each
-    bool cut;              // the connection between the two is cut while the receiver is busy
-};
-
-void PrintTo(const Busy& b, std::ostream* out) {
-    *out << b.name;
+std::vector<uint32_t> upTo(int n) {
+    std::vector<uint32_t> all;
+    for (int i = 0; i < n; ++i) all.push_back(static_cast<uint32_t>(i));
+    return all;
 }
-
-class BusyMember : public testing::TestWithParam<Busy> {};
-
-TEST_P(BusyMember, GetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
-    const Busy& b = GetParam();
-    Machine m[4];  // m[k] is machine number k
-    m[1].session = Session::host("Busy", busySettings(b.test, 1));
-    ASSERT_TRUE(m[1].session);
-    m[1].player = m[1].session->createPlayer("p1");
-    for (int k = 2; k <= 3; ++k) {
-        auto found = findSessionNamed(busySettings(b.test, k), {busySettings(b.test, 1).localAddress}, "Busy", kWaitMs);
-        ASSERT_TRUE(found);
-        m[k].session = Session::join(*found, busySettings(b.test, k));
-        ASSERT_TRUE(m[k].session);
-        m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
-        ASSERT_NE(m[k].player, 0u);
-    }
-    std::vector<Machine*> all{&m[1], &m[2], &m[3]};
-    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
-        for (Machine* x : all) {
-            for (Machine* y : all) {
-                if (!x->knows(y->player)) return false;
-            }
-        }
-        return true;
-    }));
-
-    Machine &sender = m[b.sender], &receiver = m[b.receiver];
-    Machine& host = m[1];
-    // The receiver's program reads nothing from here on, for a while.
-    const std::vector<Machine*> awake{&host, &sender};
-    std::string data(kMessageSize, 'm');
-    int sent = 0;
-    for (int i = 0; i < b.messages; ++i) {
-        std::memcpy(data.data(), &i, sizeof i);
-        // A program that makes its data a little at a time: some 6 MB a
-        // second, which a link broken meanwhile keeps while it is mended.
-        if (!sender.session->send(sender.player, receiver.player, data, true)) break;
-        ++sent;
-        if (i % 2 == 1) {
-            host.drain();
-            sender.drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    if (b.cut) {
-        // Cut while much of it still waits in the sender and in the sockets.
-        const std::vector<int> link =
-            socketsBetween(busySettings(b.test, b.sender).localAddress, busySettings(b.test, b.receiver).localAddress);
-        ASSERT_EQ(link.size(), 1u);
-        ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
-    }
-    // Busy a while longer, long enough for the machines to mend the link or
-    // give up on it.
-    waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
-
-    // The receiver reads again, until it has everything or one of the two
-    // has left for everyone and was told.
-    auto gone = [&](Machine& x) {
-        for (Machine* y : all) {
-            if (y != &x && y->knows(x.player)) return false;
-        }
-        return x.saw(Kind::SessionLost);
-    };
-    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
-        return gone(sender) || gone(receiver) || static_cast<int>(numbersFrom(receiver, sender.player).size()) >= sent;
-    })) << b.name << ": the receiver got " << numbersFrom(receiver, sender.player).size() << " of " << sent;
-    // Whatever came, came once and in order, with no gap.
-    const std::vector<uint32_t> got = numbersFrom(receiver, sender.player);
-    for (size_t i = 0; i < got.size(); ++i) {
-        ASSERT_EQ(got[i], i) << b.name << ": message " << i << " of " << got.size();
-    }
-    if (gone(sender) || gone(receiver)) {
-        // The one that left is the only machine told; the others go on.
-        Machine& leaver = gone(sender) ? sender : receiver;
-        for (Machine* x : all) {
-            if (x != &leaver) {
-                EXPECT_FALSE(x->saw(Kind::SessionLost)) << b.name;
-            }
-        }
-    } else {
-        EXPECT_EQ(static_cast<int>(got.size()), sent) << b.name;
-        EXPECT_EQ(sent, b.messages) << b.name;
-        for (Machine* x : all) {
-            EXPECT_FALSE(x->saw(Kind::SessionLost)) << b.name;
-        }
-    }
-    if (b.cut) {
-        // Within what a link keeps unacknowledged: mended whole, nobody left.
-        EXPECT_EQ(static_cast<int>(got.size()), b.messages) << b.name;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Session, BusyMember,
-    testing::Values(
-        // 40 MiB: far more than waits anywhere for a busy receiver.
-        Busy{0, "the later joiner floods the earlier one", 3, 2, 1250, false},
-        Busy{1, "the earlier joiner floods the later one", 2, 3, 1250, false},
-        // 6 MiB, of which much is still in the sender and the sockets when cut.
-        Busy{2, "cut while the receiver is busy", 3, 2, 200, true}),
-    [](const testing::TestParamInfo<Busy>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        }
-        return name;
-    });
-
 
 // Machine `k` of test `test` joins the game of `m[1]`, with a player.
 bool joinAs(Machine* m, int test, int k) {
@@ -183,67 +77,240 @@ bool joinAs(Machine* m, int test, int k) {
     return m[k].player != 0;
 }
 
-// The host sends machine 2, whose program reads nothing from here on, more
-// than waits for a program (6 MiB), with the rest behind it.
-void fillBusyMember(Machine* m) {
-    std::string data(kMessageSize, 'm');
-    for (int i = 0; i < 192; ++i) {
-        std::memcpy(data.data(), &i, sizeof i);
-        ASSERT_TRUE(m[1].session->send(m[1].player, m[2].player, data, true));
+struct Busy {
+    int test;  // keeps the addresses of the cases apart
+    const char* name;
+    int sender, receiver;  // machine numbers: 1 hosts, 2 to 4 are members
+    int messages;
+    size_t size;           // of each message
+    bool toAll;            // sent to everyone, or to the receiver's player
+    bool cut;              // the receiver's connection to the host is cut while it is busy
+};
+
+void PrintTo(const Busy& b, std::ostream* out) {
+    *out << b.name;
+}
+
+class BusyMember : public testing::TestWithParam<Busy> {};
+
+TEST_P(BusyMember, GetsEveryMessageInOrderOrAloneIsTold) {
+    const Busy& b = GetParam();
+    Machine m[5];  // m[k] is machine number k
+    m[1].session = Session::host("Busy", busySettings(b.test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    for (int k = 2; k <= 4; ++k) ASSERT_TRUE(joinAs(m, b.test, k));
+    std::vector<Machine*> all{&m[1], &m[2], &m[3], &m[4]};
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        for (Machine* x : all) {
+            for (Machine* y : all) {
+                if (!x->knows(y->player)) return false;
+            }
+        }
+        return true;
+    }));
+
+    Machine &sender = m[b.sender], &receiver = m[b.receiver];
+    // The receiver's program reads nothing from here on, for a while.
+    std::vector<Machine*> awake;
+    for (Machine* x : all) {
+        if (x != &receiver) awake.push_back(x);
+    }
+    int sent = 0;
+    for (int i = 0; i < b.messages; ++i) {
+        // A program that makes its data a little at a time.
+        if (!sender.session->send(sender.player, b.toAll ? 0 : receiver.player, numbered(i, b.size), true)) break;
+        ++sent;
+        if (i % 2 == 1) waitUntil(awake, 10, [] { return false; });
+    }
+    if (b.cut) {
+        // Cut while much of it still waits at the host and in the sockets.
+        const std::vector<int> link =
+            socketsBetween(busySettings(b.test, b.receiver).localAddress, busySettings(b.test, 1).localAddress);
+        ASSERT_EQ(link.size(), 1u);
+        ASSERT_EQ(::shutdown(link[0], SHUT_RDWR), 0);
+    }
+    // Busy a while longer, long enough for the machines to mend the
+    // connection or give up on it.
+    waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
+
+    // The receiver reads again, until it has everything or it has left for
+    // everyone and was told.
+    auto gone = [&](Machine& x) {
+        for (Machine* y : all) {
+            if (y != &x && y->knows(x.player)) return false;
+        }
+        return x.saw(Kind::SessionLost);
+    };
+    auto everyoneHasAll = [&] {
+        for (Machine* x : all) {
+            const bool addressed = x == &receiver || (b.toAll && x != &sender);
+            if (addressed && !(x == &receiver && gone(receiver)) &&
+                static_cast<int>(numbersFrom(*x, sender.player, b.size).size()) < sent)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] { return gone(sender) || everyoneHasAll(); }))
+        << b.name << ": the receiver got " << numbersFrom(receiver, sender.player, b.size).size() << " of " << sent;
+    EXPECT_FALSE(gone(sender)) << b.name << ": the sender lost its place";
+    EXPECT_EQ(sent, b.messages) << b.name << ": the sender could not send it all";
+    for (Machine* x : all) {
+        if (x == &sender || (x != &receiver && !b.toAll)) continue;
+        // Whatever came, came once and in order, with no gap; all of it but
+        // where the receiver left.
+        const std::vector<uint32_t> got = numbersFrom(*x, sender.player, b.size);
+        if (x == &receiver && gone(receiver)) {
+            EXPECT_EQ(got, upTo(static_cast<int>(got.size()))) << b.name;
+        } else {
+            EXPECT_EQ(got, upTo(sent)) << b.name << " machine with p" << x->player;
+        }
+        if (x != &receiver) {
+            EXPECT_FALSE(x->saw(Kind::SessionLost)) << b.name << " machine with p" << x->player;
+        }
+    }
+    if (b.cut || b.messages * b.size < (48u << 20)) {
+        // Within what a program and the host may keep: all of it, nobody left.
+        EXPECT_FALSE(gone(receiver)) << b.name;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Session, BusyMember,
+    testing::Values(
+        // 40 MiB: more than waits in sockets, less than a program may leave untaken.
+        Busy{0, "the later joiner floods the earlier one", 3, 2, 1250, kMessageSize, false, false},
+        Busy{1, "the earlier joiner floods the later one", 2, 3, 1250, kMessageSize, false, false},
+        // 6 MiB, of which much is still at the host and in the sockets when cut.
+        Busy{2, "cut while the receiver is busy", 3, 2, 200, kMessageSize, false, true},
+        // 30 MB, to the first joiner or to everyone.
+        Busy{6, "600 large messages to the first joiner", 4, 2, 600, 50000, false, false},
+        Busy{7, "600 large messages to everyone while the first joiner is busy", 4, 2, 600, 50000, true, false}),
+    [](const testing::TestParamInfo<Busy>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        }
+        return name;
+    });
+
+struct Sleeper {
+    const char* name;
+    int test;
+    const char* attack;  // sleeper: it beats meanwhile; sleepermute: it falls silent too
+    bool toAll;
+};
+
+void PrintTo(const Sleeper& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class SleepingMember : public testing::TestWithParam<Sleeper> {};
+
+// The first member to join (tests/e2e/peers/session_hostile.py) reads and
+// acknowledges nothing while a later member sends 600 messages of 50,000
+// bytes: the sender stays, everyone else gets all of it in order, and the
+// sleeper got all of it too or was dropped, the others seeing it go.
+TEST_P(SleepingMember, TheSenderStaysAndTheOthersGetItAll) {
+    const Sleeper& s = GetParam();
+    constexpr int kMessages = 600;
+    constexpr size_t kSize = 50000;
+    Machine m[5];
+    m[1].session = Session::host("Busy", busySettings(s.test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    Hostile sleeper(busySettings(s.test, 1), s.attack, kTimeoutMs);
+    ASSERT_TRUE(sleeper.reached());
+    const uint32_t sleepers = static_cast<uint32_t>(std::stoul(sleeper.said()));
+    for (int k = 3; k <= 4; ++k) ASSERT_TRUE(joinAs(m, s.test, k));
+    std::vector<Machine*> all{&m[1], &m[3], &m[4]};
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        for (Machine* x : all) {
+            if (!x->knows(sleepers) || !x->knows(m[3].player) || !x->knows(m[4].player)) return false;
+        }
+        return true;
+    }));
+    sleeper.tell(".pause");
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] { return exists(sleeper.path(".paused")); }));
+
+    Machine& sender = m[4];
+    int sent = 0;
+    for (int i = 0; i < kMessages; ++i) {
+        if (!sender.session->send(sender.player, s.toAll ? 0 : sleepers, numbered(i, kSize), true)) break;
+        ++sent;
+        if (i % 4 == 3) waitUntil(all, 10, [] { return false; });
+    }
+    EXPECT_EQ(sent, kMessages) << s.name << ": the sender could not send it all";
+    std::vector<Machine*> receivers{&m[1], &m[3]};
+    if (s.toAll) {
+        EXPECT_TRUE(waitUntil(all, kWaitMs, [&] {
+            for (Machine* x : receivers) {
+                if (static_cast<int>(numbersFrom(*x, sender.player, kSize).size()) < sent) return false;
+            }
+            return true;
+        })) << s.name;
+        for (Machine* x : receivers) EXPECT_EQ(numbersFrom(*x, sender.player, kSize), upTo(sent)) << s.name;
+    }
+    // Asleep past a few time-outs.
+    waitUntil(all, 3 * kTimeoutMs, [] { return false; });
+    sleeper.tell(".resume");
+    const auto seen = sleeper.finish();
+    for (Machine* x : all) {
+        x->drain();
+        EXPECT_FALSE(x->saw(Kind::SessionLost)) << s.name << " machine with p" << x->player;
+    }
+    EXPECT_TRUE(m[1].session->isHost());
+    EXPECT_TRUE(m[1].knows(sender.player) && m[3].knows(sender.player)) << s.name << ": the sender lost its place";
+    EXPECT_EQ(seen.at("in_order"), "1") << s.name;
+    if (seen.at("dropped") == "1") {
+        EXPECT_TRUE(waitUntil(all, kWaitMs, [&] {
+            for (Machine* x : all) {
+                if (x->knows(sleepers)) return false;
+            }
+            return true;
+        })) << s.name << ": the sleeper was dropped but the others still know it";
+    } else {
+        EXPECT_EQ(seen.at("got"), std::to_string(kMessages)) << s.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, SleepingMember,
+                         testing::Values(Sleeper{"BeatsButReadsNothing", 8, "sleeper", true},
+                                         Sleeper{"FallsSilent", 9, "sleepermute", false}),
+                         [](const testing::TestParamInfo<Sleeper>& info) { return std::string(info.param.name); });
+
+// The host sends machine 2, whose program reads nothing from here on, more
+// than waits in the sockets (6 MiB), with the rest behind it.
+void fillBusyMember(Machine* m) {
+    for (int i = 0; i < 192; ++i) ASSERT_TRUE(m[1].session->send(m[1].player, m[2].player, numbered(i, kMessageSize), true));
+}
+
 // A machine joins while a member's program reads nothing and the host's
-// messages have filled what waits for it, with more still on the way: the
-// newcomer and the busy member link all the same, and nobody leaves. In the
-// second case the host dropped another machine (3) for a broken rule just
-// before, which keeps its own link with the busy member open, so that the
-// busy member learns of it only from the host's word behind the messages:
-// the newcomer must not be taken for the machine that had its number.
-void newcomerLinksWithBusyMember(int test, bool oneDropped) {
+// messages to it wait, with more still on the way: the busy member hears of
+// the newcomer's player behind all of them, and nobody leaves.
+TEST(SessionBusyMemberAndNewcomer, TheNewcomerIsHeardBehindTheHostsMessages) {
+    const int test = 3;
     Machine m[5];
     m[1].session = Session::host("Busy", busySettings(test, 1));
     ASSERT_TRUE(m[1].session);
     m[1].player = m[1].session->createPlayer("p1");
     ASSERT_TRUE(joinAs(m, test, 2));
-    std::unique_ptr<Hostile> dropped;
-    uint32_t itsPlayer = 0;
-    if (oneDropped) {
-        dropped = std::make_unique<Hostile>(busySettings(test, 1), "lingers", kTimeoutMs);
-        ASSERT_TRUE(dropped->reached());
-        itsPlayer = static_cast<uint32_t>(std::stoul(dropped->said()));
-    }
-    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] {
-        return m[1].knows(m[2].player) && m[2].knows(m[1].player) && (!itsPlayer || m[2].knows(itsPlayer));
-    }));
+    ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] { return m[1].knows(m[2].player) && m[2].knows(m[1].player); }));
     fillBusyMember(m);
-    if (oneDropped) {
-        dropped->tell(".break");
-        ASSERT_TRUE(waitUntil({&m[1]}, kWaitMs, [&] { return !m[1].knows(itsPlayer); }));
-    }
     ASSERT_TRUE(joinAs(m, test, 4));
     // Machine 2's program still reads nothing, for several time-outs.
     const std::vector<Machine*> awake{&m[1], &m[4]};
-    EXPECT_TRUE(waitUntil(awake, kWaitMs, [&] {
-        return (m[4].knows(m[2].player) && m[2].knows(m[4].player)) || m[4].saw(Kind::SessionLost);
-    }));
+    EXPECT_TRUE(waitUntil(awake, kWaitMs, [&] { return m[4].knows(m[2].player) || m[4].saw(Kind::SessionLost); }));
     waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
     const std::vector<Machine*> all{&m[1], &m[2], &m[4]};
     ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
-        return static_cast<int>(numbersFrom(m[2], m[1].player).size()) >= 192 && m[2].saw(Kind::PlayerCreated, m[4].player);
+        return numbersFrom(m[2], m[1].player).size() >= 192 && m[2].saw(Kind::PlayerCreated, m[4].player);
     })) << "machine 2 got " << numbersFrom(m[2], m[1].player).size() << " of 192 messages";
+    EXPECT_EQ(numbersFrom(m[2], m[1].player), upTo(192));
     for (Machine* x : all) {
         EXPECT_FALSE(x->saw(Kind::SessionLost));
         for (Machine* y : all) EXPECT_TRUE(x->knows(y->player));
     }
-}
-
-TEST(SessionBusyMemberAndNewcomer, LinkWhileTheHostsMessagesWait) {
-    newcomerLinksWithBusyMember(3, false);
-}
-
-TEST(SessionBusyMemberAndNewcomer, LinkWhileWordOfADroppedMachineWaitsBehindTheHostsMessages) {
-    newcomerLinksWithBusyMember(5, true);
 }
 
 // The host's program reads nothing while a member sends it more than waits
@@ -279,7 +346,9 @@ TEST(SessionBusyHost, AnswersAMembersRequestBehindItsMessages) {
     })) << "the host got " << numbersFrom(m[1], m[2].player).size() << " of " << kMessages << " messages";
     const std::vector<uint32_t> got = numbersFrom(m[1], m[2].player);
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i);
-    if (second) EXPECT_TRUE(m[1].saw(Kind::PlayerCreated, second));
+    if (second) {
+        EXPECT_TRUE(m[1].saw(Kind::PlayerCreated, second));
+    }
     for (int k = 1; k <= 2; ++k) EXPECT_FALSE(m[k].saw(Kind::SessionLost));
 }
 

@@ -1,9 +1,11 @@
-// A connection greets a member in the name of the machine that joins next,
-// before that machine's own greeting (tests/e2e/peers/session_impostor.py).
-// Machines share addresses (programs on one computer, players behind one
-// NAT), so the impostor may come from the newcomer's very address: the member
-// must still take the newcomer's greeting, hear every message of its player
-// and nothing that is forged in that player's name.
+// A machine of the game dials the host again and again in the name of a
+// member, as a member does after a cut, with proofs that do not hold: made
+// with another key, replayed from an earlier Challenge, or its own given for
+// the member's number (tests/e2e/peers/session_impostor.py). Machines share
+// addresses (programs on one computer, players behind one NAT), so the
+// impostor may come from the member's very address: the host must take none
+// of it, keep the member's own connection, and every message of the
+// member's player must arrive, in order, and nothing forged in its name.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,12 +16,13 @@
 #include <vector>
 
 #include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
 using namespace session_test;
-using Clock = std::chrono::steady_clock;
+using Kind = SessionEvent::Kind;
 
 namespace {
 
@@ -33,7 +36,7 @@ SessionSettings greetingSettings(int test, int machine) {
 struct Impostor {
     const char* name;
     int test;
-    // Whether the impostor greets from the newcomer's address.
+    // Whether the impostor dials from the member's address.
     bool sameAddress;
 };
 
@@ -41,68 +44,73 @@ void PrintTo(const Impostor& impostor, std::ostream* os) {
     *os << impostor.name;
 }
 
-class ImpostorGreetsFirst : public ::testing::TestWithParam<Impostor> {};
+// What `at` delivered from `from`, in order.
+std::vector<std::string> textsFrom(const GameMachine& at, uint32_t from) {
+    std::vector<std::string> texts;
+    for (const SessionEvent& e : at.seen) {
+        if (e.kind == Kind::Message && e.player == from) texts.push_back(e.data);
+    }
+    return texts;
+}
 
-TEST_P(ImpostorGreetsFirst, MemberHearsTheNewcomerAndNothingForged) {
+class ImpostorRedials : public ::testing::TestWithParam<Impostor> {};
+
+TEST_P(ImpostorRedials, TheMemberKeepsItsPlaceAndNothingIsForged) {
     const Impostor& impostor = GetParam();
     const SessionSettings hostSettings = greetingSettings(impostor.test, 1);
     const SessionSettings memberSettings = greetingSettings(impostor.test, 2);
-    const SessionSettings newcomerSettings = greetingSettings(impostor.test, 3);
-    auto host = Session::host("Greeting", hostSettings);
-    ASSERT_TRUE(host);
-    ASSERT_NE(host->createPlayer("h1"), 0u);
-    auto there = findSessionNamed(memberSettings, {hostSettings.localAddress}, "Greeting", 2000);
-    ASSERT_TRUE(there);
-    auto member = Session::join(*there, memberSettings);
-    ASSERT_TRUE(member);
-    ASSERT_NE(member->createPlayer("m1"), 0u);
-    // Found before the impostor greets, so that the newcomer joins at once.
-    auto found = findSessionNamed(newcomerSettings, {hostSettings.localAddress}, "Greeting", 2000);
-    ASSERT_TRUE(found);
+    GameMachine host, member, other;
+    host.session = Session::host("Greeting", hostSettings);
+    ASSERT_TRUE(host.session);
+    host.player = host.session->createPlayer("h1");
+    ASSERT_NE(host.player, 0u);
+    for (auto [m, k] : {std::pair{&member, 2}, std::pair{&other, 3}}) {
+        auto there = findSessionNamed(greetingSettings(impostor.test, k), {hostSettings.localAddress}, "Greeting", 2000);
+        ASSERT_TRUE(there);
+        m->session = Session::join(*there, greetingSettings(impostor.test, k));
+        ASSERT_TRUE(m->session);
+        m->player = m->session->createPlayer("p" + std::to_string(k));
+        ASSERT_NE(m->player, 0u);
+    }
+    const std::vector<GameMachine*> all{&host, &member, &other};
+    ASSERT_TRUE(waitUntil(all, 10 * kTimeoutMs, [&] { return other.knows(member.player); }));
 
     const uint32_t from =
-        impostor.sameAddress ? newcomerSettings.localAddress : greetingSettings(impostor.test, 241).localAddress;
+        impostor.sameAddress ? memberSettings.localAddress : greetingSettings(impostor.test, 241).localAddress;
     const std::string ready = makeTempDir() + "/ready";
-    auto run = startPeer("session_impostor.py", hostSettings, {dotted(from), ready}, 60000);
-    ASSERT_TRUE(waitForFile(ready, 30000));
-    auto newcomer = Session::join(*found, newcomerSettings);
-    ASSERT_TRUE(newcomer);
-    const uint32_t n1 = newcomer->createPlayer("n1");
-    ASSERT_NE(n1, 0u);
+    auto run = startPeer("session_impostor.py", hostSettings, {dotted(from), ready, std::to_string(kTimeoutMs)}, 120000);
+    ASSERT_TRUE(waitUntil(all, 30000, [&] { return exists(ready); }));
 
-    // What the member delivers from the newcomer's player, in order.
-    std::vector<std::string> heard;
-    auto take = [&] {
-        while (auto e = member->poll()) {
-            if (e->kind == SessionEvent::Kind::Message && e->player == n1) heard.push_back(e->data);
-        }
-    };
     std::vector<std::string> sent;
     for (int i = 0; i < kMessages; ++i) {
         sent.push_back(std::to_string(i));
-        ASSERT_TRUE(newcomer->send(n1, 0, sent.back(), i % 2));
-        if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        take();
+        ASSERT_TRUE(member.session->send(member.player, 0, sent.back(), i % 2));
+        if (i % 10 == 9) waitUntil(all, 10, [] { return false; });
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(3 * kTimeoutMs);
-    while (heard.size() < sent.size() && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        take();
-    }
+    EXPECT_TRUE(waitUntil(all, 15 * kTimeoutMs, [&] {
+        return textsFrom(host, member.player).size() >= sent.size() &&
+               textsFrom(other, member.player).size() >= sent.size();
+    }));
     std::ofstream(ready + ".joined").put('\n');
     const ProcessResult r = run.get();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    take();
-    EXPECT_EQ(heard, sent);
-    EXPECT_EQ(results(r.out)["taken"], "0") << "the member took the impostor's greeting";
+    for (GameMachine* m : all) m->drain();
+    EXPECT_EQ(textsFrom(host, member.player), sent);
+    EXPECT_EQ(textsFrom(other, member.player), sent);
+    const auto seen = results(r.out);
+    EXPECT_EQ(seen.at("taken"), "0") << "the host took a Redial that did not prove itself";
+    EXPECT_GE(std::stoi(seen.at("tries")), 3);
+    for (GameMachine* m : all) EXPECT_FALSE(m->saw(Kind::SessionLost));
+    EXPECT_TRUE(other.knows(member.player));
+    EXPECT_TRUE(host.session->isHost());
 }
 
 const Impostor kImpostors[] = {
-    {"FromTheNewcomersAddress", 0, true},
+    {"FromTheMembersAddress", 0, true},
     {"FromAnotherAddress", 1, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Session, ImpostorGreetsFirst, ::testing::ValuesIn(kImpostors),
+INSTANTIATE_TEST_SUITE_P(Session, ImpostorRedials, ::testing::ValuesIn(kImpostors),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -32,13 +32,15 @@ public:
 
     // Waits for READY_FILE, or READY_FILE.suffix.
     bool reached(const std::string& suffix = "") const { return waitForFile(ready_ + suffix, 30000); }
-    // What the attack wrote into READY_FILE.
-    std::string said() const {
-        std::ifstream in(ready_);
+    // What the attack wrote into READY_FILE, or READY_FILE.suffix.
+    std::string said(const std::string& suffix = "") const {
+        std::ifstream in(ready_ + suffix);
         std::string text;
         std::getline(in, text);
         return text;
     }
+    // The path of READY_FILE.suffix.
+    std::string path(const std::string& suffix) const { return ready_ + suffix; }
     // Touches READY_FILE.suffix.
     void tell(const std::string& suffix) const { std::ofstream(ready_ + suffix).put('\n'); }
     // Ends the attack; what it printed, as name=value.

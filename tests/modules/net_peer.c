@@ -19,7 +19,8 @@
  * starting with its number from 0) once ../flood appears, then touches
  * flooded; role 2 reports how many came (received=) and whether in order,
  * each once (in_order=)).
- * Events go to report.txt as they come. */
+ * Events go to report.txt as they come; a machine that hears it is host, or
+ * that its session is lost, also touches event102 or event200. */
 #include "korvo_core.h"
 #include "korvo_io.h"
 
@@ -195,6 +196,9 @@ void __MAIN(void) {
         } else if (r == 102 || r == 200) {
             io_say("event", r);
             io_say("event_from", _fnetmsgfrom());
+            /* The report is written out only at the end: a test that waits
+             * on the event sees this file. */
+            touch(numbered("event", r));
         } else if (r == 9 && paced) {
             if (++fillers == flood) touch(S("filled"));
         } else if (r == 8 && scenario == 4) {

@@ -533,8 +533,8 @@ def falsefollow():
     """A member with a player that plays by the rules; once READY_FILE.break
     appears it tells the host's successor (the lowest member its Welcome
     lists), falsely, that it lost the host and follows it. answer= is what the
-    successor answered (2: back to the host), or -1 when it closed. When the
-    host goes it follows no one."""
+    successor answered (2: back to the host), or -1 when it closed; it is
+    written to READY_FILE.answered too. When the host goes it follows no one."""
     m = join()
     me = m.create_player("ff")
     ready(str(me))
@@ -554,6 +554,7 @@ def falsefollow():
                 break
     except (OSError, EOFError):
         pass
+    ready(str(answer), ready_file + ".answered")
     print("answer=%d" % answer)
     hold([m], 60)
 

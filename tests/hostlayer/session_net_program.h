@@ -1,0 +1,65 @@
+#pragma once
+// One machine of a game as a program of its own (tests/modules/net_peer.c,
+// scenario 1): role 0 hosts "Arena" with players h1 and h2, another role
+// joins the game at `hostAddress` with player j<role>; it reports the
+// session's events, and touches a file when it is host or its session lost. A test stops, continues or
+// kills it as a user's machine may be.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hostlayer/net/session_settings.h"
+#include "tests/hostlayer/session_test_support.h"
+#include "tests/support/net_peer_spawn.h"
+#include "tests/support/process_runner.h"
+
+namespace session_test {
+
+class NetProgram {
+public:
+    NetProgram(const host::net::SessionSettings& settings, int role, uint32_t hostAddress) {
+        dir_ = makeTempDir() + "/machine";
+        ::mkdir(dir_.c_str(), 0755);
+        // Scenario 1 runs for two minutes; the test ends it long before.
+        std::ofstream(dir_ + "/params.txt") << role << "\r\n4\r\n" << dotted(hostAddress) << "\r\n1\r\n";
+        pid_ = spawnNetPeer(dir_, dotted(settings.localAddress), settings.enumerationPort, settings.peerTimeoutMs);
+    }
+    ~NetProgram() { kill(); }
+    NetProgram(const NetProgram&) = delete;
+    NetProgram& operator=(const NetProgram&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    void signal(int sig) {
+        if (pid_ > 0) ::kill(pid_, sig);
+    }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // Whether its program has heard that it is host (102) or that its
+    // session is lost (200).
+    bool heard(int event) const { return exists(dir_ + "/event" + std::to_string(event)); }
+    // The lines of its report, once it has ended.
+    std::vector<std::string> report() const {
+        std::vector<std::string> lines;
+        std::ifstream in(dir_ + "/report.txt");
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace session_test
