@@ -64,8 +64,8 @@ public:
     uint64_t acknowledged(uint32_t machine) const;
     // Sends again from what the machine acknowledged (a mended connection).
     void rewind(uint32_t machine);
-    // Gives `send` the next items for `machine` while it returns true;
-    // then the machine's sent position is past every item it took (and
+    // Gives `send` the next items for `machine` until it returns false;
+    // the machine's sent position is then past every item it took (and
     // past those not addressed to it that came before).
     template <class Send>
     void sendNext(uint32_t machine, Send send);
@@ -111,9 +111,8 @@ void HostLog::sendNext(uint32_t machine, Send send) {
     if (it == readers_.end()) return;
     Reader& r = it->second;
     while (r.sent < last()) {
-        const Item* item = at(r.sent + 1);
+        const Item* item = at(++r.sent);
         if (item && addressed(*item, machine, r) && !send(*item)) return;
-        ++r.sent;
     }
 }
 
