@@ -1,6 +1,7 @@
 // Multiplayer sessions between program processes on the loopback, each
-// machine on its own 127.x.y.z address: greetings in a mesh of three, and
-// machines killed, or stopped past the time-out, while the others go on.
+// machine on its own 127.x.y.z address: a host and two joiners greeting each
+// other, and machines killed, cut from the host, or stopped past the
+// time-out, while the others go on.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -338,14 +339,15 @@ int cutConnections(pid_t pid, const std::string& local, const std::string& peer)
     return cut;
 }
 
-// A game of four: the connection between two joiners is cut, then the host
-// is killed. The two take up their link again, so nobody sees either leave,
-// and exactly one machine takes over.
-TEST(NetSession, CutLinkBetweenJoinersIsMendedBeforeTheHostGoes) {
+// A game of four: a joiner's connection to the host is cut from outside its
+// program, and a second later the host is killed. The joiner dialled the
+// host again, or follows the others: nobody sees it leave, and exactly one
+// machine takes over.
+TEST(NetSession, JoinerCutFromTheHostStaysWhenTheHostIsKilled) {
     Session3 s(9, 1, 4);
     ASSERT_TRUE(s.allReady(60000));
-    ASSERT_EQ(cutConnections(s.machines[2]->pid(), s.base + "3", s.base + "2"), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    ASSERT_EQ(cutConnections(s.machines[2]->pid(), s.base + "3", s.base + "1"), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     s.machines[0]->signal(SIGKILL);
     // The successor's check that everyone follows it takes two time-outs.
     std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 3));
@@ -442,10 +444,10 @@ TEST(NetSession, PausedMemberFollowsTheNewHostOfAFrozenOne) {
 }
 
 // A member sends another member's player 1250 messages of 32 KB, more than
-// can wait anywhere for it, while the other's program reads nothing for a
-// while. The receiver gets them all, once and in order; or one of the two is
-// told that its session is lost and the others see it leave; the receiver
-// never misses a message that the sender sent before one that it got.
+// waits in the sockets for it, while the other's program reads nothing for a
+// while. The receiver gets them all, once and in order; or it alone is told
+// that its session is lost and the others see it leave; it never misses a
+// message that the sender sent before one that it got.
 TEST(NetSession, BusyMemberGetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
     Session3 s(11, 4);
     ASSERT_TRUE(s.allReady(60000));
@@ -478,12 +480,10 @@ TEST(NetSession, BusyMemberGetsEveryMessageInOrderOrOneOfTheTwoIsTold) {
         return values(r[m], "left") == std::vector<std::string>{joinedIds(r[m]).at(name)};
     };
     EXPECT_EQ(values(r[2], "in_order"), std::vector<std::string>{"1"});
+    // A receiver that reads nothing costs only its own place, never the sender's.
+    EXPECT_FALSE(told(0) || told(1)) << testing::PrintToString(r);
     if (told(2)) {
         EXPECT_TRUE(sawLeave(0, "j2") && sawLeave(1, "j2")) << testing::PrintToString(r);
-        EXPECT_FALSE(told(0) || told(1));
-    } else if (told(1)) {
-        EXPECT_TRUE(sawLeave(0, "j1") && sawLeave(2, "j1")) << testing::PrintToString(r);
-        EXPECT_FALSE(told(0));
     } else {
         EXPECT_EQ(values(r[2], "received"), std::vector<std::string>{"1250"}) << testing::PrintToString(r[2]);
         for (int m : {0, 1, 2}) EXPECT_TRUE(values(r[m], "left").empty()) << "machine " << m;
@@ -588,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Departure{"MemberStopsWhileTheHostIsBusy", 1, 400, 32768, Departure::Stops, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NetSession, StartChecksRaiseThePartsErrors) {
+TEST(NetSession, StartChecksRaiseTheirErrors) {
     struct Case {
         int n;
         const char* error;
@@ -671,14 +671,29 @@ TEST(NetSession, HostOnABusyMachineOutlastsARequestFlood) {
     EXPECT_EQ(readReport(dir), expected);
 }
 
-// A lying host welcomes the joiner into a mesh of fifteen machines that never
-// answer a connect. The joiner reaches for them all at once within its join's
-// one time-out: JoinNetGame answers in about that time, not fifteen of them.
-TEST(NetSession, JoinReachesMachinesThatNeverAnswerWithinOneTimeOut) {
+struct Liar {
+    const char* name;
+    int test;
+    const char* mode;  // see net_liar_host.py
+    const char* join;  // what JoinNetGame answers
+};
+
+void PrintTo(const Liar& l, std::ostream* os) {
+    *os << l.name;
+}
+
+class LyingHost : public ::testing::TestWithParam<Liar> {};
+
+// A lying host that never answers the Join, or that welcomes the joiner into
+// a game of fifteen machines that never answer a connect (which a member
+// never dials): JoinNetGame answers within about its one time-out.
+TEST_P(LyingHost, JoinAnswersWithinOneTimeOut) {
+    const Liar& l = GetParam();
     const std::string dir = makeTempDir();
-    const std::string base = addressBase(8);
+    const std::string base = addressBase(l.test);
     const int port = freePort();
-    Peer liar({"/usr/bin/python3", peerScript("net_liar_host.py"), base + "1", std::to_string(port), dir + "/ready"},
+    Peer liar({"/usr/bin/python3", peerScript("net_liar_host.py"), base + "1", std::to_string(port), dir + "/ready",
+               l.mode},
               dir);
     ASSERT_EQ(waitForFile(dir + "/ready", 60000), "ready");
     ProcessOptions options;
@@ -688,10 +703,15 @@ TEST(NetSession, JoinReachesMachinesThatNeverAnswerWithinOneTimeOut) {
                    "KORVO_NET_TIMEOUT_MS=4000", "KORVO_TEST_HOST=" + base + "1"};
     const auto started = std::chrono::steady_clock::now();
     const ProcessResult r = runProcess({modulePath("net_join")}, options);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readReport(dir), std::vector<std::string>{"join=1"});
-    EXPECT_EQ(liar.wait(20000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << l.name;
+    EXPECT_EQ(r.err, "") << l.name;
+    EXPECT_EQ(readReport(dir), std::vector<std::string>{std::string("join=") + l.join}) << l.name;
+    EXPECT_EQ(liar.wait(70000), 0) << l.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(NetSession, LyingHost,
+                         ::testing::Values(Liar{"NeverWelcomes", 8, "silent", "0"},
+                                           Liar{"ListsMachinesThatNeverAnswer", 40, "unreachable", "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

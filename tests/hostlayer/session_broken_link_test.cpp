@@ -179,7 +179,7 @@ TEST_P(CutFromTheHost, MendedOrTheMemberAloneLeaves) {
         }
         if (c.hostLeavesAfterMs >= 0 && !hostAtEnd.saw(Kind::HostMigrated)) return false;
         return !c.memberLeaves || cutOff.saw(Kind::SessionLost);
-    })) << c.name;
+    })) << c.name << describe(all);
     // What each side said while the connection was down reached everyone that stays.
     EXPECT_TRUE(waitUntil(all, [&] {
         for (Machine* x : staying) {
@@ -297,7 +297,7 @@ TEST_P(KilledHost, TheLowestMemberTakesOverAndTheGameGoesOn) {
             if (x->playerIds() != staying) return false;
         }
         return m[2].saw(Kind::HostMigrated);
-    }));
+    })) << describe(members);
     EXPECT_TRUE(m[2].session->send(m[2].player, 0, "from the new host", true));
     EXPECT_TRUE(m[3].session->send(m[3].player, m[2].player, "from 3", true));
     EXPECT_TRUE(m[4].session->send(m[4].player, m[3].player, "from 4", true));
@@ -348,7 +348,7 @@ TEST_P(HostAndSuccessorKilled, OneHostAndTheSamePlayersAtTheEnd) {
             if (m[k].session->isHost()) hosts.insert(k);
         }
         return m[3].playerIds() == staying && m[4].playerIds() == staying && m[3].saw(Kind::HostMigrated);
-    })) << "machine 3 knows " << m[3].playerIds().size() << ", machine 4 " << m[4].playerIds().size();
+    })) << describe(members);
     ASSERT_TRUE(m[4].session->send(m[4].player, 0, "after", true));
     EXPECT_TRUE(waitUntil(members, [&] { return m[3].saw(Kind::Message, m[4].player, "after"); }));
     EXPECT_EQ(hosts, std::set<int>{3});
@@ -385,7 +385,7 @@ TEST(Session, AHostStoppedPastTheTimeOutIsToldItsSessionIsLost) {
             if (x->playerIds() != staying) return false;
         }
         return m[2].saw(Kind::HostMigrated) && Clock::now() - stopped >= std::chrono::milliseconds(kTimeoutMs * 5 / 2);
-    }));
+    })) << describe(members);
     hostProgram.signal(SIGCONT);
     EXPECT_TRUE(waitUntil(members, [&] {
         noteHosts();

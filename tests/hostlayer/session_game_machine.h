@@ -43,6 +43,21 @@ struct GameMachine {
     }
 };
 
+// What each machine that still has a session has become, for a failure's
+// message: its player, whether it hosts, how often it heard it took over or
+// lost the session, and the players it knows.
+inline std::string describe(const std::vector<GameMachine*>& machines) {
+    std::string text;
+    for (const GameMachine* m : machines) {
+        if (!m->session) continue;
+        text += "\n  p" + std::to_string(m->player) + ": host=" + std::to_string(m->session->isHost()) +
+                " migrated=" + std::to_string(m->count(GameMachine::Kind::HostMigrated)) +
+                " lost=" + std::to_string(m->count(GameMachine::Kind::SessionLost)) + " knows";
+        for (uint32_t id : m->playerIds()) text += " " + std::to_string(id);
+    }
+    return text;
+}
+
 // Waits up to `ms` until `done` holds, draining the machines (those still in
 // a session) meanwhile.
 template <typename Done>

@@ -79,7 +79,9 @@ TEST_P(ImpostorRedials, TheMemberKeepsItsPlaceAndNothingIsForged) {
         impostor.sameAddress ? memberSettings.localAddress : greetingSettings(impostor.test, 241).localAddress;
     const std::string ready = makeTempDir() + "/ready";
     auto run = startPeer("session_impostor.py", hostSettings, {dotted(from), ready, std::to_string(kTimeoutMs)}, 120000);
-    ASSERT_TRUE(waitUntil(all, 30000, [&] { return exists(ready); }));
+    auto ended = [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    ASSERT_TRUE(waitUntil(all, 60000, [&] { return exists(ready) || ended(); }));
+    ASSERT_TRUE(exists(ready)) << run.get().err;
 
     std::vector<std::string> sent;
     for (int i = 0; i < kMessages; ++i) {

@@ -1,14 +1,13 @@
 // A host under load from a crowd of machines: a crowd from many addresses
-// that asks for player ids all at once while every core of the machine is
-// busy with other work (tests/e2e/peers/session_id_crowd.py), and one whose
-// machines each begin a frame of the largest size and never finish it
-// (session_stalled_frames.py). The host stays host, its program and an
-// honest member get ids and are heard, and the stalled frames' links close.
+// that asks for player ids all at once (tests/e2e/peers/session_id_crowd.py;
+// the fault runs add load on every core), and crowds whose machines each
+// begin a frame of the largest size and never finish it
+// (session_stalled_frames.py), a byte at a time or all but its last byte,
+// joining again whenever dropped. The host stays host, its program and an
+// honest member get ids and are heard, their messages flow whole and in
+// order, and the stalled frames' connections close.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,10 +20,9 @@
 
 #include "hostlayer/net/session.h"
 #include "hostlayer/net/session_finder.h"
+#include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
-
-extern char** environ;
 
 using namespace host::net;
 using namespace session_test;
@@ -37,30 +35,6 @@ constexpr int kTimeoutMs = 4000;
 SessionSettings loadSettings(int test, int machine) {
     return settingsFor(test, machine, 113, 3, kTimeoutMs);
 }
-
-// One busy loop per core for as long as it lives: a machine busy with
-// other work, as a user's often is.
-class BusyCores {
-public:
-    BusyCores() {
-        const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-        for (long i = 0; i < cores; ++i) {
-            char sh[] = "/bin/sh", c[] = "-c", loop[] = "while :; do :; done";
-            char* argv[] = {sh, c, loop, nullptr};
-            pid_t pid;
-            if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) == 0) pids_.push_back(pid);
-        }
-    }
-    ~BusyCores() {
-        for (pid_t pid : pids_) ::kill(pid, SIGKILL);
-        for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
-    }
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-private:
-    std::vector<pid_t> pids_;
-};
 
 // What a program saw of its session: whether it was lost, and whom it heard.
 struct Watched {
@@ -92,7 +66,7 @@ bool pollUntil(std::vector<Watched*> programs, int ms, Done done) {
     }
 }
 
-TEST(Session, HostHoldsOnABusyMachineWhileACrowdAsksForIds) {
+TEST(Session, HostHoldsWhileACrowdAsksForIds) {
     const SessionSettings hostSettings = loadSettings(0, 1);
     auto host = Session::host("Busy", hostSettings);
     ASSERT_TRUE(host);
@@ -104,7 +78,6 @@ TEST(Session, HostHoldsOnABusyMachineWhileACrowdAsksForIds) {
     ASSERT_NE(member->createPlayer("m1"), 0u);
     Watched atHost{*host}, atMember{*member};
 
-    BusyCores busy;
     const std::string ready = makeTempDir() + "/ready";
     // 1000 machines from 63 addresses: within what the host takes from one.
     auto crowd = startPeer("session_id_crowd.py", hostSettings,
@@ -185,6 +158,74 @@ TEST(Session, FramesThatNeverFinishCloseTheirLinksWhileOthersPlay) {
     EXPECT_FALSE(atHost.lost);
     EXPECT_FALSE(atMember.lost) << "the honest machine lost the session";
     EXPECT_TRUE(host->isHost());
+}
+
+// 200 machines from 32 addresses each send all of a 1 MiB frame but its last
+// byte, and join again whenever the host drops them: together far past what
+// the host's connections may hold, each alone within it. An honest member's
+// 30 KB messages keep flowing, whole and in order, to the host and another
+// member, and it stays in the game.
+TEST(Session, AnHonestMembersMessagesFlowPastFramesLeftOneByteShort) {
+    const SessionSettings hostSettings = loadSettings(2, 1);
+    GameMachine host, honest, other;
+    host.session = Session::host("Stalled", hostSettings);
+    ASSERT_TRUE(host.session);
+    host.player = host.session->createPlayer("h1");
+    ASSERT_NE(host.player, 0u);
+    for (auto [m, k] : {std::pair{&honest, 2}, std::pair{&other, 3}}) {
+        auto found = findSessionNamed(loadSettings(2, k), {hostSettings.localAddress}, "Stalled", 2000);
+        ASSERT_TRUE(found);
+        m->session = Session::join(*found, loadSettings(2, k));
+        ASSERT_TRUE(m->session);
+        m->player = m->session->createPlayer("p" + std::to_string(k));
+        ASSERT_NE(m->player, 0u);
+    }
+    const std::vector<GameMachine*> all{&host, &honest, &other};
+    const std::string ready = makeTempDir() + "/ready";
+    constexpr int kStallers = 200;
+    auto stallers = startPeer("session_stalled_frames.py", hostSettings,
+        {std::to_string(kStallers), "32", ready, std::to_string(kTimeoutMs), "400", "almost"}, 600000);
+    auto stallersEnded = [&] { return stallers.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    ASSERT_TRUE(session_test::waitUntil(all, 400000, [&] { return exists(ready) || stallersEnded(); }));
+    ASSERT_TRUE(exists(ready)) << stallers.get().err;
+
+    constexpr int kMessages = 100;
+    constexpr size_t kSize = 30000;
+    auto numbersAt = [&](const GameMachine& at) {
+        std::vector<int> got;
+        for (const SessionEvent& e : at.seen) {
+            if (e.kind == SessionEvent::Kind::Message && e.player == honest.player && e.data.size() == kSize)
+                got.push_back(std::stoi(e.data.substr(0, e.data.find(' '))));
+        }
+        return got;
+    };
+    for (int i = 0; i < kMessages; ++i) {
+        std::string data = std::to_string(i) + " ";
+        data.resize(kSize, 'h');
+        ASSERT_TRUE(honest.session->send(honest.player, 0, data, true)) << i;
+        session_test::waitUntil(all, 40, [] { return false; });
+    }
+    EXPECT_TRUE(session_test::waitUntil(all, 30 * kTimeoutMs, [&] {
+        return numbersAt(host).size() >= kMessages && numbersAt(other).size() >= kMessages;
+    })) << "the host got " << numbersAt(host).size() << ", the other member " << numbersAt(other).size();
+    std::vector<int> expected;
+    for (int i = 0; i < kMessages; ++i) expected.push_back(i);
+    EXPECT_EQ(numbersAt(host), expected);
+    EXPECT_EQ(numbersAt(other), expected);
+    EXPECT_NE(honest.session->createPlayer("p2b"), 0u);
+
+    std::ofstream(ready + ".done").put('\n');
+    const ProcessResult result = stallers.get();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto counts = results(result.out);
+    EXPECT_GE(std::stoi(counts.at("joined")), kStallers) << result.out;
+    EXPECT_GT(std::stoi(counts.at("closed")), 0) << "frames left one byte short kept their connections";
+    for (GameMachine* m : all) {
+        m->drain();
+        EXPECT_FALSE(m->saw(SessionEvent::Kind::SessionLost)) << "machine with p" << m->player;
+    }
+    EXPECT_TRUE(host.session->isHost());
+    EXPECT_TRUE(other.knows(honest.player));
 }
 
 }  // namespace

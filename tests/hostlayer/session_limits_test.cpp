@@ -1,7 +1,8 @@
 // A host attacked by a machine that keeps to the frame format but not to the
-// manners of a member (tests/e2e/peers/session_hostile.py), while a well-behaved member's
-// numbered messages must all arrive in order, a newcomer must get in and be
-// heard by the member, and the host must still make players.
+// manners of a member (tests/e2e/peers/session_hostile.py), while a
+// well-behaved member's numbered messages must all arrive in order, a
+// newcomer must get in and be heard by the member, and the host must still
+// make players.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -41,17 +42,17 @@ std::vector<int> numbers(const std::string& list) {
 struct Attack {
     const char* name;
     int test;
-    // The host's program reads nothing while the attack runs.
-    bool hostBusy;
     // What the attacker's report, and the host's growth in KiB while it ran, must show.
     void (*check)(const std::map<std::string, std::string>& seen, long grownKiB);
     // How often the newcomer may try to join; 0: as long as the attack lasts.
     int joinTries = 0;
 };
 
-void flooderPushedBack(const std::map<std::string, std::string>& seen, long) {
-    // Neither flooder could hand the host all it sent: the host stopped reading.
-    EXPECT_EQ(seen.at("stalled"), "1") << "pushed " << seen.at("pushed") << " MiB each";
+void floodersDropped(const std::map<std::string, std::string>& seen, long grownKiB) {
+    // What the other submitted waits for each flooder, which reads nothing:
+    // past what the host keeps for one member, it drops that member.
+    EXPECT_GE(std::stoi(seen.at("closed")), 1) << "pushed " << seen.at("pushed") << " MiB each";
+    EXPECT_LT(grownKiB, 448 * 1024);
 }
 
 void squattersClosed(const std::map<std::string, std::string>& seen, long) {
@@ -74,10 +75,12 @@ void hoardBoundedAndReused(const std::map<std::string, std::string>& seen, long)
 }
 
 void crowdHeldTogether(const std::map<std::string, std::string>& seen, long grownKiB) {
-    EXPECT_EQ(seen.at("stalled"), "1") << "pushed " << seen.at("pushed");
-    // Sixteen links within their own bounds could hold 64 MiB of events, more
-    // than all links together may.
-    EXPECT_LT(grownKiB, 54 * 1024);
+    // Each within what the host keeps for one member, together they would
+    // make it keep far more than it keeps for all: it drops some.
+    EXPECT_GE(std::stoi(seen.at("closed")), 1) << "pushed " << seen.at("pushed");
+    // What waits for members (192 MiB) and what connections hold (128 MiB),
+    // not the 3.75 GiB the crowd's messages would make.
+    EXPECT_LT(grownKiB, 448 * 1024);
 }
 
 void strangerReopened(const std::map<std::string, std::string>& seen, long) {
@@ -113,8 +116,8 @@ void churnersLeft(const std::map<std::string, std::string>& seen, long) {
     }
 }
 
-void claimsMade(const std::map<std::string, std::string>& seen, long) {
-    EXPECT_EQ(seen.at("victims"), "1");
+void claimerClosed(const std::map<std::string, std::string>& seen, long) {
+    EXPECT_EQ(seen.at("preclaim_closed"), "1");
 }
 
 void PrintTo(const Attack& attack, std::ostream* os) {
@@ -174,7 +177,7 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
     while (attacker.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         ASSERT_TRUE(member->send(m1, h1, std::to_string(sent), sent % 2));
         ++sent;
-        if (!attack.hostBusy) drain();
+        drain();
         if (exists(ready)) admitNewcomer();
         drainMember();
     }
@@ -203,17 +206,17 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
 }
 
 const Attack kAttacks[] = {
-    {"flood", 0, true, flooderPushedBack},
-    {"squat", 1, false, squattersClosed},
-    {"churn", 2, false, churnNeverRefused},
-    {"hoard", 3, false, hoardBoundedAndReused},
-    {"crowd", 5, true, crowdHeldTogether},
+    {"flood", 0, floodersDropped},
+    {"squat", 1, squattersClosed},
+    {"churn", 2, churnNeverRefused},
+    {"hoard", 3, hoardBoundedAndReused},
+    {"crowd", 5, crowdHeldTogether},
     // While every place is held: the newcomer must get in at once.
-    {"reopen", 6, false, strangerReopened, 3},
-    {"forge", 7, false, forgeriesRefused},
-    {"recycle", 8, false, churnPacedAndIdsReused},
-    {"preclaim", 9, false, claimsMade},
-    {"leftchurn", 10, false, churnersLeft},
+    {"reopen", 6, strangerReopened, 3},
+    {"forge", 7, forgeriesRefused},
+    {"recycle", 8, churnPacedAndIdsReused},
+    {"preclaim", 9, claimerClosed},
+    {"leftchurn", 10, churnersLeft},
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionUnderAttack, ::testing::ValuesIn(kAttacks),

@@ -164,13 +164,13 @@ TEST(Session, AMemberThatNeverFollowsIsDroppedAndTheOthersGetEveryMessage) {
                          !member.knows(hosts));
     });
     leaving.join();
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(settled) << describe(stay);
     for (Machine* m : stay) {
         EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
         EXPECT_EQ(numbersBefore(*m, hosts, kSize), upTo(kLast)) << "machine with p" << m->player;
     }
-    EXPECT_TRUE(heir.session->isHost());
-    EXPECT_FALSE(member.session->isHost());
+    EXPECT_TRUE(heir.session->isHost()) << describe(stay);
+    EXPECT_FALSE(member.session->isHost()) << describe(stay);
     EXPECT_EQ(heir.count(Kind::HostMigrated), 1);
     EXPECT_EQ(member.count(Kind::HostMigrated), 0);
 
@@ -282,7 +282,7 @@ TEST_P(SuccessorNeverTakesOver, TheNextOneHostsAndTheGameGoesOn) {
         noteHosts();
         return third.saw(Kind::Message, fourth.player, "after") && (!more || third.knows(more));
     })) << d.name;
-    EXPECT_EQ(hosts, std::set<int>{3}) << d.name;
+    EXPECT_EQ(hosts, std::set<int>{3}) << d.name << describe(stay);
     EXPECT_EQ(third.count(Kind::HostMigrated), 1) << d.name;
     EXPECT_EQ(fourth.count(Kind::HostMigrated), 0) << d.name;
     EXPECT_EQ(third.playerIds(), fourth.playerIds()) << d.name;
@@ -340,8 +340,8 @@ TEST(Session, AFalseFollowMovesNobody) {
     EXPECT_EQ(numbersBefore(member, hosts, kSize), upTo(kLast));
     EXPECT_FALSE(heir.saw(Kind::SessionLost));
     EXPECT_FALSE(member.saw(Kind::SessionLost));
-    EXPECT_TRUE(waitUntil(all, [&] { return heir.session->isHost(); }));
-    EXPECT_FALSE(member.session->isHost());
+    EXPECT_TRUE(waitUntil(all, [&] { return heir.session->isHost(); })) << describe(all);
+    EXPECT_FALSE(member.session->isHost()) << describe(all);
 }
 
 // A stranger on eight addresses keeps the successor's room for connections
@@ -383,8 +383,8 @@ TEST(Session, ASuccessorCrowdedWithFollowsItCannotCheckStillGathersTheOthers) {
         return heir.saw(Kind::HostMigrated);
     });
     leaving.join();
-    ASSERT_TRUE(settled);
-    ASSERT_TRUE(third.session->send(third.player, 0, "after", true));
+    ASSERT_TRUE(settled) << describe(all);
+    ASSERT_TRUE(third.session->send(third.player, 0, "after", true)) << describe(all);
     EXPECT_TRUE(waitUntil(all, [&] {
         return heir.saw(Kind::Message, third.player, "after") && fourth.saw(Kind::Message, third.player, "after");
     }));

@@ -39,33 +39,49 @@ std::unique_ptr<Session> joinAs(int test, int machine, const SessionSettings& ho
     return found ? Session::join(*found, trustSettings(test, machine)) : nullptr;
 }
 
-// The numbered messages of `from` that `at` delivers, in order.
+// The numbered messages of `from` that `at` delivers, reliable (odd) and
+// unreliable (even) apart, each in the order it came.
 struct Heard {
     Heard(Session* at, uint32_t from) : at(at), from(from) {}
     Session* at;
     uint32_t from;
-    std::vector<int> numbers;
+    std::vector<int> reliable, unreliable;
     bool destroyed = false;  // a PlayerDestroyed of `gone` came
 
     void take(uint32_t gone = 0) {
         while (auto e = at->poll()) {
-            if (e->kind == SessionEvent::Kind::Message && e->player == from) numbers.push_back(std::stoi(e->data));
+            if (e->kind == SessionEvent::Kind::Message && e->player == from) {
+                const int n = std::stoi(e->data);
+                (n % 2 ? reliable : unreliable).push_back(n);
+            }
             destroyed |= e->kind == SessionEvent::Kind::PlayerDestroyed && gone && e->player == gone;
         }
     }
 };
 
-std::vector<int> upTo(int n) {
+// The odd numbers below n.
+std::vector<int> reliableUpTo(int n) {
     std::vector<int> all;
-    for (int i = 0; i < n; ++i) all.push_back(i);
+    for (int i = 1; i < n; i += 2) all.push_back(i);
     return all;
 }
 
-// Sends kMessages numbered messages from `player` to everyone, a few at a
-// time over a couple of heartbeats, and waits until every listener heard them all.
+// Whether `got` holds distinct even numbers below n, in order: unreliable
+// messages may be lost, or overtake reliable ones, but not come twice or
+// out of their own order.
+bool unreliableInOrder(const std::vector<int>& got, int n) {
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] % 2 || got[i] >= n || (i && got[i] <= got[i - 1])) return false;
+    }
+    return true;
+}
+
+// Sends kMessages numbered messages from `player` to everyone, odd ones
+// reliable, a few at a time over a couple of heartbeats, and waits until
+// every listener heard every reliable one.
 void sendNumbered(Session& s, uint32_t player, std::vector<Heard*> listeners) {
     for (int i = 0; i < kMessages; ++i) {
-        ASSERT_TRUE(s.send(player, 0, std::to_string(i), i % 2)) << "message " << i;
+        ASSERT_TRUE(s.send(player, 0, std::to_string(i), i % 2 == 1)) << "message " << i;
         if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (Heard* h : listeners) h->take();
     }
@@ -74,7 +90,7 @@ void sendNumbered(Session& s, uint32_t player, std::vector<Heard*> listeners) {
         all = true;
         for (Heard* h : listeners) {
             h->take();
-            all &= h->numbers.size() >= kMessages;
+            all &= h->reliable.size() >= kMessages / 2;
         }
         if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -128,7 +144,10 @@ TEST_P(SuccessorSpeaksForTheHost, MembersStillHearEachOther) {
     if (newcomer) listeners.push_back(&atMember);
     sendNumbered(newcomer ? *newcomer : *member, sender, listeners);
     atMember.take(h1);
-    for (Heard* h : listeners) EXPECT_EQ(h->numbers, upTo(kMessages)) << (h == &atHost ? "host" : "member");
+    for (Heard* h : listeners) {
+        EXPECT_EQ(h->reliable, reliableUpTo(kMessages)) << (h == &atHost ? "host" : "member");
+        EXPECT_TRUE(unreliableInOrder(h->unreliable, kMessages)) << (h == &atHost ? "host" : "member");
+    }
     EXPECT_FALSE(atMember.destroyed) << "the member dropped the host's player";
     EXPECT_TRUE(host->isHost());
     EXPECT_FALSE(member->isHost());

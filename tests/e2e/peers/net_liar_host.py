@@ -6,7 +6,8 @@ leaves or a minute passes. MODE:
   never answer a connect (listening sockets whose backlog is full, so the
   system drops every further SYN);
 - grants: welcomes the joiner, then numbers 300,000 PlayerGranted of ids
-  for machines that never come, and a message "end" from its player h1.
+  for machines that never come, and a message "end" from its player h1,
+  settling what the joiner acknowledges as it goes.
 It writes READY_FILE once all is in place.
 Usage: net_liar_host.py HOST_ADDRESS SEARCH_PORT READY_FILE [MODE]"""
 import os
@@ -16,7 +17,7 @@ import struct
 import sys
 import time
 
-from session_frames import (ANSWER, CHALLENGE, JOIN, MESSAGE, PLAYER_GRANTED, Keys, address_u32, entry, frame,
+from session_frames import (ANSWER, CHALLENGE, HEARTBEAT, JOIN, MESSAGE, PLAYER_GRANTED, Keys, address_u32, entry, frame,
                             heartbeat_host, message, name, read_frame)
 
 host, port, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
@@ -102,19 +103,44 @@ if mode != "silent":
     welcome = struct.pack("<IIQI", 2, 1, position, 2 + len(silent)) + struct.pack("<I", len(listed)) + b"".join(listed)
     welcome += struct.pack("<I", 1) + struct.pack("<II", H1, 1) + name("h1")
     welcome += struct.pack("<I", 0)
-    out = frame(2, welcome)
-    if mode == "grants":
-        count = 1  # the joiner's MachineJoined was the first
-        parts = []
-        for i in range(1, 300001):
-            position += 1
-            count += 1
-            parts.append(entry(position, 1, count, PLAYER_GRANTED, struct.pack("<II", 5 << 20 | i, 3 + i % 4000)))
-        position += 1
-        parts.append(entry(position, 1, count + 1, MESSAGE, message(H1, 0, b"end")))
-        out += b"".join(parts)
     joiner.settimeout(60)
-    joiner.sendall(out)
+    joiner.sendall(frame(2, welcome))
+    if mode == "grants":
+        # As an honest host would, it settles what the joiner acknowledged,
+        # so that the joiner keeps no tail of them: what stays is the grants.
+        acked, data = position, bytearray()
+
+        def read_acks(until):
+            global acked
+            joiner.settimeout(0.05)
+            end_by = time.monotonic() + 10
+            while acked < until and time.monotonic() < end_by:
+                try:
+                    part = joiner.recv(1 << 16)
+                    if not part:
+                        raise SystemExit("the joiner left")
+                    data.extend(part)
+                except socket.timeout:
+                    pass
+                while len(data) >= 12 and len(data) >= 12 + struct.unpack_from("<I", data, 8)[0]:
+                    kind, length = data[5], struct.unpack_from("<I", data, 8)[0]
+                    if kind == HEARTBEAT and length >= 8:
+                        acked = max(acked, struct.unpack_from("<Q", data, 12)[0])
+                    del data[:12 + length]
+            joiner.sendall(heartbeat_host(position, min(acked, position), 0))
+            joiner.settimeout(60)
+
+        count = 1  # the joiner's MachineJoined was the first
+        for first in range(1, 300001, 4096):
+            parts = []
+            for i in range(first, min(first + 4096, 300001)):
+                position += 1
+                count += 1
+                parts.append(entry(position, 1, count, PLAYER_GRANTED, struct.pack("<II", 5 << 20 | i, 3 + i % 4000)))
+            joiner.sendall(b"".join(parts))
+            read_acks(position - 8192)
+        position += 1
+        joiner.sendall(entry(position, 1, count + 1, MESSAGE, message(H1, 0, b"end")))
 joiner.settimeout(0.25)
 while time.monotonic() < end:
     try:

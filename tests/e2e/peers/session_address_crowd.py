@@ -17,8 +17,8 @@ import sys
 import time
 
 from session_frames import (CHALLENGE, ENTRY, JOIN, PLAYER_ASSIGNED, PLAYER_CREATED, REFUSED, WELCOME, Keys,
-                            find_host, frame, heartbeat_member, last_entry_position, player_created, player_request,
-                            submit)
+                            find_host, frame, heartbeat_member, item_of, last_entry_position, player_created,
+                            player_request, submit)
 
 host, port, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 beat_every = int(sys.argv[4]) / 4000.0
@@ -119,8 +119,9 @@ def wait_for(m, kind):
     while time.monotonic() < end:
         got = m.next_frame()
         while got:
-            if got[0] == kind:
-                return got[1]
+            item = item_of(got[0], got[1], kind)
+            if item is not None:
+                return item
             if got[0] == REFUSED:
                 return None
             got = m.next_frame()

@@ -82,14 +82,26 @@ def read_frame(c):
     return head[5], exact(struct.unpack("<I", head[8:12])[0])
 
 
+def item_of(k, payload, kind):
+    """The payload of frame (k, payload) when it is of type `kind`, or an
+    Entry whose item is (the host numbers its answer to a PlayerRequest in the
+    sequence too); else None."""
+    if k == kind:
+        return payload
+    if k == ENTRY and kind != ENTRY and len(payload) >= 17 and payload[16] == kind:
+        return payload[17:]
+    return None
+
+
 def wait_for(c, kind, seen=None):
-    """The payload of the next frame of type `kind` on blocking `c`, skipping
-    others (appended to `seen` when given); Refused or Bye ends the wait with
-    EOFError."""
+    """The payload of the next frame of type `kind` on blocking `c`, or of an
+    Entry of that type, skipping others (appended to `seen` when given);
+    Refused or Bye ends the wait with EOFError."""
     while True:
         k, payload = read_frame(c)
-        if k == kind:
-            return payload
+        got = item_of(k, payload, kind)
+        if got is not None:
+            return got
         if k in (REFUSED, BYE):
             raise EOFError("refused" if k == REFUSED else "bye")
         if seen is not None:
@@ -334,6 +346,7 @@ class Member:
         self.data = bytearray()
         self.open = True
         self.last_beat = 0.0
+        self.held = []  # frames read and not yet taken
 
     def send(self, data):
         """Sends whole frames (blocking); False once the connection failed."""
@@ -363,6 +376,9 @@ class Member:
     def take(self, wait=0.0):
         """The whole frames that have arrived (waiting up to `wait` seconds
         for some) as (type, payload); an Entry raises the position."""
+        if self.held:
+            frames, self.held = self.held, []
+            return frames
         if self.open:
             try:
                 if wait > 0:
@@ -390,13 +406,17 @@ class Member:
         return frames
 
     def wait_for(self, kind, timeout=30, seen=None):
-        """The payload of the next frame of type `kind`, beating meanwhile;
-        EOFError on Refused, Bye or a closed connection."""
+        """The payload of the next frame of type `kind` (or Entry of that
+        type), beating meanwhile; EOFError on Refused, Bye or a closed
+        connection. Frames read past it are kept for the next call."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
-            for k, payload in self.take(0.05):
-                if k == kind:
-                    return payload
+            frames = self.take(0.05)
+            for i, (k, payload) in enumerate(frames):
+                got = item_of(k, payload, kind)
+                if got is not None:
+                    self.held = frames[i + 1:] + self.held
+                    return got
                 if k in (REFUSED, BYE):
                     raise EOFError("refused" if k == REFUSED else "bye")
                 if seen is not None:

@@ -564,8 +564,9 @@ def sleeper(beats):
     nothing and acknowledges nothing (it still beats, at the position it had,
     unless `beats` is False) until READY_FILE.resume appears; then it reads
     all that came. It counts the messages of 50,000 bytes, each starting with
-    its number u32, and prints got=, in_order=1 when each came once and in
-    order, and dropped=1 when the host closed or refused it."""
+    its number u32, until nothing has come for three time-outs, and prints
+    got=, in_order=1 when each came once and in order, and dropped=1 when the
+    host closed or refused it."""
     m = join()
     me = m.create_player("sleeper")
     ready(str(me))
@@ -593,8 +594,6 @@ def sleeper(beats):
                     in_order = in_order and n == got
                     got += 1
         m.beat_if_due()
-        if told(".joined"):
-            break
     dropped = dropped or not m.open
     print("got=%d" % got)
     print("in_order=%d" % in_order)

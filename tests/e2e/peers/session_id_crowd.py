@@ -16,7 +16,7 @@ import struct
 import sys
 import time
 
-from session_frames import (CHALLENGE, JOIN, PLAYER_ASSIGNED, PLAYER_CREATED, WELCOME, Keys, find_host, frame,
+from session_frames import (CHALLENGE, ENTRY, JOIN, PLAYER_ASSIGNED, PLAYER_CREATED, WELCOME, Keys, find_host, frame,
                             heartbeat_member, last_entry_position, player_created, player_request, submit)
 
 host, port, count, addresses, ready_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
@@ -25,8 +25,10 @@ prefix = host.rsplit(".", 1)[0]
 keys = Keys()
 BATCH = 16
 # Only the host's answers matter here: they are found among its grants by
-# their header, which no grant's bytes hold.
+# their header, which no grant's bytes hold: a bare PlayerAssigned, or an
+# Entry of its size whose item is one (a PlayerGranted is as long).
 ANSWER = b"KVSN" + struct.pack("<BBHI", 1, PLAYER_ASSIGNED, 0, 8)
+ANSWER_ENTRY = b"KVSN" + struct.pack("<BBHI", 1, ENTRY, 0, 25)
 
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
@@ -104,12 +106,17 @@ def answers(m):
     announces the ids and asks again, or stops when none was granted."""
     global granted
     while True:
-        i = m.data.find(ANSWER, m.at)
-        if i < 0 or len(m.data) < i + 20:
-            m.at = max(m.at, len(m.data) - 19) if i < 0 else i
+        bare, wrapped = m.data.find(ANSWER, m.at), m.data.find(ANSWER_ENTRY, m.at)
+        i = min(x for x in (bare, wrapped, len(m.data)) if x >= 0)
+        size, at = (20, 16) if i == bare else (37, 33)
+        if i == len(m.data) or len(m.data) < i + size:
+            m.at = max(m.at, len(m.data) - size + 1) if i == len(m.data) else i
             break
-        pid = struct.unpack_from("<I", m.data, i + 16)[0]
-        m.at = i + 20
+        m.at = i + size
+        if i == wrapped and m.data[i + 28] != PLAYER_ASSIGNED:
+            m.at = i + 1
+            continue
+        pid = struct.unpack_from("<I", m.data, i + at)[0]
         if not m.asking:
             continue
         if pid:

@@ -25,7 +25,7 @@ own = host.rsplit(".", 1)[0] + ".240"
 
 me = Member(connect_and_join(own, host, port), timeout)
 instance = me.j.instance
-victim = min(m.number for m in me.j.machines if m.number not in (me.j.host_number, me.number))
+victim = min(m.number for m in me.j.machines if m.number not in (me.j.host_number, me.j.number))
 victims_player = next((p.id for p in me.j.players if p.machine == victim), 0)
 wrong = Keys()
 old_nonce = None
@@ -45,7 +45,7 @@ def attempt(way):
         signature = proof(me.j.keys, instance, old_nonce, REDIAL, victim, me.j.host_number)
         old_nonce = nonce
     else:
-        signature = proof(me.j.keys, instance, nonce, REDIAL, me.number, me.j.host_number)
+        signature = proof(me.j.keys, instance, nonce, REDIAL, me.j.number, me.j.host_number)
     c.sendall(frame(REDIAL, instance + struct.pack("<IQ", victim, me.position) + signature))
     try:
         kind, payload = read_frame(c)
