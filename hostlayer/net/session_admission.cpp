@@ -39,16 +39,21 @@ size_t Session::State::playersAt(uint32_t ip) const {
 }
 
 uint32_t Session::State::numberForNewcomer() {
+    log->trim();
+    uint32_t machine = 0;
     if (!freedMachines.empty() && freedMachines.front().leave <= log->settled()) {
-        const uint32_t machine = freedMachines.front().machine;
-        freedMachines.pop_front();
-        return machine;
+        machine = freedMachines.front().machine;
+    } else if (highestNumber < kMaxMachine) {
+        return highestNumber + 1;
+    } else if (freedMachines.empty()) {
+        return 0;
+    } else {
+        // Every number is taken but those: the oldest serves, acknowledged or not.
+        machine = freedMachines.front().machine;
     }
-    if (highestNumber < kMaxMachine) return highestNumber + 1;
-    if (freedMachines.empty()) return 0;
-    // Every number is taken but those: the oldest serves, acknowledged or not.
-    const uint32_t machine = freedMachines.front().machine;
     freedMachines.pop_front();
+    // What the number's earlier holder said is settled and gone.
+    log->forgetOrigin(machine);
     return machine;
 }
 

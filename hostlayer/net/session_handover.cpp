@@ -21,9 +21,9 @@ uint32_t Session::State::successor() const {
 
 void Session::State::hostLost(Clock::time_point now) {
     if (lost) return;
-    if (sentBack) {
-        // A successor still heard the host, and the host would not take this
-        // machine back: the others went on without it.
+    if (sentBack >= kMaxSentBack) {
+        // Successors kept hearing the host, and the host could not be
+        // reached again: the others went on without this machine.
         loseSession();
         return;
     }
@@ -108,6 +108,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     hostConn->lastHeard = now;
                     for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
                     hostConn->queue(wire::frame(Frame::TailEnd));
+                    sentBack = 0;
                     resendPending();
                     following.reset();
                     return;
@@ -117,7 +118,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     break;
                 case 2:
                     // It still hears the host: the cut was this machine's own.
-                    sentBack = true;
+                    ++sentBack;
                     following.reset();
                     startRedial(now);
                     return;

@@ -170,7 +170,7 @@ void Session::State::serveRedial(Clock::time_point now) {
             }
             hostConn = std::move(redialConn);
             hostConn->lastHeard = now;
-            sentBack = false;
+            sentBack = 0;
             // What the host did not take comes again, in order.
             for (const Submission& s : view.outbox()) {
                 if (s.count > taken) hostConn->queue(s.frame());

@@ -131,6 +131,11 @@ void HostLog::dropped(uint32_t origin, uint32_t count) {
     taken = std::max(taken, count);
 }
 
+void HostLog::forgetOrigin(uint32_t origin) {
+    counts_.erase(origin);
+    taken_.erase(origin);
+}
+
 size_t HostLog::waitingFor(uint32_t machine) const {
     auto it = readers_.find(machine);
     return it == readers_.end() ? 0 : it->second.waiting;

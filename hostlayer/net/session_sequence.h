@@ -80,6 +80,8 @@ public:
     uint32_t settledCount(uint32_t origin) const;
     // A submission taken and dropped: it is settled with the next.
     void dropped(uint32_t origin, uint32_t count);
+    // The origin's number serves a newcomer, whose counts start afresh.
+    void forgetOrigin(uint32_t origin);
 
     size_t waitingFor(uint32_t machine) const;
     size_t total() const { return bytes_; }

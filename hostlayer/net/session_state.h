@@ -59,6 +59,7 @@ constexpr size_t kMaxListed = 100000;
 // Machines and their players from one address.
 constexpr size_t kMaxMachinesPerAddress = 16;
 constexpr size_t kMaxPlayersPerAddress = 1024;
+constexpr int kMaxSentBack = 4;
 
 inline bool validId(uint32_t id) {
     return id != 0 && id != 0xFFFFFFFFu;
@@ -258,7 +259,10 @@ public:
     // As member.
     std::unique_ptr<Connection> hostConn;
     bool hostLeft = false;  // the host said Bye
-    bool sentBack = false;  // a successor sent this machine back to its host
+    // How often in a row a successor sent this machine back to its host: the
+    // host may just have left (its Bye not read there yet), so it follows
+    // again, a few times.
+    int sentBack = 0;
     Clock::time_point redialSince{};  // the host's connection closed: redialing since
     Clock::time_point nextRedial{};
     std::unique_ptr<Connection> redialConn;
