@@ -111,8 +111,9 @@ void HostLog::trim() {
     while (!items_.empty() && items_.front()->position <= s) {
         const Item& item = *items_.front();
         if (item.origin) {
-            auto& counts = counts_[item.origin];
-            if (!counts.empty()) counts.pop_front();
+            auto counts = counts_.find(item.origin);
+            if (counts != counts_.end() && !counts->second.empty() && counts->second.front() == item.count)
+                counts->second.pop_front();
         }
         bytes_ -= item.payload.size() + 64;
         items_.pop_front();
