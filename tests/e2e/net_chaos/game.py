@@ -73,6 +73,12 @@ class Machine:
         lines = text.split("\n")
         return [l.rstrip("\r") for l in lines[:-1]]
 
+    def report_size(self):
+        try:
+            return os.path.getsize(os.path.join(self.dir, "report.txt"))
+        except OSError:
+            return 0
+
     def sample_memory(self):
         """Notes the process's peak resident memory (VmHWM) so far."""
         try:
@@ -93,9 +99,23 @@ class Machine:
         self.running()
 
 
-def cut_connections(pid, local, peer):
+def kill_together(machines):
+    """SIGKILL to each of `machines` before any is waited for: they end at
+    the same moment, as far as the others can tell."""
+    victims = [m for m in machines if m.running()]
+    for m in victims:
+        os.kill(m.process.pid, signal.SIGKILL)
+    for m in victims:
+        m.killed = True
+        m.process.wait()
+        m.running()
+    return victims
+
+
+def cut_connections(pid, local, peer=None):
     """Shuts down, from outside the process, each TCP connection that `pid`
-    holds from address `local` to address `peer`: how many there were."""
+    holds from address `local` (to address `peer`, or to any): how many
+    there were. A member holds one, to its host."""
     libc = ctypes.CDLL(None, use_errno=True)
     try:
         process = os.pidfd_open(pid)
@@ -114,7 +134,7 @@ def cut_connections(pid, local, peer):
                 continue
             try:
                 if s.family == socket.AF_INET and s.type == socket.SOCK_STREAM and \
-                        s.getsockname()[0] == local and s.getpeername()[0] == peer:
+                        s.getsockname()[0] == local and (peer is None or s.getpeername()[0] == peer):
                     s.shutdown(socket.SHUT_RDWR)
                     cut += 1
             except OSError:
@@ -132,7 +152,9 @@ class Breaker:
     """A rule-breaking member (tests/e2e/peers/session_chaos_member.py)."""
 
     def __init__(self, folder, number, host_address, port, address, mode, delay, timeout_ms):
-        self.dir = os.path.join(folder, "x%d" % number)
+        self.name = "x%d" % number
+        self.mode = mode
+        self.dir = os.path.join(folder, self.name)
         os.makedirs(self.dir)
         self.stop_file = os.path.join(self.dir, "stop")
         self.out = open(os.path.join(self.dir, "out.txt"), "wb")
@@ -141,6 +163,16 @@ class Breaker:
             [sys.executable, os.path.join(PEERS, "session_chaos_member.py"), host_address, str(port), address, mode,
              str(delay), str(timeout_ms), self.stop_file],
             cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
+
+    def faults(self):
+        """What it saw that breaks the game's promise (its lines that start
+        with FAULT)."""
+        try:
+            with open(self.out.name, "rb") as f:
+                lines = f.read().decode("latin-1").splitlines()
+        except OSError:
+            return []
+        return [line[len("FAULT "):] for line in lines if line.startswith("FAULT ")]
 
     def stop(self):
         open(self.stop_file, "w").close()
@@ -158,10 +190,11 @@ def _spin():
 
 
 class CoreLoad:
-    """One busy loop per core while it lives."""
+    """`per_core` busy loops per core while it lives."""
 
-    def __init__(self):
-        self.loops = [multiprocessing.Process(target=_spin, daemon=True) for _ in range(os.cpu_count() or 1)]
+    def __init__(self, per_core):
+        self.loops = [multiprocessing.Process(target=_spin, daemon=True)
+                      for _ in range(per_core * (os.cpu_count() or 1))]
         for p in self.loops:
             p.start()
 

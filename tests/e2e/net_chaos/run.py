@@ -1,12 +1,13 @@
 """One fault run of the session layer: a game of 3 to 6 net_chaos programs
 that a seeded schedule disturbs (busy programs, stopped and killed
-processes, machines that leave or join, cut links, rule-breaking members,
-busy cores) while they send each other bursts of numbered messages; then
-every machine still in makes a player and sends a last message, reports
-what it knows, and the checker goes over what each one saw.
+processes, the host stopped or killed with its successor, machines that
+leave or join, members cut off from the host, rule-breaking members, busy
+cores) while they send each other bursts of numbered messages; then every
+machine still in makes a player and sends a last message, reports what it
+knows, and the checker goes over what each one saw.
 
 Usage: run.py --program build/modules/net_chaos --seed N
-              [--timeout-ms MS] [--busy-max-ms MS] [--keep]
+              [--timeout-ms MS] [--busy-max-ms MS] [--load N] [--keep]
 Exit status 0 when the run kept every promise, 1 when it found a fault (the
 seed, the schedule and the faults are printed; the machines' folders are
 kept), 2 when the game could not be set up."""
@@ -22,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from checker import Record, check  # noqa: E402
 from game import (BURST, BUSY, FINAL, LEAVE, QUIT, REPORT, Breaker, CoreLoad, Machine,  # noqa: E402
-                  cut_connections, free_port)
+                  cut_connections, free_port, kill_together)
 from schedule import make_schedule  # noqa: E402
 
 
@@ -32,6 +33,22 @@ def wait_until(done, seconds, tick=0.1):
         if done():
             return True
         time.sleep(tick)
+    return done()
+
+
+def wait_while_moving(done, machines, seconds, still):
+    """Waits until `done`, for at most `seconds`, and no more than `still`
+    seconds once no machine's report grows: a split game's last messages
+    never come."""
+    end = time.monotonic() + seconds
+    sizes, moved = None, time.monotonic()
+    while time.monotonic() < end and time.monotonic() - moved < still:
+        if done():
+            return True
+        now_sizes = [m.report_size() for m in machines]
+        if now_sizes != sizes:
+            sizes, moved = now_sizes, time.monotonic()
+        time.sleep(0.3)
     return done()
 
 
@@ -52,8 +69,8 @@ def in_game(m):
 
 
 class Run:
-    def __init__(self, seed, program, timeout_ms, busy_max_ms, log):
-        self.schedule = make_schedule(seed, timeout_ms, busy_max_ms)
+    def __init__(self, seed, program, timeout_ms, busy_max_ms, load, log):
+        self.schedule = make_schedule(seed, timeout_ms, busy_max_ms, load)
         self.program = os.path.abspath(program)
         self.log = log
         self.folder = tempfile.mkdtemp(prefix="net_chaos_%d_" % seed)
@@ -89,8 +106,12 @@ class Run:
         host = self.start_machine(0)
         if not wait_until(lambda: has_line(host, "me "), 60):
             return "the host did not start"
+        # One by one, so that the machine numbers follow the indices, as the
+        # schedule counts on when it aims at the host's successor.
         for i in range(1, self.schedule.machines):
-            self.start_machine(i)
+            m = self.start_machine(i)
+            if not wait_until(lambda: m.name in players_seen(host), 60):
+                return "%s did not join" % m.name
         everyone = {m.name for m in self.machines}
         for m in self.machines:
             if not wait_until(lambda: players_seen(m) >= everyone - {m.name}, 120):
@@ -111,6 +132,11 @@ class Run:
                                          self.base + str(100 + number), step.args[0], timeout_ms / 1000.0 * 3,
                                          timeout_ms))
             return []
+        if step.action == "kill":
+            # The machine and the others of the step, at the same moment.
+            victims = [self.machines[i] for i in (step.machine,) + step.args if i < len(self.machines)]
+            self.note("killed " + " ".join(v.name for v in kill_together(victims)))
+            return []
         m = self.machines[step.machine] if step.machine < len(self.machines) else None
         if m is None or not m.running():
             return []
@@ -120,18 +146,14 @@ class Run:
             m.command(BUSY, step.args[0])
         elif step.action == "leave":
             m.command(LEAVE)
-        elif step.action == "kill":
-            m.signal(signal.SIGKILL)
         elif step.action == "pause":
             m.signal(signal.SIGSTOP)
             if step.args[0] > timeout_ms:
                 self.stopped_past_timeout.add(m.name)
             return [(at_start + step.at + step.args[0] / 1000.0, m)]
         elif step.action == "cut":
-            other = self.machines[step.args[0]] if step.args[0] < len(self.machines) else None
-            if other is not None and other.running():
-                self.cut |= {m.name, other.name}
-                self.note("cut %d connections" % cut_connections(m.process.pid, m.address, other.address))
+            self.cut.add(m.name)
+            self.note("cut %d connections" % cut_connections(m.process.pid, m.address))
         return []
 
     def disturb(self):
@@ -184,7 +206,8 @@ class Run:
             finals = {line.split(" ")[4].split("|")[0] for line in m.report() if line.startswith("r 3 ")}
             return not in_game(m) or finals >= {n for n in names if n != m.name and
                                                   in_game(self.machines[int(n[1:]) - 1])}
-        wait_until(lambda: all(got_finals(m) for m in live), 120, tick=0.3)
+        wait_while_moving(lambda: all(got_finals(m) for m in live), live, 120,
+                          10 + 5 * self.schedule.timeout_ms / 1000.0)
         self.note("reports asked")
         for m in live:
             m.command(REPORT)
@@ -211,10 +234,11 @@ class Run:
                 b.stop()
 
 
-def run(seed, program, timeout_ms=2000, busy_max_ms=30000, keep=False, log=print):
-    """Runs the game of `seed`: True when it kept every promise."""
-    r = Run(seed, program, timeout_ms, busy_max_ms, log)
-    load = CoreLoad() if r.schedule.core_load else None
+def run(seed, program, timeout_ms=2000, busy_max_ms=30000, load=None, keep=False, log=print):
+    """Runs the game of `seed` (with `load` busy loops per core, when given,
+    in place of the seed's own): True when it kept every promise."""
+    r = Run(seed, program, timeout_ms, busy_max_ms, load, log)
+    load = CoreLoad(r.schedule.core_load) if r.schedule.core_load else None
     started = time.monotonic()
     try:
         problem = r.set_up()
@@ -223,6 +247,7 @@ def run(seed, program, timeout_ms=2000, busy_max_ms=30000, keep=False, log=print
             r.disturb()
             r.finish()
             failures = check(r.records())
+            failures += ["%s (%s): %s" % (b.name, b.mode, fault) for b in r.breakers for fault in b.faults()]
     finally:
         if load:
             load.stop()
@@ -234,8 +259,8 @@ def run(seed, program, timeout_ms=2000, busy_max_ms=30000, keep=False, log=print
         if len(failures) > 40:
             log("  ... and %d more" % (len(failures) - 40))
         return False
-    log("seed %d: ok after %.0f s (%d machines, %d steps, memory peak %d MiB)" %
-        (seed, took, r.schedule.total_machines(), len(r.schedule.steps),
+    log("seed %d: ok after %.0f s (%d machines, %d steps, %d busy loops per core, memory peak %d MiB)" %
+        (seed, took, r.schedule.total_machines(), len(r.schedule.steps), r.schedule.core_load,
          max(m.peak_kib for m in r.machines) // 1024))
     if not keep:
         shutil.rmtree(r.folder, ignore_errors=True)
@@ -248,13 +273,15 @@ def main():
     parser.add_argument("--seed", type=int, required=True)
     parser.add_argument("--timeout-ms", type=int, default=2000, help="the session's time-out (default 2000)")
     parser.add_argument("--busy-max-ms", type=int, default=30000, help="the longest busy period (default 30000)")
+    parser.add_argument("--load", type=int, choices=[0, 1, 2],
+                        help="busy loops per core through the run (default: the seed's own)")
     parser.add_argument("--keep", action="store_true", help="keep the machines' folders of a passing run")
     parser.add_argument("--show", action="store_true", help="print the schedule and do nothing else")
     a = parser.parse_args()
     if a.show:
-        print(make_schedule(a.seed, a.timeout_ms, a.busy_max_ms).describe())
+        print(make_schedule(a.seed, a.timeout_ms, a.busy_max_ms, a.load).describe())
         return 0
-    return 0 if run(a.seed, a.program, a.timeout_ms, a.busy_max_ms, a.keep) else 1
+    return 0 if run(a.seed, a.program, a.timeout_ms, a.busy_max_ms, a.load, a.keep) else 1
 
 
 if __name__ == "__main__":
