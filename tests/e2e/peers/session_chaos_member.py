@@ -1,238 +1,479 @@
-"""A member of a fault run's game that plays by the rules until it does not:
-it joins from OWN_ADDRESS, greets every machine the Welcome lists, makes a
-player, answers newcomers' greetings and sends heartbeats; then, by MODE,
-- forbidden: after DELAY seconds sends every machine a message from a player
-  id that nobody may own,
-- falseleave: after DELAY seconds tells every machine the host has left, as
-  only the host's successor may,
-- nofollow: never follows a new host (and sends nothing but heartbeats);
-  in the other modes it follows the lowest-numbered machine it still has a
-  link with, as the rules say,
-- requestflood: after DELAY seconds asks the host for 200000 player ids in
-  one go,
-- greetings: after DELAY seconds keeps greeting every other machine from 32
-  more addresses in the names of machines that were never admitted.
-It says Bye and ends when STOP_FILE appears, or after 10 minutes. It writes
-what became of it to stdout.
+"""A member of a fault run's game that plays by the rules until it does not.
+It finds the host at HOST_ADDRESS (search port SEARCH_PORT), joins from
+OWN_ADDRESS, makes a player, acknowledges what the host numbers, redials a
+host that cut it off and follows the successor when the host goes (when it
+would be the successor itself it leaves: it cannot host). Then, by MODE,
+DELAY seconds after it started:
+- forbidden:entry, forbidden:granted, forbidden:message: sends a frame a
+  member may not send: an Entry it numbered itself, a PlayerGranted to
+  number, or a Message from the host's player; dropped, it redials as if
+  cut off, and must be refused,
+- deaf: reads nothing and acknowledges nothing from the start, and sends
+  heartbeats that say so,
+- nofollow: never follows a new host; as the successor it takes the
+  others' Follow and never answers,
+- requestflood: asks the host for 200000 player ids in one go, reading the
+  answers meanwhile,
+- crowd: keeps 8 joined connections (two from each of 4 addresses of its
+  own), each sending all but the last byte of a frame of 1 MiB, and joins
+  again with each that is dropped (the host it finds among the machines it
+  knew),
+- impostor: over and over dials the host with a Redial, and the successor
+  with a Follow, each in the name of another machine of the game but proved
+  with its own key, from addresses of its own.
+A host or successor that takes such a proof breaks the game's promise: the
+line that tells it starts with "FAULT ". It says Bye and ends when STOP_FILE
+appears, or after 10 minutes, writing what became of it to stdout.
 Usage: session_chaos_member.py HOST_ADDRESS SEARCH_PORT OWN_ADDRESS MODE DELAY TIMEOUT_MS STOP_FILE"""
 import os
-import selectors
-import socket
 import struct
 import sys
+import threading
 import time
 
-from session_frames import find_host, frame, name, wait_for
+from session_frames import (BACK, BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
+                            MESSAGE, MOVED, NOT_HELD, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_GRANTED, REDIAL, REFUSED,
+                            RESUMED, SUBMIT, TAIL_END, TAIL_REQUEST, TAKEN, WAIT, Frames, Member, connect,
+                            connect_and_join, entry, entry_parse, find_host, follow, followed_parse, frame,
+                            heartbeat_member, heartbeat_parse, machine_joined_parse, message, player_created,
+                            player_request, proof, read_frame, redial, submit)
 
-host, port, own, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-delay, beat_every, stop_file = float(sys.argv[5]), int(sys.argv[6]) / 4000.0, sys.argv[7]
-
-JOIN, WELCOME, HELLO, HELLO_ACK, MACHINE_LEFT, REQUEST, ASSIGNED, CREATED, MESSAGE, HEARTBEAT, BYE, FOLLOW = \
-    1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 19
-
-
-def dotted(address):
-    return socket.inet_ntoa(struct.pack(">I", address))
-
-
-def connect(address, tcp_port):
-    c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    c.bind((own, 0))
-    c.settimeout(10)
-    c.connect((address, tcp_port))
-    return c
+host_address, port, own, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+delay, timeout, stop_file = float(sys.argv[5]), int(sys.argv[6]) / 1000.0, sys.argv[7]
+started = time.monotonic()
+# Addresses of its own beside OWN_ADDRESS, for a crowd or for strangers.
+others_base = own.rsplit(".", 1)[0] + "."
 
 
-instance, tcp_port = find_host(own, host, port)
-listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-listener.bind((own, 0))
-listener.listen(16)
-host_link = connect(host, tcp_port)
-host_link.sendall(frame(JOIN, instance + struct.pack("<H", listener.getsockname()[1])))
-welcome = wait_for(host_link, WELCOME)
-me, host_number, count = struct.unpack("<III", welcome[:12])
-others = [struct.unpack("<IIH", welcome[12 + 10 * i:22 + 10 * i]) for i in range(count)]
-at = 12 + 10 * count
-at += 4 + 8 * struct.unpack("<I", welcome[at:at + 4])[0]
-secrets = [welcome[at + 16 * (i + 1):at + 16 * (i + 2)] for i in range(count)]
-wait_for(host_link, HELLO_ACK)
+def say(text):
+    print(text, flush=True)
 
-links = [host_link]
-numbers = {host_link: host_number}  # link -> the machine at its other end
-# The others are greeted within half a time-out, as a joiner must: the host
-# drops a newcomer that stays silent for the time-out.
-greet_until = time.monotonic() + beat_every * 2
-for (number, address, listen_port), secret in zip(others, secrets):
+
+def stopping():
+    return os.path.exists(stop_file) or time.monotonic() - started > 600
+
+
+def acting():
+    return time.monotonic() - started >= delay
+
+
+def answer_of(c, seconds):
+    """The first frame on blocking `c` within `seconds` as (type, payload);
+    None when it closed or stayed silent."""
+    c.settimeout(max(0.05, seconds))
     try:
-        c = connect(dotted(address), listen_port)
-        c.settimeout(max(0.05, greet_until - time.monotonic()))
-        c.sendall(frame(HELLO, instance + struct.pack("<I", me) + secret))
-        wait_for(c, HELLO_ACK)
-        links.append(c)
-        numbers[c] = number
+        return read_frame(c)
     except (OSError, EOFError):
+        return None
+
+
+def send_now(c, data):
+    """Sends `data` if it fits at once: a word to a peer that may not read."""
+    try:
+        c.setblocking(False)
+        c.send(data)
+    except OSError:
         pass
 
-host_link.sendall(frame(REQUEST, struct.pack("<I", 1) + name("x%d" % me)))
-player = struct.unpack("<II", wait_for(host_link, ASSIGNED))[1]
-for c in links:
-    c.sendall(frame(CREATED, struct.pack("<I", player) + name("x%d" % me)))
-print("joined=%d player=%d links=%d" % (me, player, len(links)), flush=True)
 
-selector = selectors.DefaultSelector()
-buffers = {}
+class Player:
+    """The rule-abiding member: the game as the sequence gave it (machine
+    number -> Machine), its submissions not yet settled, and its host."""
 
+    def __init__(self, joined):
+        self.m = Member(joined, timeout)
+        self.me = joined.number
+        self.host = joined.host_number
+        self.machines = {mc.number: mc for mc in joined.machines}
+        self.host_players = [p.id for p in joined.players if p.machine == joined.host_number]
+        self.outbox = []      # (count, Submit frame) above the settled count
+        self.heard = time.monotonic()
+        self.gone = None      # why it is out of the game
+        self.assigned = []    # (token, id) of the answers to its requests
+        self.rounds = 0       # of an impostor's dialing
+        self.tail = []        # (position, Entry frame) it delivered above the settled position
 
-heard = {}
+    def submit(self, kind, payload):
+        self.m.count += 1
+        data = submit(self.m.count, kind, payload)
+        self.outbox.append((self.m.count, data))
+        self.m.send(data)
 
+    def pump(self):
+        """Reads what came and beats: the frames that are not Entries or
+        heartbeats."""
+        rest = []
+        for kind, payload in self.m.take(0.05):
+            self.heard = time.monotonic()
+            if kind == PLAYER_ASSIGNED:
+                self.assigned.append(struct.unpack_from("<II", payload))
+            elif kind == ENTRY:
+                e = entry_parse(payload)
+                self.tail.append((e.position, frame(ENTRY, payload)))
+                if e.type == PLAYER_ASSIGNED:
+                    # The host answers a request in the sequence.
+                    self.assigned.append(struct.unpack_from("<II", e.payload))
+                elif e.type == MACHINE_JOINED:
+                    mc = machine_joined_parse(e.payload)
+                    self.machines[mc.number] = mc
+                elif e.type == MACHINE_LEFT:
+                    self.machines.pop(struct.unpack_from("<I", e.payload)[0], None)
+            elif kind == HEARTBEAT:
+                fields = heartbeat_parse(payload)
+                if len(fields) == 3:
+                    self.outbox = [o for o in self.outbox if o[0] > fields[2]]
+                    self.tail = [t for t in self.tail if t[0] > fields[1]]
+            elif kind == TAIL_REQUEST:
+                # A new host brings the others up from what it delivered.
+                start = struct.unpack_from("<Q", payload)[0]
+                self.m.send(b"".join(t[1] for t in self.tail if t[0] > start) + frame(TAIL_END))
+            else:
+                rest.append((kind, payload))
+        if self.m.open:
+            self.m.beat_if_due()
+        return rest
 
-def watch(c):
-    heard[c] = time.monotonic()
-    c.setblocking(False)
-    buffers[c] = b""
-    selector.register(c, selectors.EVENT_READ)
+    def create_player(self, player_name):
+        """Asks for an id (token 1) and announces the player: its id, or 0."""
+        self.m.send(player_request(1, player_name))
+        end = time.monotonic() + 10 * timeout
+        while time.monotonic() < end and self.m.open:
+            self.pump()
+            for token, pid in self.assigned:
+                if token == 1:
+                    if pid:
+                        self.submit(PLAYER_CREATED, player_created(pid, player_name))
+                    return pid
+        return 0
 
+    def stay(self, rest):
+        """Redials or follows a host that went, after `rest` was read: False
+        once it is out of the game."""
+        if self.gone is not None:
+            return False
+        if any(k == REFUSED for k, _ in rest):
+            self.gone = "refused by the host"
+        elif any(k == BYE for k, _ in rest):
+            self.follow()
+        elif not self.m.open or time.monotonic() - self.heard > timeout:
+            got = "failed" if self.m.open else self.redial(timeout)
+            if got == "refused":
+                self.gone = "refused by the host it redialed"
+            elif got == "failed":
+                self.follow()
+        return self.gone is None
 
-def drop(c):
-    numbers.pop(c, None)
-    selector.unregister(c)
-    del buffers[c]
-    c.close()
-    if c in links:
-        links.remove(c)
-
-
-def send(c, data):
-    try:
-        c.setblocking(True)
-        c.settimeout(2)
-        c.sendall(data)
-        c.setblocking(False)
-    except OSError:
-        drop(c)
-
-
-for c in links:
-    watch(c)
-listener.setblocking(False)
-selector.register(listener, selectors.EVENT_READ)
-
-strangers = {}  # (machine index, address) -> connection
-
-
-def greet_strangers():
-    """Keeps a greeting that nobody can prove open to each other machine
-    from each of 32 addresses."""
-    for i, (number, address, listen_port) in enumerate(others):
-        for a in range(32):
-            key = (i, a)
-            c = strangers.get(key)
-            if c is not None:
-                try:
-                    if c.recv(4096, socket.MSG_DONTWAIT) != b"":
-                        continue
-                except BlockingIOError:
-                    continue
-                except OSError:
-                    pass
-                c.close()
+    def redial(self, seconds):
+        """Redials the host every T/8 for up to `seconds`: taken, refused or failed."""
+        mc = self.machines.get(self.host)
+        end = time.monotonic() + seconds
+        while mc is not None and time.monotonic() < end and not stopping():
             try:
-                c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-                c.bind((own.rsplit(".", 1)[0] + ".%d" % (150 + a), 0))
-                c.settimeout(2)
-                c.connect((dotted(address), listen_port))
-                c.sendall(frame(HELLO, instance + struct.pack("<I", 4000 - a) + os.urandom(16)))
-                strangers[key] = c
-            except OSError:
-                strangers.pop(key, None)
+                c, nonce = connect(own, mc.address, mc.port, timeout=timeout)
+                c.sendall(redial(self.m.j.keys, self.m.j.instance, nonce, self.me, self.host, self.m.position))
+            except (OSError, EOFError):
+                time.sleep(timeout / 8)
+                continue
+            got = answer_of(c, timeout)
+            if got is not None and got[0] == RESUMED:
+                self.go_on(c, b"", struct.unpack_from("<I", got[1])[0])
+                say("redialed host=%d at %.1f s" % (self.host, time.monotonic() - started))
+                return "taken"
+            c.close()
+            if got is not None and got[0] == REFUSED:
+                return "refused"
+            time.sleep(timeout / 8)
+        return "failed"
 
-
-def follow():
-    """Takes the lowest-numbered machine it is linked with (itself
-    included) as the new host and tells it so."""
-    global host_link
-    if mode == "nofollow":
-        return
-    linked = {numbers[c]: c for c in links if c in numbers}
-    if linked and min(linked) < me:
-        host_link = linked[min(linked)]
-        send(host_link, frame(FOLLOW, struct.pack("<I", min(linked))))
-        print("followed=%d" % min(linked), flush=True)
-
-
-started = time.monotonic()
-acted = False
-flood = b""
-next_beat = 0.0
-host_gone = False
-while not os.path.exists(stop_file) and time.monotonic() - started < 600:
-    now = time.monotonic()
-    if now >= next_beat:
-        for c in list(links):
-            send(c, frame(HEARTBEAT))
-        next_beat = now + beat_every
-    if now - started >= delay and mode == "greetings":
-        greet_strangers()
-    if not acted and now - started >= delay and mode == "requestflood":
-        acted = True
-        flood = frame(REQUEST, struct.pack("<I", 7) + name("r")) * 200000
-    if flood and host_link in links:
-        # Sent as the host takes it, while its answers are read below.
+    def go_on(self, c, data, settled_count, following=False):
+        """Goes on with its host through `c` (`data` read from it already):
+        sends its submissions above `settled_count` again, in order."""
         try:
-            flood = flood[host_link.send(flood[:1 << 18]):]
+            self.m.c.close()
+        except OSError:
+            pass
+        self.m.c = c
+        self.m.open = True
+        self.m.data = bytearray(data)
+        self.heard = time.monotonic()
+        self.outbox = [o for o in self.outbox if o[0] > settled_count]
+        for _, frame_data in self.outbox:
+            self.m.send(frame_data)
+        if following:
+            # The new host gathers every follower's outbox to its end.
+            self.m.send(frame(TAIL_END))
+
+    def follow(self):
+        """Follows the lowest machine of the game but the lost host, passing
+        over each that does not take it within T."""
+        lost = self.host
+        passed = set()
+        while not stopping():
+            below = sorted(n for n in self.machines if n != lost and n not in passed)
+            if not below or below[0] == self.me:
+                self.gone = "the successor itself, which cannot host"
+                return
+            to = below[0]
+            mc = self.machines[to]
+            try:
+                c, nonce = connect(own, mc.address, mc.port, timeout=timeout)
+                c.sendall(follow(self.m.j.keys, self.m.j.instance, nonce, self.me, to, lost, self.m.position))
+            except (OSError, EOFError):
+                passed.add(to)
+                continue
+            f = Frames(c, self.m.position)
+            answer = None
+            end = time.monotonic() + timeout
+            beat = 0.0
+            while time.monotonic() < end and f.open and answer in (None, WAIT):
+                for kind, payload in f.take():
+                    if kind == FOLLOWED and answer in (None, WAIT):
+                        answer = followed_parse(payload)[0]
+                        if answer == WAIT:
+                            # Its successor waits for one below it.
+                            end = time.monotonic() + 3 * timeout
+                if time.monotonic() >= beat:
+                    f.send(heartbeat_member(self.m.position))
+                    beat = time.monotonic() + timeout / 4
+                time.sleep(0.02)
+            if answer == TAKEN:
+                if self.m.open:
+                    send_now(self.m.c, frame(MOVED, struct.pack("<I", to)))
+                self.host = to
+                c.setblocking(True)
+                self.go_on(c, f.data, 0, following=True)
+                say("followed=%d at %.1f s" % (to, time.monotonic() - started))
+                return
+            c.close()
+            if answer == BACK:
+                if self.redial(timeout / 8) != "taken":
+                    self.gone = "sent back to a host it could not redial"
+                return
+            if answer == NOT_HELD:
+                self.gone = "not held by the successor"
+                return
+            passed.add(to)
+
+
+# --- deaf: it joins, and then hears nothing ---------------------------------
+
+def deaf():
+    j = connect_and_join(own, host_address, port, timeout=timeout * 2)
+    say("joined=%d deaf" % j.number)
+    j.sock.setblocking(False)
+    dropped = False
+    while not stopping() and not dropped:
+        try:
+            j.sock.send(heartbeat_member(j.position))
         except BlockingIOError:
             pass
         except OSError:
-            flood = b""
-    if not acted and now - started >= delay and mode in ("forbidden", "falseleave"):
-        acted = True
-        bad = frame(MESSAGE, struct.pack("<II", 0xFFFFFFFF, 0) + b"x") if mode == "forbidden" \
-            else frame(MACHINE_LEFT, struct.pack("<I", host_number))
-        for c in list(links):
-            send(c, bad)
-        print("broke_rule=%s" % mode, flush=True)
-    # A host silent for the time-out is gone, as for every member.
-    if host_link in links and now - heard.get(host_link, now) > beat_every * 4:
-        host_gone = True
-        drop(host_link)
-        follow()
-    for key, _ in selector.select(timeout=0.05):
-        c = key.fileobj
-        if c is listener:
-            try:
-                newcomer, _ = listener.accept()
-            except OSError:
-                continue
-            links.append(newcomer)
-            watch(newcomer)
-            continue
+            dropped = True
+        time.sleep(timeout / 4)
+    say("end deaf dropped=%d at %.1f s" % (dropped, time.monotonic() - started))
+
+
+# --- crowd: joined connections that each hold a frame unfinished ------------
+
+UNFINISHED = frame(SUBMIT, bytes((1 << 20) - 12))[:-1]
+
+
+def join_somewhere(address, known):
+    """Joins from `address` the host it finds first among the `known`
+    addresses: the Joined, with the host's address."""
+    for target in known:
         try:
-            data = c.recv(1 << 20)
-        except BlockingIOError:
+            found = find_host(address, target, port, tries=2)
+        except SystemExit:
             continue
-        except OSError:
-            data = b""
-        if not data:
-            if c is host_link:
-                host_gone = True
-                drop(c)
-                follow()
-            else:
-                drop(c)
+        return connect_and_join(address, target, port, found=found, timeout=timeout * 2)._replace(host=target)
+    raise EOFError("no host found")
+
+
+def crowd():
+    known = [host_address]
+    joins = drops = failures = 0
+    slots = [None] * 8   # [connection, bytes of the frame sent] per slot
+    while not stopping():
+        if not acting():
+            time.sleep(0.05)
             continue
-        buffers[c] += data
-        heard[c] = now
-        # Frames are read and skipped; a newcomer's greeting is answered.
-        while c in buffers and len(buffers[c]) >= 12:
-            length = struct.unpack("<I", buffers[c][8:12])[0]
-            if len(buffers[c]) < 12 + length:
+        for i, slot in enumerate(slots):
+            if slot is None:
+                try:
+                    j = join_somewhere(others_base + str(150 + i // 2), known)
+                except (OSError, EOFError):
+                    failures += 1
+                    continue
+                joins += 1
+                known = [j.host] + [mc.address for mc in j.machines if mc.address != j.host]
+                j.sock.setblocking(False)
+                slots[i] = [j.sock, 0]
+                continue
+            c, sent = slot
+            alive = True
+            try:
+                while c.recv(1 << 20):
+                    pass
+                alive = False
+            except BlockingIOError:
+                pass
+            except OSError:
+                alive = False
+            if alive and sent < len(UNFINISHED):
+                try:
+                    slot[1] += c.send(UNFINISHED[sent:sent + (1 << 16)])
+                except BlockingIOError:
+                    pass
+                except OSError:
+                    alive = False
+            if not alive:
+                c.close()
+                slots[i] = None
+                drops += 1
+        time.sleep(0.02)
+    for slot in slots:
+        if slot is not None:
+            slot[0].close()
+    say("end crowd joins=%d drops=%d failed_joins=%d" % (joins, drops, failures))
+
+
+# --- impostor: proofs made with the wrong key --------------------------------
+
+def dial_as(address, target, make):
+    """A stranger's connection from `address` to `target` (a Machine) that
+    sends `make(nonce)`: the answer as (type, payload), or None."""
+    try:
+        c, nonce = connect(address, target.address, target.port, timeout=timeout)
+    except (OSError, EOFError):
+        return None
+    try:
+        c.sendall(make(nonce))
+        return answer_of(c, timeout * 1.5)
+    except OSError:
+        return None
+    finally:
+        c.close()
+
+
+def impostor(p):
+    """Strangers dialing beside the member `p`, while it plays on."""
+    keys, instance = p.m.j.keys, p.m.j.instance
+    k = 0
+    while not stopping() and p.gone is None:
+        k += 1
+        p.rounds = k
+        host = p.machines.get(p.host)
+        others = sorted(n for n in list(p.machines) if n not in (p.host, p.me))
+        if host is None or not others:
+            time.sleep(timeout / 2)
+            continue
+        address = others_base + str(150 + k % 16)
+        victim = others[k % len(others)]
+        got = dial_as(address, host, lambda nonce: frame(
+            REDIAL, instance + struct.pack("<IQ", victim, p.m.position)
+            + proof(keys, instance, nonce, REDIAL, victim, host.number)))
+        if got is not None and got[0] == RESUMED:
+            say("FAULT the host (machine %d) took a Redial in the name of machine %d proved with another key" %
+                (host.number, victim))
+        heir = p.machines.get(others[0])
+        victim = others[1 + k % (len(others) - 1)] if len(others) > 1 else host.number
+        got = heir and dial_as(address, heir, lambda nonce: frame(
+            FOLLOW, instance + struct.pack("<IIQ", victim, host.number, p.m.position)
+            + proof(keys, instance, nonce, FOLLOW, victim, heir.number)))
+        if got and got[0] == FOLLOWED and followed_parse(got[1])[0] == TAKEN:
+            say("FAULT machine %d took a Follow in the name of machine %d proved with another key" %
+                (heir.number, victim))
+        time.sleep(timeout / 2)
+
+
+# --- the rule-abiding member and the rules it breaks -------------------------
+
+def chaos_message(sender):
+    """A message as the net game sends one (sender, to all, type 1) whose
+    text names no machine of the run."""
+    return message(sender, 0, struct.pack("<IIB", sender, 0, 1) + b"forged|1|".ljust(48, b"."))
+
+
+def forbidden(p, player, variant):
+    if variant == "entry":
+        return entry(p.m.position + 1, p.me, p.m.count + 1, MESSAGE, chaos_message(player))
+    if variant == "granted":
+        return submit(p.m.count + 1, PLAYER_GRANTED, struct.pack("<II", (p.me << 20) | 0xFFFF, p.me))
+    return submit(p.m.count + 1, MESSAGE, chaos_message(p.host_players[0] if p.host_players else 1))
+
+
+def take_followers(listener, followers):
+    """A member that never follows, as the successor: it takes Follows and
+    never answers them."""
+    try:
+        while True:
+            c, _ = listener.accept()
+            c.setblocking(True)
+            c.settimeout(1)
+            c.sendall(frame(CHALLENGE, os.urandom(32)))
+            followers.append(Frames(c))
+    except OSError:
+        pass
+    for f in followers:
+        f.take()
+    followers[:] = [f for f in followers if f.open]
+
+
+def member(variant):
+    p = Player(connect_and_join(own, host_address, port, listen=True, timeout=timeout * 2))
+    player = p.create_player("x%d" % p.me)
+    say("joined=%d player=%d host=%d" % (p.me, player, p.host))
+    listener = p.m.j.listener
+    listener.setblocking(False)
+    followers = []
+    acted = False
+    flood = []
+    while not stopping():
+        rest = p.pump()
+        if mode == "nofollow":
+            take_followers(listener, followers)
+            if p.gone is None and (not p.m.open or any(k in (BYE, REFUSED) for k, _ in rest)
+                                   or time.monotonic() - p.heard > timeout):
+                p.gone = "never follows"
+                say("lost the host at %.1f s: it does not follow" % (time.monotonic() - started))
+        else:
+            if not p.stay(rest):
                 break
-            kind = buffers[c][5]
-            greeting = buffers[c][12:12 + length]
-            buffers[c] = buffers[c][12 + length:]
-            if kind == HELLO:
-                numbers[c] = struct.unpack("<I", greeting[16:20])[0]
-                send(c, frame(HELLO_ACK, struct.pack("<II", me, 1) + struct.pack("<I", player) + name("x%d" % me)))
-for c in list(links):
-    send(c, frame(BYE))
-print("host_gone=%d links_left=%d" % (host_gone, len(links)), flush=True)
+            # A machine that takes it for the successor while it still hears
+            # the host finds nothing there.
+            try:
+                listener.accept()[0].close()
+            except OSError:
+                pass
+        if not acting() or p.gone is not None:
+            continue
+        if not acted:
+            acted = True
+            if mode.startswith("forbidden"):
+                p.m.send(forbidden(p, player, variant))
+                say("broke_rule=%s at %.1f s" % (mode, time.monotonic() - started))
+            elif mode == "requestflood":
+                requests = [player_request(token, "r") for token in range(2, 200002)]
+                flood = [b"".join(requests[i:i + 8192]) for i in range(0, len(requests), 8192)]
+            elif mode == "impostor":
+                threading.Thread(target=impostor, args=(p,), daemon=True).start()
+        if flood and p.m.open:
+            # In whole frames, as the host takes them, while its answers are read.
+            p.m.send(flood.pop(0))
+    if p.m.open:
+        send_now(p.m.c, frame(BYE))
+    granted = sum(1 for token, pid in p.assigned if pid and token > 1)
+    say("end %s host=%d granted=%d refused_ids=%d impostor_rounds=%d gone=%s at %.1f s" %
+        (mode, p.host, granted, sum(1 for _, pid in p.assigned if not pid), p.rounds, p.gone,
+         time.monotonic() - started))
+
+
+if mode == "deaf":
+    deaf()
+elif mode == "crowd":
+    crowd()
+elif mode in ("nofollow", "requestflood", "impostor") or mode.startswith("forbidden:"):
+    member(mode.split(":")[1] if ":" in mode else "")
+else:
+    raise SystemExit("unknown mode " + mode)
