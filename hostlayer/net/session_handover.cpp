@@ -79,8 +79,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
         }
         wire::Reader r(payload.data(), payload.size());
         if (type == Frame::Challenge) {
-            Nonce nonce{};
-            for (auto& b : nonce) b = r.u8();
+            const Nonce nonce = readNonce(r);
             wire::Writer w;
             w.id(instance).u32(self).u32(f.lostHost).u64(view.position);
             writeSignature(w, prove(nonce, Frame::Follow, f.target));

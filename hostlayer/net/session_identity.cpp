@@ -48,14 +48,23 @@ Nonce newNonce() {
     return n;
 }
 
+namespace {
+
+template <size_t N>
+std::array<uint8_t, N> readBytes(wire::Reader& r) {
+    std::array<uint8_t, N> bytes{};
+    for (auto& b : bytes) b = r.u8();
+    return bytes;
+}
+
+}  // namespace
+
 void writeKey(wire::Writer& w, const PublicKey& key) {
     w.bytes(key.data(), key.size());
 }
 
 PublicKey readKey(wire::Reader& r) {
-    PublicKey k{};
-    for (auto& b : k) b = r.u8();
-    return k;
+    return readBytes<32>(r);
 }
 
 void writeSignature(wire::Writer& w, const Signature& s) {
@@ -63,9 +72,11 @@ void writeSignature(wire::Writer& w, const Signature& s) {
 }
 
 Signature readSignature(wire::Reader& r) {
-    Signature s{};
-    for (auto& b : s) b = r.u8();
-    return s;
+    return readBytes<64>(r);
+}
+
+Nonce readNonce(wire::Reader& r) {
+    return readBytes<32>(r);
 }
 
 }  // namespace host::net

@@ -49,5 +49,6 @@ void writeKey(wire::Writer& w, const PublicKey& key);
 PublicKey readKey(wire::Reader& r);
 void writeSignature(wire::Writer& w, const Signature& s);
 Signature readSignature(wire::Reader& r);
+Nonce readNonce(wire::Reader& r);
 
 }  // namespace host::net

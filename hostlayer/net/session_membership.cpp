@@ -156,8 +156,7 @@ void Session::State::serveRedial(Clock::time_point now) {
             break;
         }
         if (type == Frame::Challenge) {
-            Nonce nonce{};
-            for (auto& b : nonce) b = r.u8();
+            const Nonce nonce = readNonce(r);
             wire::Writer w;
             w.id(instance).u32(self).u64(view.position);
             writeSignature(w, prove(nonce, Frame::Redial, hostMachine));

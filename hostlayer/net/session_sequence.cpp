@@ -62,7 +62,8 @@ const Item* HostLog::at(uint64_t position) const {
 
 void HostLog::addReader(uint32_t machine, uint64_t position, uint64_t replayedTo) {
     Reader r;
-    r.acked = r.sent = position;
+    r.sent = position;
+    r.acked = replayedTo ? std::min(replayedTo, position) : position;
     r.replayedTo = replayedTo;
     for (uint64_t p = position + 1; p <= last(); ++p) {
         if (const Item* item = at(p); item && addressed(*item, machine, r)) r.waiting += item->payload.size() + 64;

@@ -54,7 +54,9 @@ public:
     const Item& append(Item item);
     uint64_t last() const { return next_ - 1; }
 
-    // A machine that reads the sequence from above `position`.
+    // A machine that reads the sequence from above `position`; one that
+    // follows this host after a hand-over has acknowledged up to
+    // `replayedTo` of the old host's sequence.
     void addReader(uint32_t machine, uint64_t position, uint64_t replayedTo = 0);
     void removeReader(uint32_t machine);
     bool hasReader(uint32_t machine) const { return readers_.count(machine) != 0; }
