@@ -4,7 +4,7 @@
 // the member's number (tests/e2e/peers/session_impostor.py). Machines share
 // addresses (programs on one computer, players behind one NAT), so the
 // impostor may come from the member's very address: the host must take none
-// of it, keep the member's own connection, and every message of the
+// of it, keep the member's own connection, and every reliable message of the
 // member's player must arrive, in order, and nothing forged in its name.
 #include <gtest/gtest.h>
 
@@ -44,13 +44,28 @@ void PrintTo(const Impostor& impostor, std::ostream* os) {
     *os << impostor.name;
 }
 
-// What `at` delivered from `from`, in order.
-std::vector<std::string> textsFrom(const GameMachine& at, uint32_t from) {
+// What `at` delivered from `from`, in order: the reliable messages (odd
+// numbers) or the unreliable ones (even numbers, and anything forged).
+std::vector<std::string> textsFrom(const GameMachine& at, uint32_t from, bool reliable) {
     std::vector<std::string> texts;
     for (const SessionEvent& e : at.seen) {
-        if (e.kind == Kind::Message && e.player == from) texts.push_back(e.data);
+        if (e.kind != Kind::Message || e.player != from) continue;
+        const bool odd = !e.data.empty() && (e.data.back() - '0') % 2 == 1;
+        if (odd == reliable) texts.push_back(e.data);
     }
     return texts;
+}
+
+// Whether `got` is `sent` with some left out: unreliable messages may be
+// lost, or overtake reliable ones, but they do not come twice, out of their
+// own order, or made up.
+bool subsequence(const std::vector<std::string>& got, const std::vector<std::string>& sent) {
+    size_t at = 0;
+    for (const std::string& g : got) {
+        while (at < sent.size() && sent[at] != g) ++at;
+        if (at++ == sent.size()) return false;
+    }
+    return true;
 }
 
 class ImpostorRedials : public ::testing::TestWithParam<Impostor> {};
@@ -83,22 +98,24 @@ TEST_P(ImpostorRedials, TheMemberKeepsItsPlaceAndNothingIsForged) {
     ASSERT_TRUE(waitUntil(all, 60000, [&] { return exists(ready) || ended(); }));
     ASSERT_TRUE(exists(ready)) << run.get().err;
 
-    std::vector<std::string> sent;
+    std::vector<std::string> reliable, unreliable;
     for (int i = 0; i < kMessages; ++i) {
-        sent.push_back(std::to_string(i));
-        ASSERT_TRUE(member.session->send(member.player, 0, sent.back(), i % 2));
+        (i % 2 ? reliable : unreliable).push_back(std::to_string(i));
+        ASSERT_TRUE(member.session->send(member.player, 0, std::to_string(i), i % 2 == 1));
         if (i % 10 == 9) waitUntil(all, 10, [] { return false; });
     }
     EXPECT_TRUE(waitUntil(all, 15 * kTimeoutMs, [&] {
-        return textsFrom(host, member.player).size() >= sent.size() &&
-               textsFrom(other, member.player).size() >= sent.size();
+        return textsFrom(host, member.player, true).size() >= reliable.size() &&
+               textsFrom(other, member.player, true).size() >= reliable.size();
     }));
     std::ofstream(ready + ".joined").put('\n');
     const ProcessResult r = run.get();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (GameMachine* m : all) m->drain();
-    EXPECT_EQ(textsFrom(host, member.player), sent);
-    EXPECT_EQ(textsFrom(other, member.player), sent);
+    for (const GameMachine* m : {&host, &other}) {
+        EXPECT_EQ(textsFrom(*m, member.player, true), reliable);
+        EXPECT_TRUE(subsequence(textsFrom(*m, member.player, false), unreliable));
+    }
     const auto seen = results(r.out);
     EXPECT_EQ(seen.at("taken"), "0") << "the host took a Redial that did not prove itself";
     EXPECT_GE(std::stoi(seen.at("tries")), 3);

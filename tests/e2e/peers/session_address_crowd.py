@@ -45,6 +45,7 @@ class Machine:
         self.open = True
         self.position = 0
         self.count = 0
+        self.joined = False  # a frame before its Join would break the rules
 
     def next_frame(self):
         if len(self.data) - self.at < 12:
@@ -104,7 +105,7 @@ def pump(wait, focus=None):
     if time.monotonic() >= next_beat:
         for m in machines:
             read(m)
-            if m.open:
+            if m.open and m.joined:
                 try:
                     m.sock.send(heartbeat_member(m.position))
                 except OSError:
@@ -152,6 +153,7 @@ def join(own):
     if welcome is None:
         return None
     m.position = struct.unpack_from("<Q", welcome, 8)[0]
+    m.joined = True
     return m
 
 
