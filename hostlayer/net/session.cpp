@@ -179,7 +179,7 @@ void Session::State::run() {
                 hostHeartbeats(beat);
             }
         } else if (takeover) {
-            serveTakeover(now);
+            serveTakeover(now, beat);
         } else if (following) {
             serveFollowing(now);
         } else if (hostConn) {

@@ -5,6 +5,8 @@
 // delivered, then what they said that the old host never numbered), and
 // numbers the departures of the old host and of those that did not follow.
 #include <algorithm>
+#include <cstdio>
+#define TRACE(...) do { if (getenv("KORVO_NET_TRACE")) { fprintf(stderr, "[%u] ", self); fprintf(stderr, __VA_ARGS__); fputc(10, stderr);} } while (0)
 
 #include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
@@ -43,6 +45,7 @@ void Session::State::followNext(Clock::time_point now) {
     f.answered = f.challenged = false;
     f.since = now;
     f.target = successor();
+    TRACE("follow %u (lost %u)", f.target, f.lostHost);
     if (f.target == self) {
         beginTakeover(now);
         return;
@@ -62,6 +65,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
     }
     const auto limit = f.answered ? 2 * timeout : timeout;
     if (!f.conn || now - f.since > limit) {
+        TRACE("pass over %u: conn %d", f.target, !!f.conn);
         f.passedOver.insert(f.target);
         followNext(now);
         return;
@@ -87,6 +91,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
             f.challenged = true;
         } else if (type == Frame::Followed) {
             const uint8_t answer = r.u8();
+            TRACE("answer %u from %u", answer, f.target);
             if (!r.ok()) {
                 c.ended = true;
                 break;
@@ -128,6 +133,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
         }
     }
     if (following && following->conn && following->conn->ended) {
+        TRACE("pass over %u: ended", following->target);
         following->passedOver.insert(following->target);
         followNext(now);
     }
@@ -135,6 +141,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
 
 void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost,
                                   uint64_t position) {
+    TRACE("follower %u lost %u: takeover %d following %d", machine, lostHost, !!takeover, !!following);
     auto answer = [&](uint8_t a) {
         wire::Writer w;
         w.u8(a).u64(view.position);
@@ -163,6 +170,7 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
 }
 
 void Session::State::beginTakeover(Clock::time_point now) {
+    TRACE("take over");
     Takeover t;
     t.lostHost = following->lostHost;
     t.passedOver = following->passedOver;
@@ -182,8 +190,17 @@ void Session::State::beginTakeover(Clock::time_point now) {
     takeover = std::move(t);
 }
 
-void Session::State::serveTakeover(Clock::time_point now) {
+void Session::State::serveTakeover(Clock::time_point now, bool beat) {
     Takeover& t = *takeover;
+    // The followers hear from this machine while it gathers: a heartbeat
+    // that moves nothing for them.
+    if (beat) {
+        for (auto& [machine, f] : t.followers) {
+            wire::Writer w;
+            w.u64(f.position).u64(0).u32(0);
+            f.conn->queue(wire::frame(Frame::Heartbeat, w.data()));
+        }
+    }
     for (auto it = t.followers.begin(); it != t.followers.end();) {
         auto& [machine, f] = *it;
         Connection& c = *f.conn;

@@ -214,7 +214,7 @@ public:
     bool handleFollowedFrame(Frame type, const std::string& payload);
     void takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost, uint64_t position);
     void beginTakeover(Clock::time_point now);
-    void serveTakeover(Clock::time_point now);
+    void serveTakeover(Clock::time_point now, bool beat);
     void finishTakeover();
     std::vector<Item> recoveryItems() const;
 
