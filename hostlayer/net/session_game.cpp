@@ -62,7 +62,12 @@ void Session::State::apply(const Item& item) {
         case Frame::PlayerGranted: {
             const uint32_t id = r.u32();
             const uint32_t machine = r.u32();
-            if (r.ok() && validId(id) && !players.find(id)) granted.grant(id, machine);
+            // No more than a host may give: to machines in the game, within
+            // their bounds.
+            if (!r.ok() || !validId(id) || players.find(id) || !machines.count(machine) ||
+                granted.countOf(machine) >= kMaxPlayersPerMachine || granted.size() >= kMaxListed)
+                return;
+            granted.grant(id, machine);
             return;
         }
         case Frame::PlayerAssigned: {
