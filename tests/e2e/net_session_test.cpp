@@ -251,6 +251,23 @@ TEST(NetSession, HostAndTwoJoinersGreetEachOther) {
     EXPECT_NE(indexOf(j1, "msg=-56 " + joinedIds(j1).at("h2") + " 0"), j1.size());
 }
 
+// Whether one of `paths` appears within a minute, looking every few milliseconds.
+bool appearsSoon(const std::vector<std::string>& paths) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        struct stat st;
+        for (const std::string& p : paths) {
+            if (stat(p.c_str(), &st) == 0) return true;
+        }
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool appearsSoon(const std::string& path) {
+    return appearsSoon(std::vector<std::string>{path});
+}
+
 // Runs three machines until all are set up, does `act` to them, waits
 // `settleMs`, then stops the ones still running; their reports come back.
 std::vector<std::vector<std::string>> disturbed(int test, const std::function<void(Session3&)>& act, int settleMs) {
@@ -268,7 +285,12 @@ std::vector<std::vector<std::string>> disturbed(int test, const std::function<vo
 }
 
 TEST(NetSession, KilledJoinerLeavesEverywhere) {
-    auto r = disturbed(1, [](Session3& s) { s.machines[2]->signal(SIGKILL); }, 1500);
+    // The host keeps a member whose connection closed for a time-out, in
+    // case it dials again: the others hear of the leave after that.
+    auto r = disturbed(1, [](Session3& s) {
+        s.machines[2]->signal(SIGKILL);
+        for (int m : {0, 1}) EXPECT_TRUE(appearsSoon(s.machines[m]->dir() + "/left1")) << "machine " << m;
+    }, 0);
     for (int m : {0, 1}) {
         EXPECT_EQ(values(r[m], "left"), std::vector<std::string>{joinedIds(r[m]).at("j2")});
         EXPECT_TRUE(values(r[m], "event").empty());
@@ -289,7 +311,10 @@ TEST_P(HostLoss, MigratesToOneMachine) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2));
             s.machines[0]->signal(SIGKILL);
         }
-    }, kTimeoutMs * 2);
+        // Each hears of the host's two players leaving, one of them that it hosts.
+        for (int m : {1, 2}) EXPECT_TRUE(appearsSoon(s.machines[m]->dir() + "/left2")) << "machine " << m;
+        EXPECT_TRUE(appearsSoon({s.machines[1]->dir() + "/event102", s.machines[2]->dir() + "/event102"}));
+    }, kTimeoutMs);
     int hosts = 0;
     for (int m : {1, 2}) {
         const auto [left, hostsPlayers] = leftAndHostsPlayers(r[m]);
@@ -309,7 +334,9 @@ TEST(NetSession, StoppedMachineLosesTheSession) {
         s.machines[2]->signal(SIGSTOP);
         std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 2 + 500));
         s.machines[2]->signal(SIGCONT);
-    }, 1500);
+        EXPECT_TRUE(appearsSoon(s.machines[2]->dir() + "/event200"));
+        for (int m : {0, 1}) EXPECT_TRUE(appearsSoon(s.machines[m]->dir() + "/left1")) << "machine " << m;
+    }, 0);
     EXPECT_EQ(values(r[2], "event"), std::vector<std::string>{"200"});
     for (int m : {0, 1}) EXPECT_EQ(values(r[m], "left"), std::vector<std::string>{joinedIds(r[m]).at("j2")});
 }

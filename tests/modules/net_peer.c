@@ -20,7 +20,8 @@
  * flooded; role 2 reports how many came (received=) and whether in order,
  * each once (in_order=)).
  * Events go to report.txt as they come; a machine that hears it is host, or
- * that its session is lost, also touches event102 or event200. */
+ * that its session is lost, also touches event102 or event200, and one that
+ * hears of the n-th player to leave touches left<n>. */
 #include "korvo_core.h"
 #include "korvo_io.h"
 
@@ -193,6 +194,7 @@ void __MAIN(void) {
             io_say("left", _fnetmsgfrom());
             if (scenario == 3) io_say("fillers_then", fillers);
             lefts++;
+            touch(numbered("left", lefts));
         } else if (r == 102 || r == 200) {
             io_say("event", r);
             io_say("event_from", _fnetmsgfrom());

@@ -250,13 +250,14 @@ def reopen():
 
 
 def churn():
-    """Joins and leaves (with Bye) again and again, sixteen at a time, for
-    more cycles than there are machine numbers."""
+    """Joins and leaves (with Bye) again and again, four at a time (as many
+    as the host keeps joining from one address), for more cycles than there
+    are machine numbers."""
     joins = 0
     refused = 0
     while joins < 4200 and not refused:
         batch = []
-        for _ in range(16):
+        for _ in range(4):
             listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
             listener.bind((src, 0))
             c, _ = connect(src, host, tcp_port, 30)
@@ -564,7 +565,7 @@ def sleeper(beats):
     nothing and acknowledges nothing (it still beats, at the position it had,
     unless `beats` is False) until READY_FILE.resume appears; then it reads
     all that came. It counts the messages of 50,000 bytes, each starting with
-    its number u32, until nothing has come for three time-outs, and prints
+    its number u32, until no Entry has come for three time-outs, and prints
     got=, in_order=1 when each came once and in order, and dropped=1 when the
     host closed or refused it."""
     m = join()
@@ -582,7 +583,7 @@ def sleeper(beats):
     quiet_since = time.monotonic()
     while m.open and time.monotonic() < end and time.monotonic() - quiet_since < 3 * timeout:
         frames = m.take(0.05)
-        if frames:
+        if any(k == ENTRY for k, _ in frames):
             quiet_since = time.monotonic()
         for k, payload in frames:
             if k == REFUSED:

@@ -9,6 +9,7 @@ machine has stopped asking (or two minutes pass) and READY_FILE.done appears.
 Usage: session_id_crowd.py HOST_ADDRESS SEARCH_PORT MACHINES ADDRESSES READY_FILE TIMEOUT_MS"""
 import collections
 import os
+import re
 import resource
 import select
 import socket
@@ -26,9 +27,11 @@ keys = Keys()
 BATCH = 16
 # Only the host's answers matter here: they are found among its grants by
 # their header, which no grant's bytes hold: a bare PlayerAssigned, or an
-# Entry of its size whose item is one (a PlayerGranted is as long).
-ANSWER = b"KVSN" + struct.pack("<BBHI", 1, PLAYER_ASSIGNED, 0, 8)
-ANSWER_ENTRY = b"KVSN" + struct.pack("<BBHI", 1, ENTRY, 0, 25)
+# Entry of its size whose item is one (a PlayerGranted is as long, but of
+# another type).
+ANSWERS = re.compile(re.escape(b"KVSN" + struct.pack("<BBHI", 1, PLAYER_ASSIGNED, 0, 8)) + b"|" +
+                     re.escape(b"KVSN" + struct.pack("<BBHI", 1, ENTRY, 0, 25)) + b".{16}" +
+                     re.escape(bytes([PLAYER_ASSIGNED])), re.S)
 
 soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
@@ -106,16 +109,14 @@ def answers(m):
     announces the ids and asks again, or stops when none was granted."""
     global granted
     while True:
-        bare, wrapped = m.data.find(ANSWER, m.at), m.data.find(ANSWER_ENTRY, m.at)
-        i = min(x for x in (bare, wrapped, len(m.data)) if x >= 0)
-        size, at = (20, 16) if i == bare else (37, 33)
-        if i == len(m.data) or len(m.data) < i + size:
-            m.at = max(m.at, len(m.data) - size + 1) if i == len(m.data) else i
+        found = ANSWERS.search(m.data, m.at)
+        i = found.start() if found else len(m.data)
+        bare = found and m.data[i + 5] == PLAYER_ASSIGNED
+        size, at = (20, 16) if bare else (37, 33)
+        if not found or len(m.data) < i + size:
+            m.at = max(m.at, len(m.data) - 36) if not found else i
             break
         m.at = i + size
-        if i == wrapped and m.data[i + 28] != PLAYER_ASSIGNED:
-            m.at = i + 1
-            continue
         pid = struct.unpack_from("<I", m.data, i + at)[0]
         if not m.asking:
             continue
