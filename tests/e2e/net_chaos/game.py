@@ -133,7 +133,9 @@ def cut_connections(pid, local, peer=None):
                 os.close(fd)
                 continue
             try:
+                # A listening socket is no connection: a cut leaves it be.
                 if s.family == socket.AF_INET and s.type == socket.SOCK_STREAM and \
+                        not s.getsockopt(socket.SOL_SOCKET, socket.SO_ACCEPTCONN) and \
                         s.getsockname()[0] == local and (peer is None or s.getpeername()[0] == peer):
                     s.shutdown(socket.SHUT_RDWR)
                     cut += 1
