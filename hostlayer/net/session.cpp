@@ -70,6 +70,7 @@ void Session::State::wakeThread() {
 
 void Session::State::loseSession() {
     if (lost) return;
+    TRACE("session lost");
     lost = true;
     deliver({SessionEvent::Kind::SessionLost, 0, {}, {}});
     // The others have moved on: nothing more is said.
@@ -79,7 +80,14 @@ void Session::State::loseSession() {
     redialConn.reset();
     following.reset();
     takeover.reset();
+    waitingFollowers.clear();
     changed.notify_all();
+}
+
+void Session::State::retire(std::unique_ptr<Connection> conn) {
+    conn->closing = true;
+    conn->closingSince = Clock::now();
+    closing.push_back(std::move(conn));
 }
 
 void Session::State::leaveGame() {
@@ -96,8 +104,7 @@ void Session::State::leaveGame() {
     }
     loseSession();
     for (auto& c : last) {
-        c->closing = true;
-        closing.push_back(std::move(c));
+        retire(std::move(c));
     }
 }
 
@@ -122,11 +129,11 @@ std::vector<Connection*> Session::State::connections() {
     if (following) {
         if (following->conn) all.push_back(following->conn.get());
         if (following->oldHost) all.push_back(following->oldHost.get());
-        for (auto& [machine, f] : following->waiting) all.push_back(f.conn.get());
     }
     if (takeover) {
         for (auto& [machine, f] : takeover->followers) all.push_back(f.conn.get());
     }
+    for (auto& [machine, f] : waitingFollowers) all.push_back(f.conn.get());
     for (auto& c : closing) all.push_back(c.get());
     return all;
 }
@@ -188,6 +195,7 @@ void Session::State::run() {
         } else {
             serveRedial(now);
         }
+        if (!lost) serveWaitingFollowers(beat);
         if (tooFarBehind && !lost) leaveGame();
         if (leaving) {
             const size_t left = leftToSettle();
@@ -203,9 +211,12 @@ void Session::State::run() {
         for (Connection* c : connections()) {
             if (!c->flush()) c->ended = true;
         }
+        // A last word goes out whole, then the other end closes too: within
+        // a time-out of the word's end, four at the most.
         std::erase_if(closing, [&](const std::unique_ptr<Connection>& c) {
-            if (c->writing() && !c->ended) return now - c->opened > 4 * timeout;
-            return c->farewell() || now - c->lastHeard > timeout;
+            if (now - c->closingSince > 4 * timeout) return true;
+            if (c->writing() && !c->ended) return false;
+            return c->farewell() || now - std::max(c->closingSince, c->lastHeard) > timeout;
         });
         // Stopped within this turn: the same as between turns.
         if (overslept()) loseSession();

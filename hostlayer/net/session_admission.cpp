@@ -104,11 +104,9 @@ void Session::State::serveGreeting(Greeting& g) {
     if (g.conn->ended || Clock::now() - g.conn->opened > timeout) g.conn->dead = true;
 }
 
-// A last word on a connection that then closes.
-static void refuse(std::unique_ptr<Connection>& conn, std::vector<std::unique_ptr<Connection>>& closing) {
+void Session::State::refuse(std::unique_ptr<Connection> conn) {
     conn->queue(wire::frame(Frame::Refused));
-    conn->closing = true;
-    closing.push_back(std::move(conn));
+    retire(std::move(conn));
 }
 
 bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
@@ -119,7 +117,7 @@ bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
             const PublicKey key = readKey(r);
             if (!r.ok() || id != instance) return false;
             if (!isHost() || leaving || machinesAt(g.conn->peerIp) >= kMaxMachinesPerAddress) {
-                refuse(g.conn, closing);
+                refuse(std::move(g.conn));
                 return true;
             }
             admit(std::move(g.conn), port, key);
@@ -131,9 +129,11 @@ bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
             const uint64_t position = r.u64();
             const Signature s = readSignature(r);
             if (!r.ok() || id != instance) return false;
+            TRACE("redial from %u at %llu", machine, (unsigned long long)position);
             if (!isHost() || !members.count(machine) || !proves(g.nonce, type, machine, s) ||
                 !log->acknowledge(machine, position)) {
-                refuse(g.conn, closing);
+                TRACE("refused: host %d member %d", isHost(), (int)members.count(machine));
+                refuse(std::move(g.conn));
                 return true;
             }
             takeRedial(std::move(g.conn), machine, position);
@@ -147,7 +147,7 @@ bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
             const Signature s = readSignature(r);
             if (!r.ok() || id != instance) return false;
             if (!proves(g.nonce, type, machine, s)) {
-                refuse(g.conn, closing);
+                refuse(std::move(g.conn));
                 return true;
             }
             takeFollower(std::move(g.conn), machine, lostHost, position);
@@ -161,7 +161,7 @@ bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
 void Session::State::admit(std::unique_ptr<Connection> conn, int port, const PublicKey& key) {
     const uint32_t machine = numberForNewcomer();
     if (!machine) {
-        refuse(conn, closing);
+        refuse(std::move(conn));
         return;
     }
     wire::Writer joined;
@@ -182,8 +182,7 @@ void Session::State::admit(std::unique_ptr<Connection> conn, int port, const Pub
 void Session::State::takeRedial(std::unique_ptr<Connection> conn, uint32_t machine, uint64_t position) {
     MemberLink& m = members[machine];
     if (m.conn) {
-        m.conn->closing = true;
-        closing.push_back(std::move(m.conn));
+        retire(std::move(m.conn));
     }
     // What it acknowledged was taken above; everything after comes again.
     static_cast<void>(position);

@@ -68,6 +68,7 @@ public:
     Clock::time_point lastHeard;
     bool ended = false;    // the peer's stream ended or failed
     bool closing = false;  // close once what is queued has gone (a last word)
+    Clock::time_point closingSince;
     bool dead = false;     // to be closed and forgotten
     int framesThisTurn = 0;
 

@@ -5,8 +5,6 @@
 // delivered, then what they said that the old host never numbered), and
 // numbers the departures of the old host and of those that did not follow.
 #include <algorithm>
-#include <cstdio>
-#define TRACE(...) do { if (getenv("KORVO_NET_TRACE")) { fprintf(stderr, "[%u] ", self); fprintf(stderr, __VA_ARGS__); fputc(10, stderr);} } while (0)
 
 #include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
@@ -57,12 +55,6 @@ void Session::State::followNext(Clock::time_point now) {
 
 void Session::State::serveFollowing(Clock::time_point now) {
     Following& f = *following;
-    // Those that follow this machine meanwhile are kept on their connections.
-    for (auto it = f.waiting.begin(); it != f.waiting.end();) {
-        Connection& c = *it->second.conn;
-        if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
-        it = c.ended ? f.waiting.erase(it) : std::next(it);
-    }
     const auto limit = f.answered ? 2 * timeout : timeout;
     if (!f.conn || now - f.since > limit) {
         TRACE("pass over %u: conn %d", f.target, !!f.conn);
@@ -104,10 +96,10 @@ void Session::State::serveFollowing(Clock::time_point now) {
                         wire::Writer w;
                         w.u32(f.target);
                         f.oldHost->queue(wire::frame(Frame::Moved, w.data()));
-                        f.oldHost->closing = true;
-                        closing.push_back(std::move(f.oldHost));
+                        retire(std::move(f.oldHost));
                     }
                     hostMachine = f.target;
+                    answerWaitingFollowers(3);
                     hostConn = std::move(f.conn);
                     hostConn->lastHeard = now;
                     for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
@@ -118,11 +110,14 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     return;
                 }
                 case 1:
+                    // Alive and not sure yet itself: its time runs anew.
                     f.answered = true;
+                    f.since = now;
                     break;
                 case 2:
                     // It still hears the host: the cut was this machine's own.
                     ++sentBack;
+                    answerWaitingFollowers(2);
                     following.reset();
                     startRedial(now);
                     return;
@@ -153,20 +148,44 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         takeover->followers[machine] = {std::move(conn), position, {}, false};
         return;
     }
-    if (following && following->lostHost == lostHost && machines.count(machine)) {
+    // Not sure yet that the host is gone: the follower waits for the outcome.
+    const bool inDoubt = following ? following->lostHost == lostHost : !hostConn && hostMachine == lostHost;
+    if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
         answer(1);
-        following->waiting[machine] = {std::move(conn), position, {}, false};
+        waitingFollowers[machine] = {std::move(conn), position, {}, false};
         return;
     }
     if (!lost && !isHost() && !takeover && !following && hostMachine == lostHost && hostConn) {
         answer(2);
-        conn->closing = true;
-        closing.push_back(std::move(conn));
+        retire(std::move(conn));
         return;
     }
     answer(3);
-    conn->closing = true;
-    closing.push_back(std::move(conn));
+    retire(std::move(conn));
+}
+
+void Session::State::serveWaitingFollowers(bool beat) {
+    for (auto it = waitingFollowers.begin(); it != waitingFollowers.end();) {
+        Connection& c = *it->second.conn;
+        if (beat) {
+            wire::Writer w;
+            w.u8(1).u64(view.position);
+            c.queue(wire::frame(Frame::Followed, w.data()));
+        }
+        if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+        it = c.ended ? waitingFollowers.erase(it) : std::next(it);
+    }
+}
+
+void Session::State::answerWaitingFollowers(uint8_t answer) {
+    for (auto& [machine, f] : waitingFollowers) {
+        wire::Writer w;
+        w.u8(answer).u64(view.position);
+        f.conn->queue(wire::frame(Frame::Followed, w.data()));
+    }
+    if (answer == 0) return;
+    for (auto& [machine, f] : waitingFollowers) retire(std::move(f.conn));
+    waitingFollowers.clear();
 }
 
 void Session::State::beginTakeover(Clock::time_point now) {
@@ -176,16 +195,12 @@ void Session::State::beginTakeover(Clock::time_point now) {
     t.passedOver = following->passedOver;
     t.gatherUntil = now + timeout;
     std::unique_ptr<Connection> oldHost = std::move(following->oldHost);
-    for (auto& [machine, f] : following->waiting) {
-        wire::Writer w;
-        w.u8(0).u64(view.position);
-        f.conn->queue(wire::frame(Frame::Followed, w.data()));
-        t.followers[machine] = std::move(f);
-    }
+    answerWaitingFollowers(0);
+    for (auto& [machine, f] : waitingFollowers) t.followers[machine] = std::move(f);
+    waitingFollowers.clear();
     following.reset();
     if (oldHost) {
-        oldHost->closing = true;
-        closing.push_back(std::move(oldHost));
+        retire(std::move(oldHost));
     }
     takeover = std::move(t);
 }
@@ -358,6 +373,18 @@ std::vector<Item> Session::State::recoveryItems() const {
 
 void Session::State::finishTakeover() {
     Takeover& t = *takeover;
+    // Nobody followed, though machines above this one are in the game: they
+    // could not reach it and went on with another. It reports the session
+    // lost rather than hold a game of its own.
+    if (t.followers.empty()) {
+        for (const auto& [machine, info] : machines) {
+            if (machine > self && machine != t.lostHost && !t.passedOver.count(machine)) {
+                TRACE("no follower came");
+                loseSession();
+                return;
+            }
+        }
+    }
     const std::vector<Item> items = recoveryItems();
     uint64_t longest = view.position;
     for (const auto& [machine, f] : t.followers) longest = std::max(longest, f.position);

@@ -251,14 +251,14 @@ void Session::State::hostHeartbeats(bool beat) {
 void Session::State::dropMember(uint32_t machine, bool refuse) {
     auto it = members.find(machine);
     if (it == members.end()) return;
+    TRACE("drop %u refuse %d", machine, refuse);
     std::unique_ptr<Connection> conn = std::move(it->second.conn);
     movedStreak = it->second.moved ? movedStreak + 1 : 0;
     members.erase(it);
     log->removeReader(machine);
     if (conn) {
         if (refuse) conn->queue(wire::frame(Frame::Refused));
-        conn->closing = true;
-        closing.push_back(std::move(conn));
+        retire(std::move(conn));
     }
     // Its number serves again once every machine has its leave; a former
     // host's never does, since ids carry it.
@@ -322,6 +322,7 @@ void Session::State::checkMembers(Clock::time_point now) {
             if (c.frameOverdue(now, timeout)) {
                 gone.push_back({machine, true});
             } else if (c.ended && !c.hasFrame()) {
+                TRACE("member %u cut", machine);
                 // Cut, or ended: it may dial again within the time-out.
                 m.conn.reset();
                 m.cutSince = now;

@@ -106,6 +106,7 @@ void Session::State::serveHost(Clock::time_point now) {
         const Connection::Next next = c.nextFrame(type, payload);
         if (next == Connection::Next::None) break;
         if (next == Connection::Next::Bad || !handleHostFrame(type, payload)) {
+            TRACE("host broke rules: type %d", (int)type);
             // A host that breaks the rules is no host.
             hostLost(now);
             return;
@@ -113,10 +114,13 @@ void Session::State::serveHost(Clock::time_point now) {
     }
     if (lost || !hostConn) return;
     if (hostLeft) {
+        TRACE("host said bye");
         hostLost(now);
     } else if (c.ended && !c.hasFrame()) {
+        TRACE("host connection ended: redial");
         startRedial(now);
     } else if (now - c.lastHeard > timeout) {
+        TRACE("host silent");
         hostLost(now);
     }
 }
@@ -130,6 +134,7 @@ void Session::State::startRedial(Clock::time_point now) {
 
 void Session::State::serveRedial(Clock::time_point now) {
     if (now - redialSince > timeout) {
+        TRACE("redial timed out");
         redialConn.reset();
         hostLost(now);
         return;
@@ -167,6 +172,10 @@ void Session::State::serveRedial(Clock::time_point now) {
                 c.ended = true;
                 break;
             }
+            TRACE("resumed at %u", taken);
+            // The host is there: those that followed this machine meanwhile
+            // go back to it.
+            answerWaitingFollowers(2);
             hostConn = std::move(redialConn);
             hostConn->lastHeard = now;
             sentBack = 0;
@@ -177,6 +186,7 @@ void Session::State::serveRedial(Clock::time_point now) {
             resendPending();
             return;
         } else if (type == Frame::Refused) {
+            TRACE("redial refused");
             loseSession();
             return;
         }
@@ -185,6 +195,7 @@ void Session::State::serveRedial(Clock::time_point now) {
         // Nothing listens where the host did: it is gone.
         const bool missing = redialConn->connectRefused();
         redialConn.reset();
+        TRACE("redial failed, missing %d", missing);
         if (missing) hostLost(now);
     }
 }

@@ -24,6 +24,10 @@
 #include "hostlayer/net/session_players.h"
 #include "hostlayer/net/session_sequence.h"
 
+#include <cstdio>
+#include <unistd.h>
+#define TRACE(...) do { if (::access("/tmp/korvo_net_trace", F_OK) == 0) { fprintf(stderr, "%lld [%u] ", (long long)(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000), self); fprintf(stderr, __VA_ARGS__); fputc(10, stderr);} } while (0)
+
 namespace host::net {
 
 using Clock = std::chrono::steady_clock;
@@ -109,7 +113,6 @@ struct Following {
     Clock::time_point since;  // when it began with this target
     bool answered = false;    // the target said it waits for one below it
     bool challenged = false;
-    std::map<uint32_t, Follower> waiting;  // machines that follow this one meanwhile
 };
 
 // As the machine taking over: the followers gathered and the tail asked for.
@@ -146,6 +149,9 @@ public:
     bool isHost() const { return hostMachine == self && !lost && !takeover; }
     void deliver(SessionEvent event);
     void loseSession();
+    // Closes a connection once its last word has gone.
+    void retire(std::unique_ptr<Connection> conn);
+    void refuse(std::unique_ptr<Connection> conn);
     // Says Bye to whoever is linked and leaves the game.
     void leaveGame();
     // What this machine still waits for before it leaves: its submissions
@@ -269,6 +275,12 @@ public:
     uint64_t framesSinceAck = 0;
     size_t bytesSinceAck = 0;
     std::optional<Following> following;
+    // Machines that follow this one while it is not sure yet that the host
+    // is gone (it dials the host again, or follows one below it): told
+    // "wait", and gathered once it takes over.
+    std::map<uint32_t, Follower> waitingFollowers;
+    void serveWaitingFollowers(bool beat);
+    void answerWaitingFollowers(uint8_t answer);
     std::optional<Takeover> takeover;
     std::map<uint32_t, std::string> pending;  // player requests waiting for the host
     std::map<uint32_t, std::string> pendingFrames;
