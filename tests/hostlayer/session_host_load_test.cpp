@@ -79,9 +79,11 @@ TEST(Session, HostHoldsWhileACrowdAsksForIds) {
     Watched atHost{*host}, atMember{*member};
 
     const std::string ready = makeTempDir() + "/ready";
-    // 1000 machines from 63 addresses: within what the host takes from one.
+    // 1000 machines from 63 addresses (within what the host takes from one),
+    // each asking for 16 ids at once, announcing them and asking for 16 more:
+    // every grant and announcement goes to the whole crowd.
     auto crowd = startPeer("session_id_crowd.py", hostSettings,
-        {"1000", "63", ready, std::to_string(kTimeoutMs)}, 600000);
+        {"1000", "63", ready, std::to_string(kTimeoutMs), "2"}, 600000);
     ASSERT_TRUE(pollUntil({&atHost, &atMember}, 400000, [&] {
         return exists(ready) || crowd.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }));

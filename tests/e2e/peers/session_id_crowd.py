@@ -1,12 +1,12 @@
 """A crowd of machines from many addresses (within what the host takes from
 one address) that all ask the host for player ids at once: each keeps 16
 requests in flight, announces what it was granted and asks again, until the
-host grants it no more. Every grant goes to every member, so each costs the
+host grants it no more (or for ROUNDS batches). Every grant goes to every member, so each costs the
 host work for the whole crowd. Once every machine has joined (a few at a
 time) and sent its first requests it touches READY_FILE; it prints granted=, the ids the crowd
 got, and closed=, the machines whose connection the host closed, once every
 machine has stopped asking (or two minutes pass) and READY_FILE.done appears.
-Usage: session_id_crowd.py HOST_ADDRESS SEARCH_PORT MACHINES ADDRESSES READY_FILE TIMEOUT_MS"""
+Usage: session_id_crowd.py HOST_ADDRESS SEARCH_PORT MACHINES ADDRESSES READY_FILE TIMEOUT_MS [ROUNDS]"""
 import collections
 import os
 import re
@@ -22,6 +22,7 @@ from session_frames import (CHALLENGE, ENTRY, JOIN, PLAYER_ASSIGNED, PLAYER_CREA
 
 host, port, count, addresses, ready_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
 beat_every = int(sys.argv[6]) / 4000.0
+rounds = int(sys.argv[7]) if len(sys.argv) > 7 else 1 << 30
 prefix = host.rsplit(".", 1)[0]
 keys = Keys()
 BATCH = 16
@@ -48,6 +49,7 @@ class Machine:
         self.asking = False
         self.open = True
         self.joined = False  # the host's Welcome has come
+        self.rounds = 0      # batches asked
         self.position = 0    # of the last Entry read, which its heartbeats acknowledge
         self.count = 0       # of its submissions
 
@@ -78,6 +80,7 @@ def send(m, data):
 
 
 def ask(m):
+    m.rounds += 1
     m.asked = BATCH
     m.got = []
     m.asking = True
@@ -131,7 +134,10 @@ def answers(m):
                     m.count += 1
                     announce += submit(m.count, PLAYER_CREATED, player_created(p, "c"))
                 send(m, announce)
-                ask(m)
+                if m.rounds < rounds:
+                    ask(m)
+                else:
+                    m.asking = False
             else:
                 m.asking = False
     if m.at > 1 << 16:
