@@ -19,7 +19,9 @@ SYS_PIDFD_GETFD = 438  # the same number on every Linux architecture since 5.6
 
 
 class Machine:
-    def __init__(self, index, folder, address, host_address, port, timeout_ms, program):
+    def __init__(self, index, folder, address, host_address, search, port, timeout_ms, program):
+        """`host_address` is where it joins; empty, it joins the host that
+        answers its search of the addresses `search`."""
         self.index = index
         self.name = "m%d" % (index + 1)
         self.dir = os.path.join(folder, self.name)
@@ -36,7 +38,8 @@ class Machine:
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LANG") and not k.startswith(("KORVO_", "LC_", "SDL_"))}
         env.update({"LANG": "C.UTF-8", "KORVO_MESSAGE_BOX_ANSWERS": "default", "KORVO_NET_ADDRESS": address,
-                    "KORVO_NET_PORT": str(port), "KORVO_NET_TIMEOUT_MS": str(timeout_ms)})
+                    "KORVO_NET_PORT": str(port), "KORVO_NET_TIMEOUT_MS": str(timeout_ms),
+                    "KORVO_NET_SEARCH": ",".join(search)})
         with open(os.path.join(self.dir, "stderr.txt"), "wb") as err:
             self.process = subprocess.Popen([program], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=err)

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checker import Record, check  # noqa: E402
 from game import (BURST, BUSY, FINAL, LEAVE, QUIT, REPORT, Breaker, CoreLoad, Machine,  # noqa: E402
                   cut_connections, free_port, kill_together)
-from schedule import make_schedule  # noqa: E402
+from schedule import MAX_MACHINES, make_schedule  # noqa: E402
 
 
 def wait_until(done, seconds, tick=0.1):
@@ -97,8 +97,12 @@ class Run:
         return self.machines[0]
 
     def start_machine(self, index):
-        m = Machine(index, self.folder, self.base + str(index + 1), self.host_address, self.port,
-                    self.schedule.timeout_ms, self.program)
+        # A machine that joins later searches every machine's address: the
+        # host may have changed.
+        later = index >= self.schedule.machines
+        m = Machine(index, self.folder, self.base + str(index + 1), "" if later else self.host_address,
+                    [self.base + str(i + 1) for i in range(MAX_MACHINES)], self.port, self.schedule.timeout_ms,
+                    self.program)
         self.machines.append(m)
         return m
 
@@ -259,7 +263,7 @@ def run(seed, program, timeout_ms=2000, busy_max_ms=30000, load=None, keep=False
         if len(failures) > 40:
             log("  ... and %d more" % (len(failures) - 40))
         return False
-    log("seed %d: ok after %.0f s (%d machines, %d steps, %d busy loops per core, memory peak %d MiB)" %
+    log("seed %d: ok after %.0f s (%d machines, %d steps, busy loops per core: %d, memory peak %d MiB)" %
         (seed, took, r.schedule.total_machines(), len(r.schedule.steps), r.schedule.core_load,
          max(m.peak_kib for m in r.machines) // 1024))
     if not keep:
