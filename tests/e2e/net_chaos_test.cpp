@@ -1,10 +1,12 @@
 // Seeded fault runs of multiplayer games between program processes
 // (tests/e2e/net_chaos/run.py): machines busy past the time-out, stopped,
-// killed, leaving and joining, cut links, rule-breaking members, busy cores,
-// while everyone sends bursts of numbered messages; the checker then holds
-// what every machine saw against the game's promise. scripts/net-fault-search
-// runs new seeds for as long as it is given; a seed that found a fault is
-// kept here, with the fault it found.
+// killed, leaving and joining, the host stopped or killed with its
+// successor, members cut off from the host, rule-breaking members, busy
+// cores, while everyone sends bursts of numbered messages; the checker then
+// holds what every machine saw against the game's promise.
+// scripts/net-fault-search runs new seeds for as long as it is given; a seed
+// that found a fault is kept here, with the fault it found. The seeds the
+// suite runs take a few minutes together.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,11 +27,17 @@ struct ChaosSeed {
     int seed;
     int busyMaxMs;
     enum Run { Suite, Kept, Open } run;
-    // Suite: run by the suite. Kept: a seed the search found, now passing,
-    // replayed when KORVO_NET_CHAOS_ALL is set (one at a time they take
-    // longer than the suite may). Open: the fault it still finds, skipped
-    // unless KORVO_NET_CHAOS_ALL is set.
-    const char* about;
+    // Suite: run by the suite. Kept: a seed kept to replay when
+    // KORVO_NET_CHAOS_ALL is set (one at a time they take longer than the
+    // suite may). Open: the fault it still finds, skipped unless
+    // KORVO_NET_CHAOS_ALL is set.
+    const char* about;  // what its schedule does
+    // What the seed found when it was kept. The seeds before 7100000 were
+    // found while members also linked with each other; the schedules have
+    // changed since with the faults of a star (the host stopped or killed
+    // with its successor, members cut off from the host): a seed now plays
+    // what `about` says.
+    const char* found;
 };
 
 constexpr auto Suite = ChaosSeed::Suite;
@@ -37,80 +45,131 @@ constexpr auto Kept = ChaosSeed::Kept;
 constexpr auto Open = ChaosSeed::Open;
 
 const ChaosSeed kSeeds[] = {
-    {379, kShortBusyMs, Suite, "the host stopped past the time-out, a cut link, greetings, a forbidden frame, "
-                               "a request flood, busy cores"},
-    {374, kShortBusyMs, Suite, "members leaving and joining, a request flood, a false word, a member that never "
-                               "follows, busy cores"},
-    {183, kShortBusyMs, Suite, "large messages into a busy member, the host leaving, then the link to the new host "
-                               "cut, busy cores"},
-    {3029, kSearchBusyMs, Suite, "a machine joins while a member's program is busy and the host's messages fill "
-                                 "its inbox, busy cores"},
-    {3017, kSearchBusyMs, Suite, "the link between two members cut while one floods the other, which is busy"},
-    {3003, kSearchBusyMs, Suite, "a member sends and stops while the host's program is busy"},
-    {5007, kSearchBusyMs, Suite, "the host leaves while the link between the two other members is cut"},
-    {7010, kSearchBusyMs, Suite, "the host killed while a member is busy, then the link to the new host cut"},
-    {3028, kSearchBusyMs, Suite, "the host leaves while a member that never follows is in the game"},
-    {5031, kSearchBusyMs, Suite, "a newcomer with the number of a machine that left, a member killed, one paused "
-                                 "and one that never follows"},
-    {118, kShortBusyMs, Kept, "a false word of the host's end, a cut link, a join, the host leaving once busy"},
-    {3025, kSearchBusyMs, Kept, "a join while a member is busy and greetings nobody can prove fill the rooms"},
-    {3034, kSearchBusyMs, Kept, "a join while a member's program is busy"},
-    {5004, kSearchBusyMs, Kept, "cut links, a member busy for most of the game, a join"},
-    {5, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
-    {2001, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
-    {3004, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
-    {3024, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
-    {3031, kSearchBusyMs, Kept, "a mended link between a flooding member and a busy one"},
-    {3007, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {3009, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {3010, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {3023, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {5011, kSearchBusyMs, Kept, "the host sends and stops while others are busy"},
-    {78, kShortBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {11020, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {11027, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {11032, kSearchBusyMs, Kept, "a machine sends and stops while others are busy"},
-    {5006, kSearchBusyMs, Kept, "the host's busy program and the id of a player whose end it has not read"},
-    {3015, kSearchBusyMs, Kept, "busy members dropped by the host must not go on as hosts of their own"},
-    {5016, kSearchBusyMs, Kept, "a paused member on a loaded machine"},
-    {5021, kSearchBusyMs, Kept, "a host change while a member never follows"},
-    {5023, kSearchBusyMs, Kept, "a host change while a member never follows"},
-    // The busy host leaves and a busy member takes over (2000), or the other
-    // member left is busy too (5033), or the host is busy (11016): a
-    // member's request for a player waits behind its messages that the
-    // host's busy program has not taken.
-    {2000, kSearchBusyMs, Suite, "a member's request for a player behind its messages to a busy host"},
-    {5033, kSearchBusyMs, Kept, "a member's request for a player behind its messages to a busy host"},
-    {11016, kSearchBusyMs, Kept, "a member's request for a player behind its messages to a busy host"},
-    {13063, kSearchBusyMs, Kept, "a member's request for a player behind its messages to a busy host"},
-    // A rule-breaking member, dropped by the host, keeps its links with the
-    // others alive while they read them to their end, and a newcomer gets
-    // its number meanwhile.
-    {11001, kSearchBusyMs, Suite, "a newcomer with the number of a dropped machine that keeps its links alive"},
-    {12013, kSearchBusyMs, Kept, "a newcomer with the number of a dropped machine that keeps its links alive"},
-    {13062, kSearchBusyMs, Kept, "a newcomer with the number of a dropped machine that keeps its links alive"},
-    // The host's program, busy for 15 seconds while a rule-breaking member
-    // asks for 200000 ids, then sends a burst and stops while the members
-    // read the dropped member's link to its end.
-    {13028, kSearchBusyMs, Suite, "the host's last burst while the members read a dropped machine's link out"},
-    // A newcomer got the number of a machine whose leave a busy member had
-    // not taken yet, and the busy member, taking that leave in turn, dropped
-    // the newcomer (16007). A rule-breaking member's false Follow used up a
-    // member's reading of the host's link to its end, so that the host's
-    // last burst, sent after a long busy period, was lost (17015).
-    {16007, kSearchBusyMs, Kept, "a newcomer with the number of a machine a busy member still knows"},
-    {17015, kSearchBusyMs, Kept, "a false Follow, then the host's last burst after a long busy period"},
-    // A link between two members cut while one sends the other a burst of
-    // 5 MiB: what went to the broken link meanwhile was held to a bound of
-    // its own, below what waits unacknowledged, so the sender reported the
-    // link lost and the host dropped the other (22016 every time, 15031 now
-    // and then).
-    {22016, kSearchBusyMs, Suite, "a link cut while a 5 MiB burst crosses it"},
-    {15031, kSearchBusyMs, Kept, "a link cut while a 5 MiB burst crosses it"},
-    // Found with the machine overloaded on purpose (a busy loop per core
-    // and a build beside the run): a newcomer among greetings nobody can
-    // prove loses the game.
-    {13029, kSearchBusyMs, Kept, "a newcomer among greetings nobody can prove, the machine overloaded"},
+    {7100033, kSearchBusyMs, Suite,
+     "a member leaving, one busy for 21 s, one that never follows, a join, and a member cut off just before the "
+     "host is killed, a busy loop per core",
+     "found by the search of an earlier harness; kept as a number"},
+    {7100044, kSearchBusyMs, Suite,
+     "the host stopped past the time-out, then a member cut off, one busy for 27 s and one leaving",
+     "found by the search of an earlier harness; kept as a number"},
+    {3029, kSearchBusyMs, Suite, "the successor stopped just before the host is killed, and killed later; the new "
+                                 "host busy for 10 s",
+     "a machine joins while a member's program is busy and the host's messages fill its inbox, busy cores"},
+    {5031, kSearchBusyMs, Suite, "the host and its successor killed at once beside a deaf member; a join",
+     "a newcomer with the number of a machine that left, a member killed, one paused and one that never follows"},
+    {3028, kSearchBusyMs, Suite, "the host stopped past the time-out at the start; a member floods and leaves; two "
+                                 "busy loops per core",
+     "the host leaves while a member that never follows is in the game"},
+    {374, kShortBusyMs, Suite, "the host stopped past the time-out, then its successor paused as host; two joins, a "
+                               "member leaving, an impostor",
+     "members leaving and joining, a request flood, a false word, a member that never follows, busy cores"},
+    {5021, kSearchBusyMs, Suite, "a member cut off just before the host is killed, another cut after; a busy loop per "
+                                "core",
+     "a host change while a member never follows"},
+    {379, kShortBusyMs, Kept, "the host busy while a member floods it with small and large messages; two members busy",
+     "the host stopped past the time-out, a cut link, greetings, a forbidden frame, a request flood, busy cores"},
+    {183, kShortBusyMs, Kept, "the host busy, then leaving; a request flood; a member cut off from the new host",
+     "large messages into a busy member, the host leaving, then the link to the new host cut, busy cores"},
+    {3017, kSearchBusyMs, Kept, "the host killed while a member is busy for 22 s; a request flood; a member cut off "
+                                "in the hand-over",
+     "the link between two members cut while one floods the other, which is busy"},
+    {3003, kSearchBusyMs, Kept, "the host and its successor killed at once while both are busy, beside a crowd of "
+                                "unfinished frames",
+     "a member sends and stops while the host's program is busy"},
+    {5007, kSearchBusyMs, Kept, "floods of small and large messages, short pauses of a member and of the host",
+     "the host leaves while the link between the two other members is cut"},
+    {7010, kSearchBusyMs, Kept, "a member busy for 28 s while the host floods it with large messages, a busy loop per "
+                                "core",
+     "the host killed while a member is busy, then the link to the new host cut"},
+    {118, kShortBusyMs, Kept, "the host killed beside a crowd of unfinished frames, then a forbidden Entry and a "
+                              "request flood, a busy loop per core",
+     "a false word of the host's end, a cut link, a join, the host leaving once busy"},
+    {3025, kSearchBusyMs, Kept, "a member busy while the host floods it; a request flood, a join, a busy loop per core",
+     "a join while a member is busy and greetings nobody can prove fill the rooms"},
+    {3034, kSearchBusyMs, Kept, "the host stopped past the time-out while a member is busy for 30 s; a request flood, "
+                                "a cut, a crowd of unfinished frames, a busy loop per core",
+     "a join while a member's program is busy"},
+    {5004, kSearchBusyMs, Kept, "the successor stopped just before the host is killed, then the new host busy for "
+                                "25 s, two busy loops per core",
+     "cut links, a member busy for most of the game, a join"},
+    {5, kSearchBusyMs, Kept, "a member killed, then the busy host killed just after a member is cut off; a join",
+     "a mended link between a flooding member and a busy one"},
+    {2001, kSearchBusyMs, Kept, "two members cut off, one leaving, one stopped past the time-out; the host kept",
+     "a mended link between a flooding member and a busy one"},
+    {3004, kSearchBusyMs, Kept, "the host stopped past the time-out after a forbidden Entry; large floods",
+     "a mended link between a flooding member and a busy one"},
+    {3024, kSearchBusyMs, Kept, "the host stopped past the time-out, then the new host busy for 27 s; a join, a busy "
+                                "loop per core",
+     "a mended link between a flooding member and a busy one"},
+    {3031, kSearchBusyMs, Kept, "the successor stopped just before the host is killed while a member is busy, a busy "
+                                "loop per core",
+     "a mended link between a flooding member and a busy one"},
+    {3007, kSearchBusyMs, Kept, "the host killed after a member's short pause",
+     "a machine sends and stops while others are busy"},
+    {3009, kSearchBusyMs, Kept, "a member cut off from the kept host while two are busy; a join, a busy loop per core",
+     "a machine sends and stops while others are busy"},
+    {3010, kSearchBusyMs, Kept, "two forbidden Messages while the host is busy for 23 s; a cut, two busy loops per "
+                                "core",
+     "a machine sends and stops while others are busy"},
+    {3023, kSearchBusyMs, Kept, "the host stopped past the time-out; a cut and short pauses, two busy loops per core",
+     "a machine sends and stops while others are busy"},
+    {5011, kSearchBusyMs, Kept, "a forbidden PlayerGranted and a request flood while the host is busy for 23 s; a "
+                                "member leaving, a join",
+     "the host sends and stops while others are busy"},
+    {78, kShortBusyMs, Kept, "a member cut off while the host is busy",
+     "a machine sends and stops while others are busy"},
+    {11020, kSearchBusyMs, Kept, "a busy member flooded, the flooder leaving; an impostor; the host kept",
+     "a machine sends and stops while others are busy"},
+    {11027, kSearchBusyMs, Kept, "the busy host killed, a member leaving, two joins and a cut, two busy loops per core",
+     "a machine sends and stops while others are busy"},
+    {11032, kSearchBusyMs, Kept, "the successor stopped just before the busy host is killed, beside a forbidden "
+                                 "Message; a member busy for 28 s",
+     "a machine sends and stops while others are busy"},
+    {5006, kSearchBusyMs, Kept, "a busy member flooded, then the host stopped past the time-out, two busy loops per "
+                                "core",
+     "the host's busy program and the id of a player whose end it has not read"},
+    {3015, kSearchBusyMs, Kept, "an impostor, a join, a cut and a member leaving while the kept host and members are "
+                                "busy, two busy loops per core",
+     "busy members dropped by the host must not go on as hosts of their own"},
+    {5016, kSearchBusyMs, Kept, "the host stopped past the time-out, then the next host killed just after its "
+                                "successor stops (killed later); a forbidden Message, a busy loop per core",
+     "a paused member on a loaded machine"},
+    {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
+                                "core",
+     "a host change while a member never follows"},
+    {2000, kSearchBusyMs, Kept, "the host busy twice, members busy and paused while flooded; a join, a forbidden "
+                                "PlayerGranted",
+     "a member's request for a player behind its messages to a busy host (the busy host leaves, a busy member takes "
+     "over)"},
+    {5033, kSearchBusyMs, Kept, "the host stopped past the time-out while a member is busy for 29 s; an impostor, two "
+                                "forbidden Messages, a join",
+     "a member's request for a player behind its messages to a busy host"},
+    {11016, kSearchBusyMs, Kept, "two joins, the host leaving, the new host busy",
+     "a member's request for a player behind its messages to a busy host"},
+    {13063, kSearchBusyMs, Kept, "the host stopped past the time-out while members are busy and flooded; a join, a "
+                                 "busy loop per core",
+     "a member's request for a player behind its messages to a busy host"},
+    {11001, kSearchBusyMs, Kept, "a member cut off, the host leaving, a member busy, a busy loop per core",
+     "a newcomer with the number of a dropped machine that keeps its links alive"},
+    {12013, kSearchBusyMs, Kept, "the host killed, then a deaf member",
+     "a newcomer with the number of a dropped machine that keeps its links alive"},
+    {13062, kSearchBusyMs, Kept, "the host stopped past the time-out, the new host busy for 22 s while flooded, a busy "
+                                 "loop per core",
+     "a newcomer with the number of a dropped machine that keeps its links alive"},
+    {13028, kSearchBusyMs, Kept, "a member leaving, a cut, a busy member flooded by the host, a join",
+     "the host's last burst while the members read a dropped machine's link out (its program busy for 15 s while a "
+     "rule-breaking member asks for 200000 ids)"},
+    {16007, kSearchBusyMs, Kept, "two members busy for 24 and 28 s while flooded; a join, a member leaving, a "
+                                 "forbidden Entry",
+     "a newcomer with the number of a machine a busy member still knows"},
+    {17015, kSearchBusyMs, Kept, "the host stopped past the time-out; a member floods",
+     "a false Follow, then the host's last burst after a long busy period"},
+    {22016, kSearchBusyMs, Kept, "a crowd of unfinished frames, a join, an impostor, a member busy for 30 s",
+     "a link cut while a 5 MiB burst crosses it"},
+    {15031, kSearchBusyMs, Kept, "a member stopped past the time-out, the kept host busy for 17 s while flooded",
+     "a link cut while a 5 MiB burst crosses it"},
+    {13029, kSearchBusyMs, Kept, "a forbidden Entry, the kept host paused and busy while flooded, a member busy",
+     "a newcomer among greetings nobody can prove, the machine overloaded"},
 };
 
 void PrintTo(const ChaosSeed& c, std::ostream* os) { *os << "seed " << c.seed; }
@@ -120,7 +179,7 @@ class NetChaos : public ::testing::TestWithParam<ChaosSeed> {};
 TEST_P(NetChaos, GameKeepsItsPromise) {
     const ChaosSeed& c = GetParam();
     if (c.run != Suite && !std::getenv("KORVO_NET_CHAOS_ALL"))
-        GTEST_SKIP() << (c.run == Open ? "still finds: " : "kept: ") << c.about;
+        GTEST_SKIP() << (c.run == Open ? "still finds: " : "kept: ") << c.about << " (found: " << c.found << ")";
     ProcessOptions options;
     options.workDir = makeTempDir();
     options.timeoutMs = 280000;
