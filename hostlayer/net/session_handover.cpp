@@ -231,12 +231,21 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 break;
             }
             if (type == Frame::Submit) {
+                // The outbox, and what the program says meanwhile.
                 Submission s;
-                if (!readSubmission(payload, s) || f.outboxDone) {
+                if (!readSubmission(payload, s) || (!f.outbox.empty() && s.count != f.outbox.back().count + 1)) {
                     broke = true;
                     break;
                 }
                 f.outbox.push_back(std::move(s));
+            } else if (type == Frame::PlayerRequest) {
+                wire::Reader r(payload.data(), payload.size());
+                const uint32_t token = r.u32();
+                if (!r.ok() || f.requests.size() >= kMaxUnusedIds) {
+                    broke = true;
+                    break;
+                }
+                f.requests.push_back(token);
             } else if (type == Frame::TailEnd) {
                 if (!f.outboxDone) {
                     f.outboxDone = true;
@@ -395,11 +404,13 @@ void Session::State::finishTakeover() {
     predecessor = t.lostHost;
     ids.emplace(self, timeout);
     log = std::make_unique<HostLog>(longest);
+    std::vector<std::pair<uint32_t, uint32_t>> requests;
     for (auto& [machine, f] : t.followers) {
         MemberLink& m = members[machine];
         m = MemberLink{};
         m.conn = std::move(f.conn);
         log->addReader(machine, longest, f.position);
+        for (uint32_t token : f.requests) requests.push_back({machine, token});
     }
     // The recovery: each item numbered anew; what the old host numbered is
     // taken as it was, what it never numbered is checked as any submission.
@@ -449,6 +460,7 @@ void Session::State::finishTakeover() {
     }
     for (auto& [machine, m] : members) m.taken = std::max(m.taken, view.lastOf(machine));
     deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
+    for (auto [machine, token] : requests) answerRequest(machine, token);
     // Requests of this machine's program that the old host never answered.
     for (auto& [token, playerName] : pending) {
         if (!grants.count(token)) grants[token] = grantTo(self);

@@ -101,6 +101,7 @@ struct Follower {
     uint64_t position = 0;
     std::vector<Submission> outbox;
     bool outboxDone = false;  // its TailEnd came after the outbox
+    std::vector<uint32_t> requests;  // player requests, answered once this machine hosts
 };
 
 // As a member that lost its host: where it is in finding the next.
