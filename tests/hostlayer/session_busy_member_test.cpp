@@ -152,9 +152,10 @@ TEST_P(BusyMember, GetsEveryMessageInOrderOrAloneIsTold) {
         return true;
     };
     ASSERT_TRUE(waitUntil(all, kWaitMs, [&] { return gone(sender) || everyoneHasAll(); }))
-        << b.name << ": the receiver got " << numbersFrom(receiver, sender.player, b.size).size() << " of " << sent;
+        << b.name << ": the receiver got " << numbersFrom(receiver, sender.player, b.size).size() << " of " << sent
+        << describe(all);
     EXPECT_FALSE(gone(sender)) << b.name << ": the sender lost its place";
-    EXPECT_EQ(sent, b.messages) << b.name << ": the sender could not send it all";
+    EXPECT_EQ(sent, b.messages) << b.name << ": the sender could not send it all" << describe(all);
     for (Machine* x : all) {
         if (x == &sender || (x != &receiver && !b.toAll)) continue;
         // Whatever came, came once and in order, with no gap; all of it but

@@ -298,14 +298,18 @@ def ask(m, n, token=1):
     return got
 
 
-def wait_left(observer, numbers):
+def departures(frames):
+    """The machines whose departure the host numbered among `frames`."""
+    return {struct.unpack_from("<I", e.payload)[0] for e in entries(frames, MACHINE_LEFT)}
+
+
+def wait_left(observer, numbers, seen=()):
     """Reads `observer` until the host numbered the departure of each of
-    `numbers`."""
-    numbers = set(numbers)
+    `numbers` (those in `seen` came already)."""
+    numbers = set(numbers) - set(seen)
     end = time.monotonic() + 60
     while numbers:
-        for e in entries(observer.take(0.05), MACHINE_LEFT):
-            numbers.discard(struct.unpack_from("<I", e.payload)[0])
+        numbers -= departures(observer.take(0.05))
         observer.beat_if_due()
         if not observer.open or time.monotonic() > end:
             raise SystemExit("the observer never saw every departure")
@@ -437,14 +441,15 @@ def leftchurn():
     threads = [threading.Thread(target=one, args=(i,)) for i in range(len(members))]
     for t in threads:
         t.start()
+    left = set()
     for t in threads:
         while t.is_alive():
-            observer.take()
+            left |= departures(observer.take())
             observer.beat_if_due()
             t.join(0.1)
     for m in members:
         m.c.close()
-    wait_left(observer, [m.j.number for m in members])
+    wait_left(observer, [m.j.number for m in members], left)
     ready()
     hold([observer])
     print("made=%s" % ",".join(str(m) for m in made))
