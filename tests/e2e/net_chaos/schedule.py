@@ -46,11 +46,17 @@ class Schedule:
         return self.machines + sum(1 for s in self.steps if s.action == "join")
 
     def length(self):
-        """When the last fault is over, in seconds."""
+        """When the last fault is over, in seconds. A program takes its
+        commands one after another: a busy spell that comes while another
+        lasts begins when that one ends."""
         end = 0.0
-        for s in self.steps:
+        free = {}  # machine -> when its program has done its commands so far
+        for s in sorted(self.steps, key=lambda s: s.at):
             lasts = s.args[0] / 1000.0 if s.action in ("busy", "pause") else 0.0
-            end = max(end, s.at + lasts)
+            begins = max(s.at, free.get(s.machine, 0.0)) if s.action == "busy" else s.at
+            if s.action == "busy":
+                free[s.machine] = begins + lasts
+            end = max(end, begins + lasts)
         return end
 
     def describe(self):
