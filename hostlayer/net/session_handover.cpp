@@ -458,7 +458,10 @@ void Session::State::finishTakeover() {
         w.u32(machine);
         ownItem(Frame::MachineLeft, w.data(), 0, machine);
     }
-    for (auto& [machine, m] : members) m.taken = std::max(m.taken, view.lastOf(machine));
+    for (auto& [machine, m] : members) {
+        m.taken = std::max(m.taken, view.lastOf(machine));
+        TRACE("member %u taken %u", machine, m.taken);
+    }
     deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
     for (auto [machine, token] : requests) answerRequest(machine, token);
     // Requests of this machine's program that the old host never answered.

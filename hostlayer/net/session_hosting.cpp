@@ -127,12 +127,19 @@ bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item
 
 bool Session::State::takeSubmission(uint32_t machine, MemberLink& m, const Submission& s) {
     if (s.count <= m.taken) return true;  // sent again after a cut
-    if (s.count != m.taken + 1) return false;
+    if (s.count != m.taken + 1) {
+        TRACE("count jump from %u: %u after %u", machine, s.count, m.taken);
+        return false;
+    }
     m.taken = s.count;
     Item item;
     bool dropped = false;
-    if (!admissible(machine, s, item, dropped)) return false;
+    if (!admissible(machine, s, item, dropped)) {
+        TRACE("not admissible from %u: type %d", machine, (int)s.type);
+        return false;
+    }
     if (dropped) {
+        TRACE("dropped from %u: %u type %d", machine, s.count, (int)s.type);
         log->dropped(machine, s.count);
     } else {
         number(std::move(item));
@@ -298,6 +305,7 @@ void Session::State::serveMembers(Clock::time_point now) {
             ++c.framesThisTurn;
             any = true;
             if (next == Connection::Next::Bad || !handleMemberFrame(machine, m, type, payload)) {
+                TRACE("member %u broke rules: type %d", machine, (int)type);
                 c.dead = true;
                 broke.push_back(machine);
             }

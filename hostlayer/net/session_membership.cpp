@@ -12,7 +12,10 @@ bool Session::State::say(Frame type, const std::string& payload) {
     }
     Submission s{view.nextCount, type, payload};
     const std::string f = s.frame();
-    if (!view.addToOutbox(std::move(s))) return false;
+    if (!view.addToOutbox(std::move(s))) {
+        TRACE("outbox full");
+        return false;
+    }
     ++view.nextCount;
     // While the host is being dialed again or followed, the outbox goes
     // once the connection is back.
