@@ -158,9 +158,13 @@ void Session::State::run() {
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);
         const auto woke = Clock::now();
         lock.lock();
-        // A turn that came far too late: this machine was stopped or starved,
-        // and the others have moved on.
-        if (woke - lastTurn > timeout) loseSession();
+        // A host whose turn came far too late was stopped or starved: its
+        // members may have moved on to another. (A member hears of it from
+        // the host that dropped it, or from the one that took over.)
+        if (woke - lastTurn > timeout && (isHost() || takeover)) {
+            TRACE("turn late by %lld ms", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(woke - lastTurn).count());
+            loseSession();
+        }
         const auto now = Clock::now();
         turnStart = now;
         turnEnds = now + timeout / kTurnWorkPerTimeout;
@@ -219,7 +223,10 @@ void Session::State::run() {
             return c->farewell() || now - std::max(c->closingSince, c->lastHeard) > timeout;
         });
         // Stopped within this turn: the same as between turns.
-        if (overslept()) loseSession();
+        if (overslept() && (isHost() || takeover)) {
+            TRACE("overslept");
+            loseSession();
+        }
         lastTurn = Clock::now();
         changed.notify_all();
     }
