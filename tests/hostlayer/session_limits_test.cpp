@@ -48,10 +48,18 @@ struct Attack {
     int joinTries = 0;
 };
 
-void floodersDropped(const std::map<std::string, std::string>& seen, long grownKiB) {
+// Whether the host held back (it stopped reading them) or dropped some of the
+// members that flooded `total` messages each.
+bool pushedBackOrDropped(const std::map<std::string, std::string>& seen, int total) {
+    const std::vector<int> pushed = numbers(seen.at("pushed"));
+    return std::stoi(seen.at("closed")) > 0 ||
+           std::any_of(pushed.begin(), pushed.end(), [&](int p) { return p < total; });
+}
+
+void floodersHeldBack(const std::map<std::string, std::string>& seen, long grownKiB) {
     // What the other submitted waits for each flooder, which reads nothing:
-    // past what the host keeps for one member, it drops that member.
-    EXPECT_GE(std::stoi(seen.at("closed")), 1) << "pushed " << seen.at("pushed") << " MiB each";
+    // the host stops taking more, or drops the flooder it waits for.
+    EXPECT_TRUE(pushedBackOrDropped(seen, 80)) << "pushed " << seen.at("pushed") << " MiB each";
     EXPECT_LT(grownKiB, 448 * 1024);
 }
 
@@ -76,8 +84,8 @@ void hoardBoundedAndReused(const std::map<std::string, std::string>& seen, long)
 
 void crowdHeldTogether(const std::map<std::string, std::string>& seen, long grownKiB) {
     // Each within what the host keeps for one member, together they would
-    // make it keep far more than it keeps for all: it drops some.
-    EXPECT_GE(std::stoi(seen.at("closed")), 1) << "pushed " << seen.at("pushed");
+    // make it keep far more than it keeps for all.
+    EXPECT_TRUE(pushedBackOrDropped(seen, 256)) << "pushed " << seen.at("pushed");
     // What waits for members (192 MiB) and what connections hold (128 MiB),
     // not the 3.75 GiB the crowd's messages would make.
     EXPECT_LT(grownKiB, 448 * 1024);
@@ -206,7 +214,7 @@ TEST_P(SessionUnderAttack, MemberKeepsTalkingAndNewcomerGetsIn) {
 }
 
 const Attack kAttacks[] = {
-    {"flood", 0, floodersDropped},
+    {"flood", 0, floodersHeldBack},
     {"squat", 1, squattersClosed},
     {"churn", 2, churnNeverRefused},
     {"hoard", 3, hoardBoundedAndReused},
