@@ -70,15 +70,6 @@ void Session::State::apply(const Item& item) {
             granted.grant(id, machine);
             return;
         }
-        case Frame::PlayerAssigned: {
-            const uint32_t token = r.u32();
-            const uint32_t id = r.u32();
-            if (r.ok() && pending.count(token)) {
-                grants[token] = validId(id) ? id : 0;
-                changed.notify_all();
-            }
-            return;
-        }
         case Frame::PlayerCreated: {
             const uint32_t id = r.u32();
             std::string playerName = r.name();

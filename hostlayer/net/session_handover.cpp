@@ -440,7 +440,7 @@ void Session::State::finishTakeover() {
         Submission s{item.count, item.type, item.payload};
         Item checked;
         bool dropped = false;
-        if (!admissible(item.origin, s, checked, dropped) || dropped) {
+        if (!admissible(item.origin, s, checked, dropped, t.lostHost) || dropped) {
             log->dropped(item.origin, item.count);
             continue;
         }
@@ -453,6 +453,8 @@ void Session::State::finishTakeover() {
         if (machine != self && !members.count(machine)) gone.push_back(machine);
     }
     takeover.reset();
+    // What this machine said as a member is numbered now.
+    view.settleOutbox(view.lastSubmitted());
     for (uint32_t machine : gone) {
         wire::Writer w;
         w.u32(machine);

@@ -66,14 +66,17 @@ uint32_t Session::State::grantTo(uint32_t machine) {
 
 void Session::State::answerRequest(uint32_t machine, uint32_t token) {
     const uint32_t id = grantTo(machine);
-    // The answer comes in the sequence too, after the grant: a member that
-    // has its id has the grant, and so will any host after this one.
+    // The answer goes at once, ahead of what waits for the member in the
+    // sequence: its program is waiting for it.
+    auto it = members.find(machine);
+    if (it == members.end() || !it->second.conn) return;
     wire::Writer w;
     w.u32(token).u32(id);
-    ownItem(Frame::PlayerAssigned, w.data(), machine);
+    it->second.conn->queue(wire::frame(Frame::PlayerAssigned, w.data()));
 }
 
-bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item, bool& dropped) const {
+bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item, bool& dropped,
+                                uint32_t lostHost) const {
     wire::Reader r(s.payload.data(), s.payload.size());
     dropped = false;
     item = Item{};
@@ -92,7 +95,11 @@ bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item
                 return p->owner == origin;
             }
             auto holder = granted.holder(id);
-            return holder && *holder == origin;
+            if (holder) return *holder == origin;
+            // Taking over: an id of the old host's that nobody here heard
+            // it grant. It went to this machine alone, since nobody else
+            // holds it; the grant was lost with the old host.
+            return lostHost && id >> kCounterBits == lostHost;
         }
         case Frame::PlayerDestroyed: {
             const uint32_t id = r.u32();

@@ -7,7 +7,17 @@ namespace host::net {
 
 bool Session::State::say(Frame type, const std::string& payload) {
     if (isHost()) {
-        ownItem(type, payload);
+        // A message to one player goes to that player's machine alone.
+        uint32_t to = 0;
+        if (type == Frame::Message) {
+            wire::Reader r(payload.data(), payload.size());
+            r.u32();
+            if (const uint32_t player = r.u32()) {
+                to = ownerOf(player);
+                if (!to || to == self) return true;
+            }
+        }
+        ownItem(type, payload, to);
         return true;
     }
     Submission s{view.nextCount, type, payload};
@@ -71,6 +81,16 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
                 if (item.position > from) hostConn->queue(item.entryFrame());
             }
             hostConn->queue(wire::frame(Frame::TailEnd));
+            return true;
+        }
+        case Frame::PlayerAssigned: {
+            const uint32_t token = r.u32();
+            const uint32_t id = r.u32();
+            if (!r.ok()) return false;
+            if (pending.count(token)) {
+                grants[token] = validId(id) ? id : 0;
+                changed.notify_all();
+            }
             return true;
         }
         case Frame::Refused:

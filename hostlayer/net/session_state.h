@@ -193,7 +193,7 @@ public:
     void answerRequest(uint32_t machine, uint32_t token);
     // Whether a submission keeps the rules; `dropped` when it carries
     // nothing (to nobody, or said before).
-    bool admissible(uint32_t origin, const Submission& s, Item& item, bool& dropped) const;
+    bool admissible(uint32_t origin, const Submission& s, Item& item, bool& dropped, uint32_t lostHost = 0) const;
     bool takeSubmission(uint32_t machine, MemberLink& m, const Submission& s);
     bool handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
     void relayUnreliable(uint32_t from, const std::string& payload);
