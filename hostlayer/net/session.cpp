@@ -70,7 +70,6 @@ void Session::State::wakeThread() {
 
 void Session::State::loseSession() {
     if (lost) return;
-    TRACE("session lost");
     lost = true;
     deliver({SessionEvent::Kind::SessionLost, 0, {}, {}});
     // The others have moved on: nothing more is said.
@@ -161,10 +160,7 @@ void Session::State::run() {
         // A host whose turn came far too late was stopped or starved: its
         // members may have moved on to another. (A member hears of it from
         // the host that dropped it, or from the one that took over.)
-        if (woke - lastTurn > timeout && (isHost() || takeover)) {
-            TRACE("turn late by %lld ms", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(woke - lastTurn).count());
-            loseSession();
-        }
+        if (woke - lastTurn > timeout && (isHost() || takeover)) loseSession();
         const auto now = Clock::now();
         turnStart = now;
         turnEnds = now + timeout / kTurnWorkPerTimeout;
@@ -223,10 +219,7 @@ void Session::State::run() {
             return c->farewell() || now - std::max(c->closingSince, c->lastHeard) > timeout;
         });
         // Stopped within this turn: the same as between turns.
-        if (overslept() && (isHost() || takeover)) {
-            TRACE("overslept");
-            loseSession();
-        }
+        if (overslept() && (isHost() || takeover)) loseSession();
         lastTurn = Clock::now();
         changed.notify_all();
     }

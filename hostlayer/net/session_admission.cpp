@@ -129,10 +129,8 @@ bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
             const uint64_t position = r.u64();
             const Signature s = readSignature(r);
             if (!r.ok() || id != instance) return false;
-            TRACE("redial from %u at %llu", machine, (unsigned long long)position);
             if (!isHost() || !members.count(machine) || !proves(g.nonce, type, machine, s) ||
                 !log->acknowledge(machine, position)) {
-                TRACE("refused: host %d member %d", isHost(), (int)members.count(machine));
                 refuse(std::move(g.conn));
                 return true;
             }

@@ -43,7 +43,6 @@ void Session::State::followNext(Clock::time_point now) {
     f.answered = f.challenged = false;
     f.since = now;
     f.target = successor();
-    TRACE("follow %u (lost %u)", f.target, f.lostHost);
     if (f.target == self) {
         beginTakeover(now);
         return;
@@ -57,7 +56,6 @@ void Session::State::serveFollowing(Clock::time_point now) {
     Following& f = *following;
     const auto limit = f.answered ? 2 * timeout : timeout;
     if (!f.conn || now - f.since > limit) {
-        TRACE("pass over %u: conn %d", f.target, !!f.conn);
         f.passedOver.insert(f.target);
         followNext(now);
         return;
@@ -83,7 +81,6 @@ void Session::State::serveFollowing(Clock::time_point now) {
             f.challenged = true;
         } else if (type == Frame::Followed) {
             const uint8_t answer = r.u8();
-            TRACE("answer %u from %u", answer, f.target);
             if (!r.ok()) {
                 c.ended = true;
                 break;
@@ -128,7 +125,6 @@ void Session::State::serveFollowing(Clock::time_point now) {
         }
     }
     if (following && following->conn && following->conn->ended) {
-        TRACE("pass over %u: ended", following->target);
         following->passedOver.insert(following->target);
         followNext(now);
     }
@@ -136,7 +132,6 @@ void Session::State::serveFollowing(Clock::time_point now) {
 
 void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost,
                                   uint64_t position) {
-    TRACE("follower %u lost %u: takeover %d following %d", machine, lostHost, !!takeover, !!following);
     auto answer = [&](uint8_t a) {
         wire::Writer w;
         w.u8(a).u64(view.position);
@@ -145,14 +140,14 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     conn->lastHeard = Clock::now();
     if (takeover && machines.count(machine) && machine != lostHost && !takeover->followers.count(machine)) {
         answer(0);
-        takeover->followers[machine] = {std::move(conn), position, {}, false};
+        takeover->followers[machine] = {std::move(conn), position, {}, false, {}};
         return;
     }
     // Not sure yet that the host is gone: the follower waits for the outcome.
     const bool inDoubt = following ? following->lostHost == lostHost : !hostConn && hostMachine == lostHost;
     if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
         answer(1);
-        waitingFollowers[machine] = {std::move(conn), position, {}, false};
+        waitingFollowers[machine] = {std::move(conn), position, {}, false, {}};
         return;
     }
     if (!lost && !isHost() && !takeover && !following && hostMachine == lostHost && hostConn) {
@@ -189,7 +184,6 @@ void Session::State::answerWaitingFollowers(uint8_t answer) {
 }
 
 void Session::State::beginTakeover(Clock::time_point now) {
-    TRACE("take over");
     Takeover t;
     t.lostHost = following->lostHost;
     t.passedOver = following->passedOver;
@@ -388,7 +382,6 @@ void Session::State::finishTakeover() {
     if (t.followers.empty()) {
         for (const auto& [machine, info] : machines) {
             if (machine > self && machine != t.lostHost && !t.passedOver.count(machine)) {
-                TRACE("no follower came");
                 loseSession();
                 return;
             }
@@ -460,10 +453,7 @@ void Session::State::finishTakeover() {
         w.u32(machine);
         ownItem(Frame::MachineLeft, w.data(), 0, machine);
     }
-    for (auto& [machine, m] : members) {
-        m.taken = std::max(m.taken, view.lastOf(machine));
-        TRACE("member %u taken %u", machine, m.taken);
-    }
+    for (auto& [machine, m] : members) m.taken = std::max(m.taken, view.lastOf(machine));
     deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
     for (auto [machine, token] : requests) answerRequest(machine, token);
     // Requests of this machine's program that the old host never answered.

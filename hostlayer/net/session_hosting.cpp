@@ -134,19 +134,12 @@ bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item
 
 bool Session::State::takeSubmission(uint32_t machine, MemberLink& m, const Submission& s) {
     if (s.count <= m.taken) return true;  // sent again after a cut
-    if (s.count != m.taken + 1) {
-        TRACE("count jump from %u: %u after %u", machine, s.count, m.taken);
-        return false;
-    }
+    if (s.count != m.taken + 1) return false;
     m.taken = s.count;
     Item item;
     bool dropped = false;
-    if (!admissible(machine, s, item, dropped)) {
-        TRACE("not admissible from %u: type %d", machine, (int)s.type);
-        return false;
-    }
+    if (!admissible(machine, s, item, dropped)) return false;
     if (dropped) {
-        TRACE("dropped from %u: %u type %d", machine, s.count, (int)s.type);
         log->dropped(machine, s.count);
     } else {
         number(std::move(item));
@@ -265,7 +258,6 @@ void Session::State::hostHeartbeats(bool beat) {
 void Session::State::dropMember(uint32_t machine, bool refuse) {
     auto it = members.find(machine);
     if (it == members.end()) return;
-    TRACE("drop %u refuse %d", machine, refuse);
     std::unique_ptr<Connection> conn = std::move(it->second.conn);
     movedStreak = it->second.moved ? movedStreak + 1 : 0;
     members.erase(it);
@@ -312,7 +304,6 @@ void Session::State::serveMembers(Clock::time_point now) {
             ++c.framesThisTurn;
             any = true;
             if (next == Connection::Next::Bad || !handleMemberFrame(machine, m, type, payload)) {
-                TRACE("member %u broke rules: type %d", machine, (int)type);
                 c.dead = true;
                 broke.push_back(machine);
             }
@@ -337,7 +328,6 @@ void Session::State::checkMembers(Clock::time_point now) {
             if (c.frameOverdue(now, timeout)) {
                 gone.push_back({machine, true});
             } else if (c.ended && !c.hasFrame()) {
-                TRACE("member %u cut", machine);
                 // Cut, or ended: it may dial again within the time-out.
                 m.conn.reset();
                 m.cutSince = now;

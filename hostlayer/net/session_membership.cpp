@@ -23,7 +23,6 @@ bool Session::State::say(Frame type, const std::string& payload) {
     Submission s{view.nextCount, type, payload};
     const std::string f = s.frame();
     if (!view.addToOutbox(std::move(s))) {
-        TRACE("outbox full");
         return false;
     }
     ++view.nextCount;
@@ -129,7 +128,6 @@ void Session::State::serveHost(Clock::time_point now) {
         const Connection::Next next = c.nextFrame(type, payload);
         if (next == Connection::Next::None) break;
         if (next == Connection::Next::Bad || !handleHostFrame(type, payload)) {
-            TRACE("host broke rules: type %d", (int)type);
             // A host that breaks the rules is no host.
             hostLost(now);
             return;
@@ -137,13 +135,10 @@ void Session::State::serveHost(Clock::time_point now) {
     }
     if (lost || !hostConn) return;
     if (hostLeft) {
-        TRACE("host said bye");
         hostLost(now);
     } else if (c.ended && !c.hasFrame()) {
-        TRACE("host connection ended: redial");
         startRedial(now);
     } else if (now - c.lastHeard > timeout) {
-        TRACE("host silent");
         hostLost(now);
     }
 }
@@ -157,7 +152,6 @@ void Session::State::startRedial(Clock::time_point now) {
 
 void Session::State::serveRedial(Clock::time_point now) {
     if (now - redialSince > timeout) {
-        TRACE("redial timed out");
         redialConn.reset();
         hostLost(now);
         return;
@@ -195,7 +189,6 @@ void Session::State::serveRedial(Clock::time_point now) {
                 c.ended = true;
                 break;
             }
-            TRACE("resumed at %u", taken);
             // The host is there: those that followed this machine meanwhile
             // go back to it.
             answerWaitingFollowers(2);
@@ -209,7 +202,6 @@ void Session::State::serveRedial(Clock::time_point now) {
             resendPending();
             return;
         } else if (type == Frame::Refused) {
-            TRACE("redial refused");
             loseSession();
             return;
         }
@@ -218,7 +210,6 @@ void Session::State::serveRedial(Clock::time_point now) {
         // Nothing listens where the host did: it is gone.
         const bool missing = redialConn->connectRefused();
         redialConn.reset();
-        TRACE("redial failed, missing %d", missing);
         if (missing) hostLost(now);
     }
 }

@@ -24,10 +24,6 @@
 #include "hostlayer/net/session_players.h"
 #include "hostlayer/net/session_sequence.h"
 
-#include <cstdio>
-#include <unistd.h>
-#define TRACE(...) do { if (::access("/tmp/korvo_net_trace", F_OK) == 0) { fprintf(stderr, "%lld [%u] ", (long long)(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() % 1000000), self); fprintf(stderr, __VA_ARGS__); fputc(10, stderr);} } while (0)
-
 namespace host::net {
 
 using Clock = std::chrono::steady_clock;
