@@ -143,8 +143,12 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         takeover->followers[machine] = {std::move(conn), position, {}, false, {}};
         return;
     }
-    // Not sure yet that the host is gone: the follower waits for the outcome.
-    const bool inDoubt = following ? following->lostHost == lostHost : !hostConn && hostMachine == lostHost;
+    // Not sure yet that the host is gone (this machine dials it again, or
+    // has not heard it for half a time-out either): the follower waits for
+    // the outcome.
+    const bool hostQuiet = hostConn && Clock::now() - hostConn->lastHeard > timeout / 2;
+    const bool inDoubt =
+        following ? following->lostHost == lostHost : (!hostConn || hostQuiet) && hostMachine == lostHost;
     if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
         answer(1);
         waitingFollowers[machine] = {std::move(conn), position, {}, false, {}};
@@ -160,6 +164,10 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
 }
 
 void Session::State::serveWaitingFollowers(bool beat) {
+    // The host is heard again: they go back to it.
+    if (!waitingFollowers.empty() && hostConn && !following && !takeover &&
+        Clock::now() - hostConn->lastHeard < timeout / 2)
+        answerWaitingFollowers(2);
     for (auto it = waitingFollowers.begin(); it != waitingFollowers.end();) {
         Connection& c = *it->second.conn;
         if (beat) {
@@ -187,7 +195,9 @@ void Session::State::beginTakeover(Clock::time_point now) {
     Takeover t;
     t.lostHost = following->lostHost;
     t.passedOver = following->passedOver;
-    t.gatherUntil = now + timeout;
+    // Long enough for a member that a successor sent back to the host to
+    // find the host gone (up to a time-out) and come.
+    t.gatherUntil = now + 2 * timeout;
     std::unique_ptr<Connection> oldHost = std::move(following->oldHost);
     answerWaitingFollowers(0);
     for (auto& [machine, f] : waitingFollowers) t.followers[machine] = std::move(f);
