@@ -110,10 +110,7 @@ class Player:
             elif kind == ENTRY:
                 e = entry_parse(payload)
                 self.tail.append((e.position, frame(ENTRY, payload)))
-                if e.type == PLAYER_ASSIGNED:
-                    # The host answers a request in the sequence.
-                    self.assigned.append(struct.unpack_from("<II", e.payload))
-                elif e.type == MACHINE_JOINED:
+                if e.type == MACHINE_JOINED:
                     mc = machine_joined_parse(e.payload)
                     self.machines[mc.number] = mc
                 elif e.type == MACHINE_LEFT:
@@ -134,7 +131,9 @@ class Player:
         return rest
 
     def create_player(self, player_name):
-        """Asks for an id (token 1) and announces the player: its id, or 0."""
+        """Asks for an id (token 1) and announces the player: its id, or 0.
+        It reads on meanwhile, as pump() does, so that it misses no machine
+        that joins."""
         self.m.send(player_request(1, player_name))
         end = time.monotonic() + 10 * timeout
         while time.monotonic() < end and self.m.open:
