@@ -148,7 +148,8 @@ void Session::State::run() {
         fds.push_back({lost ? -1 : listener, POLLIN, 0});
         fds.push_back({isHost() ? searchSocket : -1, POLLIN, 0});
         bool ready = false;
-        for (Connection* c : connections()) {
+        std::vector<Connection*> polled = connections();
+        for (Connection* c : polled) {
             const short in = c->ended ? 0 : POLLIN;
             fds.push_back({c->fd, static_cast<short>(in | (c->writing() ? POLLOUT : 0)), 0});
             ready |= c->hasFrame();
@@ -157,6 +158,9 @@ void Session::State::run() {
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);
         const auto woke = Clock::now();
         lock.lock();
+        // The connections stay while the lock was let go: only this thread
+        // closes them.
+        for (size_t i = 0; i < polled.size(); ++i) polled[i]->readable = fds[i + 3].revents & (POLLIN | POLLHUP | POLLERR);
         // A host whose turn came far too late was stopped or starved: its
         // members may have moved on to another. (A member hears of it from
         // the host that dropped it, or from the one that took over.)

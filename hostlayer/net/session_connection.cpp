@@ -89,6 +89,8 @@ bool Connection::mayRead(size_t target) const {
 }
 
 bool Connection::read() {
+    if (!readable) return true;
+    lastHeard = Clock::now();
     for (size_t got = 0; got < kReadPerTurn;) {
         const size_t target = readTarget();
         if (!mayRead(target) || !in_.fit(target)) return true;
@@ -97,22 +99,17 @@ bool Connection::read() {
         const ssize_t n = ::recv(fd, in_.tail(), space, MSG_DONTWAIT);
         if (n == 0) return false;
         if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                readable = false;  // drained: the next poll says when more comes
+                return true;
+            }
             if (!failure_) failure_ = errno;
             return false;
         }
         in_.filled(static_cast<size_t>(n));
         got += static_cast<size_t>(n);
-        arrived_ += static_cast<size_t>(n);
-        lastHeard = Clock::now();
     }
     return true;
-}
-
-void Connection::noteArrivals(Clock::time_point now) {
-    // Bytes waiting in the socket count as heard, read or not: a connection
-    // whose frames wait for room is not silent.
-    if (pendingBytes(fd)) lastHeard = now;
 }
 
 bool Connection::connectRefused() const {
@@ -172,7 +169,8 @@ bool Connection::waitFrame(Clock::time_point deadline, wire::Frame& type, std::s
         if (left <= 0) return false;
         pollfd p{fd, static_cast<short>(POLLIN | (writing() ? POLLOUT : 0)), 0};
         ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
-        if ((p.revents & (POLLIN | POLLHUP | POLLERR)) && !read()) ended = true;
+        readable = p.revents & (POLLIN | POLLHUP | POLLERR);
+        if (readable && !read()) ended = true;
     }
 }
 

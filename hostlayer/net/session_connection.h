@@ -59,8 +59,6 @@ public:
     bool farewell();
     // Whether it failed because nothing listens at the other end.
     bool connectRefused() const;
-    // Notes bytes that reached the socket, read or not; `lastHeard` moves.
-    void noteArrivals(Clock::time_point now);
 
     int fd;
     uint32_t peerIp;
@@ -71,6 +69,10 @@ public:
     Clock::time_point closingSince;
     bool dead = false;     // to be closed and forgotten
     int framesThisTurn = 0;
+    // Whether the last poll found something to read (bytes, an end or an
+    // error): reads look at the socket only then. Bytes waiting in the
+    // socket count as heard, read or not.
+    bool readable = true;
 
 private:
     size_t readTarget() const;
@@ -81,7 +83,6 @@ private:
     bool sendFailed_ = false;
     int failure_ = 0;
     bool shut_ = false;
-    uint64_t arrived_ = 0;  // bytes read, and at the last look, in the socket too
     Clock::time_point frameBegan_;
 };
 

@@ -282,7 +282,6 @@ void Session::State::serveMembers(Clock::time_point now) {
         if (!m.conn) continue;
         m.conn->framesThisTurn = 0;
         if (!m.conn->ended && !m.conn->read()) m.conn->ended = true;
-        m.conn->noteArrivals(now);
         order.push_back(machine);
     }
     if (order.empty()) return;

@@ -121,7 +121,6 @@ void Session::State::memberHeartbeat(bool beat) {
 void Session::State::serveHost(Clock::time_point now) {
     Connection& c = *hostConn;
     if (!c.ended && !c.read()) c.ended = true;
-    c.noteArrivals(now);
     Frame type;
     std::string payload;
     for (int n = 0; n < kFramesPerTurn * 16 && !turnSpent() && !lost && hostConn && !hostLeft; ++n) {
