@@ -12,6 +12,8 @@ import sys
 import time
 
 PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers")
+# The peers make their keys with this Python's cryptography package.
+PEER_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 
 BURST, BUSY, LEAVE, FINAL, REPORT, QUIT = 1, 2, 3, 4, 5, 6
 
@@ -165,7 +167,7 @@ class Breaker:
         self.out = open(os.path.join(self.dir, "out.txt"), "wb")
         env = dict(os.environ, PYTHONPATH=PEERS)
         self.process = subprocess.Popen(
-            [sys.executable, os.path.join(PEERS, "session_chaos_member.py"), host_address, str(port), address, mode,
+            [PEER_PYTHON, os.path.join(PEERS, "session_chaos_member.py"), host_address, str(port), address, mode,
              str(delay), str(timeout_ms), self.stop_file],
             cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
 
