@@ -92,25 +92,6 @@ std::string chunk(int i) {
     return data;
 }
 
-// The numbers of the burst's messages that `to` got from `from`, in order.
-std::vector<int> chunksFrom(const Machine& to, uint32_t from) {
-    std::vector<int> got;
-    for (const auto& e : to.seen) {
-        if (e.kind == Kind::Message && e.player == from && e.data.size() == 64 * 1024) {
-            int n;
-            std::memcpy(&n, e.data.data(), sizeof n);
-            got.push_back(n);
-        }
-    }
-    return got;
-}
-
-std::vector<int> upTo(int n) {
-    std::vector<int> all;
-    for (int i = 0; i < n; ++i) all.push_back(i);
-    return all;
-}
-
 struct Cut {
     const char* name;
     int test;  // keeps the addresses of the cases apart
@@ -187,10 +168,10 @@ TEST_P(CutFromTheHost, MendedOrTheMemberAloneLeaves) {
             if (!c.memberLeaves && x != &cutOff && !x->saw(Kind::Message, cutOff.player, "from the member while cut"))
                 return false;
         }
-        return c.memberLeaves || chunksFrom(cutOff, host.player).size() >= static_cast<size_t>(c.burstMiB * 16);
+        return c.memberLeaves || numbersFrom(cutOff, host.player, 64 * 1024).size() >= static_cast<size_t>(c.burstMiB * 16);
     })) << c.name;
     if (!c.memberLeaves) {
-        EXPECT_EQ(chunksFrom(cutOff, host.player), upTo(c.burstMiB * 16)) << c.name;
+        EXPECT_EQ(numbersFrom(cutOff, host.player, 64 * 1024), upTo(c.burstMiB * 16)) << c.name;
     }
 
     // The game goes on among those that stay, past the time-outs in which

@@ -48,25 +48,6 @@ std::string numbered(uint32_t i, size_t size) {
     return data;
 }
 
-// The numbers the messages of `size` bytes from `from` carried to `m`, in
-// the order they came.
-std::vector<uint32_t> numbersFrom(const Machine& m, uint32_t from, size_t size = kMessageSize) {
-    std::vector<uint32_t> numbers;
-    for (const SessionEvent& e : m.seen) {
-        if (e.kind != Kind::Message || e.player != from || e.data.size() != size) continue;
-        uint32_t n;
-        std::memcpy(&n, e.data.data(), sizeof n);
-        numbers.push_back(n);
-    }
-    return numbers;
-}
-
-std::vector<uint32_t> upTo(int n) {
-    std::vector<uint32_t> all;
-    for (int i = 0; i < n; ++i) all.push_back(static_cast<uint32_t>(i));
-    return all;
-}
-
 // Machine `k` of test `test` joins the game of `m[1]`, with a player.
 bool joinAs(Machine* m, int test, int k) {
     auto found = findSessionNamed(busySettings(test, k), {busySettings(test, 1).localAddress}, "Busy", kWaitMs);
@@ -160,7 +141,7 @@ TEST_P(BusyMember, GetsEveryMessageInOrderOrAloneIsTold) {
         if (x == &sender || (x != &receiver && !b.toAll)) continue;
         // Whatever came, came once and in order, with no gap; all of it but
         // where the receiver left.
-        const std::vector<uint32_t> got = numbersFrom(*x, sender.player, b.size);
+        const std::vector<int> got = numbersFrom(*x, sender.player, b.size);
         if (x == &receiver && gone(receiver)) {
             EXPECT_EQ(got, upTo(static_cast<int>(got.size()))) << b.name;
         } else {
@@ -307,9 +288,9 @@ TEST(SessionBusyMemberAndNewcomer, TheNewcomerIsHeardBehindTheHostsMessages) {
     waitUntil(awake, 3 * kTimeoutMs, [] { return false; });
     const std::vector<Machine*> all{&m[1], &m[2], &m[4]};
     ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
-        return numbersFrom(m[2], m[1].player).size() >= 192 && m[2].saw(Kind::PlayerCreated, m[4].player);
-    })) << "machine 2 got " << numbersFrom(m[2], m[1].player).size() << " of 192 messages";
-    EXPECT_EQ(numbersFrom(m[2], m[1].player), upTo(192));
+        return numbersFrom(m[2], m[1].player, kMessageSize).size() >= 192 && m[2].saw(Kind::PlayerCreated, m[4].player);
+    })) << "machine 2 got " << numbersFrom(m[2], m[1].player, kMessageSize).size() << " of 192 messages";
+    EXPECT_EQ(numbersFrom(m[2], m[1].player, kMessageSize), upTo(192));
     for (Machine* x : all) {
         EXPECT_FALSE(x->saw(Kind::SessionLost));
         for (Machine* y : all) EXPECT_TRUE(x->knows(y->player));
@@ -345,10 +326,10 @@ TEST(SessionBusyHost, AnswersAMembersRequestBehindItsMessages) {
     EXPECT_NE(second, 0u) << "the busy host did not answer the request";
 
     ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] {
-        return static_cast<int>(numbersFrom(m[1], m[2].player).size()) >= kMessages && (!second || m[1].knows(second));
-    })) << "the host got " << numbersFrom(m[1], m[2].player).size() << " of " << kMessages << " messages";
-    const std::vector<uint32_t> got = numbersFrom(m[1], m[2].player);
-    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], i);
+        return static_cast<int>(numbersFrom(m[1], m[2].player, kMessageSize).size()) >= kMessages && (!second || m[1].knows(second));
+    })) << "the host got " << numbersFrom(m[1], m[2].player, kMessageSize).size() << " of " << kMessages << " messages";
+    const std::vector<int> got = numbersFrom(m[1], m[2].player, kMessageSize);
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], static_cast<int>(i));
     if (second) {
         EXPECT_TRUE(m[1].saw(Kind::PlayerCreated, second));
     }

@@ -2,6 +2,7 @@
 // One machine of a game that a session test plays in its own process, and
 // everything its program has been told; and waiting on several of them.
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -71,6 +72,29 @@ bool waitUntil(const std::vector<GameMachine*>& machines, int ms, Done done) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// The numbers (in their first four bytes) that the messages of `size` bytes
+// from `from` carried to `at`, in the order they came; with `beforeLeaving`,
+// only those that came before `from`'s player left.
+inline std::vector<int> numbersFrom(const GameMachine& at, uint32_t from, size_t size, bool beforeLeaving = false) {
+    std::vector<int> got;
+    for (const auto& e : at.seen) {
+        if (beforeLeaving && e.kind == GameMachine::Kind::PlayerDestroyed && e.player == from) break;
+        if (e.kind == GameMachine::Kind::Message && e.player == from && e.data.size() == size) {
+            int n;
+            std::memcpy(&n, e.data.data(), sizeof n);
+            got.push_back(n);
+        }
+    }
+    return got;
+}
+
+// 0, 1, ... n - 1.
+inline std::vector<int> upTo(int n) {
+    std::vector<int> all;
+    for (int i = 0; i < n; ++i) all.push_back(i);
+    return all;
 }
 
 }  // namespace session_test

@@ -76,27 +76,6 @@ std::string numbered(int i, size_t size) {
     return data;
 }
 
-// The numbers of the messages of `size` bytes that `at` delivered from
-// `from` before `from`'s player left (all of them, if it did not).
-std::vector<int> numbersBefore(const Machine& at, uint32_t from, size_t size) {
-    std::vector<int> got;
-    for (const SessionEvent& e : at.seen) {
-        if (e.kind == Kind::PlayerDestroyed && e.player == from) break;
-        if (e.kind == Kind::Message && e.player == from && e.data.size() == size) {
-            int n;
-            std::memcpy(&n, e.data.data(), sizeof n);
-            got.push_back(n);
-        }
-    }
-    return got;
-}
-
-std::vector<int> upTo(int n) {
-    std::vector<int> all;
-    for (int i = 0; i < n; ++i) all.push_back(i);
-    return all;
-}
-
 // The host sends many small messages and leaves at once (StopNetGame):
 // members that read all along get every one, in order, and then the host's
 // departure; the lowest takes over.
@@ -121,7 +100,7 @@ TEST(Session, HostsLastMessagesReachEveryMemberBeforeItsDeparture) {
     leaving.join();
     ASSERT_TRUE(departed);
     for (Machine* m : members) {
-        EXPECT_EQ(numbersBefore(*m, hosts, kSize), upTo(kLast)) << "machine with p" << m->player;
+        EXPECT_EQ(numbersFrom(*m, hosts, kSize, true), upTo(kLast)) << "machine with p" << m->player;
         EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
     }
     EXPECT_TRUE(waitUntil(members, [&] { return heir.saw(Kind::HostMigrated); }));
@@ -167,7 +146,7 @@ TEST(Session, AMemberThatNeverFollowsIsDroppedAndTheOthersGetEveryMessage) {
     ASSERT_TRUE(settled) << describe(stay);
     for (Machine* m : stay) {
         EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
-        EXPECT_EQ(numbersBefore(*m, hosts, kSize), upTo(kLast)) << "machine with p" << m->player;
+        EXPECT_EQ(numbersFrom(*m, hosts, kSize, true), upTo(kLast)) << "machine with p" << m->player;
     }
     EXPECT_TRUE(heir.session->isHost()) << describe(stay);
     EXPECT_FALSE(member.session->isHost()) << describe(stay);
@@ -176,8 +155,8 @@ TEST(Session, AMemberThatNeverFollowsIsDroppedAndTheOthersGetEveryMessage) {
 
     // The new host's messages all reach the member that followed it.
     for (int i = 0; i < kLast; ++i) ASSERT_TRUE(heir.session->send(heir.player, 0, numbered(i, kSize), true)) << i;
-    EXPECT_TRUE(waitUntil(stay, [&] { return numbersBefore(member, heir.player, kSize).size() >= kLast; }));
-    EXPECT_EQ(numbersBefore(member, heir.player, kSize), upTo(kLast));
+    EXPECT_TRUE(waitUntil(stay, [&] { return numbersFrom(member, heir.player, kSize, true).size() >= kLast; }));
+    EXPECT_EQ(numbersFrom(member, heir.player, kSize, true), upTo(kLast));
     EXPECT_EQ(member.session->players().size(), 2u);
     EXPECT_EQ(heir.session->players().size(), 2u);
     EXPECT_EQ(idler.finish()["host_gone"], "1");
@@ -336,8 +315,8 @@ TEST(Session, AFalseFollowMovesNobody) {
     leaving.join();
     all = {&heir, &member};
     ASSERT_TRUE(waitUntil(all, [&] { return heir.saw(Kind::PlayerDestroyed, hosts) || heir.saw(Kind::SessionLost); }));
-    EXPECT_EQ(numbersBefore(heir, hosts, kSize), upTo(kLast));
-    EXPECT_EQ(numbersBefore(member, hosts, kSize), upTo(kLast));
+    EXPECT_EQ(numbersFrom(heir, hosts, kSize, true), upTo(kLast));
+    EXPECT_EQ(numbersFrom(member, hosts, kSize, true), upTo(kLast));
     EXPECT_FALSE(heir.saw(Kind::SessionLost));
     EXPECT_FALSE(member.saw(Kind::SessionLost));
     EXPECT_TRUE(waitUntil(all, [&] { return heir.session->isHost(); })) << describe(all);

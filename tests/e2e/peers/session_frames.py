@@ -393,16 +393,7 @@ class Member:
                 pass
             except OSError:
                 self.open = False
-        frames = []
-        while len(self.data) >= 12:
-            length = struct.unpack_from("<I", self.data, 8)[0]
-            if len(self.data) < 12 + length:
-                break
-            kind, payload = self.data[5], bytes(self.data[12:12 + length])
-            del self.data[:12 + length]
-            if kind == ENTRY:
-                self.position = max(self.position, struct.unpack_from("<Q", payload)[0])
-            frames.append((kind, payload))
+        frames, self.position = split_frames(self.data, self.position)
         return frames
 
     def wait_for(self, kind, timeout=30, seen=None):
@@ -469,6 +460,23 @@ def last_entry_position(data, start=0):
         end = i
 
 
+def split_frames(data, position):
+    """Takes the whole frames off the front of the bytearray `data`, as
+    (type, payload), and the position of the last Entry among them (or
+    `position`)."""
+    frames = []
+    while len(data) >= 12:
+        length = struct.unpack_from("<I", data, 8)[0]
+        if len(data) < 12 + length:
+            break
+        kind, payload = data[5], bytes(data[12:12 + length])
+        del data[:12 + length]
+        if kind == ENTRY:
+            position = max(position, struct.unpack_from("<Q", payload)[0])
+        frames.append((kind, payload))
+    return frames, position
+
+
 class Frames:
     """The whole frames that arrive on a non-blocking connection; position is
     that of the last Entry among them."""
@@ -491,16 +499,7 @@ class Frames:
             pass
         except OSError:
             self.open = False
-        frames = []
-        while len(self.data) >= 12:
-            length = struct.unpack_from("<I", self.data, 8)[0]
-            if len(self.data) < 12 + length:
-                break
-            kind, payload = self.data[5], bytes(self.data[12:12 + length])
-            del self.data[:12 + length]
-            if kind == ENTRY:
-                self.position = max(self.position, struct.unpack_from("<Q", payload)[0])
-            frames.append((kind, payload))
+        frames, self.position = split_frames(self.data, self.position)
         return frames
 
     def send(self, data):
