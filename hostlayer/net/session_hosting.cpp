@@ -237,7 +237,7 @@ void Session::State::feedMembers() {
         if (!m.conn || m.conn->dead) continue;
         Connection& c = *m.conn;
         if (c.queued() >= kFeedWindow) continue;
-        log->sendNext(machine, [&c](const Item& item) {
+        log->sendNext(machine, kMaxInFlight, [&c](const Item& item) {
             c.queue(item.wireFrame);
             return c.queued() < kFeedWindow;
         });

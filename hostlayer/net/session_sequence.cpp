@@ -81,7 +81,10 @@ bool HostLog::acknowledge(uint32_t machine, uint64_t position) {
     Reader& r = it->second;
     if (position < r.acked || position > r.sent) return false;
     for (uint64_t p = r.acked + 1; p <= position; ++p) {
-        if (const Item* item = at(p); item && addressed(*item, machine, r)) r.waiting -= item->payload.size() + 64;
+        if (const Item* item = at(p); item && addressed(*item, machine, r)) {
+            r.waiting -= item->payload.size() + 64;
+            r.inFlight -= std::min(r.inFlight, item->payload.size() + 64);
+        }
     }
     r.acked = position;
     return true;
@@ -93,7 +96,10 @@ uint64_t HostLog::acknowledged(uint32_t machine) const {
 }
 
 void HostLog::rewind(uint32_t machine) {
-    if (auto it = readers_.find(machine); it != readers_.end()) it->second.sent = it->second.acked;
+    if (auto it = readers_.find(machine); it != readers_.end()) {
+        it->second.sent = it->second.acked;
+        it->second.inFlight = 0;
+    }
 }
 
 uint64_t HostLog::sentTo(uint32_t machine) const {

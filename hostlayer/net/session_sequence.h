@@ -66,11 +66,14 @@ public:
     uint64_t acknowledged(uint32_t machine) const;
     // Sends again from what the machine acknowledged (a mended connection).
     void rewind(uint32_t machine);
-    // Gives `send` the next items for `machine` until it returns false;
+    // Gives `send` the next items for `machine` until it returns false or
+    // `window` bytes that it has not acknowledged are on their way to it;
     // the machine's sent position is then past every item it took (and
-    // past those not addressed to it that came before).
+    // past those not addressed to it that came before). So little waits in
+    // the system's buffers that what the host sends it alone (an answer, a
+    // heartbeat) does not wait behind much.
     template <class Send>
-    void sendNext(uint32_t machine, Send send);
+    void sendNext(uint32_t machine, size_t window, Send send);
     // Where sending to the machine stands: everything addressed to it up to
     // here has been handed over.
     uint64_t sentTo(uint32_t machine) const;
@@ -95,7 +98,8 @@ private:
         uint64_t acked = 0;
         uint64_t sent = 0;
         uint64_t replayedTo = 0;
-        size_t waiting = 0;
+        size_t waiting = 0;   // addressed to it and not acknowledged
+        size_t inFlight = 0;  // of which sent
     };
     bool addressed(const Item& item, uint32_t machine, const Reader& r) const {
         return item.addressedTo(machine) && !(item.replayOf && item.replayOf <= r.replayedTo);
@@ -110,13 +114,15 @@ private:
 };
 
 template <class Send>
-void HostLog::sendNext(uint32_t machine, Send send) {
+void HostLog::sendNext(uint32_t machine, size_t window, Send send) {
     auto it = readers_.find(machine);
     if (it == readers_.end()) return;
     Reader& r = it->second;
-    while (r.sent < last()) {
+    while (r.sent < last() && r.inFlight < window) {
         const Item* item = at(++r.sent);
-        if (item && addressed(*item, machine, r) && !send(*item)) return;
+        if (!item || !addressed(*item, machine, r)) continue;
+        r.inFlight += item->payload.size() + 64;
+        if (!send(*item)) return;
     }
 }
 

@@ -45,6 +45,8 @@ constexpr size_t kAckBytes = 1u << 20;
 // What waits to be sent on one connection before the host hands it more of
 // the sequence; and past which an unreliable message to it is dropped.
 constexpr size_t kFeedWindow = 256u << 10;
+// What the host sends a member ahead of its acknowledgements.
+constexpr size_t kMaxInFlight = 2u << 20;
 constexpr size_t kMaxUnreliableQueued = 1u << 20;
 // What the program may leave untaken: past it this machine leaves.
 constexpr size_t kMaxEventBytes = 64u << 20;
