@@ -108,7 +108,7 @@ uint32_t IdPool::take(Clock::time_point now) {
 }
 
 void IdPool::giveBack(uint32_t id) {
-    free_.push_back(id);
+    if (id >> kCounterBits == host_) free_.push_back(id);
 }
 
 void IdPool::retire(uint32_t id, uint32_t machine, Clock::time_point now) {
@@ -136,7 +136,9 @@ void IdPool::forgetChurnOf(uint32_t machine) {
 void IdPool::wake(Clock::time_point now) {
     while (!resting_.empty() && now - resting_.front().since >= rest_) {
         const Resting& r = resting_.front();
-        free_.push_back(r.id);
+        // An id an earlier host issued counts against its machine's churn
+        // while it rests, but never serves again: ids carry their host.
+        if (r.id >> kCounterBits == host_) free_.push_back(r.id);
         if (--restingCounts_[r.machine] == 0) restingCounts_.erase(r.machine);
         resting_.pop_front();
     }
