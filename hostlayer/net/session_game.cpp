@@ -7,7 +7,8 @@ namespace host::net {
 void Session::State::deliver(SessionEvent event) {
     const size_t cost = event.data.size() + event.name.size() + kEventOverhead;
     eventBytes += cost;
-    if (eventBytes > kMaxEventBytes) tooFarBehind = true;
+    // A host cannot leave what comes unread: it leaves the game.
+    if (eventBytes > kMaxEventBytes && isHost()) tooFarBehind = true;
     events.push_back({std::move(event), cost});
 }
 

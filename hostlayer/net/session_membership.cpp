@@ -120,7 +120,13 @@ void Session::State::memberHeartbeat(bool beat) {
 
 void Session::State::serveHost(Clock::time_point now) {
     Connection& c = *hostConn;
-    if (!c.ended && !c.read()) c.ended = true;
+    // Past the bound on what its program has not taken, a member reads no
+    // more: what follows waits at the host, which drops it past its own.
+    if (eventBytes > kMaxEventBytes) {
+        if (c.readable) c.lastHeard = now;
+    } else if (!c.ended && !c.read()) {
+        c.ended = true;
+    }
     Frame type;
     std::string payload;
     for (int n = 0; n < kFramesPerTurn * 16 && !turnSpent() && !lost && hostConn && !hostLeft; ++n) {
