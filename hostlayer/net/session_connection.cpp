@@ -184,10 +184,6 @@ bool Connection::frameOverdue(Clock::time_point now, Clock::duration limit) {
     return now - frameBegan_ > limit;
 }
 
-bool Connection::unreadInSocket() const {
-    return pendingBytes(fd) > 0;
-}
-
 bool Connection::farewell() {
     if (!shut_) {
         ::shutdown(fd, SHUT_WR);

@@ -52,8 +52,6 @@ public:
     // the peer's to finish (its bytes read, nothing more in the socket).
     // Called once a turn.
     bool frameOverdue(Clock::time_point now, Clock::duration limit);
-    // Whether bytes wait in the socket that this machine has not read.
-    bool unreadInSocket() const;
     // Shuts for sending (once) and drops what arrives: whether the other
     // end has closed too, so that the connection may go without a reset.
     bool farewell();

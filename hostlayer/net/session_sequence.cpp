@@ -90,11 +90,6 @@ bool HostLog::acknowledge(uint32_t machine, uint64_t position) {
     return true;
 }
 
-uint64_t HostLog::acknowledged(uint32_t machine) const {
-    auto it = readers_.find(machine);
-    return it == readers_.end() ? 0 : it->second.acked;
-}
-
 void HostLog::rewind(uint32_t machine) {
     if (auto it = readers_.find(machine); it != readers_.end()) {
         it->second.sent = it->second.acked;
@@ -173,16 +168,10 @@ uint32_t SequenceView::lastOf(uint32_t origin) const {
     return it == lastCount_.end() ? 0 : it->second;
 }
 
-void SequenceView::noteOrigin(uint32_t origin, uint32_t count) {
-    uint32_t& last = lastCount_[origin];
-    last = std::max(last, count);
-}
-
 void SequenceView::keep(const Item& item) {
     tail_.push_back(item);
     tailBytes_ += item.payload.size() + 64;
     while (tailBytes_ > kMaxTail && !tail_.empty()) {
-        trimmedTo_ = tail_.front().position;
         tailBytes_ -= tail_.front().payload.size() + 64;
         tail_.pop_front();
     }
@@ -193,17 +182,11 @@ void SequenceView::settle(uint64_t settled) {
         tailBytes_ -= tail_.front().payload.size() + 64;
         tail_.pop_front();
     }
-    trimmedTo_ = std::max(trimmedTo_, settled);
-}
-
-bool SequenceView::tailCovers(uint64_t from) const {
-    return from >= trimmedTo_;
 }
 
 void SequenceView::clearTail() {
     tail_.clear();
     tailBytes_ = 0;
-    trimmedTo_ = position;
 }
 
 bool SequenceView::addToOutbox(Submission s) {

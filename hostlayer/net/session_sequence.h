@@ -59,11 +59,9 @@ public:
     // `replayedTo` of the old host's sequence.
     void addReader(uint32_t machine, uint64_t position, uint64_t replayedTo = 0);
     void removeReader(uint32_t machine);
-    bool hasReader(uint32_t machine) const { return readers_.count(machine) != 0; }
     // The machine has everything addressed to it up to `position`: false
     // when it claims more than was sent, or goes back.
     bool acknowledge(uint32_t machine, uint64_t position);
-    uint64_t acknowledged(uint32_t machine) const;
     // Sends again from what the machine acknowledged (a mended connection).
     void rewind(uint32_t machine);
     // Gives `send` the next items for `machine` until it returns false or
@@ -148,15 +146,12 @@ public:
     // Whether the item is new here (and notes it as delivered).
     bool deliver(const Item& item);
     uint32_t lastOf(uint32_t origin) const;
-    void noteOrigin(uint32_t origin, uint32_t count);
     void forgetOrigin(uint32_t origin) { lastCount_.erase(origin); }
 
     // The tail: items delivered above the settled point.
     void keep(const Item& item);
     void settle(uint64_t settled);
     const std::deque<Item>& tail() const { return tail_; }
-    // Whether the tail reaches down to just above `position`.
-    bool tailCovers(uint64_t from) const;
     void clearTail();
 
     // Outbox: the next count, and what is not settled yet.
@@ -171,7 +166,6 @@ private:
     std::map<uint32_t, uint32_t> lastCount_;
     std::deque<Item> tail_;
     size_t tailBytes_ = 0;
-    uint64_t trimmedTo_ = 0;  // the tail holds everything above this, as delivered here
     std::deque<Submission> outbox_;
     size_t outboxBytes_ = 0;
 };
