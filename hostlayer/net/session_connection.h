@@ -39,6 +39,11 @@ public:
     // Bytes the system holds that the peer has not acknowledged.
     size_t unacknowledged() const;
 
+    // Writes what the socket takes and reads what arrived; `ended` once
+    // the connection failed or the peer closed.
+    void pump() {
+        if (!flush() || (!ended && !read())) ended = true;
+    }
     // Reads what has arrived and fits; false at the end of the stream or on
     // failure (what was read before can still be taken).
     bool read();

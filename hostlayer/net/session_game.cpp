@@ -12,6 +12,19 @@ void Session::State::deliver(SessionEvent event) {
     events.push_back({std::move(event), cost});
 }
 
+std::optional<uint32_t> Session::State::addressee(Frame type, const std::string& payload) const {
+    if (type != Frame::Message) return 0;
+    wire::Reader r(payload.data(), payload.size());
+    r.u32();
+    const uint32_t player = r.u32();
+    if (!player) return 0;
+    // To one player: its machine alone; nothing travels to nobody, or to
+    // this machine itself.
+    const uint32_t owner = ownerOf(player);
+    if (!owner || owner == self) return std::nullopt;
+    return owner;
+}
+
 uint32_t Session::State::ownerOf(uint32_t player) const {
     const Player* p = players.find(player);
     return p ? p->owner : 0;

@@ -61,7 +61,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
         return;
     }
     Connection& c = *f.conn;
-    if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+    c.pump();
     Frame type;
     std::string payload;
     while (following && following->conn) {
@@ -175,7 +175,7 @@ void Session::State::serveWaitingFollowers(bool beat) {
             w.u8(1).u64(view.position);
             c.queue(wire::frame(Frame::Followed, w.data()));
         }
-        if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+        c.pump();
         it = c.ended ? waitingFollowers.erase(it) : std::next(it);
     }
 }
@@ -223,7 +223,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
     for (auto it = t.followers.begin(); it != t.followers.end();) {
         auto& [machine, f] = *it;
         Connection& c = *f.conn;
-        if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+        c.pump();
         bool broke = false;
         Frame type;
         std::string payload;
@@ -428,15 +428,10 @@ void Session::State::finishTakeover() {
         }
         if (item.origin == self) {
             // This machine's own: done here already, the others need it.
+            const auto to = addressee(item.type, item.payload);
+            if (!to) continue;
             Item own = item;
-            if (own.type == Frame::Message) {
-                wire::Reader r(own.payload.data(), own.payload.size());
-                r.u32();
-                if (const uint32_t to = r.u32()) {
-                    own.to = ownerOf(to);
-                    if (!own.to || own.to == self) continue;
-                }
-            }
+            own.to = *to;
             number(std::move(own), false);
             continue;
         }

@@ -7,17 +7,7 @@ namespace host::net {
 
 bool Session::State::say(Frame type, const std::string& payload) {
     if (isHost()) {
-        // A message to one player goes to that player's machine alone.
-        uint32_t to = 0;
-        if (type == Frame::Message) {
-            wire::Reader r(payload.data(), payload.size());
-            r.u32();
-            if (const uint32_t player = r.u32()) {
-                to = ownerOf(player);
-                if (!to || to == self) return true;
-            }
-        }
-        ownItem(type, payload, to);
+        if (const auto to = addressee(type, payload)) ownItem(type, payload, *to);
         return true;
     }
     Submission s{view.nextCount, type, payload};
@@ -171,7 +161,7 @@ void Session::State::serveRedial(Clock::time_point now) {
         return;
     }
     Connection& c = *redialConn;
-    if (!c.flush() || (!c.ended && !c.read())) c.ended = true;
+    c.pump();
     Frame type;
     std::string payload;
     while (redialConn) {

@@ -169,6 +169,9 @@ public:
     std::string welcomeFor(uint32_t machine) const;
     bool takeWelcome(wire::Reader& r);
     uint32_t ownerOf(uint32_t player) const;
+    // Which machine this machine's item goes to (0: every other); none
+    // for a message to nobody, or to a player of its own.
+    std::optional<uint32_t> addressee(Frame type, const std::string& payload) const;
 
     // session_admission.cpp
     void acceptConnections();
