@@ -391,13 +391,7 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
 }
 
 std::optional<SessionEvent> Session::poll() {
-    std::lock_guard lock(state_->mutex);
-    if (state_->events.empty()) return std::nullopt;
-    Queued& q = state_->events.front();
-    std::optional<SessionEvent> e = std::move(q.event);
-    state_->eventBytes -= q.cost;
-    state_->events.pop_front();
-    return e;
+    return state_->events.take();
 }
 
 bool Session::isHost() const {

@@ -5,11 +5,9 @@
 namespace host::net {
 
 void Session::State::deliver(SessionEvent event) {
-    const size_t cost = event.data.size() + event.name.size() + kEventOverhead;
-    eventBytes += cost;
+    events.push(std::move(event));
     // A host cannot leave what comes unread: it leaves the game.
-    if (eventBytes > kMaxEventBytes && isHost()) tooFarBehind = true;
-    events.push_back({std::move(event), cost});
+    if (isHost() && events.bytes() > kMaxEventBytes) tooFarBehind = true;
 }
 
 std::optional<uint32_t> Session::State::addressee(Frame type, const std::string& payload) const {

@@ -29,8 +29,8 @@ uint32_t Session::State::ownItem(Frame type, const std::string& payload, uint32_
 }
 
 bool Session::State::departureUnread(uint32_t id) const {
-    return std::any_of(events.begin(), events.end(), [id](const Queued& q) {
-        return q.event.kind == SessionEvent::Kind::PlayerDestroyed && q.event.player == id;
+    return events.any([id](const SessionEvent& e) {
+        return e.kind == SessionEvent::Kind::PlayerDestroyed && e.player == id;
     });
 }
 
@@ -233,14 +233,34 @@ std::string Session::State::hostBeat(uint32_t machine) const {
 }
 
 void Session::State::feedMembers() {
+    // Round by round, the next part of the sequence to each member whose
+    // socket took the last, within the turn's share of feeding: a member
+    // that keeps up is fed at its own pace, and a crowd's many members do
+    // not make the turn long. The next turn begins where this one stopped.
+    std::vector<uint32_t> order;
     for (auto& [machine, m] : members) {
-        if (!m.conn || m.conn->dead) continue;
-        Connection& c = *m.conn;
-        if (c.queued() >= kFeedWindow) continue;
-        log->sendNext(machine, kMaxInFlight, [&c](const Item& item) {
-            c.queue(item.wireFrame);
-            return c.queued() < kFeedWindow;
-        });
+        if (m.conn && !m.conn->dead) order.push_back(machine);
+    }
+    if (order.empty()) return;
+    const size_t start = firstFed % order.size();
+    std::rotate(order.begin(), order.begin() + static_cast<long>(start), order.end());
+    const auto end = Clock::now() + timeout / kTurnWorkPerTimeout;
+    for (bool any = true; any;) {
+        any = false;
+        for (size_t i = 0; i < order.size(); ++i) {
+            Connection& c = *members[order[i]].conn;
+            if (c.queued() >= kFeedWindow) continue;
+            const uint64_t before = log->sentTo(order[i]);
+            log->sendNext(order[i], kMaxInFlight, [&c](const Item& item) {
+                c.queue(item.wireFrame);
+                return c.queued() < kFeedWindow;
+            });
+            if (log->sentTo(order[i]) != before && c.flush()) any = true;
+            if (Clock::now() >= end) {
+                firstFed = start + i + 1;
+                return;
+            }
+        }
     }
 }
 
@@ -290,7 +310,8 @@ void Session::State::serveMembers(Clock::time_point now) {
     std::vector<uint32_t> broke;
     for (bool any = true; any && !turnSpent();) {
         any = false;
-        for (uint32_t machine : order) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            const uint32_t machine = order[i];
             auto it = members.find(machine);
             if (it == members.end() || !it->second.conn || it->second.said) continue;
             MemberLink& m = it->second;
@@ -307,7 +328,9 @@ void Session::State::serveMembers(Clock::time_point now) {
                 broke.push_back(machine);
             }
             if (turnSpent()) {
-                firstServed = start + 1;
+                // The next turn begins with the member after this one, so
+                // that in a crowd every member is read within a few turns.
+                firstServed = start + i + 1;
                 break;
             }
         }

@@ -112,7 +112,7 @@ void Session::State::serveHost(Clock::time_point now) {
     Connection& c = *hostConn;
     // Past the bound on what its program has not taken, a member reads no
     // more: what follows waits at the host, which drops it past its own.
-    if (eventBytes > kMaxEventBytes) {
+    if (events.bytes() > kMaxEventBytes) {
         if (c.readable) c.lastHeard = now;
     } else if (!c.ended && !c.read()) {
         c.ended = true;

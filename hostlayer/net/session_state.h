@@ -20,6 +20,7 @@
 
 #include "hostlayer/net/session.h"
 #include "hostlayer/net/session_connection.h"
+#include "hostlayer/net/session_events.h"
 #include "hostlayer/net/session_identity.h"
 #include "hostlayer/net/session_players.h"
 #include "hostlayer/net/session_sequence.h"
@@ -50,7 +51,6 @@ constexpr size_t kMaxInFlight = 2u << 20;
 constexpr size_t kMaxUnreliableQueued = 1u << 20;
 // What the program may leave untaken: past it this machine leaves.
 constexpr size_t kMaxEventBytes = 64u << 20;
-constexpr size_t kEventOverhead = 64;
 // Ids a machine may hold between the grant and its announcement; players
 // (with such ids) of one machine; how many may go within one time-out.
 constexpr size_t kMaxUnusedIds = 16;
@@ -125,12 +125,6 @@ struct Takeover {
     std::set<uint32_t> tailRefused;
     std::vector<Item> tail;
     bool tailDone = false;
-};
-
-// An event for the program and what it costs against the bound.
-struct Queued {
-    SessionEvent event;
-    size_t cost = 0;
 };
 
 class Session::State {
@@ -245,8 +239,7 @@ public:
     uint32_t highestNumber = 1;
     PlayerTable players;
     Grants granted;  // ids granted and not announced, as the sequence told
-    std::deque<Queued> events;
-    size_t eventBytes = 0;
+    EventQueue events;
     SequenceView view;
     std::deque<Greeting> greetings;
 
@@ -293,6 +286,7 @@ public:
     Clock::time_point turnStart;
     Clock::time_point turnEnds = Clock::time_point::max();
     size_t firstServed = 0;
+    size_t firstFed = 0;
     bool turnSpent() const { return Clock::now() >= turnEnds; }
     // Whether more than the time-out passed since the turn began: this
     // machine was stopped or starved, and the others have moved on.
