@@ -53,6 +53,20 @@ def newcomer_in():
     return told(".joined")
 
 
+def attend(m, gone):
+    """One step of keeping member `m` alive and read until the host is gone
+    (it said Bye or Refused, or closed): whether it is gone now."""
+    if gone:
+        time.sleep(0.02)
+        return True
+    got = m.take(0.02)
+    if not m.open or any(k in (BYE, REFUSED) for k, _ in got):
+        m.c.close()
+        return True
+    m.beat_if_due()
+    return False
+
+
 def hold(members=(), seconds=20, until=newcomer_in):
     """Keeps `members` alive and read until `until()` holds, or for a while:
     the frames each got, by member."""
@@ -523,15 +537,7 @@ def nofollow():
     gone = False
     end = time.monotonic() + 60
     while not newcomer_in() and time.monotonic() < end:
-        if not gone:
-            got = m.take(0.02)
-            if not m.open or any(k in (BYE, REFUSED) for k, _ in got):
-                gone = True
-                m.c.close()
-            else:
-                m.beat_if_due()
-        else:
-            time.sleep(0.02)
+        gone = attend(m, gone)
     print("host_gone=%d" % gone)
 
 
@@ -701,15 +707,7 @@ def deaf(answers_challenge):
             pass
         for f in taken:
             follows += sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
-        if not gone:
-            got = m.take(0.02)
-            if not m.open or any(k in (BYE, REFUSED) for k, _ in got):
-                gone = True
-                m.c.close()
-            else:
-                m.beat_if_due()
-        else:
-            time.sleep(0.02)
+        gone = attend(m, gone)
     print("dialed=%d" % len(taken))
     print("follows=%d" % follows)
 
