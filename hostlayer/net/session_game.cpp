@@ -124,6 +124,10 @@ std::string Session::State::welcomeFor(uint32_t machine) const {
     for (const Player* p : all) w.u32(p->id).u32(p->owner).name(p->name);
     w.u32(static_cast<uint32_t>(granted.size()));
     for (const auto& [id, holder] : granted.all()) w.u32(id).u32(holder);
+    // What each machine said before the newcomer came: a hand-over may
+    // number it again, and the newcomer must know it is not its to deliver.
+    w.u32(static_cast<uint32_t>(machines.size()));
+    for (const auto& [number, info] : machines) w.u32(number).u32(log->lastTaken(number));
     return w.data();
 }
 
@@ -162,6 +166,14 @@ bool Session::State::takeWelcome(wire::Reader& r) {
         const uint32_t holder = r.u32();
         if (!r.ok() || !validId(id)) return false;
         granted.grant(id, holder);
+    }
+    const uint32_t said = r.u32();
+    if (!r.ok() || said > kMaxMachine + 1) return false;
+    for (uint32_t i = 0; i < said; ++i) {
+        const uint32_t origin = r.u32();
+        const uint32_t count = r.u32();
+        if (!r.ok()) return false;
+        if (origin != self) view.joinedAfter(origin, count);
     }
     view.clearTail();
     return r.ok();

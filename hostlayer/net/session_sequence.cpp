@@ -125,6 +125,10 @@ void HostLog::trim() {
 uint32_t HostLog::settledCount(uint32_t origin) const {
     auto c = counts_.find(origin);
     if (c != counts_.end() && !c->second.empty()) return c->second.front() - 1;
+    return lastTaken(origin);
+}
+
+uint32_t HostLog::lastTaken(uint32_t origin) const {
     auto t = taken_.find(origin);
     return t == taken_.end() ? 0 : t->second;
 }

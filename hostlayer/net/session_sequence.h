@@ -81,6 +81,8 @@ public:
     void trim();
     // An origin's items up to this count are settled (or were dropped).
     uint32_t settledCount(uint32_t origin) const;
+    // The last count of the origin's that was taken (numbered or dropped).
+    uint32_t lastTaken(uint32_t origin) const;
     // A submission taken and dropped: it is settled with the next.
     void dropped(uint32_t origin, uint32_t count);
     // The origin's number serves a newcomer, whose counts start afresh.
@@ -147,6 +149,8 @@ public:
     bool deliver(const Item& item);
     uint32_t lastOf(uint32_t origin) const;
     void forgetOrigin(uint32_t origin) { lastCount_.erase(origin); }
+    // A newcomer: the origin's items up to `count` came before it joined.
+    void joinedAfter(uint32_t origin, uint32_t count) { lastCount_[origin] = count; }
 
     // The tail: items delivered above the settled point.
     void keep(const Item& item);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/process_runner.h"
 
@@ -32,12 +33,14 @@ struct ChaosSeed {
     // suite may). Open: the fault it still finds, skipped unless
     // KORVO_NET_CHAOS_ALL is set.
     const char* about;  // what its schedule does
-    // What the seed found when it was kept. The seeds before 7100000 were
-    // found while members also linked with each other; the schedules have
-    // changed since with the faults of a star (the host stopped or killed
-    // with its successor, members cut off from the host): a seed now plays
-    // what `about` says.
+    // What the seed found when it was kept. The seeds before 7100000 (but
+    // 96045 and 97036, found on the star) were found while members also
+    // linked with each other; the schedules have changed since with the
+    // faults of a star (the host stopped or killed with its successor,
+    // members cut off from the host): a seed now plays what `about` says.
     const char* found;
+    // Busy loops per core through the run; -1: as the schedule has it.
+    int load = -1;
 };
 
 constexpr auto Suite = ChaosSeed::Suite;
@@ -52,6 +55,12 @@ const ChaosSeed kSeeds[] = {
     {7100044, kSearchBusyMs, Suite,
      "the host stopped past the time-out, then a member cut off, one busy for 27 s and one leaving",
      "found by the search of an earlier harness; kept as a number"},
+    {97036, kSearchBusyMs, Suite, "a deaf member, a join, then the host killed while a member floods",
+     "a hand-over numbered again what the deaf member kept unsettled, and the newcomer heard it though it "
+     "came before it joined",
+     2},
+    {96045, kSearchBusyMs, Kept, "a member that never follows, a join, then the host stopped past the time-out",
+     "a hand-over numbered again what came before a newcomer, and the newcomer heard it", 2},
     {3029, kSearchBusyMs, Suite, "the successor stopped just before the host is killed, and killed later; the new "
                                  "host busy for 10 s",
      "a machine joins while a member's program is busy and the host's messages fill its inbox, busy cores"},
@@ -184,11 +193,12 @@ TEST_P(NetChaos, GameKeepsItsPromise) {
     options.workDir = makeTempDir();
     options.timeoutMs = 280000;
     options.errorsIntoOutput = true;
-    const ProcessResult r = runProcess(
-        {"/usr/bin/python3", std::string(KORVO_SOURCE_DIR) + "/tests/e2e/net_chaos/run.py", "--program",
-         modulePath("net_chaos"), "--seed", std::to_string(c.seed), "--timeout-ms", std::to_string(kTimeoutMs),
-         "--busy-max-ms", std::to_string(c.busyMaxMs)},
-        options);
+    std::vector<std::string> command{"/usr/bin/python3", std::string(KORVO_SOURCE_DIR) + "/tests/e2e/net_chaos/run.py",
+                                     "--program", modulePath("net_chaos"), "--seed", std::to_string(c.seed),
+                                     "--timeout-ms", std::to_string(kTimeoutMs), "--busy-max-ms",
+                                     std::to_string(c.busyMaxMs)};
+    if (c.load >= 0) command.insert(command.end(), {"--load", std::to_string(c.load)});
+    const ProcessResult r = runProcess(command, options);
     EXPECT_EQ(r.exitCode, 0) << r.out;
 }
 

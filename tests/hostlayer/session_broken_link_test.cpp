@@ -25,6 +25,7 @@
 
 #include "hostlayer/net/session.h"
 #include "tests/hostlayer/session_game_machine.h"
+#include "tests/hostlayer/session_hostile_peer.h"
 #include "tests/hostlayer/session_net_program.h"
 #include "tests/hostlayer/session_test_support.h"
 #include "tests/support/process_runner.h"
@@ -420,6 +421,44 @@ TEST(Session, TheHostChecksAMembersCountsAndProofs) {
     EXPECT_FALSE(host.saw(Kind::SessionLost));
     EXPECT_FALSE(member.saw(Kind::SessionLost));
     EXPECT_TRUE(host.session->isHost());
+}
+
+// A member that acknowledges nothing keeps everything from being settled,
+// so a hand-over numbers again what the members' outboxes still hold. A
+// machine that joined after some of it was first numbered must pass over
+// it then, as the others do: it was never that machine's to hear.
+TEST(Session, ANewcomerHearsNothingOfWhatCameBeforeItWhenAHandOverNumbersItAgain) {
+    const int test = 16;
+    NetProgram hostProgram(linkSettings(test, 1), 0, linkSettings(test, 1).localAddress);
+    Machine m[5];
+    ASSERT_NO_FATAL_FAILURE(joinArena(test, m, 2, hostProgram, 5));
+    Hostile sleeper(linkSettings(test, 1), "sleeper", kTimeoutMs);
+    ASSERT_TRUE(sleeper.reached());
+    const uint32_t sleepers = static_cast<uint32_t>(std::stoul(sleeper.said()));
+    std::vector<Machine*> members{&m[2], &m[3], &m[4]};
+    ASSERT_TRUE(waitUntil(members, [&] { return m[2].knows(sleepers) && m[3].knows(sleepers) && m[4].knows(sleepers); }));
+    sleeper.tell(".pause");
+    ASSERT_TRUE(waitUntil(members, [&] { return exists(sleeper.path(".paused")); }));
+
+    constexpr int kBefore = 20;
+    for (int i = 0; i < kBefore; ++i) ASSERT_TRUE(m[3].session->send(m[3].player, 0, "before " + std::to_string(i), true));
+    const std::string last = "before " + std::to_string(kBefore - 1);
+    ASSERT_TRUE(waitUntil(members, [&] { return m[2].saw(Kind::Message, m[3].player, last) && m[4].saw(Kind::Message, m[3].player, last); }));
+    Machine newcomer;
+    ASSERT_NO_FATAL_FAILURE(joinAs(newcomer, test, 5, "Arena"));
+    std::vector<Machine*> all{&m[2], &m[3], &m[4], &newcomer};
+    ASSERT_TRUE(waitUntil(all, [&] { return newcomer.knows(m[3].player) && m[3].knows(newcomer.player); }));
+
+    hostProgram.kill();
+    ASSERT_TRUE(waitUntil(all, [&] { return m[2].saw(Kind::HostMigrated); })) << describe(all);
+    ASSERT_TRUE(m[3].session->send(m[3].player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(all, [&] { return newcomer.saw(Kind::Message, m[3].player, "after") && m[4].saw(Kind::Message, m[3].player, "after"); }))
+        << describe(all);
+    for (int i = 0; i < kBefore; ++i) {
+        const std::string said = "before " + std::to_string(i);
+        EXPECT_FALSE(newcomer.saw(Kind::Message, m[3].player, said)) << said;
+    }
+    sleeper.tell(".resume");
 }
 
 }  // namespace
