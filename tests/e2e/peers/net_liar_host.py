@@ -102,7 +102,8 @@ if mode != "silent":
         listed.append(machine(number, host, listener.getsockname()[1], Keys().public))
     welcome = struct.pack("<IIQI", 2, 1, position, 2 + len(silent)) + struct.pack("<I", len(listed)) + b"".join(listed)
     welcome += struct.pack("<I", 1) + struct.pack("<II", H1, 1) + name("h1")
-    welcome += struct.pack("<I", 0)
+    # No grants outstanding; the host had said nothing before the joiner came.
+    welcome += struct.pack("<I", 0) + struct.pack("<I", 1) + struct.pack("<II", 1, 0)
     joiner.settimeout(60)
     joiner.sendall(frame(2, welcome))
     if mode == "grants":
