@@ -326,13 +326,12 @@ TEST(SessionBusyHost, AnswersAMembersRequestBehindItsMessages) {
     EXPECT_NE(second, 0u) << "the busy host did not answer the request";
 
     ASSERT_TRUE(waitUntil({&m[1], &m[2]}, kWaitMs, [&] {
-        return static_cast<int>(numbersFrom(m[1], m[2].player, kMessageSize).size()) >= kMessages && (!second || m[1].knows(second));
+        return static_cast<int>(numbersFrom(m[1], m[2].player, kMessageSize).size()) >= kMessages &&
+               (!second || m[1].saw(Kind::PlayerCreated, second));
     })) << "the host got " << numbersFrom(m[1], m[2].player, kMessageSize).size() << " of " << kMessages << " messages";
     const std::vector<int> got = numbersFrom(m[1], m[2].player, kMessageSize);
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], static_cast<int>(i));
-    if (second) {
-        EXPECT_TRUE(m[1].saw(Kind::PlayerCreated, second));
-    }
+    if (second) EXPECT_TRUE(m[1].knows(second));
     for (int k = 1; k <= 2; ++k) EXPECT_FALSE(m[k].saw(Kind::SessionLost));
 }
 
