@@ -129,6 +129,13 @@ bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
             const uint64_t position = r.u64();
             const Signature s = readSignature(r);
             if (!r.ok() || id != instance) return false;
+            // A follower whose connection was cut while this machine takes
+            // over dials again: it follows anew.
+            if (takeover && machines.count(machine) && machine != takeover->lostHost &&
+                proves(g.nonce, type, machine, s)) {
+                takeFollower(std::move(g.conn), machine, takeover->lostHost, position);
+                return true;
+            }
             if (!isHost() || !members.count(machine) || !proves(g.nonce, type, machine, s) ||
                 !log->acknowledge(machine, position)) {
                 refuse(std::move(g.conn));

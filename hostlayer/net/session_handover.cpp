@@ -95,14 +95,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
                         f.oldHost->queue(wire::frame(Frame::Moved, w.data()));
                         retire(std::move(f.oldHost));
                     }
-                    hostMachine = f.target;
-                    answerWaitingFollowers(3);
-                    hostConn = std::move(f.conn);
-                    hostConn->lastHeard = now;
-                    for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
-                    hostConn->queue(wire::frame(Frame::TailEnd));
-                    sentBack = 0;
-                    resendPending();
+                    takenBy(std::move(f.conn), f.target, now);
                     following.reset();
                     return;
                 }
@@ -128,6 +121,17 @@ void Session::State::serveFollowing(Clock::time_point now) {
         following->passedOver.insert(following->target);
         followNext(now);
     }
+}
+
+void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost, Clock::time_point now) {
+    hostMachine = newHost;
+    answerWaitingFollowers(3);
+    hostConn = std::move(conn);
+    hostConn->lastHeard = now;
+    for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
+    hostConn->queue(wire::frame(Frame::TailEnd));
+    sentBack = 0;
+    resendPending();
 }
 
 void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost,

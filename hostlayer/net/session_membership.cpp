@@ -196,6 +196,18 @@ void Session::State::serveRedial(Clock::time_point now) {
             }
             resendPending();
             return;
+        } else if (type == Frame::Followed) {
+            // The host this machine followed was still taking over, and
+            // takes it as its follower again.
+            const uint8_t answer = r.u8();
+            if (!r.ok() || answer == 3) {
+                loseSession();
+                return;
+            }
+            if (answer == 0) {
+                takenBy(std::move(redialConn), hostMachine, now);
+                return;
+            }
         } else if (type == Frame::Refused) {
             loseSession();
             return;

@@ -207,6 +207,9 @@ public:
     void hostLost(Clock::time_point now);
     void resendPending();
     void startRedial(Clock::time_point now);
+    // A machine taking over took this one as its follower: it is the host
+    // from now on, and gets the outbox and the word that it is all there.
+    void takenBy(std::unique_ptr<Connection> conn, uint32_t newHost, Clock::time_point now);
     void serveRedial(Clock::time_point now);
 
     // session_handover.cpp
