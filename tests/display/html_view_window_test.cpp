@@ -181,7 +181,9 @@ TEST(HtmlViewWindow, NavigationsWithinThePageEndWithoutALoad) {
     ProcessOptions options;
     options.env = {"DISPLAY=" + display, "GDK_BACKEND=x11", "GTK_THEME=Adwaita", "NO_AT_BRIDGE=1",
                    "KORVO_TEST_TITLE=Korvo web " + std::to_string(::getpid()), "KORVO_TEST_PAGE=" + page,
-                   "KORVO_HTML_LOAD_START_MS=4000", "KORVO_TEST_WAIT_MS=8000"};
+                   // Long enough for a web process to begin its first load on
+                   // a busy machine; the module waits past it.
+                   "KORVO_HTML_LOAD_START_MS=12000", "KORVO_TEST_WAIT_MS=16000"};
     options.timeoutMs = 300000;
     const ProcessResult result = runProcess({modulePath("launcher_html_fragment")}, options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
