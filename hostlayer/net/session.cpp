@@ -207,6 +207,16 @@ void Session::State::run() {
                 leftBefore = left;
                 leaveBy = std::min(leaveStart + 4 * timeout, std::max(leaveBy, now + timeout));
             }
+            // The host may be gone: what this machine has not settled goes
+            // to the machine taking over, so the leave waits for the
+            // hand-over (bounded by its own rules), then has its time anew.
+            if (!isHost() && (following || takeover || redialConn || !hostConn)) {
+                leaveStart = now;
+                leaveBy = std::max(leaveBy, now + timeout);
+            } else if (!isHost() && now - hostConn->lastHeard > timeout / 2) {
+                leaveBy = std::max(leaveBy, std::min(hostConn->lastHeard + timeout + timeout / 4,
+                                                     leaveStart + 8 * timeout));
+            }
             if (lost || left == 0 || now >= leaveBy) {
                 if (!lost) leaveGame();
                 threadDone = true;

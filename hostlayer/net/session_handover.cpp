@@ -132,6 +132,12 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     hostConn->queue(wire::frame(Frame::TailEnd));
     sentBack = 0;
     resendPending();
+    // A leave waits for the new host to gather its followers (up to 2 T)
+    // and number this machine's outbox.
+    if (leaving) {
+        leaveStart = Clock::now();
+        leaveBy = leaveStart + 4 * timeout;
+    }
 }
 
 void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost,
@@ -142,6 +148,12 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         conn->queue(wire::frame(Frame::Followed, w.data()));
     };
     conn->lastHeard = Clock::now();
+    // A follower that dials again before its old connection was seen to
+    // end: the new connection stands for it.
+    if (takeover && machine != lostHost) {
+        auto old = takeover->followers.find(machine);
+        if (old != takeover->followers.end()) dropFollower(old);
+    }
     if (takeover && machines.count(machine) && machine != lostHost && !takeover->followers.count(machine)) {
         answer(0);
         takeover->followers[machine] = {std::move(conn), position, {}, false, {}};
@@ -213,6 +225,17 @@ void Session::State::beginTakeover(Clock::time_point now) {
     takeover = std::move(t);
 }
 
+std::map<uint32_t, Follower>::iterator Session::State::dropFollower(std::map<uint32_t, Follower>::iterator it) {
+    Takeover& t = *takeover;
+    // The tail it was sending is incomplete; another is asked, never it again.
+    if (t.tailFrom == it->first && !t.tailDone) {
+        t.tailRefused.insert(it->first);
+        t.tailFrom = 0;
+        t.tail.clear();
+    }
+    return t.followers.erase(it);
+}
+
 void Session::State::serveTakeover(Clock::time_point now, bool beat) {
     Takeover& t = *takeover;
     // The followers hear from this machine while it gathers: a heartbeat
@@ -273,12 +296,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             }
         }
         if (broke || (c.ended && !c.hasFrame()) || now - c.lastHeard > timeout) {
-            if (t.tailFrom == machine && !t.tailDone) {
-                t.tailRefused.insert(machine);
-                t.tailFrom = 0;
-                t.tail.clear();
-            }
-            it = t.followers.erase(it);
+            it = dropFollower(it);
         } else {
             ++it;
         }

@@ -220,6 +220,7 @@ public:
     void takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost, uint64_t position);
     void beginTakeover(Clock::time_point now);
     void serveTakeover(Clock::time_point now, bool beat);
+    std::map<uint32_t, Follower>::iterator dropFollower(std::map<uint32_t, Follower>::iterator it);
     void finishTakeover();
     std::vector<Item> recoveryItems() const;
 

@@ -64,13 +64,13 @@ const ChaosSeed kSeeds[] = {
      "the machine taking over refused the cut follower's redial: both lost the game"},
     {95140, kSearchBusyMs, Kept, "the successor paused past the time-out as the host is killed, then a member cut off",
      "the machine taking over refused the cut follower's redial"},
-    {96132, kSearchBusyMs, Open, "a member sends 9000 and leaves just before the host is stopped past the time-out; a "
+    {96132, kSearchBusyMs, Kept, "a member sends 9000 and leaves just before the host is stopped past the time-out; a "
                                  "member busy for 22 s",
-     "the others missed the leaver's last 266 messages, on a machine loaded far past two busy loops per core "
-     "(a replay passed)"},
-    {96126, kSearchBusyMs, Open, "a member stopped 2.5 time-outs, then the host stopped longer; two joins",
-     "the stopped member went on and took over, the others following it: one game, but the checker wants a "
-     "machine stopped past the time-out to report the session lost",
+     "the others missed the leaver's last 266 messages, on a machine loaded far past two busy loops per core: "
+     "a leave did not wait for the hand-over to settle its outbox"},
+    {96126, kSearchBusyMs, Suite, "a member stopped 2.5 time-outs, then the host stopped longer; two joins",
+     "the stopped member went on and took over, the others following it: one game, which the checker "
+     "took for a fault while it wanted every machine stopped past the time-out to report the session lost",
      2},
     {96045, kSearchBusyMs, Kept, "a member that never follows, a join, then the host stopped past the time-out",
      "a hand-over numbered again what came before a newcomer, and the newcomer heard it", 2},

@@ -4,7 +4,8 @@
 // successor that never takes over (a program stopped, a machine that never
 // answers a Follow) is passed over, and exactly one machine hosts; a false
 // Follow does not move anyone; a successor crowded with Follows it cannot
-// check still gathers the others. The hostile machines are
+// check still gathers the others; a member that leaves as its host is
+// stopped hands its last messages to the next host. The hostile machines are
 // tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
@@ -373,6 +374,43 @@ TEST(Session, ASuccessorCrowdedWithFollowsItCannotCheckStillGathersTheOthers) {
     }
     EXPECT_EQ(hostsSeen, std::set<int>{2});
     EXPECT_GE(std::stoi(stranger.finish()["claimed"]), 32);
+}
+
+// A member sends many messages and leaves (StopNetGame) just as the host's
+// program is stopped past the time-out, and so is another member's: the
+// leave waits out the hand-over, and the heir, now host, gets every one of
+// the leaver's messages, in order, before word of its departure.
+TEST(Session, ALeaverWhoseHostIsStoppedHandsItsLastMessagesToTheNextHost) {
+    const int test = 7;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
+    ASSERT_TRUE(hostProgram.running());
+    Machine heir, leaver;
+    joinWithPlayer(heir, test, 2, hostSettings, "Arena");
+    joinWithPlayer(leaver, test, 3, hostSettings, "Arena");
+    NetProgram idle(membershipSettings(test, 4), 4, hostSettings.localAddress);
+    ASSERT_TRUE(idle.running());
+    std::vector<Machine*> both{&heir, &leaver};
+    // The host's two players, the idle program's one and each other's.
+    ASSERT_TRUE(session_test::waitUntil(both, 4 * kWaitMs, [&] {
+        return heir.knows(leaver.player) && leaver.knows(heir.player) && heir.session->players().size() == 5 &&
+               leaver.session->players().size() == 5;
+    })) << describe(both);
+
+    constexpr int kLast = 3000;
+    constexpr size_t kSize = 13;
+    for (int i = 0; i < kLast; ++i) ASSERT_TRUE(leaver.session->send(leaver.player, 0, numbered(i, kSize), true));
+    const uint32_t leavers = leaver.player;
+    std::thread leaving([&] { leaver.session.reset(); });
+    hostProgram.signal(SIGSTOP);
+    idle.signal(SIGSTOP);
+    std::vector<Machine*> stay{&heir};
+    const bool departed = waitUntil(stay, [&] { return heir.saw(Kind::PlayerDestroyed, leavers); });
+    leaving.join();
+    ASSERT_TRUE(departed) << describe(stay);
+    EXPECT_EQ(numbersFrom(heir, leavers, kSize, true), upTo(kLast));
+    EXPECT_TRUE(waitUntil(stay, [&] { return heir.saw(Kind::HostMigrated); }));
+    EXPECT_FALSE(heir.saw(Kind::SessionLost));
 }
 
 }  // namespace
