@@ -232,6 +232,18 @@ std::string Session::State::hostBeat(uint32_t machine) const {
     return w.data();
 }
 
+namespace {
+
+// Turns `order` so that the rounds begin with its `first`th member (modulo
+// its size), where the last turn stopped; gives that index.
+size_t beginRoundsAt(std::vector<uint32_t>& order, size_t first) {
+    const size_t start = first % order.size();
+    std::rotate(order.begin(), order.begin() + static_cast<long>(start), order.end());
+    return start;
+}
+
+}  // namespace
+
 void Session::State::feedMembers() {
     // Round by round, the next part of the sequence to each member whose
     // socket took the last, within the turn's share of feeding: a member
@@ -242,8 +254,7 @@ void Session::State::feedMembers() {
         if (m.conn && !m.conn->dead) order.push_back(machine);
     }
     if (order.empty()) return;
-    const size_t start = firstFed % order.size();
-    std::rotate(order.begin(), order.begin() + static_cast<long>(start), order.end());
+    const size_t start = beginRoundsAt(order, firstFed);
     const auto end = Clock::now() + timeout / kTurnWorkPerTimeout;
     for (bool any = true; any;) {
         any = false;
@@ -305,8 +316,7 @@ void Session::State::serveMembers(Clock::time_point now) {
         order.push_back(machine);
     }
     if (order.empty()) return;
-    const size_t start = firstServed % order.size();
-    std::rotate(order.begin(), order.begin() + static_cast<long>(start), order.end());
+    const size_t start = beginRoundsAt(order, firstServed);
     std::vector<uint32_t> broke;
     for (bool any = true; any && !turnSpent();) {
         any = false;

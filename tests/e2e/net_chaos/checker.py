@@ -5,7 +5,7 @@ unless it was told that one of them left; every machine hears the one
 sequence the host numbers, so any two that stay hear what both hear in the
 same order, and what one heard before it sent something comes before that
 in the other's hearing too; a machine stopped past the time-out reports the
-session lost; one host at the end, on whose players every survivor agrees;
+session lost once the others moved on without it; one host at the end, on whose players every survivor agrees;
 memory within bounds.
 
 A machine's record is the lines its report holds (see
@@ -213,6 +213,21 @@ def check_order(a, b, failures):
                 best = (theirs[key][0], key)
 
 
+def moved_on_without(s, seen):
+    """Whether a machine that stayed heard one of `s`'s players leave: the
+    game went on without `s`. (When nobody did, `s` may rightly go on after
+    a stop past the time-out: the host was stopped too, say, and the others
+    followed `s` as successor.)"""
+    for o in seen.values():
+        if o is s or not o.stayed():
+            continue
+        for pid, who in s.own:
+            joined = o.joined.get(who)
+            if joined and joined[0] == pid and any(line > joined[1] for line in o.left_at.get(pid, [])):
+                return True
+    return False
+
+
 def check(records):
     """The failures found in a run's records (name -> Record); none when
     the run kept every promise."""
@@ -232,9 +247,9 @@ def check(records):
                             (s.name, ", ".join(who for pid, who in s.own if pid == 0)))
         if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed):
             failures.append("%s lost the session though nothing stopped it past the time-out" % s.name)
-        if rec.stopped_past_timeout and s.stayed():
-            failures.append("%s went on after it was stopped past the time-out without reporting the session "
-                            "lost%s" % (s.name, " (it reports itself host)" if s.state and s.state[0] else ""))
+        if rec.stopped_past_timeout and s.stayed() and moved_on_without(s, seen):
+            failures.append("%s went on after it was stopped past the time-out, though the others moved on "
+                            "without it%s" % (s.name, " (it reports itself host)" if s.state and s.state[0] else ""))
         peak = records[s.name].peak_kib
         if peak > MEMORY_BOUND_KIB:
             failures.append("%s peaked at %d MiB of memory" % (s.name, peak // 1024))

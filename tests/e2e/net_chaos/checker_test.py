@@ -217,8 +217,17 @@ class CheckerTest(unittest.TestCase):
                 self.assertEqual(sorted(set().union(*pairs) - {"m3"}) if pairs else [], sorted(others), found)
                 self.assertTrue(all("m3" in p for p in pairs), found)
 
-    def test_a_machine_stopped_past_the_time_out_must_report_the_session_lost(self):
+    def test_a_machine_stopped_past_the_time_out_must_report_the_session_lost_once_the_others_moved_on(self):
+        # Nobody moved on without it (the others were stopped too, or
+        # followed it): it rightly stays in the one game.
+        recs = records(clean_game())
+        recs["m1"].stopped_past_timeout = True
+        self.assertEqual(check(recs), [])
+        # The others heard its first player leave, and it went on all the same.
         reports = clean_game()
+        for other in ("m2", "m3"):
+            lines = reports[other]
+            lines.insert(lines.index("s 1 1 1"), "l %d" % pid("m1"))
         recs = records(reports)
         recs["m1"].stopped_past_timeout = True
         self.assertTrue(any(f.startswith("m1 went on after it was stopped past the time-out") for f in check(recs)))
