@@ -57,7 +57,7 @@ void Session::State::stop() {
         if (stopping) return;
         stopping = true;
         leaving = true;
-        leaveStart = Clock::now();
+        leaveStart = settleFrom = Clock::now();
     }
     wakeThread();
     if (thread.joinable()) thread.join();
@@ -205,17 +205,17 @@ void Session::State::run() {
             const size_t left = leftToSettle();
             if (left < leftBefore) {
                 leftBefore = left;
-                leaveBy = std::min(leaveStart + 4 * timeout, std::max(leaveBy, now + timeout));
+                leaveBy = std::min(settleFrom + 4 * timeout, std::max(leaveBy, now + timeout));
             }
             // The host may be gone: what this machine has not settled goes
             // to the machine taking over, so the leave waits for the
-            // hand-over (bounded by its own rules), then has its time anew.
+            // hand-over, then has its time anew; never past the last bound.
+            const auto last = leaveStart + kLeaveHandOverTimeouts * timeout;
             if (!isHost() && (following || takeover || redialConn || !hostConn)) {
-                leaveStart = now;
-                leaveBy = std::max(leaveBy, now + timeout);
+                settleFrom = now;
+                leaveBy = std::max(leaveBy, std::min(now + timeout, last));
             } else if (!isHost() && now - hostConn->lastHeard > timeout / 2) {
-                leaveBy = std::max(leaveBy, std::min(hostConn->lastHeard + timeout + timeout / 4,
-                                                     leaveStart + 8 * timeout));
+                leaveBy = std::max(leaveBy, std::min(hostConn->lastHeard + timeout + timeout / 4, last));
             }
             if (lost || left == 0 || now >= leaveBy) {
                 if (!lost) leaveGame();

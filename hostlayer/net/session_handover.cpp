@@ -135,8 +135,8 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     // A leave waits for the new host to gather its followers (up to 2 T)
     // and number this machine's outbox.
     if (leaving) {
-        leaveStart = Clock::now();
-        leaveBy = leaveStart + 4 * timeout;
+        settleFrom = Clock::now();
+        leaveBy = std::min(settleFrom + 4 * timeout, leaveStart + kLeaveHandOverTimeouts * timeout);
     }
 }
 

@@ -62,6 +62,10 @@ constexpr size_t kMaxListed = 100000;
 constexpr size_t kMaxMachinesPerAddress = 16;
 constexpr size_t kMaxPlayersPerAddress = 1024;
 constexpr int kMaxSentBack = 4;
+// The longest a leave waits, in time-outs, when its host is handed over
+// meanwhile: long enough to pass over a successor, gather and settle; a
+// successor that keeps saying "wait" cannot hold it longer.
+constexpr int kLeaveHandOverTimeouts = 12;
 
 inline bool validId(uint32_t id) {
     return id != 0 && id != 0xFFFFFFFFu;
@@ -302,7 +306,9 @@ public:
     bool tooFarBehind = false;  // the program left more untaken than the bound
     // StopNetGame: this machine waits for what it said to settle, then leaves.
     bool leaving = false;
-    Clock::time_point leaveStart, leaveBy;
+    // StopNetGame: from its start, from the last hand-over (the new host
+    // settles what this machine said), and when this machine goes.
+    Clock::time_point leaveStart, settleFrom, leaveBy;
     size_t leftBefore = SIZE_MAX;
     bool threadDone = false;
     std::thread thread;

@@ -5,7 +5,8 @@
 // answers a Follow) is passed over, and exactly one machine hosts; a false
 // Follow does not move anyone; a successor crowded with Follows it cannot
 // check still gathers the others; a member that leaves as its host is
-// stopped hands its last messages to the next host. The hostile machines are
+// stopped hands its last messages to the next host, and a successor that
+// keeps it waiting cannot hold its leave for ever. The hostile machines are
 // tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
@@ -411,6 +412,32 @@ TEST(Session, ALeaverWhoseHostIsStoppedHandsItsLastMessagesToTheNextHost) {
     EXPECT_EQ(numbersFrom(heir, leavers, kSize, true), upTo(kLast));
     EXPECT_TRUE(waitUntil(stay, [&] { return heir.saw(Kind::HostMigrated); }));
     EXPECT_FALSE(heir.saw(Kind::SessionLost));
+}
+
+// As above, but the successor is a hostile machine that answers each Follow
+// with "wait" for ever: the leave still ends, within its bound of 12
+// time-outs, and the successor was followed.
+TEST(Session, ASuccessorThatSaysWaitForEverCannotHoldALeave) {
+    const int test = 8;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
+    ASSERT_TRUE(hostProgram.running());
+    Hostile staller(hostSettings, "staller", kTimeoutMs);
+    ASSERT_TRUE(staller.reached());
+    Machine leaver;
+    joinWithPlayer(leaver, test, 3, hostSettings, "Arena");
+    std::vector<Machine*> all{&leaver};
+    ASSERT_TRUE(session_test::waitUntil(all, 4 * kWaitMs, [&] { return leaver.session->players().size() == 4; }))
+        << describe(all);
+
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(leaver.session->send(leaver.player, 0, numbered(i, 13), true));
+    hostProgram.signal(SIGSTOP);
+    const auto start = Clock::now();
+    leaver.session.reset();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    // Its bound, and a time-out at most for its last words to go out.
+    EXPECT_LE(took, 14 * kTimeoutMs);
+    EXPECT_NE(staller.finish()["follows"], "0") << "nobody followed the successor";
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS 
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
 leftchurn, silent, miscount, nofollow, falsefollow, claims MEMBER_ADDRESS
 MEMBER_PORT, sleeper or sleepermute (see each), or, as the first machine to
-join (the host's successor): deaf, challenger, falseleave, grantsquat or
-asheir (before READY_FILE.member joins)."""
+join (the host's successor): deaf, challenger, staller, falseleave,
+grantsquat or asheir (before READY_FILE.member joins)."""
 import os
 import select
 import socket
@@ -681,11 +681,12 @@ def asheir():
     as_successor(act)
 
 
-def deaf(answers_challenge):
+def deaf(answers_challenge, stalls=False):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
     Its listener takes every connection; with `answers_challenge` it sends
-    the Challenge and reads the Follow, but it never answers one. When the
+    the Challenge and reads the Follow, but it never answers one, or, when
+    it `stalls`, answers "wait" every quarter time-out for ever. When the
     host goes it says nothing more. dialed= counts the connections its
     listener took, follows= the Follows it read."""
     m = join(listen=True)
@@ -694,6 +695,7 @@ def deaf(answers_challenge):
     listener = m.j.listener
     listener.setblocking(False)
     taken = []
+    next_wait = {}  # when each follower it stalls hears "wait" again
     follows = 0
     gone = False
     end = time.monotonic() + 60
@@ -706,7 +708,13 @@ def deaf(answers_challenge):
         except BlockingIOError:
             pass
         for f in taken:
-            follows += sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
+            read = sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
+            follows += read
+            if stalls and read:
+                next_wait.setdefault(f, 0)
+            if f in next_wait and f.open and time.monotonic() >= next_wait[f]:
+                next_wait[f] = time.monotonic() + timeout / 4
+                f.send(frame(FOLLOWED, struct.pack("<BQ", 1, 0)))
         gone = attend(m, gone)
     print("dialed=%d" % len(taken))
     print("follows=%d" % follows)
@@ -766,4 +774,5 @@ instance, tcp_port = find_host(src, host, port)
  "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow,
  "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
- "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "claims": claims}[attack]()
+ "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
+ "claims": claims}[attack]()
