@@ -1,6 +1,6 @@
 // A host under load from a crowd of machines: a crowd from many addresses
-// that asks for player ids all at once (tests/e2e/peers/session_id_crowd.py;
-// the fault runs add load on every core), and crowds whose machines each
+// that asks for player ids all at once (tests/e2e/peers/session_id_crowd.py)
+// beside a busy loop on every core, and crowds whose machines each
 // begin a frame of the largest size and never finish it
 // (session_stalled_frames.py), a byte at a time or all but its last byte,
 // joining again whenever dropped. The host stays host, its program and an
@@ -22,6 +22,7 @@
 #include "hostlayer/net/session_finder.h"
 #include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
+#include "tests/support/core_load.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
@@ -77,6 +78,7 @@ TEST(Session, HostHoldsWhileACrowdAsksForIds) {
     ASSERT_TRUE(member);
     ASSERT_NE(member->createPlayer("m1"), 0u);
     Watched atHost{*host}, atMember{*member};
+    const CoreLoad busy(1);
 
     const std::string ready = makeTempDir() + "/ready";
     // 1000 machines from 63 addresses (within what the host takes from one),
@@ -165,8 +167,8 @@ TEST(Session, FramesThatNeverFinishCloseTheirLinksWhileOthersPlay) {
 // 200 machines from 32 addresses each send all of a 1 MiB frame but its last
 // byte, and join again whenever the host drops them: together far past what
 // the host's connections may hold, each alone within it. An honest member's
-// 30 KB messages keep flowing, whole and in order, to the host and another
-// member, and it stays in the game.
+// 400 messages of 30 KB keep flowing, whole and in order, to the host and
+// another member, and it stays in the game.
 TEST(Session, AnHonestMembersMessagesFlowPastFramesLeftOneByteShort) {
     const SessionSettings hostSettings = loadSettings(2, 1);
     GameMachine host, honest, other;
@@ -191,7 +193,7 @@ TEST(Session, AnHonestMembersMessagesFlowPastFramesLeftOneByteShort) {
     ASSERT_TRUE(session_test::waitUntil(all, 400000, [&] { return exists(ready) || stallersEnded(); }));
     ASSERT_TRUE(exists(ready)) << stallers.get().err;
 
-    constexpr int kMessages = 100;
+    constexpr int kMessages = 400;
     constexpr size_t kSize = 30000;
     auto numbersAt = [&](const GameMachine& at) {
         std::vector<int> got;
