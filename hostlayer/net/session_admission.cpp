@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <map>
 
 #include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
@@ -58,14 +59,24 @@ uint32_t Session::State::numberForNewcomer() {
 }
 
 void Session::State::makeRoomFor(uint32_t ip) {
-    size_t fromIp = 0;
-    for (const Greeting& g : greetings) fromIp += g.conn->peerIp == ip;
-    auto oldest = greetings.end();
-    if (fromIp >= kMaxUnverifiedPerAddress) {
-        oldest = std::find_if(greetings.begin(), greetings.end(), [ip](const Greeting& g) { return g.conn->peerIp == ip; });
-    } else if (greetings.size() >= kMaxUnverified) {
-        oldest = greetings.begin();
+    std::map<uint32_t, size_t> perAddress;
+    for (const Greeting& g : greetings) ++perAddress[g.conn->peerIp];
+    // Full: the address that holds the most gives up its oldest, so that a
+    // stranger on a few addresses cannot push out a newcomer from another
+    // before it has had time to greet.
+    uint32_t from = ip;
+    if (perAddress[ip] < kMaxUnverifiedPerAddress) {
+        if (greetings.size() < kMaxUnverified) return;
+        size_t most = 0;
+        for (const Greeting& g : greetings) {
+            if (perAddress[g.conn->peerIp] > most) {
+                most = perAddress[g.conn->peerIp];
+                from = g.conn->peerIp;
+            }
+        }
     }
+    auto oldest = std::find_if(greetings.begin(), greetings.end(),
+                               [from](const Greeting& g) { return g.conn->peerIp == from; });
     if (oldest != greetings.end()) greetings.erase(oldest);
 }
 
