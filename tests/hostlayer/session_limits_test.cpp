@@ -93,6 +93,8 @@ void crowdHeldTogether(const std::map<std::string, std::string>& seen, long grow
 
 void strangerReopened(const std::map<std::string, std::string>& seen, long) {
     EXPECT_GT(std::stoi(seen.at("reopened")), 0);
+    // A machine from another address that is slow to greet is not pushed out.
+    EXPECT_EQ(seen.at("slow_joined"), "1");
 }
 
 void forgeriesRefused(const std::map<std::string, std::string>& seen, long) {

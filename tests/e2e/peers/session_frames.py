@@ -306,12 +306,13 @@ def connect(own, host, tcp_port, timeout=10):
         raise
 
 
-def connect_and_join(own, host, port, keys=None, listen=False, found=None, timeout=10):
+def connect_and_join(own, host, port, keys=None, listen=False, found=None, timeout=10, pause=0):
     """Finds the host at `host` (search port `port`) from the address `own`,
     joins its game and waits for the Welcome. With `listen` the member listens
     on `own` (Joined.listener) and gives that port, so that others can follow
     it; else it gives a port where nothing listens. `found` is a find_host()
-    result to reuse. Raises EOFError when refused."""
+    result to reuse; `pause` (seconds) passes between the Challenge and the
+    Join, as on a slow machine. Raises EOFError when refused."""
     keys = keys or Keys()
     instance, tcp_port = found or find_host(own, host, port)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -320,6 +321,7 @@ def connect_and_join(own, host, port, keys=None, listen=False, found=None, timeo
         listener.listen(16)
     c, _ = connect(own, host, tcp_port, timeout)
     try:
+        time.sleep(pause)
         c.sendall(frame(JOIN, instance + struct.pack("<H", listener.getsockname()[1]) + keys.public))
         w = welcome_parse(wait_for(c, WELCOME))
     except BaseException:

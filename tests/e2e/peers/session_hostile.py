@@ -219,7 +219,10 @@ def squat():
 def reopen():
     """A stranger on eight addresses keeps eight connections open from each,
     none of which joins, and opens a new one whenever the host closes one.
-    reopened= counts the connections the host closed."""
+    Meanwhile a slow machine from a ninth address takes half a time-out
+    between the Challenge and its Join; then READY_FILE appears. reopened=
+    counts the connections the host closed, slow_joined= whether the slow
+    machine was welcomed."""
     owns = [host.rsplit(".", 1)[0] + ".%d" % (240 + a) for a in range(8)]
     conns = {}
     reopened = 0
@@ -238,8 +241,20 @@ def reopen():
     for own in owns:
         for _ in range(8):
             open_one(own)
-    ready()
-    end = time.monotonic() + 20
+    slow = {"joined": 0}
+
+    def slow_join():
+        try:
+            j = connect_and_join(host.rsplit(".", 1)[0] + ".239", host, port, found=(instance, tcp_port),
+                                 timeout=30, pause=timeout / 2)
+            slow["joined"] = 1
+            j.sock.close()
+        except (OSError, EOFError):
+            pass
+        ready()
+
+    threading.Thread(target=slow_join, daemon=True).start()
+    end = time.monotonic() + 40
     while not newcomer_in() and time.monotonic() < end:
         readable, _, _ = select.select(list(conns), [], [], 0.01)
         for c in readable:
@@ -259,6 +274,7 @@ def reopen():
                 if len(conns) == before:
                     break
     print("reopened=%d" % reopened)
+    print("slow_joined=%d" % slow["joined"])
     for c in conns:
         c.close()
 
