@@ -115,6 +115,12 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     loseSession();
                     return;
             }
+        } else if (type == Frame::Refused) {
+            // It cannot check this machine's proof: it no longer holds it in
+            // the game (the others moved on without it). Passing it over
+            // would leave this machine to host a game of its own.
+            loseSession();
+            return;
         }
     }
     if (following && following->conn && following->conn->ended) {

@@ -6,7 +6,8 @@
 // Follow does not move anyone; a successor crowded with Follows it cannot
 // check still gathers the others; a member that leaves as its host is
 // stopped hands its last messages to the next host, and a successor that
-// keeps it waiting cannot hold its leave for ever. The hostile machines are
+// keeps it waiting cannot hold its leave for ever; a member stopped with the
+// host finds the others moved on and never hosts alone. The hostile machines are
 // tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
@@ -438,6 +439,43 @@ TEST(Session, ASuccessorThatSaysWaitForEverCannotHoldALeave) {
     // Its bound, and a time-out at most for its last words to go out.
     EXPECT_LE(took, 14 * kTimeoutMs);
     EXPECT_NE(staller.finish()["follows"], "0") << "nobody followed the successor";
+}
+
+// The host's program and the last machine to join (a program) are stopped
+// past the time-out together: the heir takes over with the third machine and
+// drops both. When the last machine goes on (the host is gone by then), the
+// heir, which no longer holds it, refuses its Follow, and so would the third:
+// it reports the session lost and never hosts a game of its own.
+TEST(Session, AMemberStoppedWithTheHostFindsTheOthersMovedOnAndNeverHostsAlone) {
+    const int test = 9;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
+    ASSERT_TRUE(hostProgram.running());
+    Machine heir, third;
+    joinWithPlayer(heir, test, 2, hostSettings, "Arena");
+    joinWithPlayer(third, test, 3, hostSettings, "Arena");
+    NetProgram last(membershipSettings(test, 4), 4, hostSettings.localAddress);
+    ASSERT_TRUE(last.running());
+    std::vector<Machine*> both{&heir, &third};
+    // The host's two players, the last machine's one and theirs.
+    ASSERT_TRUE(session_test::waitUntil(both, 4 * kWaitMs, [&] {
+        return heir.session->players().size() == 5 && third.session->players().size() == 5;
+    })) << describe(both);
+
+    hostProgram.signal(SIGSTOP);
+    last.signal(SIGSTOP);
+    ASSERT_TRUE(waitUntil(both, [&] {
+        return heir.saw(Kind::HostMigrated) && heir.session->players().size() == 2 &&
+               third.session->players().size() == 2;
+    })) << describe(both);
+    hostProgram.kill();
+    last.signal(SIGCONT);
+    EXPECT_TRUE(waitUntil(both, [&] { return last.heard(200) || last.heard(102); }));
+    EXPECT_TRUE(last.heard(200)) << "the stopped machine never reported the session lost";
+    EXPECT_FALSE(last.heard(102)) << "the stopped machine hosts a game of its own";
+    for (Machine* m : both) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
+    EXPECT_TRUE(heir.session->isHost());
+    EXPECT_EQ(heir.playerIds(), third.playerIds());
 }
 
 }  // namespace
