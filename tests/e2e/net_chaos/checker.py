@@ -53,6 +53,8 @@ class Seen:
     # made itself. The players a newcomer hears of first are the game as it
     # found it, in no order of the sequence: they share one rank.
     sequence: dict = field(default_factory=dict)
+    times: dict = field(default_factory=dict)     # (player name, id) -> how often that player joined
+    found: set = field(default_factory=set)       # keys of the players it found in the game, and their leaving
 
     def stayed(self):
         """In the game to the end: not killed, did not leave or lose it."""
@@ -67,7 +69,7 @@ def parse(name, record):
     s = Seen(name, record.killed)
     present = {}     # the ids of the players it knows now -> the key of their joining
     mine = set()     # those of them that are its own
-    times = {}       # (player name, id) -> how often that player joined so far
+    times = s.times  # (player name, id) -> how often that player joined so far
     first_heard = None  # the rank of what it heard before the first message or leave
 
     def player(pid, who):
@@ -105,7 +107,10 @@ def parse(name, record):
                 s.joined.setdefault(f[2], (int(f[1]), i))
                 if int(f[1]) in present:
                     s.confused.append("line %d: player %s joined while that id was in use" % (i + 1, f[1]))
-                note(player(int(f[1]), f[2]), i, True)
+                key = player(int(f[1]), f[2])
+                if first_heard is not None:
+                    s.found.add(key)
+                note(key, i, True)
             elif f[0] == "l":
                 s.left_at.setdefault(int(f[1]), []).append(i)
                 if int(f[1]) in mine:
@@ -113,6 +118,8 @@ def parse(name, record):
                 first_heard = None
                 joined = present.pop(int(f[1]), None)
                 if joined is not None:
+                    if joined in s.found:
+                        s.found.add(("l",) + joined[1:])
                     note(("l",) + joined[1:], i, True)
             elif f[0] == "e" and f[1] == "200":
                 s.lost = True
@@ -232,6 +239,15 @@ def check(records):
     """The failures found in a run's records (name -> Record); none when
     the run kept every promise."""
     seen = {name: parse(name, rec) for name, rec in records.items()}
+    # A machine that found a player in the game cannot tell which time that
+    # player (its name and id) joined when its id served the same name again
+    # (a machine's number and a freed id both reused): such joinings and
+    # leavings are left out of the order it is held to.
+    reused = {pair for s in seen.values() for pair, n in s.times.items() if n > 1}
+    for s in seen.values():
+        for key in s.found:
+            if (key[1], key[2]) in reused:
+                s.sequence.pop(key, None)
     failures = []
     # A member cut off from its host just before the host went may be sent
     # back to it by a successor that still heard it, and then leaves.
