@@ -239,6 +239,23 @@ class CheckerTest(unittest.TestCase):
         self.assertTrue(any("(it reports itself host)" in f for f in failures), failures)
         self.assertTrue(any("have m1,m2 as host" in f for f in failures), failures)
 
+    def test_a_newcomer_cannot_tell_which_time_a_player_it_found_joined(self):
+        # A machine's number and a freed id served twice: x5 joined, left,
+        # and joined again under the same name and id. m3 found the second
+        # x5 in the game and heard it leave after the messages; the others
+        # heard the first leave before them. That is one sequence.
+        reports = clean_game()
+        for founder in ("m1", "m2"):
+            lines = reports[founder]
+            first = lines.index("s 1 1 1")
+            lines[first:first] = ["j 99 x5", "l 99"]
+            end = lines.index("c 2 5")
+            lines[end:end] = ["j 99 x5", "l 99"]
+        lines = reports["m3"]
+        lines.insert(2, "j 99 x5")
+        lines.insert(lines.index("c 2 5"), "l 99")
+        self.assertEqual(check(records(reports)), [])
+
     def test_the_end_needs_one_host_and_one_view_of_the_players(self):
         reports = clean_game()
         reports["m2"][-1] = "state 1 0 0"
