@@ -72,6 +72,13 @@ const ChaosSeed kSeeds[] = {
      "the stopped member went on and took over, the others following it: one game, which the checker "
      "took for a fault while it wanted every machine stopped past the time-out to report the session lost",
      2},
+    {99135, kSearchBusyMs, Suite, "the host and the last member to join stopped past the time-out at once, among "
+                                  "bursts",
+     "the stopped member, refused by the new host and the other member, passed them over and hosted a game "
+     "of its own",
+     2},
+    {99542, kSearchBusyMs, Kept, "a forbidden grant, a member busy and cut off, one that never follows, a join",
+     "the checker held a newcomer to the order of the first of two players of one name and id"},
     {96045, kSearchBusyMs, Kept, "a member that never follows, a join, then the host stopped past the time-out",
      "a hand-over numbered again what came before a newcomer, and the newcomer heard it", 2},
     {3029, kSearchBusyMs, Suite, "the successor stopped just before the host is killed, and killed later; the new "
