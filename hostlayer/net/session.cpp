@@ -63,6 +63,15 @@ void Session::State::stop() {
     if (thread.joinable()) thread.join();
 }
 
+bool Session::State::clockStopped() {
+    // Any stop falls between two readings of the clock, wherever it falls
+    // in the thread's loop: each reading is held against the one before.
+    const auto now = Clock::now();
+    const bool stopped = now - clockSeen > timeout;
+    clockSeen = now;
+    return stopped;
+}
+
 void Session::State::wakeThread() {
     const char b = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
@@ -138,8 +147,8 @@ std::vector<Connection*> Session::State::connections() {
 }
 
 void Session::State::run() {
-    auto lastTurn = Clock::now();
-    auto nextBeat = lastTurn;
+    clockSeen = Clock::now();
+    auto nextBeat = clockSeen;
     std::vector<pollfd> fds;
     std::unique_lock lock(mutex);
     while (!threadDone) {
@@ -156,17 +165,17 @@ void Session::State::run() {
         }
         lock.unlock();
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);
-        const auto woke = Clock::now();
+        bool stopped = clockStopped();
         lock.lock();
         // The connections stay while the lock was let go: only this thread
         // closes them.
         for (size_t i = 0; i < polled.size(); ++i) polled[i]->readable = fds[i + 3].revents & (POLLIN | POLLHUP | POLLERR);
+        stopped |= clockStopped();
         // A host whose turn came far too late was stopped or starved: its
         // members may have moved on to another. (A member hears of it from
         // the host that dropped it, or from the one that took over.)
-        if (woke - lastTurn > timeout && (isHost() || takeover)) loseSession();
-        const auto now = Clock::now();
-        turnStart = now;
+        if (stopped && (isHost() || takeover)) loseSession();
+        const auto now = clockSeen;
         turnEnds = now + timeout / kTurnWorkPerTimeout;
         if (fds[0].revents) {
             char drain[64];
@@ -233,8 +242,7 @@ void Session::State::run() {
             return c->farewell() || now - std::max(c->closingSince, c->lastHeard) > timeout;
         });
         // Stopped within this turn: the same as between turns.
-        if (overslept() && (isHost() || takeover)) loseSession();
-        lastTurn = Clock::now();
+        if (clockStopped() && (isHost() || takeover)) loseSession();
         changed.notify_all();
     }
     lock.unlock();

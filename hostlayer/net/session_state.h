@@ -291,14 +291,15 @@ public:
     uint32_t nextToken = 1;
 
     // The turn: when its work must end, and where the next one starts.
-    Clock::time_point turnStart;
     Clock::time_point turnEnds = Clock::time_point::max();
     size_t firstServed = 0;
     size_t firstFed = 0;
     bool turnSpent() const { return Clock::now() >= turnEnds; }
-    // Whether more than the time-out passed since the turn began: this
-    // machine was stopped or starved, and the others have moved on.
-    bool overslept() const { return Clock::now() - turnStart > timeout; }
+    // Reads the clock: whether more than the time-out passed since the
+    // thread read it last. This machine was stopped or starved, and the
+    // others may have moved on.
+    Clock::time_point clockSeen;
+    bool clockStopped();
     // Connections closing after a last word.
     std::vector<std::unique_ptr<Connection>> closing;
     bool lost = false;
