@@ -77,6 +77,14 @@ const ChaosSeed kSeeds[] = {
      "the stopped member, refused by the new host and the other member, passed them over and hosted a game "
      "of its own",
      2},
+    {99223, kSearchBusyMs, Kept, "the host stopped past the time-out after a forbidden grant; short pauses",
+     "the host went on as a second host: the stop fell between two readings of its clock that were not held "
+     "against each other",
+     2},
+    {99835, kSearchBusyMs, Open, "the host stopped past the time-out, then its successor leaving; a join, a deaf "
+                                 "member, a cut, a member busy for 21 s",
+     "the leaving successor's last messages reached nobody (a replay on the final code); on earlier code, a busy "
+     "member and a cut one heard the old host's departure at different places"},
     {99542, kSearchBusyMs, Kept, "a forbidden grant, a member busy and cut off, one that never follows, a join",
      "the checker held a newcomer to the order of the first of two players of one name and id"},
     {96045, kSearchBusyMs, Kept, "a member that never follows, a join, then the host stopped past the time-out",
