@@ -1,6 +1,6 @@
 // A host under load from a crowd of machines: a crowd from many addresses
-// that asks for player ids all at once (tests/e2e/peers/session_id_crowd.py)
-// beside a busy loop on every core, and crowds whose machines each
+// that asks for player ids all at once (tests/e2e/peers/session_id_crowd.py;
+// the fault runs add load on every core), and crowds whose machines each
 // begin a frame of the largest size and never finish it
 // (session_stalled_frames.py), a byte at a time or all but its last byte,
 // joining again whenever dropped. The host stays host, its program and an
@@ -22,7 +22,6 @@
 #include "hostlayer/net/session_finder.h"
 #include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_test_support.h"
-#include "tests/support/core_load.h"
 #include "tests/support/process_runner.h"
 
 using namespace host::net;
@@ -78,7 +77,6 @@ TEST(Session, HostHoldsWhileACrowdAsksForIds) {
     ASSERT_TRUE(member);
     ASSERT_NE(member->createPlayer("m1"), 0u);
     Watched atHost{*host}, atMember{*member};
-    const CoreLoad busy(1);
 
     const std::string ready = makeTempDir() + "/ready";
     // 1000 machines from 63 addresses (within what the host takes from one),
