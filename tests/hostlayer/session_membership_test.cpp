@@ -378,26 +378,43 @@ TEST(Session, ASuccessorCrowdedWithFollowsItCannotCheckStillGathersTheOthers) {
     EXPECT_GE(std::stoi(stranger.finish()["claimed"]), 32);
 }
 
+// A game of four of test `test`: the host (a program, with two players),
+// the heir and the third machine in this process, and the last machine to
+// join (a program); start() returns once both here know all five players.
+struct ProgramsAround {
+    explicit ProgramsAround(int test)
+        : test(test),
+          hostSettings(membershipSettings(test, 1)),
+          hostProgram(hostSettings, 0, hostSettings.localAddress) {}
+    void start() {
+        ASSERT_TRUE(hostProgram.running());
+        joinWithPlayer(heir, test, 2, hostSettings, "Arena");
+        joinWithPlayer(third, test, 3, hostSettings, "Arena");
+        last = std::make_unique<NetProgram>(membershipSettings(test, 4), 4, hostSettings.localAddress);
+        ASSERT_TRUE(last->running());
+        std::vector<Machine*> both{&heir, &third};
+        ASSERT_TRUE(session_test::waitUntil(both, 4 * kWaitMs, [&] {
+            return heir.session->players().size() == 5 && third.session->players().size() == 5;
+        })) << describe(both);
+    }
+    const int test;
+    const SessionSettings hostSettings;
+    NetProgram hostProgram;
+    Machine heir, third;
+    std::unique_ptr<NetProgram> last;
+};
+
 // A member sends many messages and leaves (StopNetGame) just as the host's
 // program is stopped past the time-out, and so is another member's: the
 // leave waits out the hand-over, and the heir, now host, gets every one of
 // the leaver's messages, in order, before word of its departure.
 TEST(Session, ALeaverWhoseHostIsStoppedHandsItsLastMessagesToTheNextHost) {
-    const int test = 7;
-    const SessionSettings hostSettings = membershipSettings(test, 1);
-    NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
-    ASSERT_TRUE(hostProgram.running());
-    Machine heir, leaver;
-    joinWithPlayer(heir, test, 2, hostSettings, "Arena");
-    joinWithPlayer(leaver, test, 3, hostSettings, "Arena");
-    NetProgram idle(membershipSettings(test, 4), 4, hostSettings.localAddress);
-    ASSERT_TRUE(idle.running());
-    std::vector<Machine*> both{&heir, &leaver};
-    // The host's two players, the idle program's one and each other's.
-    ASSERT_TRUE(session_test::waitUntil(both, 4 * kWaitMs, [&] {
-        return heir.knows(leaver.player) && leaver.knows(heir.player) && heir.session->players().size() == 5 &&
-               leaver.session->players().size() == 5;
-    })) << describe(both);
+    ProgramsAround game(7);
+    ASSERT_NO_FATAL_FAILURE(game.start());
+    Machine& heir = game.heir;
+    Machine& leaver = game.third;
+    NetProgram& hostProgram = game.hostProgram;
+    NetProgram& idle = *game.last;
 
     constexpr int kLast = 3000;
     constexpr size_t kSize = 13;
@@ -447,20 +464,13 @@ TEST(Session, ASuccessorThatSaysWaitForEverCannotHoldALeave) {
 // heir, which no longer holds it, refuses its Follow, and so would the third:
 // it reports the session lost and never hosts a game of its own.
 TEST(Session, AMemberStoppedWithTheHostFindsTheOthersMovedOnAndNeverHostsAlone) {
-    const int test = 9;
-    const SessionSettings hostSettings = membershipSettings(test, 1);
-    NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
-    ASSERT_TRUE(hostProgram.running());
-    Machine heir, third;
-    joinWithPlayer(heir, test, 2, hostSettings, "Arena");
-    joinWithPlayer(third, test, 3, hostSettings, "Arena");
-    NetProgram last(membershipSettings(test, 4), 4, hostSettings.localAddress);
-    ASSERT_TRUE(last.running());
+    ProgramsAround game(9);
+    ASSERT_NO_FATAL_FAILURE(game.start());
+    Machine& heir = game.heir;
+    Machine& third = game.third;
+    NetProgram& hostProgram = game.hostProgram;
+    NetProgram& last = *game.last;
     std::vector<Machine*> both{&heir, &third};
-    // The host's two players, the last machine's one and theirs.
-    ASSERT_TRUE(session_test::waitUntil(both, 4 * kWaitMs, [&] {
-        return heir.session->players().size() == 5 && third.session->players().size() == 5;
-    })) << describe(both);
 
     hostProgram.signal(SIGSTOP);
     last.signal(SIGSTOP);
