@@ -116,6 +116,14 @@ void Session::State::leaveGame() {
     }
 }
 
+void Session::State::leaveAnew() {
+    // What was left to settle before counts no more: the time runs from
+    // here, four time-outs at most, never past the leave's last bound.
+    settleFrom = Clock::now();
+    leftBefore = SIZE_MAX;
+    leaveBy = std::min(settleFrom + 4 * timeout, leaveStart + kLeaveHandOverTimeouts * timeout);
+}
+
 size_t Session::State::leftToSettle() const {
     if (lost) return 0;
     if (isHost()) {

@@ -140,10 +140,7 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     resendPending();
     // A leave waits for the new host to gather its followers (up to 2 T)
     // and number this machine's outbox.
-    if (leaving) {
-        settleFrom = Clock::now();
-        leaveBy = std::min(settleFrom + 4 * timeout, leaveStart + kLeaveHandOverTimeouts * timeout);
-    }
+    if (leaving) leaveAnew();
 }
 
 void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost,
@@ -493,6 +490,9 @@ void Session::State::finishTakeover() {
     for (auto& [token, playerName] : pending) {
         if (!grants.count(token)) grants[token] = grantTo(self);
     }
+    // A leave waits for the members to take what was numbered here: this
+    // machine's outbox, and what only it had of the others.
+    if (leaving) leaveAnew();
     changed.notify_all();
     if (searchSocket < 0) searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
 }

@@ -311,6 +311,9 @@ public:
     // settles what this machine said), and when this machine goes.
     Clock::time_point leaveStart, settleFrom, leaveBy;
     size_t leftBefore = SIZE_MAX;
+    // A hand-over ended during the leave, with this machine as a follower
+    // or as the new host: what it said is settled from here.
+    void leaveAnew();
     bool threadDone = false;
     std::thread thread;
 };

@@ -81,10 +81,10 @@ const ChaosSeed kSeeds[] = {
      "the host went on as a second host: the stop fell between two readings of its clock that were not held "
      "against each other",
      2},
-    {99835, kSearchBusyMs, Open, "the host stopped past the time-out, then its successor leaving; a join, a deaf "
+    {99835, kSearchBusyMs, Kept, "the host stopped past the time-out, then its successor leaving; a join, a deaf "
                                  "member, a cut, a member busy for 21 s",
-     "the leaving successor's last messages reached nobody (a replay on the final code); on earlier code, a busy "
-     "member and a cut one heard the old host's departure at different places"},
+     "the leaving successor took over, then had a time-out to settle what it numbered and left with it unsent: "
+     "its last messages reached nobody, on a machine loaded far past two busy loops per core"},
     {99542, kSearchBusyMs, Kept, "a forbidden grant, a member busy and cut off, one that never follows, a join",
      "the checker held a newcomer to the order of the first of two players of one name and id"},
     {96045, kSearchBusyMs, Kept, "a member that never follows, a join, then the host stopped past the time-out",

@@ -5,10 +5,10 @@
 // answers a Follow) is passed over, and exactly one machine hosts; a false
 // Follow does not move anyone; a successor crowded with Follows it cannot
 // check still gathers the others; a member that leaves as its host is
-// stopped hands its last messages to the next host, and a successor that
-// keeps it waiting cannot hold its leave for ever; a member stopped with the
-// host finds the others moved on and never hosts alone. The hostile machines are
-// tests/e2e/peers/session_hostile.py.
+// stopped (the heir among them) hands its last messages to the next host,
+// and a successor that keeps it waiting cannot hold its leave for ever; a
+// member stopped with the host finds the others moved on and never hosts
+// alone. The hostile machines are tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -404,33 +404,56 @@ struct ProgramsAround {
     std::unique_ptr<NetProgram> last;
 };
 
+struct Leaver {
+    const char* name;
+    int test;
+    bool isHeir;  // else the third machine leaves
+};
+
+void PrintTo(const Leaver& l, std::ostream* os) {
+    *os << l.name;
+}
+
+class LeaverWhoseHostIsStopped : public ::testing::TestWithParam<Leaver> {};
+
 // A member sends many messages and leaves (StopNetGame) just as the host's
 // program is stopped past the time-out, and so is another member's: the
-// leave waits out the hand-over, and the heir, now host, gets every one of
-// the leaver's messages, in order, before word of its departure.
-TEST(Session, ALeaverWhoseHostIsStoppedHandsItsLastMessagesToTheNextHost) {
-    ProgramsAround game(7);
+// leave waits out the hand-over, and the machine that stays gets every one
+// of the leaver's messages, in order, before word of its departure. The
+// heir that leaves takes over first and hosts until its members took what
+// it numbered; the third that leaves follows the heir.
+TEST_P(LeaverWhoseHostIsStopped, HandsItsLastMessagesToTheNextHost) {
+    const Leaver& l = GetParam();
+    ProgramsAround game(l.test);
     ASSERT_NO_FATAL_FAILURE(game.start());
-    Machine& heir = game.heir;
-    Machine& leaver = game.third;
+    Machine& leaver = l.isHeir ? game.heir : game.third;
+    Machine& stays = l.isHeir ? game.third : game.heir;
     NetProgram& hostProgram = game.hostProgram;
     NetProgram& idle = *game.last;
 
     constexpr int kLast = 3000;
-    constexpr size_t kSize = 13;
+    constexpr size_t kSize = 700;
     for (int i = 0; i < kLast; ++i) ASSERT_TRUE(leaver.session->send(leaver.player, 0, numbered(i, kSize), true));
     const uint32_t leavers = leaver.player;
     std::thread leaving([&] { leaver.session.reset(); });
     hostProgram.signal(SIGSTOP);
     idle.signal(SIGSTOP);
-    std::vector<Machine*> stay{&heir};
-    const bool departed = waitUntil(stay, [&] { return heir.saw(Kind::PlayerDestroyed, leavers); });
+    std::vector<Machine*> stay{&stays};
+    const bool departed = waitUntil(stay, [&] { return stays.saw(Kind::PlayerDestroyed, leavers); });
     leaving.join();
     ASSERT_TRUE(departed) << describe(stay);
-    EXPECT_EQ(numbersFrom(heir, leavers, kSize, true), upTo(kLast));
-    EXPECT_TRUE(waitUntil(stay, [&] { return heir.saw(Kind::HostMigrated); }));
-    EXPECT_FALSE(heir.saw(Kind::SessionLost));
+    EXPECT_EQ(numbersFrom(stays, leavers, kSize, true), upTo(kLast));
+    EXPECT_TRUE(waitUntil(stay, [&] { return stays.saw(Kind::HostMigrated); }));
+    EXPECT_FALSE(stays.saw(Kind::SessionLost));
 }
+
+const Leaver kLeavers[] = {
+    {"TheThirdMachine", 7, false},
+    {"TheHeir", 10, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Session, LeaverWhoseHostIsStopped, ::testing::ValuesIn(kLeavers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // As above, but the successor is a hostile machine that answers each Follow
 // with "wait" for ever: the leave still ends, within its bound of 12
