@@ -85,6 +85,9 @@ const ChaosSeed kSeeds[] = {
                                  "member, a cut, a member busy for 21 s",
      "the leaving successor took over, then had a time-out to settle what it numbered and left with it unsent: "
      "its last messages reached nobody, on a machine loaded far past two busy loops per core"},
+    {100063, kSearchBusyMs, Kept, "the successor stopped past the time-out as the host is killed, then leaving; a "
+                                  "member busy, one cut off",
+     "the checker wanted the unsent last messages of the stopped successor, which the others had dropped"},
     {99542, kSearchBusyMs, Kept, "a forbidden grant, a member busy and cut off, one that never follows, a join",
      "the checker held a newcomer to the order of the first of two players of one name and id"},
     {96045, kSearchBusyMs, Kept, "a member that never follows, a join, then the host stopped past the time-out",

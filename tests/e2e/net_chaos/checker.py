@@ -55,14 +55,18 @@ class Seen:
     sequence: dict = field(default_factory=dict)
     times: dict = field(default_factory=dict)     # (player name, id) -> how often that player joined
     found: set = field(default_factory=set)       # keys of the players it found in the game, and their leaving
+    # Stopped past the time-out while the others moved on without it: what
+    # it had not passed on by then went nowhere, as with a machine killed.
+    left_behind: bool = False
 
     def stayed(self):
         """In the game to the end: not killed, did not leave or lose it."""
         return self.started and not self.killed and not self.left and not self.lost
 
     def clean(self):
-        """Its messages all left it: it was neither killed nor cut off."""
-        return self.started and not self.killed and not self.lost
+        """Its messages all left it: it was neither killed nor cut off, nor
+        left behind."""
+        return self.started and not self.killed and not self.lost and not self.left_behind
 
 
 def parse(name, record):
@@ -248,6 +252,8 @@ def check(records):
         for key in s.found:
             if (key[1], key[2]) in reused:
                 s.sequence.pop(key, None)
+    for s in seen.values():
+        s.left_behind = records[s.name].stopped_past_timeout and moved_on_without(s, seen)
     failures = []
     # A member cut off from its host just before the host went may be sent
     # back to it by a successor that still heard it, and then leaves.
@@ -263,7 +269,7 @@ def check(records):
                             (s.name, ", ".join(who for pid, who in s.own if pid == 0)))
         if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed):
             failures.append("%s lost the session though nothing stopped it past the time-out" % s.name)
-        if rec.stopped_past_timeout and s.stayed() and moved_on_without(s, seen):
+        if s.left_behind and s.stayed():
             failures.append("%s went on after it was stopped past the time-out, though the others moved on "
                             "without it%s" % (s.name, " (it reports itself host)" if s.state and s.state[0] else ""))
         peak = records[s.name].peak_kib

@@ -239,6 +239,31 @@ class CheckerTest(unittest.TestCase):
         self.assertTrue(any("(it reports itself host)" in f for f in failures), failures)
         self.assertTrue(any("have m1,m2 as host" in f for f in failures), failures)
 
+    def test_a_stopped_senders_unsent_tail_may_be_missing_once_the_others_moved_on_without_it(self):
+        # m3 is stopped past the time-out with messages 2 and 3 unsent; the
+        # others drop it, and when it goes on it leaves.
+        reports = clean_game()
+        reports["m3"] = reports["m3"][:reports["m3"].index("c 1 4")] + ["left"]
+        for r in ("m1", "m2"):
+            lines = reports[r]
+            lines[:] = [l for l in lines if "m3|2|" not in l and "m3|3|" not in l and "m3|4|" not in l and
+                        "m3f" not in l and not l.startswith("players")]
+            lines.insert(lines.index("c 2 5") + 1, "l %d" % pid("m3"))
+            survivors = sorted(pid(n, f) for n in ("m1", "m2") for f in (False, True))
+            lines.insert(lines.index("c 2 5") + 2, "players " + " ".join(map(str, survivors)))
+        recs = records(reports)
+        recs["m3"].stopped_past_timeout = True
+        self.assertEqual(check(recs), [])
+        # Not stopped: a leaver's last messages are owed.
+        self.assertTrue(any(f.startswith("m1 missed messages 2..3 of m3 (its last: it left)")
+                            for f in check(records(reports))))
+        # Stopped, but nobody moved on without it: they are owed too.
+        for r in ("m1", "m2"):
+            reports[r].remove("l %d" % pid("m3"))
+        recs = records(reports)
+        recs["m3"].stopped_past_timeout = True
+        self.assertTrue(any(f.startswith("m1 missed messages 2..3 of m3") for f in check(recs)))
+
     def test_a_newcomer_cannot_tell_which_time_a_player_it_found_joined(self):
         # A machine's number and a freed id served twice: x5 joined, left,
         # and joined again under the same name and id. m3 found the second
