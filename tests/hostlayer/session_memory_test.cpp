@@ -41,8 +41,10 @@ TEST(Session, HostKeepsRoomForItsProgramWhileACrowdSendsLargeFrames) {
     ASSERT_NE(host->createPlayer("h1"), 0u);
     const std::string ready = makeTempDir() + "/ready";
     const long before = addressSpaceKiB();
+    // The crowd may take many minutes to form on a loaded machine: its limit
+    // only stops one that hangs, within the test's own.
     auto crowd = startPeer("session_large_frames.py", settings,
-        {std::to_string(kMembers), ready, std::to_string(kTimeoutMs)}, 400000);
+        {std::to_string(kMembers), ready, std::to_string(kTimeoutMs)}, 780000);
     long most = before;
     auto watch = [&] {
         while (host->poll()) {

@@ -52,6 +52,9 @@ class LauncherGraphicsDriver : public testing::TestWithParam<GfxDriver> {
 protected:
     ProcessOptions options() const {
         ProcessOptions o = headless();
+        // Drawing in software under an emulator on a loaded machine can take
+        // minutes: the limit only stops a program that hangs.
+        o.timeoutMs = 240000;
         o.env.push_back("KORVO_TEST_GFX_DRIVER=" + std::to_string(GetParam().number));
         return o;
     }
