@@ -80,9 +80,11 @@ TEST(LauncherJoystick, AxesRotationsHatAndButtonsOfAVirtualPad) {
     stick->setHat(0, VirtualJoystick::Hat::Centred);
     stick->setButton(0, false);
     settle();
+    // Timed from before the first read: that read is the poll the second
+    // one may share, and the thread can be held up between the two.
+    const uint32_t before = host::millisecs();
     EXPECT_EQ(intCommand("%JoyHat%port=0")(port), -1);
     stick->setHat(0, VirtualJoystick::Hat::Right);
-    const uint32_t before = host::millisecs();
     const int again = intCommand("%JoyHat%port=0")(port);
     if (host::millisecs() - before < 3) {
         EXPECT_EQ(again, -1);
