@@ -183,6 +183,7 @@ void Session::State::run() {
         // members may have moved on to another. (A member hears of it from
         // the host that dropped it, or from the one that took over.)
         if (stopped && (isHost() || takeover)) loseSession();
+        if (stopped) wokeFromStop = clockSeen;
         const auto now = clockSeen;
         turnEnds = now + timeout / kTurnWorkPerTimeout;
         if (fds[0].revents) {
@@ -250,7 +251,10 @@ void Session::State::run() {
             return c->farewell() || now - std::max(c->closingSince, c->lastHeard) > timeout;
         });
         // Stopped within this turn: the same as between turns.
-        if (clockStopped() && (isHost() || takeover)) loseSession();
+        if (clockStopped()) {
+            wokeFromStop = clockSeen;
+            if (isHost() || takeover) loseSession();
+        }
         changed.notify_all();
     }
     lock.unlock();

@@ -165,7 +165,7 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     // Not sure yet that the host is gone (this machine dials it again, or
     // has not heard it for half a time-out either): the follower waits for
     // the outcome.
-    const bool hostQuiet = hostConn && Clock::now() - hostConn->lastHeard > timeout / 2;
+    const bool hostQuiet = hostConn && !hearsHostAfresh(Clock::now());
     const bool inDoubt =
         following ? following->lostHost == lostHost : (!hostConn || hostQuiet) && hostMachine == lostHost;
     if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
@@ -182,10 +182,15 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     retire(std::move(conn));
 }
 
+bool Session::State::hearsHostAfresh(Clock::time_point now) const {
+    // What this machine read just after a stop of its own may have waited
+    // in its socket all the while: the host may be stopped since.
+    return hostConn && now - hostConn->lastHeard < timeout / 2 && now - wokeFromStop >= timeout / 2;
+}
+
 void Session::State::serveWaitingFollowers(bool beat) {
     // The host is heard again: they go back to it.
-    if (!waitingFollowers.empty() && hostConn && !following && !takeover &&
-        Clock::now() - hostConn->lastHeard < timeout / 2)
+    if (!waitingFollowers.empty() && hostConn && !following && !takeover && hearsHostAfresh(Clock::now()))
         answerWaitingFollowers(2);
     for (auto it = waitingFollowers.begin(); it != waitingFollowers.end();) {
         Connection& c = *it->second.conn;

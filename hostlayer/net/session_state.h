@@ -283,6 +283,9 @@ public:
     // "wait", and gathered once it takes over.
     std::map<uint32_t, Follower> waitingFollowers;
     void serveWaitingFollowers(bool beat);
+    // Heard the host within half a time-out, and not only just after a stop
+    // of this machine's own.
+    bool hearsHostAfresh(Clock::time_point now) const;
     void answerWaitingFollowers(uint8_t answer);
     std::optional<Takeover> takeover;
     std::map<uint32_t, std::string> pending;  // player requests waiting for the host
@@ -300,6 +303,7 @@ public:
     // others may have moved on.
     Clock::time_point clockSeen;
     bool clockStopped();
+    Clock::time_point wokeFromStop;  // when this machine last went on after a stop
     // Connections closing after a last word.
     std::vector<std::unique_ptr<Connection>> closing;
     bool lost = false;
