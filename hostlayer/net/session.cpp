@@ -156,6 +156,7 @@ std::vector<Connection*> Session::State::connections() {
 
 void Session::State::run() {
     clockSeen = Clock::now();
+    wokeFromStop = clockSeen - 4 * timeout;  // never stopped so far
     auto nextBeat = clockSeen;
     std::vector<pollfd> fds;
     std::unique_lock lock(mutex);
@@ -183,6 +184,10 @@ void Session::State::run() {
         // members may have moved on to another. (A member hears of it from
         // the host that dropped it, or from the one that took over.)
         if (stopped && (isHost() || takeover)) loseSession();
+        if (stopped) {
+            wokeFromStop = clockSeen;
+            hostUnheardSinceStop = true;
+        }
         const auto now = clockSeen;
         turnEnds = now + timeout / kTurnWorkPerTimeout;
         if (fds[0].revents) {
@@ -250,7 +255,11 @@ void Session::State::run() {
             return c->farewell() || now - std::max(c->closingSince, c->lastHeard) > timeout;
         });
         // Stopped within this turn: the same as between turns.
-        if (clockStopped() && (isHost() || takeover)) loseSession();
+        if (clockStopped()) {
+            wokeFromStop = clockSeen;
+            hostUnheardSinceStop = true;
+            if (isHost() || takeover) loseSession();
+        }
         changed.notify_all();
     }
     lock.unlock();

@@ -101,6 +101,7 @@ bool Connection::read() {
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
                 readable = false;  // drained: the next poll says when more comes
+                drainedAt = Clock::now();
                 return true;
             }
             if (!failure_) failure_ = errno;

@@ -67,6 +67,7 @@ public:
     uint32_t peerIp;
     Clock::time_point opened;
     Clock::time_point lastHeard;
+    Clock::time_point drainedAt;  // when a read last found the socket empty
     bool ended = false;    // the peer's stream ended or failed
     bool closing = false;  // close once what is queued has gone (a last word)
     Clock::time_point closingSince;

@@ -43,6 +43,17 @@ void Session::State::followNext(Clock::time_point now) {
     f.answered = f.challenged = false;
     f.since = now;
     f.target = successor();
+    if (f.target == self && hostUnheardSinceStop && !f.passedOver.count(self)) {
+        // Gone on after a stop of its own past the time-out, and not heard
+        // the host since: those that followed it meanwhile may have passed
+        // it over already, and have gone to the next. It passes itself over
+        // too, and those waiting on it find its connection closed without a
+        // word, so that they all meet at the next.
+        f.passedOver.insert(self);
+        passedItselfOverFor = f.lostHost;
+        waitingFollowers.clear();
+        f.target = successor();
+    }
     if (f.target == self) {
         beginTakeover(now);
         return;
@@ -54,8 +65,7 @@ void Session::State::followNext(Clock::time_point now) {
 
 void Session::State::serveFollowing(Clock::time_point now) {
     Following& f = *following;
-    const auto limit = f.answered ? 2 * timeout : timeout;
-    if (!f.conn || now - f.since > limit) {
+    if (!f.conn) {
         f.passedOver.insert(f.target);
         followNext(now);
         return;
@@ -123,7 +133,10 @@ void Session::State::serveFollowing(Clock::time_point now) {
             return;
         }
     }
-    if (following && following->conn && following->conn->ended) {
+    // An answer that came in time counts, however late this turn is.
+    if (!following || !following->conn) return;
+    const auto limit = following->answered ? 2 * timeout : timeout;
+    if (following->conn->ended || now - following->since > limit) {
         following->passedOver.insert(following->target);
         followNext(now);
     }
@@ -131,9 +144,12 @@ void Session::State::serveFollowing(Clock::time_point now) {
 
 void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost, Clock::time_point now) {
     hostMachine = newHost;
-    answerWaitingFollowers(3);
+    // Those that waited on this machine are in the game too: sent back,
+    // they find the old host gone and follow anew, to the new host.
+    answerWaitingFollowers(2);
     hostConn = std::move(conn);
     hostConn->lastHeard = now;
+    hostUnheardSinceStop = false;
     for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
     hostConn->queue(wire::frame(Frame::TailEnd));
     sentBack = 0;
@@ -162,10 +178,14 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         takeover->followers[machine] = {std::move(conn), position, {}, false, {}};
         return;
     }
+    // One that passed itself over for this lost host closes at once, while
+    // it follows and once taken: the follower passes it over too and goes on
+    // to the next, where the others meet.
+    if (!lost && !isHost() && lostHost && lostHost == passedItselfOverFor) return;
     // Not sure yet that the host is gone (this machine dials it again, or
     // has not heard it for half a time-out either): the follower waits for
     // the outcome.
-    const bool hostQuiet = hostConn && Clock::now() - hostConn->lastHeard > timeout / 2;
+    const bool hostQuiet = hostConn && !hearsHostAfresh(Clock::now());
     const bool inDoubt =
         following ? following->lostHost == lostHost : (!hostConn || hostQuiet) && hostMachine == lostHost;
     if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
@@ -182,10 +202,13 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     retire(std::move(conn));
 }
 
+bool Session::State::hearsHostAfresh(Clock::time_point now) const {
+    return hostConn && !hostUnheardSinceStop && now - hostConn->lastHeard < timeout / 2;
+}
+
 void Session::State::serveWaitingFollowers(bool beat) {
     // The host is heard again: they go back to it.
-    if (!waitingFollowers.empty() && hostConn && !following && !takeover &&
-        Clock::now() - hostConn->lastHeard < timeout / 2)
+    if (!waitingFollowers.empty() && hostConn && !following && !takeover && hearsHostAfresh(Clock::now()))
         answerWaitingFollowers(2);
     for (auto it = waitingFollowers.begin(); it != waitingFollowers.end();) {
         Connection& c = *it->second.conn;
@@ -239,16 +262,20 @@ std::map<uint32_t, Follower>::iterator Session::State::dropFollower(std::map<uin
     return t.followers.erase(it);
 }
 
+std::string Session::State::idleBeat() {
+    // No position, nothing settled: a member takes it as the host's voice
+    // alone.
+    wire::Writer w;
+    w.u64(0).u64(0).u32(0);
+    return w.data();
+}
+
 void Session::State::serveTakeover(Clock::time_point now, bool beat) {
     Takeover& t = *takeover;
     // The followers hear from this machine while it gathers: a heartbeat
     // that moves nothing for them.
     if (beat) {
-        for (auto& [machine, f] : t.followers) {
-            wire::Writer w;
-            w.u64(f.position).u64(0).u32(0);
-            f.conn->queue(wire::frame(Frame::Heartbeat, w.data()));
-        }
+        for (auto& [machine, f] : t.followers) f.conn->queue(wire::frame(Frame::Heartbeat, idleBeat()));
     }
     for (auto it = t.followers.begin(); it != t.followers.end();) {
         auto& [machine, f] = *it;
@@ -375,13 +402,11 @@ std::vector<Item> Session::State::recoveryItems() const {
     }
     // What the followers said that the tail does not hold, by origin.
     std::map<uint32_t, std::deque<Item>> said;
-    auto inTail = [&tail](uint32_t origin, uint32_t count) {
-        return std::any_of(tail.begin(), tail.end(),
-                           [&](const Item& i) { return i.origin == origin && i.count == count; });
-    };
+    std::set<std::pair<uint32_t, uint32_t>> inTail;  // origin and count
+    for (const Item& item : tail) inTail.insert({item.origin, item.count});
     auto addOutbox = [&](uint32_t origin, const auto& outbox) {
         for (const Submission& s : outbox) {
-            if (inTail(origin, s.count)) continue;
+            if (inTail.count({origin, s.count})) continue;
             Item item;
             item.origin = origin;
             item.count = s.count;
@@ -442,7 +467,18 @@ void Session::State::finishTakeover() {
     }
     // The recovery: each item numbered anew; what the old host numbered is
     // taken as it was, what it never numbered is checked as any submission.
+    // Long outboxes take a while on a starved machine: the members keep
+    // hearing this machine meanwhile, by heartbeats that move nothing.
+    auto beatAt = Clock::now() + timeout / 4;
+    size_t done = 0;
     for (const Item& item : items) {
+        if (++done % 64 == 0 && Clock::now() >= beatAt) {
+            beatAt = Clock::now() + timeout / 4;
+            for (auto& [machine, m] : members) {
+                m.conn->queue(wire::frame(Frame::Heartbeat, idleBeat()));
+                if (!m.conn->flush()) m.conn->ended = true;
+            }
+        }
         auto member = members.find(item.origin);
         if (member != members.end()) member->second.taken = std::max(member->second.taken, item.count);
         if (item.replayOf) {

@@ -112,10 +112,15 @@ void Session::State::serveHost(Clock::time_point now) {
     Connection& c = *hostConn;
     // Past the bound on what its program has not taken, a member reads no
     // more: what follows waits at the host, which drops it past its own.
+    const auto drained = c.drainedAt;
     if (events.bytes() > kMaxEventBytes) {
         if (c.readable) c.lastHeard = now;
     } else if (!c.ended && !c.read()) {
         c.ended = true;
+    } else if (drained > wokeFromStop && c.lastHeard > drained) {
+        // Read after the socket was found empty since this machine last
+        // went on: the host's bytes of now.
+        hostUnheardSinceStop = false;
     }
     Frame type;
     std::string payload;
@@ -133,7 +138,9 @@ void Session::State::serveHost(Clock::time_point now) {
         hostLost(now);
     } else if (c.ended && !c.hasFrame()) {
         startRedial(now);
-    } else if (now - c.lastHeard > timeout) {
+    } else if (now - c.lastHeard > timeout || (hostUnheardSinceStop && now - wokeFromStop > timeout)) {
+        // Nothing heard for the time-out; or, since a stop of this
+        // machine's own, only what waited in its socket meanwhile.
         hostLost(now);
     }
 }
@@ -189,6 +196,7 @@ void Session::State::serveRedial(Clock::time_point now) {
             answerWaitingFollowers(2);
             hostConn = std::move(redialConn);
             hostConn->lastHeard = now;
+            hostUnheardSinceStop = false;
             sentBack = 0;
             // What the host did not take comes again, in order.
             for (const Submission& s : view.outbox()) {

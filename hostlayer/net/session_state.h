@@ -223,6 +223,7 @@ public:
     bool handleFollowedFrame(Frame type, const std::string& payload);
     void takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost, uint64_t position);
     void beginTakeover(Clock::time_point now);
+    static std::string idleBeat();  // a Heartbeat's payload that moves nothing
     void serveTakeover(Clock::time_point now, bool beat);
     std::map<uint32_t, Follower>::iterator dropFollower(std::map<uint32_t, Follower>::iterator it);
     void finishTakeover();
@@ -283,6 +284,9 @@ public:
     // "wait", and gathered once it takes over.
     std::map<uint32_t, Follower> waitingFollowers;
     void serveWaitingFollowers(bool beat);
+    // Heard the host within half a time-out, and not only what waited in
+    // the socket while this machine was stopped.
+    bool hearsHostAfresh(Clock::time_point now) const;
     void answerWaitingFollowers(uint8_t answer);
     std::optional<Takeover> takeover;
     std::map<uint32_t, std::string> pending;  // player requests waiting for the host
@@ -300,6 +304,11 @@ public:
     // others may have moved on.
     Clock::time_point clockSeen;
     bool clockStopped();
+    Clock::time_point wokeFromStop;  // when this machine last went on after a stop
+    uint32_t passedItselfOverFor = 0;  // the lost host it did so for, after a stop
+    // Gone on after a stop past the time-out, and read nothing of the host
+    // since that did not wait in the socket meanwhile.
+    bool hostUnheardSinceStop = false;
     // Connections closing after a last word.
     std::vector<std::unique_ptr<Connection>> closing;
     bool lost = false;

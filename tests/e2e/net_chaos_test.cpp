@@ -70,7 +70,10 @@ const ChaosSeed kSeeds[] = {
      "a leave did not wait for the hand-over to settle its outbox"},
     {96126, kSearchBusyMs, Suite, "a member stopped 2.5 time-outs, then the host stopped longer; two joins",
      "the stopped member went on and took over, the others following it: one game, which the checker "
-     "took for a fault while it wanted every machine stopped past the time-out to report the session lost",
+     "took for a fault while it wanted every machine stopped past the time-out to report the session lost; "
+     "later, on a machine loaded far past two busy loops per core, the stopped member went on just as those "
+     "following it passed it over: some went to the next, some stayed, and one of the two that took over lost "
+     "the game, or both hosted",
      2},
     {99135, kSearchBusyMs, Suite, "the host and the last member to join stopped past the time-out at once, among "
                                   "bursts",

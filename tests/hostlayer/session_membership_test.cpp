@@ -6,9 +6,10 @@
 // Follow does not move anyone; a successor crowded with Follows it cannot
 // check still gathers the others; a member that leaves as its host is
 // stopped (the heir among them) hands its last messages to the next host,
-// and a successor that keeps it waiting cannot hold its leave for ever; a
-// member stopped with the host finds the others moved on and never hosts
-// alone. The hostile machines are tests/e2e/peers/session_hostile.py.
+// and a successor that keeps it waiting cannot hold its leave for ever;
+// those waiting on a machine that the new host takes over are sent back, not
+// away; a member stopped with the host finds the others moved on and never
+// hosts alone. The hostile machines are tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -479,6 +480,36 @@ TEST(Session, ASuccessorThatSaysWaitForEverCannotHoldALeave) {
     // Its bound, and a time-out at most for its last words to go out.
     EXPECT_LE(took, 14 * kTimeoutMs);
     EXPECT_NE(staller.finish()["follows"], "0") << "nobody followed the successor";
+}
+
+// The host leaves; the third machine follows the successor, a hostile
+// machine that answers "wait" until the test says; a member that follows the
+// third meanwhile is told to wait too. When the successor takes the third
+// over, that member is sent back (to find the new host from there), never
+// told that it is out of the game.
+TEST(Session, ThoseWaitingOnAMachineTheNewHostTakesAreSentBackNotAway) {
+    const int test = 11;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, third;
+    hostWithPlayer(host, hostSettings);
+    Hostile heir(hostSettings, "stalltaker", kTimeoutMs);
+    ASSERT_TRUE(heir.reached());
+    joinWithPlayer(third, test, 3, hostSettings);
+    Hostile waiter(hostSettings, "falsefollow", kTimeoutMs);
+    ASSERT_TRUE(waiter.reached());
+    const uint32_t waiters = static_cast<uint32_t>(std::stoul(waiter.said()));
+    std::vector<Machine*> all{&host, &third};
+    ASSERT_TRUE(waitUntil(all, [&] { return third.knows(waiters); }));
+
+    std::thread leaving([&] { host.session.reset(); });
+    all = {&third};
+    ASSERT_TRUE(waitUntil(all, [&] { return exists(heir.path(".stalled")); })) << "the third never followed";
+    waiter.tell(".breaknext");
+    ASSERT_TRUE(waitUntil(all, [&] { return exists(waiter.path(".waiting")); })) << waiter.said(".answered");
+    heir.tell(".take");
+    EXPECT_TRUE(waitUntil(all, [&] { return exists(waiter.path(".answered")); }));
+    EXPECT_EQ(waiter.said(".answered"), "2") << "3 tells it that it is out; -1 that it was left with no word";
+    leaving.join();
 }
 
 // The host's program and the last machine to join (a program) are stopped

@@ -10,7 +10,7 @@ Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS 
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
 leftchurn, silent, miscount, nofollow, falsefollow, claims MEMBER_ADDRESS
 MEMBER_PORT, sleeper or sleepermute (see each), or, as the first machine to
-join (the host's successor): deaf, challenger, staller, falseleave,
+join (the host's successor): deaf, challenger, staller, stalltaker, falseleave,
 grantsquat or asheir (before READY_FILE.member joins)."""
 import os
 import select
@@ -560,26 +560,33 @@ def nofollow():
 def falsefollow():
     """A member with a player that plays by the rules; once READY_FILE.break
     appears it tells the host's successor (the lowest member its Welcome
-    lists), falsely, that it lost the host and follows it. answer= is what the
-    successor answered (2: back to the host), or -1 when it closed; it is
-    written to READY_FILE.answered too. When the host goes it follows no one."""
+    lists), falsely, that it lost the host and follows it; once
+    READY_FILE.breaknext appears instead, it follows the member after the
+    successor. It touches READY_FILE.waiting when told to wait, and waits.
+    answer= is what it was answered last (2: back to the host), or -1 when
+    the connection closed first; it is written to READY_FILE.answered too.
+    When the host goes it follows no one else."""
     m = join()
     me = m.create_player("ff")
     ready(str(me))
-    successor = min((x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number)),
-                    key=lambda x: x.number)
+    members = sorted((x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number)),
+                     key=lambda x: x.number)
     answer = -1
-    hold([m], 60, lambda: told(".break"))
+    hold([m], 60, lambda: told(".break") or told(".breaknext"))
+    target = members[1] if told(".breaknext") else members[0]
     try:
-        c, nonce = connect(src, successor.address, successor.port)
-        c.sendall(follow(m.j.keys, instance, nonce, m.j.number, successor.number, m.j.host_number, m.position))
-        while True:
+        c, nonce = connect(src, target.address, target.port)
+        c.sendall(follow(m.j.keys, instance, nonce, m.j.number, target.number, m.j.host_number, m.position))
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
             kind, payload = read_frame(c)
             m.take()
             m.beat_if_due()
             if kind == FOLLOWED:
                 answer = followed_parse(payload)[0]
-                break
+                if answer != 1:
+                    break
+                ready(path=ready_file + ".waiting")
     except (OSError, EOFError):
         pass
     ready(str(answer), ready_file + ".answered")
@@ -697,14 +704,16 @@ def asheir():
     as_successor(act)
 
 
-def deaf(answers_challenge, stalls=False):
+def deaf(answers_challenge, stalls=False, takes=False):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
     Its listener takes every connection; with `answers_challenge` it sends
     the Challenge and reads the Follow, but it never answers one, or, when
-    it `stalls`, answers "wait" every quarter time-out for ever. When the
-    host goes it says nothing more. dialed= counts the connections its
-    listener took, follows= the Follows it read."""
+    it `stalls`, answers "wait" every quarter time-out for ever (touching
+    READY_FILE.stalled), or, when it `takes`, until READY_FILE.take appears:
+    then it answers "taken" and says nothing more. When the host goes it
+    says nothing more. dialed= counts the connections its listener took,
+    follows= the Follows it read."""
     m = join(listen=True)
     me = m.create_player("deaf")
     ready(str(me))
@@ -728,9 +737,13 @@ def deaf(answers_challenge, stalls=False):
             follows += read
             if stalls and read:
                 next_wait.setdefault(f, 0)
+            if f in next_wait and takes and told(".take"):
+                f.send(frame(FOLLOWED, struct.pack("<BQ", 0, 0)))
+                del next_wait[f]
             if f in next_wait and f.open and time.monotonic() >= next_wait[f]:
                 next_wait[f] = time.monotonic() + timeout / 4
                 f.send(frame(FOLLOWED, struct.pack("<BQ", 1, 0)))
+                ready(path=ready_file + ".stalled")
         gone = attend(m, gone)
     print("dialed=%d" % len(taken))
     print("follows=%d" % follows)
@@ -791,4 +804,5 @@ instance, tcp_port = find_host(src, host, port)
  "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
+ "stalltaker": lambda: deaf(True, True, True),
  "claims": claims}[attack]()
