@@ -24,6 +24,9 @@ CaptureRun runWithCapture(const std::string& program) {
     ProcessOptions options;
     options.workDir = mediaFixtureDir();
     options.env = {"KORVO_AUDIO_CAPTURE=" + path, "KORVO_MOVIE_FRAME_STEP=1"};
+    // Only a program that hangs is stopped: 200 movies and 200 songs take
+    // over a minute on an emulated, loaded machine.
+    options.timeoutMs = 240000;
     run.result = runProcess({modulePath(program)}, options);
     run.capture = readCapture(path);
     return run;
