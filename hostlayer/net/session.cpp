@@ -72,6 +72,12 @@ bool Session::State::clockStopped() {
     return stopped;
 }
 
+void Session::State::wentOnAfterStop() {
+    wokeFromStop = clockSeen;
+    hostUnheardSinceStop = true;
+    if (isHost() || takeover) loseSession();
+}
+
 void Session::State::wakeThread() {
     const char b = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
@@ -183,11 +189,7 @@ void Session::State::run() {
         // A host whose turn came far too late was stopped or starved: its
         // members may have moved on to another. (A member hears of it from
         // the host that dropped it, or from the one that took over.)
-        if (stopped && (isHost() || takeover)) loseSession();
-        if (stopped) {
-            wokeFromStop = clockSeen;
-            hostUnheardSinceStop = true;
-        }
+        if (stopped) wentOnAfterStop();
         const auto now = clockSeen;
         turnEnds = now + timeout / kTurnWorkPerTimeout;
         if (fds[0].revents) {
@@ -255,11 +257,7 @@ void Session::State::run() {
             return c->farewell() || now - std::max(c->closingSince, c->lastHeard) > timeout;
         });
         // Stopped within this turn: the same as between turns.
-        if (clockStopped()) {
-            wokeFromStop = clockSeen;
-            hostUnheardSinceStop = true;
-            if (isHost() || takeover) loseSession();
-        }
+        if (clockStopped()) wentOnAfterStop();
         changed.notify_all();
     }
     lock.unlock();

@@ -304,6 +304,7 @@ public:
     // others may have moved on.
     Clock::time_point clockSeen;
     bool clockStopped();
+    void wentOnAfterStop();  // a stop seen: what it means for this machine
     Clock::time_point wokeFromStop;  // when this machine last went on after a stop
     uint32_t passedItselfOverFor = 0;  // the lost host it did so for, after a stop
     // Gone on after a stop past the time-out, and read nothing of the host
