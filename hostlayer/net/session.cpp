@@ -210,7 +210,7 @@ void Session::State::run() {
             serveMembers(now);
             checkMembers(now);
             if (!lost) {
-                feedMembers();
+                feedMembers(beat);
                 hostHeartbeats(beat);
             }
         } else if (takeover) {

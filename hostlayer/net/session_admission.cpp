@@ -163,7 +163,13 @@ bool Session::State::takeGreeting(Greeting& g, Frame type, wire::Reader& r) {
             const Signature s = readSignature(r);
             if (!r.ok() || id != instance) return false;
             if (!proves(g.nonce, type, machine, s)) {
-                refuse(std::move(g.conn));
+                // A machine that left: the follower is shown the proof.
+                if (!machines.count(machine) && leftProofs.count(machine)) {
+                    answerNotHeld(*g.conn, machine);
+                    retire(std::move(g.conn));
+                } else {
+                    refuse(std::move(g.conn));
+                }
                 return true;
             }
             takeFollower(std::move(g.conn), machine, lostHost, position);

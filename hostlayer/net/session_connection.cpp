@@ -2,6 +2,8 @@
 
 #include <poll.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -35,6 +37,12 @@ Connection::Connection(int fd, uint32_t peerIp, ConnectionPool& pool)
       out_(pool.buffers),
       frameBegan_(opened) {
     ++pool_.connections;
+    // Every member hears of every position (the host's seals), so small
+    // frames often follow others not yet acknowledged: they go at once, not
+    // after the peer's delayed acknowledgement. Frames are queued whole and
+    // written by the turn, so no write is needlessly small.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 Connection::~Connection() {

@@ -35,6 +35,7 @@ void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& p
 
 void Session::State::removeMachine(uint32_t machine) {
     machines.erase(machine);
+    joinedAt.erase(machine);
     for (uint32_t id : players.removeOwner(machine)) {
         deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
         if (ids) ids->retire(id, machine, Clock::now());
@@ -59,6 +60,9 @@ void Session::State::apply(const Item& item) {
             if (!r.ok() || machine == 0 || machine > kMaxMachine) return;
             if (machine != self) machines[machine] = info;
             highestNumber = std::max(highestNumber, machine);
+            // A number that serves again: what proved its holder's leave is old.
+            joinedAt[machine] = item.position;
+            leftProofs.erase(machine);
             return;
         }
         case Frame::MachineLeft: {
@@ -176,6 +180,7 @@ bool Session::State::takeWelcome(wire::Reader& r) {
         if (origin != self) view.joinedAfter(origin, count);
     }
     view.clearTail();
+    joinedAt[self] = view.position;
     return r.ok();
 }
 

@@ -122,14 +122,19 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     startRedial(now);
                     return;
                 default:
-                    loseSession();
+                    // It does not hold this machine in the game: believed
+                    // only with the lost host's proof of its departure.
+                    if (refusalProven(r)) {
+                        loseSession();
+                    } else {
+                        refusedWithoutProof(now);
+                    }
                     return;
             }
         } else if (type == Frame::Refused) {
-            // It cannot check this machine's proof: it no longer holds it in
-            // the game (the others moved on without it). Passing it over
-            // would leave this machine to host a game of its own.
-            loseSession();
+            // It cannot check this machine's proof (it no longer holds it in
+            // the game, it says), and shows none either.
+            refusedWithoutProof(now);
             return;
         }
     }
@@ -198,7 +203,7 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         retire(std::move(conn));
         return;
     }
-    answer(3);
+    answerNotHeld(*conn, machine);
     retire(std::move(conn));
 }
 
@@ -285,6 +290,8 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         Frame type;
         std::string payload;
         for (;;) {
+            // A long tail is checked as it comes, a turn's share at a time.
+            if (t.tailFrom == machine && turnSpent()) break;
             const Connection::Next next = c.nextFrame(type, payload);
             if (next == Connection::Next::None) break;
             if (next == Connection::Next::Bad) {
@@ -310,16 +317,20 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             } else if (type == Frame::TailEnd) {
                 if (!f.outboxDone) {
                     f.outboxDone = true;
-                } else if (t.tailFrom == machine) {
+                } else if (t.tailFrom == machine && !t.tailDone) {
+                    // A tail that does not bear out its claim passes its
+                    // source over, as one that never comes.
+                    if (!tailBorneOut()) {
+                        broke = true;
+                        break;
+                    }
                     t.tailDone = true;
                 }
-            } else if (type == Frame::Entry && t.tailFrom == machine && !t.tailDone) {
-                Item item;
-                if (!readEntry(payload, item)) {
+            } else if ((type == Frame::Entry || type == Frame::Seal) && t.tailFrom == machine && !t.tailDone) {
+                if (!takeTailFrame(type, payload)) {
                     broke = true;
                     break;
                 }
-                t.tail.push_back(std::move(item));
             } else if (type == Frame::Bye) {
                 broke = true;
                 break;
@@ -340,6 +351,12 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             if (f == t.followers.end() || !f->second.outboxDone) all = false;
         }
         if (!all && now < t.gatherUntil) return;
+        // Followed by nobody, after a machine said it holds the game
+        // without this one: it hosts no game of its own beside theirs.
+        if (t.followers.empty() && refusedFor == t.lostHost) {
+            loseSession();
+            return;
+        }
         // The longest sequence: asked of a machine that delivered it.
         uint64_t longest = view.position;
         uint32_t source = 0;
@@ -354,9 +371,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         } else {
             uint64_t lowest = view.position;
             for (const auto& [machine, f] : t.followers) lowest = std::min(lowest, f.position);
-            wire::Writer w;
-            w.u64(lowest);
-            t.followers[source].conn->queue(wire::frame(Frame::TailRequest, w.data()));
+            askTail(source, lowest);
             t.tailFrom = source;
             t.tailBy = now + timeout;
         }

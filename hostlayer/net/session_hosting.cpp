@@ -219,6 +219,7 @@ bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame ty
         case Frame::Followed:
         case Frame::TailRequest:
         case Frame::TailEnd:
+        case Frame::Seal:
             // Not a member's to send here.
             return false;
         default:
@@ -244,11 +245,13 @@ size_t beginRoundsAt(std::vector<uint32_t>& order, size_t first) {
 
 }  // namespace
 
-void Session::State::feedMembers() {
+void Session::State::feedMembers(bool beat) {
     // Round by round, the next part of the sequence to each member whose
     // socket took the last, within the turn's share of feeding: a member
     // that keeps up is fed at its own pace, and a crowd's many members do
     // not make the turn long. The next turn begins where this one stopped.
+    // What was numbered since the last feed is sealed first, once for all.
+    sealNumbered(*log, identity, instance, self);
     std::vector<uint32_t> order;
     for (auto& [machine, m] : members) {
         if (m.conn && !m.conn->dead) order.push_back(machine);
@@ -262,10 +265,11 @@ void Session::State::feedMembers() {
             Connection& c = *members[order[i]].conn;
             if (c.queued() >= kFeedWindow) continue;
             const uint64_t before = log->sentTo(order[i]);
-            log->sendNext(order[i], kMaxInFlight, [&c](const Item& item) {
-                c.queue(item.wireFrame);
+            auto queue = [&c](const std::string& frame) {
+                c.queue(frame);
                 return c.queued() < kFeedWindow;
-            });
+            };
+            log->sendNext(order[i], kMaxInFlight, beat, queue, [&queue](const Item& item) { return queue(item.wireFrame); });
             if (log->sentTo(order[i]) != before && c.flush()) any = true;
             if (Clock::now() >= end) {
                 firstFed = start + i + 1;

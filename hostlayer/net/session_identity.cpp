@@ -1,5 +1,7 @@
 #include "hostlayer/net/session_identity.h"
 
+#include "hostlayer/net/session_nonces.h"
+
 #include <sodium.h>
 
 #include <cstdlib>
@@ -19,6 +21,24 @@ std::string proofMessage(const ProofContext& c) {
     return w.data();
 }
 
+std::string sealMessage(const SealContext& c) {
+    wire::Writer w;
+    w.bytes("KVSN seal", 9).id(c.instance).u32(c.host).u64(c.last).bytes(c.chain.data(), c.chain.size());
+    return w.data();
+}
+
+Signature signMessage(const std::string& m, const std::array<uint8_t, 64>& secret) {
+    Signature s{};
+    crypto_sign_detached(s.data(), nullptr, reinterpret_cast<const unsigned char*>(m.data()), m.size(), secret.data());
+    return s;
+}
+
+bool verifyMessage(const PublicKey& key, const std::string& m, const Signature& signature) {
+    ensureSodium();
+    return crypto_sign_verify_detached(signature.data(), reinterpret_cast<const unsigned char*>(m.data()), m.size(),
+                                       key.data()) == 0;
+}
+
 }  // namespace
 
 Identity::Identity() {
@@ -26,19 +46,28 @@ Identity::Identity() {
     crypto_sign_keypair(public_.data(), secret_.data());
 }
 
+Identity::~Identity() {
+    nonces_.reset();
+    sodium_memzero(secret_.data(), secret_.size());
+}
+
 Signature Identity::sign(const ProofContext& context) const {
-    const std::string m = proofMessage(context);
+    return signMessage(proofMessage(context), secret_);
+}
+
+Signature Identity::sign(const SealContext& context) const {
+    const std::string m = sealMessage(context);
     Signature s{};
-    crypto_sign_detached(s.data(), nullptr, reinterpret_cast<const unsigned char*>(m.data()), m.size(),
-                         secret_.data());
-    return s;
+    if (!nonces_) nonces_ = std::make_unique<NoncePool>();
+    return nonces_->sign(m, public_, secret_, s) ? s : signMessage(m, secret_);
 }
 
 bool verifyProof(const PublicKey& key, const ProofContext& context, const Signature& signature) {
-    ensureSodium();
-    const std::string m = proofMessage(context);
-    return crypto_sign_verify_detached(signature.data(), reinterpret_cast<const unsigned char*>(m.data()), m.size(),
-                                       key.data()) == 0;
+    return verifyMessage(key, proofMessage(context), signature);
+}
+
+bool verifySeal(const PublicKey& key, const SealContext& context, const Signature& signature) {
+    return verifyMessage(key, sealMessage(context), signature);
 }
 
 Nonce newNonce() {

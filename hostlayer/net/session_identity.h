@@ -8,6 +8,7 @@
 // nothing.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hostlayer/net/session_wire.h"
@@ -28,19 +29,38 @@ struct ProofContext {
     uint32_t to = 0;
 };
 
+// What a host's seal signature covers: the session, the host, the last
+// position sealed and the running hash of its seals up to there.
+struct SealContext {
+    wire::InstanceId instance{};
+    uint32_t host = 0;
+    uint64_t last = 0;
+    std::array<uint8_t, 32> chain{};
+};
+
+class NoncePool;
+
 class Identity {
 public:
     // A fresh key pair.
     Identity();
+    ~Identity();
+    Identity(const Identity&) = delete;
+    Identity& operator=(const Identity&) = delete;
     const PublicKey& publicKey() const { return public_; }
     Signature sign(const ProofContext& context) const;
+    // A host signs a seal in every turn that numbered something: with
+    // nonces made ahead of time (session_nonces.h) from its first.
+    Signature sign(const SealContext& context) const;
 
 private:
     PublicKey public_{};
     std::array<uint8_t, 64> secret_{};
+    mutable std::unique_ptr<NoncePool> nonces_;
 };
 
 bool verifyProof(const PublicKey& key, const ProofContext& context, const Signature& signature);
+bool verifySeal(const PublicKey& key, const SealContext& context, const Signature& signature);
 
 // Random bytes from the system's source.
 Nonce newNonce();

@@ -32,6 +32,7 @@ void Session::State::takeEntry(const Item& item) {
     view.position = item.position;
     if (view.deliver(item)) apply(item);
     view.keep(item);
+    if (item.type == Frame::MachineLeft) keepLeftProof(item);
     ++framesSinceAck;
     bytesSinceAck += item.payload.size();
 }
@@ -45,6 +46,8 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
             takeEntry(item);
             return true;
         }
+        case Frame::Seal:
+            return takeSeal(payload);
         case Frame::Heartbeat: {
             const uint64_t position = r.u64();
             const uint64_t settled = r.u64();
@@ -66,10 +69,7 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
         case Frame::TailRequest: {
             const uint64_t from = r.u64();
             if (!r.ok()) return false;
-            for (const Item& item : view.tail()) {
-                if (item.position > from) hostConn->queue(item.entryFrame());
-            }
-            hostConn->queue(wire::frame(Frame::TailEnd));
+            answerTail(from);
             return true;
         }
         case Frame::PlayerAssigned: {

@@ -47,7 +47,10 @@ const Item& HostLog::append(Item item) {
     }
     auto shared = std::make_shared<const Item>(std::move(item));
     for (auto& [machine, r] : readers_) {
-        if (addressed(*shared, machine, r)) r.waiting += size;
+        if (addressed(*shared, machine, r)) {
+            r.waiting += size;
+            r.lastFor = shared->position;
+        }
     }
     bytes_ += size;
     items_.push_back(shared);
@@ -62,11 +65,14 @@ const Item* HostLog::at(uint64_t position) const {
 
 void HostLog::addReader(uint32_t machine, uint64_t position, uint64_t replayedTo) {
     Reader r;
-    r.sent = position;
+    r.sent = r.sealSent = position;
     r.acked = replayedTo ? std::min(replayedTo, position) : position;
     r.replayedTo = replayedTo;
     for (uint64_t p = position + 1; p <= last(); ++p) {
-        if (const Item* item = at(p); item && addressed(*item, machine, r)) r.waiting += item->payload.size() + 64;
+        if (const Item* item = at(p); item && addressed(*item, machine, r)) {
+            r.waiting += item->payload.size() + 64;
+            r.lastFor = p;
+        }
     }
     readers_[machine] = r;
 }
@@ -92,7 +98,8 @@ bool HostLog::acknowledge(uint32_t machine, uint64_t position) {
 
 void HostLog::rewind(uint32_t machine) {
     if (auto it = readers_.find(machine); it != readers_.end()) {
-        it->second.sent = it->second.acked;
+        // The seals come again from there too: the member skips those it holds.
+        it->second.sent = it->second.sealSent = it->second.acked;
         it->second.inFlight = 0;
     }
 }
@@ -120,6 +127,19 @@ void HostLog::trim() {
         bytes_ -= item.payload.size() + 64;
         items_.pop_front();
     }
+    while (!seals_.empty() && seals_.front().last <= s) seals_.pop_front();
+}
+
+void HostLog::addSeal(SealFrame seal, const std::array<uint8_t, 32>& chain) {
+    sealedTo_ = seal.last;
+    chain_ = chain;
+    seals_.push_back(std::move(seal));
+}
+
+const HostLog::SealFrame* HostLog::sealFrom(uint64_t position) const {
+    auto it = std::lower_bound(seals_.begin(), seals_.end(), position,
+                               [](const SealFrame& s, uint64_t p) { return s.last < p; });
+    return it == seals_.end() ? nullptr : &*it;
 }
 
 uint32_t HostLog::settledCount(uint32_t origin) const {
@@ -175,10 +195,39 @@ uint32_t SequenceView::lastOf(uint32_t origin) const {
 void SequenceView::keep(const Item& item) {
     tail_.push_back(item);
     tailBytes_ += item.payload.size() + 64;
-    while (tailBytes_ > kMaxTail && !tail_.empty()) {
+    while (tailBytes_ > kMaxTail && (!tail_.empty() || !seals_.empty())) dropOldestOfTail();
+}
+
+void SequenceView::dropOldestOfTail() {
+    // A seal came before the Entries of its range.
+    if (!seals_.empty() && (tail_.empty() || seals_.front().first <= tail_.front().position)) {
+        tailBytes_ -= seals_.front().frame.size() + 64;
+        seals_.pop_front();
+    } else {
         tailBytes_ -= tail_.front().payload.size() + 64;
         tail_.pop_front();
     }
+}
+
+void SequenceView::keepSeal(uint64_t first, uint64_t last, bool startsChain, std::string frame) {
+    if (startsChain) {
+        if (!seals_.empty() && seals_.front().frame == frame) return;
+        for (const HeldSeal& s : seals_) tailBytes_ -= s.frame.size() + 64;
+        seals_.clear();
+        chainFrom_ = first - 1;
+    } else if (last <= sealedTo_) {
+        return;
+    }
+    sealedTo_ = last;
+    tailBytes_ += frame.size() + 64;
+    seals_.push_back({first, last, std::move(frame)});
+    while (tailBytes_ > kMaxTail && (!tail_.empty() || !seals_.empty())) dropOldestOfTail();
+}
+
+const SequenceView::HeldSeal* SequenceView::sealOf(uint64_t position) const {
+    auto it = std::lower_bound(seals_.begin(), seals_.end(), position,
+                               [](const HeldSeal& s, uint64_t p) { return s.last < p; });
+    return it != seals_.end() && it->first <= position ? &*it : nullptr;
 }
 
 void SequenceView::settle(uint64_t settled) {
@@ -186,10 +235,16 @@ void SequenceView::settle(uint64_t settled) {
         tailBytes_ -= tail_.front().payload.size() + 64;
         tail_.pop_front();
     }
+    while (!seals_.empty() && seals_.front().last <= settled) {
+        tailBytes_ -= seals_.front().frame.size() + 64;
+        seals_.pop_front();
+    }
 }
 
 void SequenceView::clearTail() {
     tail_.clear();
+    seals_.clear();
+    sealedTo_ = chainFrom_ = 0;
     tailBytes_ = 0;
 }
 

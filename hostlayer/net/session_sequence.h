@@ -4,6 +4,7 @@
 // acknowledged (HostLog); every machine keeps what it delivered above the
 // settled point and what it said that is not settled yet (SequenceView), so
 // that a new host can bring every machine to the same point.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -48,7 +49,7 @@ public:
     static constexpr size_t kMaxWaitingPerMachine = 64u << 20;
     static constexpr size_t kMaxTotal = 192u << 20;
 
-    explicit HostLog(uint64_t last = 0) : next_(last + 1) {}
+    explicit HostLog(uint64_t last = 0) : next_(last + 1), sealedTo_(last) {}
 
     // Numbers an item; the machines it is addressed to will get it.
     const Item& append(Item item);
@@ -69,16 +70,36 @@ public:
     // the machine's sent position is then past every item it took (and
     // past those not addressed to it that came before). So little waits in
     // the system's buffers that what the host sends it alone (an answer, a
-    // heartbeat) does not wait behind much.
-    template <class Send>
-    void sendNext(uint32_t machine, size_t window, Send send);
+    // heartbeat) does not wait behind much. Each seal goes to `sendSeal`
+    // before anything of its range, whether its range holds anything for
+    // the machine or not; nothing unsealed goes. Unless `eager`, it stops
+    // where nothing more is addressed to the machine: seals alone wait for
+    // its next Entry or heartbeat, so that they do not wake it each time.
+    template <class SendSeal, class Send>
+    void sendNext(uint32_t machine, size_t window, bool eager, SendSeal sendSeal, Send send);
     // Where sending to the machine stands: everything addressed to it up to
     // here has been handed over.
     uint64_t sentTo(uint32_t machine) const;
 
-    // Every machine has acknowledged up to here; the items up to it go.
+    // Every machine has acknowledged up to here; the items up to it go,
+    // and the seals that end there.
     uint64_t settled() const;
     void trim();
+
+    // Seals (session_seal.h): each covers first..last, and `chain` is the
+    // running hash after it.
+    struct SealFrame {
+        uint64_t first;
+        uint64_t last;
+        std::string frame;
+    };
+    void addSeal(SealFrame seal, const std::array<uint8_t, 32>& chain);
+    uint64_t sealedTo() const { return sealedTo_; }
+    const std::array<uint8_t, 32>& chain() const { return chain_; }
+    // What settled before it was sealed needs no seal: nobody will ask.
+    void passUnsealed(uint64_t upTo) { sealedTo_ = upTo; }
+    bool hasReaders() const { return !readers_.empty(); }
+    const Item* item(uint64_t position) const { return at(position); }
     // An origin's items up to this count are settled (or were dropped).
     uint32_t settledCount(uint32_t origin) const;
     // The last count of the origin's that was taken (numbered or dropped).
@@ -97,6 +118,8 @@ private:
     struct Reader {
         uint64_t acked = 0;
         uint64_t sent = 0;
+        uint64_t sealSent = 0;  // the seals sent cover up to here
+        uint64_t lastFor = 0;   // the last position addressed to it
         uint64_t replayedTo = 0;
         size_t waiting = 0;   // addressed to it and not acknowledged
         size_t inFlight = 0;  // of which sent
@@ -105,7 +128,12 @@ private:
         return item.addressedTo(machine) && !(item.replayOf && item.replayOf <= r.replayedTo);
     }
     const Item* at(uint64_t position) const;
+    // The first seal that ends at or after `position`, if any.
+    const SealFrame* sealFrom(uint64_t position) const;
     uint64_t next_;
+    uint64_t sealedTo_;
+    std::array<uint8_t, 32> chain_{};
+    std::deque<SealFrame> seals_;
     std::deque<std::shared_ptr<const Item>> items_;
     size_t bytes_ = 0;
     std::map<uint32_t, Reader> readers_;
@@ -113,12 +141,25 @@ private:
     std::map<uint32_t, uint32_t> taken_;               // per origin, the last count taken
 };
 
-template <class Send>
-void HostLog::sendNext(uint32_t machine, size_t window, Send send) {
+template <class SendSeal, class Send>
+void HostLog::sendNext(uint32_t machine, size_t window, bool eager, SendSeal sendSeal, Send send) {
     auto it = readers_.find(machine);
     if (it == readers_.end()) return;
     Reader& r = it->second;
-    while (r.sent < last() && r.inFlight < window) {
+    while (r.sent < last() && r.inFlight < window && (eager || r.lastFor > r.sent)) {
+        if (r.sent >= r.sealSent) {
+            if (r.sent >= sealedTo_) return;
+            // Where no seal covers the next position (numbered before this
+            // host's seals, or while nobody read), nothing is sealed to send.
+            const SealFrame* seal = sealFrom(r.sent + 1);
+            if (!seal || seal->first > r.sent + 1) {
+                r.sealSent = seal ? seal->first - 1 : sealedTo_;
+                if (r.sealSent > r.sent) r.sent = r.sealSent;
+                continue;
+            }
+            r.sealSent = seal->last;
+            if (!sendSeal(seal->frame)) return;
+        }
         const Item* item = at(++r.sent);
         if (!item || !addressed(*item, machine, r)) continue;
         r.inFlight += item->payload.size() + 64;
@@ -152,11 +193,31 @@ public:
     // A newcomer: the origin's items up to `count` came before it joined.
     void joinedAfter(uint32_t origin, uint32_t count) { lastCount_[origin] = count; }
 
-    // The tail: items delivered above the settled point.
+    // The tail: items delivered above the settled point, and the seals of
+    // the host that cover them, each received before the Entries of its
+    // range (a member does not check its own host's seals: it believes it).
     void keep(const Item& item);
     void settle(uint64_t settled);
     const std::deque<Item>& tail() const { return tail_; }
     void clearTail();
+    struct HeldSeal {
+        uint64_t first;
+        uint64_t last;
+        std::string frame;
+    };
+    // Keeps a seal unless it holds it already (sent again after a redial);
+    // one that starts a chain (a new host's first) replaces those of the
+    // host before.
+    void keepSeal(uint64_t first, uint64_t last, bool startsChain, std::string frame);
+    // The kept seal whose range holds `position`, if any.
+    const HeldSeal* sealOf(uint64_t position) const;
+    // The position before the first seal of this host's chain (0 when this
+    // machine did not see it).
+    uint64_t chainFrom() const { return chainFrom_; }
+    // Gives `send` the frames of the tail above `from`: the seals whose
+    // range ends above it and the Entries above it, in the order received.
+    template <class Send>
+    void sendTail(uint64_t from, Send send) const;
 
     // Outbox: the next count, and what is not settled yet.
     uint32_t nextCount = 1;
@@ -167,11 +228,31 @@ public:
     uint32_t lastSubmitted() const { return nextCount - 1; }
 
 private:
+    void dropOldestOfTail();
     std::map<uint32_t, uint32_t> lastCount_;
     std::deque<Item> tail_;
+    std::deque<HeldSeal> seals_;
+    uint64_t sealedTo_ = 0;
+    uint64_t chainFrom_ = 0;
     size_t tailBytes_ = 0;
     std::deque<Submission> outbox_;
     size_t outboxBytes_ = 0;
 };
+
+template <class Send>
+void SequenceView::sendTail(uint64_t from, Send send) const {
+    size_t s = 0;
+    auto sealsFrom = [&](uint64_t position) {
+        for (; s < seals_.size() && seals_[s].first <= position; ++s) {
+            if (seals_[s].last > from) send(seals_[s].frame);
+        }
+    };
+    for (const Item& item : tail_) {
+        if (item.position <= from) continue;
+        sealsFrom(item.position);
+        send(item.entryFrame());
+    }
+    sealsFrom(UINT64_MAX);
+}
 
 }  // namespace host::net

@@ -6,7 +6,9 @@
 // session_admission.cpp (connections that have not proved themselves yet,
 // joins and redials), session_hosting.cpp (the host: numbering, feeding
 // members, dropping them), session_membership.cpp (a member and its host),
-// session_handover.cpp (taking over from a host that is gone).
+// session_handover.cpp (taking over from a host that is gone),
+// session_proofs.cpp (the host's seals as each machine keeps, hands on and
+// checks them).
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -23,6 +25,7 @@
 #include "hostlayer/net/session_events.h"
 #include "hostlayer/net/session_identity.h"
 #include "hostlayer/net/session_players.h"
+#include "hostlayer/net/session_seal.h"
 #include "hostlayer/net/session_sequence.h"
 
 namespace host::net {
@@ -128,6 +131,7 @@ struct Takeover {
     Clock::time_point tailBy;
     std::set<uint32_t> tailRefused;
     std::vector<Item> tail;
+    std::optional<TailCheck> tailCheck;  // of the tail asked for
     bool tailDone = false;
 };
 
@@ -196,7 +200,9 @@ public:
     bool takeSubmission(uint32_t machine, MemberLink& m, const Submission& s);
     bool handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
     void relayUnreliable(uint32_t from, const std::string& payload);
-    void feedMembers();
+    // Seals alone (nothing in them for a member) go with its next Entry or
+    // on a heartbeat's turn.
+    void feedMembers(bool beat);
     void dropMember(uint32_t machine, bool refuse);
     void serveMembers(Clock::time_point now);
     void hostHeartbeats(bool beat);
@@ -229,6 +235,21 @@ public:
     void finishTakeover();
     std::vector<Item> recoveryItems() const;
 
+    // session_proofs.cpp
+    bool takeSeal(const std::string& payload);
+    void keepLeftProof(const Item& item);
+    void answerTail(uint64_t from);
+    // Followed 3 ("not held") with the proof that the machine left, if held.
+    void answerNotHeld(Connection& conn, uint32_t machine);
+    // Whether the rest of a Followed 3 proves this machine left the game.
+    bool refusalProven(wire::Reader& r) const;
+    // The successor it follows refused it and proved nothing.
+    void refusedWithoutProof(Clock::time_point now);
+    void askTail(uint32_t source, uint64_t from);
+    // A frame of the tail asked for: false when it is refused.
+    bool takeTailFrame(Frame type, const std::string& payload);
+    bool tailBorneOut();
+
     SessionSettings settings;
     std::chrono::milliseconds timeout;
     std::string name;
@@ -245,6 +266,11 @@ public:
     std::condition_variable changed;
     ConnectionPool pool;
     std::map<uint32_t, MachineInfo> machines;  // every machine of the game, this one included
+    // Where each machine's MachineJoined stands, as far as this one saw it.
+    std::map<uint32_t, uint64_t> joinedAt;
+    // For each machine whose MachineLeft this one received (latest wins):
+    // that Entry and its seal, to show a follower it left.
+    std::map<uint32_t, LeftProof> leftProofs;
     uint32_t highestNumber = 1;
     PlayerTable players;
     Grants granted;  // ids granted and not announced, as the sequence told
@@ -279,6 +305,9 @@ public:
     uint64_t framesSinceAck = 0;
     size_t bytesSinceAck = 0;
     std::optional<Following> following;
+    // The lost host for which a successor refused this machine without
+    // proof: taking over, it holds no game alone beside theirs.
+    uint32_t refusedFor = 0;
     // Machines that follow this one while it is not sure yet that the host
     // is gone (it dials the host again, or follows one below it): told
     // "wait", and gathered once it takes over.

@@ -45,6 +45,7 @@ enum class Frame : uint8_t {
     TailRequest = 28,
     TailEnd = 29,
     Moved = 30,
+    Seal = 31,
     EnumRequest = 0x40,
     EnumAnswer = 0x41,
 };

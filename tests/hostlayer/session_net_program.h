@@ -1,9 +1,10 @@
 #pragma once
 // One machine of a game as a program of its own (tests/modules/net_peer.c,
-// scenario 1): role 0 hosts "Arena" with players h1 and h2, another role
-// joins the game at `hostAddress` with player j<role>; it reports the
-// session's events, and touches a file when it is host or its session lost. A test stops, continues or
-// kills it as a user's machine may be.
+// scenario 1 unless `scenario` gives the lines after the host's address):
+// role 0 hosts "Arena" with players h1 and h2, another role joins the game
+// at `hostAddress` with player j<role>; it reports the session's events,
+// and touches a file when it is host or its session lost. A test stops,
+// continues or kills it as a user's machine may be.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,11 +23,15 @@ namespace session_test {
 
 class NetProgram {
 public:
-    NetProgram(const host::net::SessionSettings& settings, int role, uint32_t hostAddress) {
+    NetProgram(const host::net::SessionSettings& settings, int role, uint32_t hostAddress,
+               const std::vector<std::string>& scenario = {"1"}) {
         dir_ = makeTempDir() + "/machine";
         ::mkdir(dir_.c_str(), 0755);
         // Scenario 1 runs for two minutes; the test ends it long before.
-        std::ofstream(dir_ + "/params.txt") << role << "\r\n4\r\n" << dotted(hostAddress) << "\r\n1\r\n";
+        std::ofstream params(dir_ + "/params.txt");
+        params << role << "\r\n4\r\n" << dotted(hostAddress) << "\r\n";
+        for (const std::string& line : scenario) params << line << "\r\n";
+        params.close();
         pid_ = spawnNetPeer(dir_, dotted(settings.localAddress), settings.enumerationPort, settings.peerTimeoutMs);
     }
     ~NetProgram() { kill(); }
@@ -46,6 +51,9 @@ public:
     // Whether its program has heard that it is host (102) or that its
     // session is lost (200).
     bool heard(int event) const { return exists(dir_ + "/event" + std::to_string(event)); }
+    // Whether the file `name`, beside its params.txt, is there; and making it.
+    bool touched(const std::string& name) const { return exists(dir_ + "/" + name); }
+    void touch(const std::string& name) const { std::ofstream(dir_ + "/" + name).put('\n'); }
     // The lines of its report, once it has ended.
     std::vector<std::string> report() const {
         std::vector<std::string> lines;

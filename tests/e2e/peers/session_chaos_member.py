@@ -33,10 +33,10 @@ import time
 
 from session_frames import (BACK, BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
                             MESSAGE, MOVED, NOT_HELD, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_GRANTED, REDIAL, REFUSED,
-                            RESUMED, SUBMIT, TAIL_END, TAIL_REQUEST, TAKEN, WAIT, Frames, Member, connect,
+                            RESUMED, SEAL, SUBMIT, TAIL_END, TAIL_REQUEST, TAKEN, WAIT, Frames, Member, connect,
                             connect_and_join, entry, entry_parse, find_host, follow, followed_parse, frame,
                             heartbeat_member, heartbeat_parse, machine_joined_parse, message, player_created,
-                            player_request, proof, read_frame, redial, submit)
+                            player_request, proof, read_frame, redial, seal_parse, submit)
 
 host_address, port, own, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 delay, timeout, stop_file = float(sys.argv[5]), int(sys.argv[6]) / 1000.0, sys.argv[7]
@@ -91,7 +91,11 @@ class Player:
         self.gone = None      # why it is out of the game
         self.assigned = []    # (token, id) of the answers to its requests
         self.rounds = 0       # of an impostor's dialing
-        self.tail = []        # (position, Entry frame) it delivered above the settled position
+        # Above the settled position: (position, Entry frame) of what it
+        # delivered and (last position, Seal frame) of the host's seals, in
+        # the order they came.
+        self.tail = []
+        self.sealed = 0       # the last position its seals cover
 
     def submit(self, kind, payload):
         self.m.count += 1
@@ -107,6 +111,15 @@ class Player:
             self.heard = time.monotonic()
             if kind == PLAYER_ASSIGNED:
                 self.assigned.append(struct.unpack_from("<II", payload))
+            elif kind == SEAL:
+                s = seal_parse(payload)
+                if s.previous == bytes(32) and (s.last, frame(SEAL, payload)) not in self.tail:
+                    # A new host's first seal: its chain starts afresh.
+                    self.tail = [t for t in self.tail if t[1][5] != SEAL]
+                    self.sealed = 0
+                if s.last > self.sealed:
+                    self.sealed = s.last
+                    self.tail.append((s.last, frame(SEAL, payload)))
             elif kind == ENTRY:
                 e = entry_parse(payload)
                 self.tail.append((e.position, frame(ENTRY, payload)))

@@ -6,7 +6,10 @@ Submit (its own count from 1, a type, a payload) and the host sends back
 Entry (position, origin, count, type, payload). Heartbeats carry positions.
 Whoever accepts a connection sends Challenge (32 random bytes) first; a
 Redial or Follow proves the sender's number with an Ed25519 signature over
-that nonce (see proof()).
+that nonce (see proof()). The host sends each member every Seal, before any
+Entry of its range: for each position it covers, whom the Entry is from and
+to and a BLAKE2b hash of its payload, with the host's signature over the
+running hash of all its seals (see seal()).
 
 Typical use:
 
@@ -17,6 +20,7 @@ Typical use:
     while ...: for kind, payload in m.take(): ...; m.beat_if_due(timeout)
 """
 import collections
+import hashlib
 import socket
 import struct
 import time
@@ -31,7 +35,7 @@ MACHINE_JOINED, MACHINE_LEFT = 5, 6
 PLAYER_REQUEST, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED = 7, 8, 9, 10
 MESSAGE, HEARTBEAT, BYE, REFUSED, PLAYER_GRANTED = 11, 12, 13, 14, 15
 ENTRY, SUBMIT, CHALLENGE, REDIAL, RESUMED = 21, 22, 23, 24, 25
-FOLLOW, FOLLOWED, TAIL_REQUEST, TAIL_END, MOVED = 26, 27, 28, 29, 30
+FOLLOW, FOLLOWED, TAIL_REQUEST, TAIL_END, MOVED, SEAL = 26, 27, 28, 29, 30, 31
 SEARCH, ANSWER = 0x40, 0x41
 
 # Answers to a Follow.
@@ -222,6 +226,55 @@ def follow(keys, instance, nonce, me, to, lost_host, position):
     """A Follow frame from `me` to the machine `to` it takes as successor."""
     return frame(FOLLOW, instance + struct.pack("<IIQ", me, lost_host, position)
                  + proof(keys, instance, nonce, FOLLOW, me, to))
+
+
+# --- seals ----------------------------------------------------------------
+
+Seal = collections.namedtuple("Seal", "first last previous records signature")
+# One position of a seal: `exclude` is the machine a change of the game is
+# not sent to; `replay` tells an Entry sent again in a hand-over.
+SealRecord = collections.namedtuple("SealRecord", "origin to exclude replay digest")
+NO_CHAIN = bytes(32)  # the running hash before a host's first seal
+
+
+def entry_digest(entry_payload):
+    """The hash of an Entry's payload that a seal records."""
+    return hashlib.blake2b(entry_payload, digest_size=32).digest()
+
+
+def record_of(entry_payload, to=0, exclude=0, replay=False):
+    """The SealRecord of the Entry whose payload is `entry_payload`."""
+    return SealRecord(entry_parse(entry_payload).origin, to, exclude, replay, entry_digest(entry_payload))
+
+
+def seal_parse(payload):
+    """A Seal's payload as Seal (records as SealRecord)."""
+    first, last = struct.unpack_from("<QQ", payload)
+    records = []
+    for at in range(48, len(payload) - 64, 45):
+        origin, to, exclude, replay = struct.unpack_from("<IIIB", payload, at)
+        records.append(SealRecord(origin, to, exclude, bool(replay), payload[at + 13:at + 45]))
+    return Seal(first, last, payload[16:48], records, payload[-64:])
+
+
+def chain_after(seal_payload, previous=None):
+    """The running hash after the seal whose payload this is, from
+    `previous` (by default the one the seal names)."""
+    h = hashlib.blake2b(digest_size=32)
+    h.update(previous if previous is not None else seal_payload[16:48])
+    h.update(seal_payload[:16])
+    h.update(seal_payload[48:-64])
+    return h.digest()
+
+
+def seal(keys, instance, host, first, previous, records):
+    """A Seal frame of positions first.. (one SealRecord each) after the
+    running hash `previous`, signed by `keys` as the host `host`."""
+    body = struct.pack("<QQ", first, first + len(records) - 1) + previous + b"".join(
+        struct.pack("<IIIB", r.origin, r.to, r.exclude, r.replay) + r.digest for r in records)
+    chain = chain_after(body + bytes(64))
+    signed = b"KVSN seal" + instance + struct.pack("<IQ", host, first + len(records) - 1) + chain
+    return frame(SEAL, body + keys.sign(signed))
 
 
 # --- finding and joining --------------------------------------------------

@@ -1,17 +1,19 @@
 """A hostile machine that tries to take a game down within the rules of the
 frame format: it floods, squats on connections, churns machine numbers or
 player ids, hoards or forges player ids, speaks for the host, lies in its
-counts, falls silent, sleeps through a flood, never follows a new host, or
-as the host's successor never answers those that follow it. It touches
+counts, falls silent, sleeps through a flood, never follows a new host,
+hands a new host a tail of its own making, or as the host's successor never
+answers those that follow it, or refuses them. It touches
 READY_FILE once its attack is in place (or done) and keeps it up until
 READY_FILE.joined appears (a newcomer got in) or 20 seconds pass (60 for the
 attacks that wait on the test), then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS [MORE...]
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
 leftchurn, silent, miscount, nofollow, falsefollow, claims MEMBER_ADDRESS
-MEMBER_PORT, sleeper or sleepermute (see each), or, as the first machine to
-join (the host's successor): deaf, challenger, staller, stalltaker, falseleave,
-grantsquat or asheir (before READY_FILE.member joins)."""
+MEMBER_PORT, sleeper or sleepermute, tail VARIANT [VICTIM], dropped (see each), or,
+as the first machine to join (the host's successor): deaf, challenger,
+staller, stalltaker, refuser VARIANT, falseleave, grantsquat or asheir
+(before READY_FILE.member joins)."""
 import os
 import select
 import socket
@@ -21,10 +23,11 @@ import threading
 import time
 
 from session_frames import (BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
-                            MESSAGE, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
-                            REFUSED, RESUMED, Frames, Keys, Member, connect, connect_and_join, entry, entry_parse,
-                            find_host, follow, followed_parse, frame, heartbeat_member, machine_joined_parse,
-                            message, player_created, player_request, read_frame, redial, submit)
+                            MESSAGE, NOT_HELD, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
+                            REFUSED, RESUMED, SEAL, TAIL_END, TAIL_REQUEST, TAKEN, Frames, Keys, Member, chain_after,
+                            connect, connect_and_join, entry, entry_digest, entry_parse, find_host, follow,
+                            followed_parse, frame, heartbeat_member, machine_joined_parse, message, player_created,
+                            player_request, read_frame, record_of, redial, seal, seal_parse, submit, verify)
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 timeout = int(sys.argv[5]) / 1000.0
@@ -704,6 +707,199 @@ def asheir():
     as_successor(act)
 
 
+def tail():
+    """A member with a player that plays by the rules, keeping the host's
+    Seals and Entries, until the host goes. Then it follows the successor
+    (the lowest machine but the host and itself) claiming a position above
+    its own, and answers the new host's TailRequest with a tail of its own
+    making, by VARIANT:
+    empty: it claims 1000 above its position and sends no Seal or Entry;
+    forged: it claims 2 above the last position its seals cover and sends two
+      Entries there, without a seal: a message counted 1,000,000 in the name
+      of the player of machine VICTIM, and the departure of machine VICTIM;
+    ownseal: the Seals and Entries it holds, then the same two Entries under
+      a seal that it made and signed itself, chained to the host's.
+    The ready file holds its player's id. asked= tells whether the new host
+    asked for its tail, dropped= whether the new host then closed it."""
+    variant = sys.argv[6]
+    victim = int(sys.argv[7]) if len(sys.argv) > 7 else 0
+    m = join()
+    me = m.create_player("t")
+    ready(str(me))
+    held = []  # (last position, frame) of each Seal and Entry, in the order they came
+    machines = {x.number for x in m.j.machines}
+    players = {p.machine: p.id for p in m.j.players}
+    end = time.monotonic() + 60
+    while m.open and time.monotonic() < end:
+        got = m.take(0.02)
+        for kind, payload in got:
+            if kind == SEAL:
+                held.append((seal_parse(payload).last, frame(SEAL, payload)))
+            elif kind == ENTRY:
+                e = entry_parse(payload)
+                held.append((e.position, frame(ENTRY, payload)))
+                if e.type == MACHINE_JOINED:
+                    machines.add(machine_joined_parse(e.payload).number)
+                elif e.type == PLAYER_CREATED:
+                    players.setdefault(e.origin, struct.unpack_from("<I", e.payload)[0])
+        if any(k == BYE for k, _ in got):
+            break
+        m.beat_if_due()
+    m.c.close()
+    host_number = m.j.host_number
+    seals = [f for _, f in held if f[5] == SEAL]
+    sealed = seal_parse(seals[-1][12:]).last if seals else m.position
+    forged = [entry(sealed + 1, victim, 1000000, MESSAGE, message(players.get(victim, 0), 0, b"forged")),
+              entry(sealed + 2, host_number, 1000000, MACHINE_LEFT, struct.pack("<I", victim))]
+    claim = m.position + 1000 if variant == "empty" else sealed + 2
+    successor = min(n for n in machines if n not in (host_number, m.j.number))
+    mc = [x for x in m.j.machines if x.number == successor][0]
+    asked = dropped = False
+    end = time.monotonic() + 60
+    # Followed again whenever the successor does not take it (it may not
+    # have lost the host yet), as a member does.
+    while not asked and time.monotonic() < end and not newcomer_in():
+        try:
+            c, nonce = connect(src, mc.address, mc.port)
+            c.sendall(follow(m.j.keys, instance, nonce, m.j.number, successor, host_number, claim))
+        except (OSError, EOFError):
+            time.sleep(0.1)
+            continue
+        f = Frames(c)
+        beat = 0.0
+        while f.open and time.monotonic() < end and not newcomer_in():
+            for kind, payload in f.take():
+                if kind == FOLLOWED and followed_parse(payload)[0] == TAKEN:
+                    f.send(frame(TAIL_END))  # its outbox: nothing
+                elif kind == TAIL_REQUEST:
+                    asked = True
+                    start = struct.unpack_from("<Q", payload)[0]
+                    answer = b""
+                    if variant == "ownseal":
+                        answer = b"".join(fr for last, fr in held if last > start)
+                        previous = chain_after(seals[-1][12:])
+                        answer += seal(m.j.keys, instance, host_number, sealed + 1, previous,
+                                       [record_of(forged[0][12:]), record_of(forged[1][12:], exclude=victim)])
+                    if variant != "empty":
+                        answer += b"".join(forged)
+                    f.send(answer + frame(TAIL_END))
+            if time.monotonic() >= beat:
+                f.send(heartbeat_member(m.position))
+                beat = time.monotonic() + timeout / 4
+            time.sleep(0.02)
+        dropped = asked and not f.open
+        c.close()
+        time.sleep(0.1)
+    print("asked=%d" % asked)
+    print("dropped=%d" % dropped)
+
+
+def left_proof(m, number):
+    """Reads `m` until the host's MachineLeft of machine `number` comes: the
+    proof of that departure, as a successor appends it to Followed 3 (the
+    payloads of the seal that covers it alone and of the Entry, each with
+    its u32 length)."""
+    seals = {}
+    end = time.monotonic() + 30
+    while time.monotonic() < end:
+        for kind, payload in m.take(0.05):
+            if kind == SEAL:
+                s = seal_parse(payload)
+                seals[s.first, s.last] = payload
+            elif kind == ENTRY:
+                e = entry_parse(payload)
+                if e.type == MACHINE_LEFT and struct.unpack_from("<I", e.payload)[0] == number:
+                    sealed = seals[e.position, e.position]
+                    return struct.pack("<I", len(sealed)) + sealed + struct.pack("<I", len(payload)) + payload
+        m.beat_if_due()
+    raise SystemExit("no departure of machine %d came" % number)
+
+
+def refuser():
+    """The host's successor that refuses everyone who follows it: it joins
+    first, with a player and a listener, and plays by the rules while the
+    host is there. It answers each Follow, by VARIANT, with "not held"
+    (three: Followed 3 with no proof; otherproof: Followed 3 with the host's
+    true proof of the departure of another machine, one that it joined and
+    left with at the start) or a bare Refused (refused), and closes.
+    refusals= counts the Follows it refused."""
+    variant = sys.argv[6]
+    m = join(listen=True)
+    me = m.create_player("r")
+    proof = b""
+    if variant == "otherproof":
+        visitor = join()
+        visitor.send(frame(BYE))
+        proof = left_proof(m, visitor.j.number)
+        visitor.c.close()
+    ready(str(me))
+    listener = m.j.listener
+    listener.setblocking(False)
+    dialed = []
+    refusals = 0
+    gone = False
+    end = time.monotonic() + 60
+    while not newcomer_in() and time.monotonic() < end:
+        try:
+            c, _ = listener.accept()
+            c.sendall(frame(CHALLENGE, os.urandom(32)))
+            dialed.append(Frames(c))
+        except BlockingIOError:
+            pass
+        for f in dialed:
+            if f.open and any(k == FOLLOW for k, _ in f.take()):
+                f.send(frame(FOLLOWED, struct.pack("<BQ", NOT_HELD, m.position) + proof) if variant != "refused"
+                       else frame(REFUSED))
+                f.c.close()
+                f.open = False
+                refusals += 1
+        gone = attend(m, gone)
+    print("refusals=%d" % refusals)
+
+
+def dropped():
+    """A member with a player that falls silent (it reads on, and heeds no
+    Refused) until the host drops it. Once READY_FILE.follow appears, it
+    follows the host's successor (the lowest machine of its Welcome but the
+    host and itself) as if it had lost the host, and checks the answer.
+    answer= is the Followed answer (-1: none came), proven=1 when that
+    answer carries the host's proof that this machine left: a seal signed
+    with the host's key (from the Welcome) over the running hash after it,
+    whose record holds the digest of an Entry that is a MachineLeft of this
+    machine's number."""
+    m = join()
+    me = m.create_player("d")
+    ready(str(me))
+    end = time.monotonic() + 60
+    while m.open and time.monotonic() < end:
+        m.take(0.05)
+    hold((), 60, lambda: told(".follow"))
+    host_number, number = m.j.host_number, m.j.number
+    to = min(x for x in m.j.machines if x.number not in (host_number, number))
+    answer, proven = -1, False
+    try:
+        c, nonce = connect(src, to.address, to.port)
+        c.sendall(follow(m.j.keys, instance, nonce, number, to.number, host_number, m.position))
+        kind, payload = read_frame(c)
+        if kind == FOLLOWED:
+            answer = followed_parse(payload)[0]
+            rest = payload[9:]
+            if answer == NOT_HELD and len(rest) >= 4:
+                n = struct.unpack_from("<I", rest)[0]
+                sealed, rest = rest[4:4 + n], rest[4 + n:]
+                left = rest[4:4 + struct.unpack_from("<I", rest)[0]]
+                s, e = seal_parse(sealed), entry_parse(left)
+                host_key = [x.key for x in m.j.machines if x.number == host_number][0]
+                signed = b"KVSN seal" + instance + struct.pack("<IQ", host_number, s.last) + chain_after(sealed)
+                proven = (verify(host_key, s.signature, signed) and s.first <= e.position <= s.last
+                          and s.records[e.position - s.first].digest == entry_digest(left)
+                          and e.type == MACHINE_LEFT and struct.unpack_from("<I", e.payload)[0] == number)
+    except (OSError, EOFError, struct.error, IndexError):
+        pass
+    print("answer=%d" % answer)
+    print("proven=%d" % proven)
+
+
 def deaf(answers_challenge, stalls=False, takes=False):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
@@ -805,4 +1001,4 @@ instance, tcp_port = find_host(src, host, port)
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
  "stalltaker": lambda: deaf(True, True, True),
- "claims": claims}[attack]()
+ "claims": claims, "tail": tail, "refuser": refuser, "dropped": dropped}[attack]()

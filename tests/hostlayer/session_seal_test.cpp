@@ -1,0 +1,313 @@
+// The host's seals as a new host and a follower check them: a tail that a
+// follower hands on is taken only as the host sealed it (each Entry as it
+// was, none addressed to the follower missing, the seals unbroken up to the
+// position it claims, signed by the lost host), and a departure only with
+// the lost host's seal of it. The frames are those a member of a real host
+// log gets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostlayer/net/session_identity.h"
+#include "hostlayer/net/session_seal.h"
+#include "hostlayer/net/session_sequence.h"
+#include "hostlayer/net/session_wire.h"
+
+using namespace host::net;
+
+namespace {
+
+constexpr uint32_t kHost = 1;
+constexpr uint32_t kSource = 3;  // the member that hands on its tail
+
+Item message(uint32_t origin, uint32_t to, const std::string& text, uint64_t replayOf = 0) {
+    Item item;
+    item.origin = origin;
+    item.count = 1;
+    item.type = wire::Frame::Message;
+    wire::Writer w;
+    w.u32(origin << 20 | 1).u32(0).bytes(text.data(), text.size());
+    item.payload = w.data();
+    item.to = to;
+    item.replayOf = replayOf;
+    return item;
+}
+
+Item left(uint32_t machine) {
+    Item item;
+    item.origin = kHost;
+    item.count = 2;
+    item.type = wire::Frame::MachineLeft;
+    wire::Writer w;
+    w.u32(machine);
+    item.payload = w.data();
+    item.except = machine;
+    return item;
+}
+
+wire::Frame typeOf(const std::string& frame) {
+    return static_cast<wire::Frame>(frame[5]);
+}
+
+std::string payloadOf(const std::string& frame) {
+    return frame.substr(wire::kHeaderSize);
+}
+
+uint64_t positionOf(const std::string& entryFrame) {
+    Item item;
+    readEntry(payloadOf(entryFrame), item);
+    return item.position;
+}
+
+// A host's log of six positions, sealed, and what it feeds the source:
+// 1 from the host to all, 2 from machine 2 to the source alone, 3 from the
+// source, 4 the departure of machine 4 (sealed alone), 5 a replay, 6 from
+// the host to all.
+struct SealedLog {
+    Identity host;
+    wire::InstanceId instance{{7, 7, 7}};
+    HostLog log;
+    std::vector<std::string> fed;
+
+    SealedLog() {
+        log.addReader(2, 0);
+        log.addReader(kSource, 0);
+        log.append(message(kHost, 0, "one"));
+        log.append(message(2, kSource, "two"));
+        log.append(message(kSource, 0, "three"));
+        log.append(left(4));
+        log.append(message(kHost, 0, "five", 2));
+        log.append(message(kHost, 0, "six"));
+        sealNumbered(log, host, instance, kHost);
+        log.sendNext(
+            kSource, SIZE_MAX, true,
+            [&](const std::string& seal) {
+                fed.push_back(seal);
+                return true;
+            },
+            [&](const Item& item) {
+                fed.push_back(item.wireFrame);
+                return true;
+            });
+    }
+    std::string sealOf(uint64_t position) const {
+        for (const std::string& f : fed) {
+            Seal seal;
+            if (typeOf(f) == wire::Frame::Seal && readSeal(payloadOf(f), seal) && seal.first <= position &&
+                position <= seal.last)
+                return f;
+        }
+        return {};
+    }
+};
+
+// What the check made of a tail: taken or refused, and the positions that count.
+struct Outcome {
+    bool taken = true;
+    std::vector<uint64_t> counted;
+};
+
+Outcome check(const std::vector<std::string>& frames, const TailCheck::Source& source) {
+    TailCheck check(source);
+    Outcome out;
+    for (const std::string& f : frames) {
+        if (typeOf(f) == wire::Frame::Seal) {
+            out.taken = check.takeSeal(payloadOf(f));
+        } else {
+            Item item;
+            bool counts = false;
+            out.taken = readEntry(payloadOf(f), item) && check.takeEntry(payloadOf(f), item, counts);
+            if (counts) out.counted.push_back(item.position);
+        }
+        if (!out.taken) return out;
+    }
+    out.taken = check.finish();
+    return out;
+}
+
+struct TailCase {
+    const char* name;
+    std::function<void(std::vector<std::string>&, TailCheck::Source&, const SealedLog&)> change;
+    bool taken;
+    std::vector<uint64_t> counted;
+};
+
+void PrintTo(const TailCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void dropEntry(std::vector<std::string>& frames, uint64_t position) {
+    std::erase_if(frames, [&](const std::string& f) {
+        return typeOf(f) == wire::Frame::Entry && positionOf(f) == position;
+    });
+}
+
+const TailCase kTails[] = {
+    {"AsFed", [](auto&, auto&, const auto&) {}, true, {1, 2, 4, 5, 6}},
+    {"AReplayMissing", [](auto& f, auto&, const auto&) { dropEntry(f, 5); }, true, {1, 2, 4, 6}},
+    {"AboveTheClaimIgnored", [](auto&, auto& s, const auto&) { s.claim = 4; }, true, {1, 2, 4}},
+    {"BelowTheStartIgnored", [](auto&, auto& s, const auto&) { s.start = 2; }, true, {4, 5, 6}},
+    {"AnEntryChanged",
+     [](auto& f, auto&, const auto&) {
+         for (std::string& x : f) {
+             if (typeOf(x) == wire::Frame::Entry && positionOf(x) == 6) x.back() = 'X';
+         }
+     },
+     false,
+     {}},
+    {"AnEntryToItMissing", [](auto& f, auto&, const auto&) { dropEntry(f, 2); }, false, {}},
+    {"ALastEntryToItMissing", [](auto& f, auto&, const auto&) { dropEntry(f, 6); }, false, {}},
+    {"ASealMissing",
+     [](auto& f, auto&, const auto& log) { std::erase(f, log.sealOf(4)); },
+     false,
+     {}},
+    {"SealsStartingTooHigh",
+     [](auto& f, auto& s, const auto& log) {
+         std::erase(f, log.sealOf(1));
+         dropEntry(f, 1);
+         dropEntry(f, 2);
+         s.start = 0;
+     },
+     false,
+     {}},
+    {"AClaimAboveTheSeals", [](auto&, auto& s, const auto&) { s.claim = 7; }, false, {}},
+    {"SignedByAnother", [](auto&, auto& s, const auto&) { s.key = Identity().publicKey(); }, false, {}},
+    {"OutOfOrder", [](auto& f, auto&, const auto&) { std::swap(f[1], f[2]); }, false, {}},
+    {"AnEntryBeforeItsSeal",
+     [](auto& f, auto&, const auto& log) {
+         auto seal = std::find(f.begin(), f.end(), log.sealOf(6));
+         std::iter_swap(seal, seal + 1);
+     },
+     false,
+     {}},
+};
+
+class SessionSealTail : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(SessionSealTail, IsTakenOnlyAsTheHostSealedIt) {
+    const TailCase& c = GetParam();
+    SealedLog sealed;
+    std::vector<std::string> frames = sealed.fed;
+    TailCheck::Source source;
+    source.instance = sealed.instance;
+    source.lostHost = kHost;
+    source.key = sealed.host.publicKey();
+    source.machine = kSource;
+    source.start = 0;
+    source.claim = 6;
+    c.change(frames, source, sealed);
+    const Outcome out = check(frames, source);
+    EXPECT_EQ(out.taken, c.taken);
+    if (c.taken) {
+        EXPECT_EQ(out.counted, c.counted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, SessionSealTail, ::testing::ValuesIn(kTails),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The host seals every position, one seal for what came before a departure
+// and one for the departure alone, and no seal past its bound; a member is
+// fed each seal before the Entries of its range.
+TEST(SessionSeal, ADepartureIsSealedAloneAndSealsStayBounded) {
+    SealedLog sealed;
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    uint64_t covered = 0;
+    for (const std::string& f : sealed.fed) {
+        if (typeOf(f) == wire::Frame::Seal) {
+            Seal seal;
+            ASSERT_TRUE(readSeal(payloadOf(f), seal));
+            ranges.push_back({seal.first, seal.last});
+            covered = seal.last;
+        } else {
+            EXPECT_LE(positionOf(f), covered) << "an Entry came before its seal";
+        }
+    }
+    EXPECT_EQ(ranges, (std::vector<std::pair<uint64_t, uint64_t>>{{1, 3}, {4, 4}, {5, 6}}));
+
+    Identity host;
+    HostLog log;
+    log.addReader(2, 0);
+    const uint64_t many = 2 * kMaxSealRecords + 10;
+    for (uint64_t i = 0; i < many; ++i) log.append(message(kHost, 0, "x"));
+    sealNumbered(log, host, {}, kHost);
+    size_t seals = 0;
+    log.sendNext(
+        2, SIZE_MAX, true,
+        [&](const std::string& f) {
+            ++seals;
+            EXPECT_LE(f.size(), wire::kHeaderSize + wire::kMaxPayload);
+            return true;
+        },
+        [](const Item&) { return true; });
+    EXPECT_EQ(seals, 3u);
+    EXPECT_EQ(log.sealedTo(), many);
+}
+
+// A host's seal signatures, the first ones made the ordinary way and the
+// later ones with nonces made ahead of time, all hold for what they sign
+// and for nothing else.
+TEST(SessionSeal, SignaturesHoldForWhatTheySignAlone) {
+    Identity host;
+    SealContext context;
+    context.instance = {{1, 2, 3}};
+    context.host = kHost;
+    for (uint64_t last = 1; last <= 8; ++last) {
+        context.last = last;
+        context.chain[0] = static_cast<uint8_t>(last);
+        const Signature s = host.sign(context);
+        EXPECT_TRUE(verifySeal(host.publicKey(), context, s)) << last;
+        SealContext other = context;
+        other.chain[1] = 1;
+        EXPECT_FALSE(verifySeal(host.publicKey(), other, s)) << last;
+        other = context;
+        other.host = 2;
+        EXPECT_FALSE(verifySeal(host.publicKey(), other, s)) << last;
+        // Time for the nonces to be made.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+struct LeftCase {
+    const char* name;
+    uint32_t machine;  // whose departure is claimed
+    uint64_t joined;   // where that machine joined
+    bool otherKey;     // checked with another host's key
+    bool proved;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SessionSealLeft : public ::testing::TestWithParam<LeftCase> {};
+
+TEST_P(SessionSealLeft, IsProvedOnlyByTheLostHostsSealOfIt) {
+    const LeftCase& c = GetParam();
+    SealedLog sealed;
+    LeftProof proof{payloadOf(sealed.sealOf(4)), {}};
+    for (const std::string& f : sealed.fed) {
+        if (typeOf(f) == wire::Frame::Entry && positionOf(f) == 4) proof.entry = payloadOf(f);
+    }
+    ASSERT_FALSE(proof.entry.empty());
+    const PublicKey key = c.otherKey ? Identity().publicKey() : sealed.host.publicKey();
+    EXPECT_EQ(provesLeft(proof, sealed.instance, kHost, key, c.machine, c.joined), c.proved);
+}
+
+const LeftCase kLefts[] = {
+    {"ItsOwnDeparture", 4, 0, false, true},
+    {"AnotherMachines", 5, 0, false, false},
+    {"SignedByAnotherHost", 4, 0, true, false},
+    // The number served an earlier machine: its departure is not this one's.
+    {"BeforeItJoined", 4, 4, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Session, SessionSealLeft, ::testing::ValuesIn(kLefts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
