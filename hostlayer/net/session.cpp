@@ -16,6 +16,8 @@ Session::State::State(const SessionSettings& s) : settings(s), timeout(s.peerTim
 
 Session::State::~State() {
     stop();
+    // Its thread may wake this one's until it ends.
+    sealer.reset();
     closeSocket(listener, false);
     closeSocket(searchSocket, false);
     if (wakeRead >= 0) ::close(wakeRead);

@@ -251,7 +251,7 @@ void Session::State::feedMembers(bool beat) {
     // that keeps up is fed at its own pace, and a crowd's many members do
     // not make the turn long. The next turn begins where this one stopped.
     // What was numbered since the last feed is sealed first, once for all.
-    sealNumbered(*log, identity, instance, self);
+    sealNumbered();
     std::vector<uint32_t> order;
     for (auto& [machine, m] : members) {
         if (m.conn && !m.conn->dead) order.push_back(machine);

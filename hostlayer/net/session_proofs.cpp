@@ -23,6 +23,14 @@ std::string readBlob(wire::Reader& r) {
 
 }  // namespace
 
+void Session::State::sealNumbered() {
+    if (!sealer || sealerLog != log.get()) {
+        sealer = std::make_unique<Sealer>(SealSigner{identity, instance, self}, [this] { wakeThread(); });
+        sealerLog = log.get();
+    }
+    sealer->seal(*log);
+}
+
 bool Session::State::takeSeal(const std::string& payload) {
     // Its own host's seal is believed: only its bounds are read, to keep it
     // with the tail.

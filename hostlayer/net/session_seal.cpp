@@ -17,19 +17,21 @@ void writeRecord(wire::Writer& w, const Item& item) {
     w.bytes(d.data(), d.size());
 }
 
-// Seals the log's items first..last as one seal, and signs it.
-void sealRun(HostLog& log, const Identity& identity, const wire::InstanceId& instance, uint32_t host, uint64_t first,
-             uint64_t last) {
+// Seals items (consecutive positions) as one seal after the running hash
+// `chain`, signs it, and moves `chain` past it.
+MadeSeal sealRun(const SealSigner& signer, const Item* const* items, size_t count, Digest& chain) {
+    const uint64_t first = items[0]->position;
+    const uint64_t last = first + count - 1;
     wire::Writer w;
-    w.u64(first).u64(last).bytes(log.chain().data(), log.chain().size());
-    for (uint64_t p = first; p <= last; ++p) writeRecord(w, *log.item(p));
+    w.u64(first).u64(last).bytes(chain.data(), chain.size());
+    for (size_t i = 0; i < count; ++i) writeRecord(w, *items[i]);
     const Signature none{};
     w.bytes(none.data(), none.size());
     std::string payload = w.data();
-    const Digest chain = chainAfter(log.chain(), payload);
-    const Signature s = identity.sign(SealContext{instance, host, last, chain});
+    chain = chainAfter(chain, payload);
+    const Signature s = signer.identity.sign(SealContext{signer.instance, signer.host, last, chain});
     payload.replace(payload.size() - s.size(), s.size(), reinterpret_cast<const char*>(s.data()), s.size());
-    log.addSeal({first, last, wire::frame(wire::Frame::Seal, payload)}, chain);
+    return {{first, last, wire::frame(wire::Frame::Seal, payload)}, chain};
 }
 
 }  // namespace
@@ -75,25 +77,93 @@ Digest chainAfter(const Digest& previous, const std::string& payload) {
     return d;
 }
 
-void sealNumbered(HostLog& log, const Identity& identity, const wire::InstanceId& instance, uint32_t host) {
-    if (log.sealedTo() >= log.last()) return;
-    // What settled before it was sealed (numbered while nobody read, or
-    // before the only reader came) nobody will ask for.
+std::vector<MadeSeal> sealItems(const SealSigner& signer, const std::vector<const Item*>& items, Digest chain) {
+    std::vector<MadeSeal> made;
+    size_t first = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool left = items[i]->type == wire::Frame::MachineLeft;
+        // A departure goes alone: what came before it first.
+        if (left && i > first) {
+            made.push_back(sealRun(signer, &items[first], i - first, chain));
+            first = i;
+        }
+        if (left || i - first + 1 == kMaxSealRecords || i + 1 == items.size()) {
+            made.push_back(sealRun(signer, &items[first], i - first + 1, chain));
+            first = i + 1;
+        }
+    }
+    return made;
+}
+
+namespace {
+
+// The first position of the log to seal: what settled before it was sealed
+// (numbered while nobody read, or before the only reader came) nobody will
+// ask for, and is passed.
+uint64_t firstToSeal(HostLog& log) {
     uint64_t first = log.sealedTo() + 1;
     while (first <= log.last() && !log.item(first)) ++first;
     if (!log.hasReaders()) first = log.last() + 1;
     if (first > log.sealedTo() + 1) log.passUnsealed(first - 1);
-    for (uint64_t p = first; p <= log.last(); ++p) {
-        const bool left = log.item(p)->type == wire::Frame::MachineLeft;
-        // A departure goes alone: what came before it first.
-        if (left && p > first) {
-            sealRun(log, identity, instance, host, first, p - 1);
-            first = p;
-        }
-        if (left || p - first + 1 == kMaxSealRecords || p == log.last()) {
-            sealRun(log, identity, instance, host, first, p);
-            first = p + 1;
-        }
+    return first;
+}
+
+}  // namespace
+
+void sealNumbered(HostLog& log, const SealSigner& signer) {
+    std::vector<const Item*> items;
+    for (uint64_t p = firstToSeal(log); p <= log.last(); ++p) items.push_back(log.item(p));
+    if (items.empty()) return;
+    for (MadeSeal& m : sealItems(signer, items, log.chain())) log.addSeal(std::move(m.seal), m.chain);
+}
+
+Sealer::Sealer(const SealSigner& signer, std::function<void()> madeSome)
+    : signer_(signer), madeSome_(std::move(madeSome)) {}
+
+Sealer::~Sealer() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    given_.notify_all();
+    thread_.join();
+}
+
+void Sealer::seal(HostLog& log) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!job_.empty() && made_.empty()) return;  // still at it: the next turn
+        for (MadeSeal& m : made_) log.addSeal(std::move(m.seal), m.chain);
+        made_.clear();
+        job_.clear();
+    }
+    const uint64_t first = firstToSeal(log);
+    if (first > log.last()) return;
+    if (log.last() - first < kSealedAtOnce) {
+        sealNumbered(log, signer_);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    for (uint64_t p = first; p <= log.last(); ++p) job_.push_back(log.shared(p));
+    chain_ = log.chain();
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    given_.notify_one();
+}
+
+void Sealer::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        given_.wait(lock, [this] { return stopping_ || (!job_.empty() && made_.empty()); });
+        if (stopping_) return;
+        std::vector<const Item*> items;
+        for (const auto& item : job_) items.push_back(item.get());
+        const Digest chain = chain_;
+        lock.unlock();
+        std::vector<MadeSeal> made = sealItems(signer_, items, chain);
+        lock.lock();
+        made_ = std::move(made);
+        madeSome_();
     }
 }
 

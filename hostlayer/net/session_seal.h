@@ -7,9 +7,14 @@
 // hands it: a new host the tail it asks of a follower, a follower the proof
 // that it left the game.
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostlayer/net/session_identity.h"
@@ -53,10 +58,55 @@ bool readSeal(const std::string& payload, Seal& seal);
 // The running hash after the seal whose payload this is, from `previous`.
 Digest chainAfter(const Digest& previous, const std::string& payload);
 
-// As host: seals what the log numbered since the last seal, at the start of
-// each feed, so that one signature serves every member; a MachineLeft goes
-// alone in a seal of its own, which makes the proof of a departure small.
-void sealNumbered(HostLog& log, const Identity& identity, const wire::InstanceId& instance, uint32_t host);
+// Who signs a host's seals.
+struct SealSigner {
+    const Identity& identity;
+    wire::InstanceId instance;
+    uint32_t host;
+};
+
+// A seal made, and the running hash after it.
+struct MadeSeal {
+    HostLog::SealFrame seal;
+    Digest chain;
+};
+
+// Seals items of consecutive positions after the running hash `chain`: a
+// MachineLeft goes alone in a seal of its own, which makes the proof of a
+// departure small, and a seal holds at most kMaxSealRecords.
+std::vector<MadeSeal> sealItems(const SealSigner& signer, const std::vector<const Item*>& items, Digest chain);
+// Seals what the log numbered since its last seal.
+void sealNumbered(HostLog& log, const SealSigner& signer);
+
+// As host: seals what its log numbered, at the start of each feed, so that
+// one signature serves every member. A turn that numbered a few seals them
+// at once; more (hashing each takes a while on a slow machine) go to a
+// thread of its own while the turn goes on, and the feed after it is done
+// takes its seals (it calls `madeSome` then). Entries wait for their seals
+// either way.
+class Sealer {
+public:
+    // Fewer than this many are sealed at once.
+    static constexpr uint64_t kSealedAtOnce = 64;
+
+    Sealer(const SealSigner& signer, std::function<void()> madeSome);
+    ~Sealer();
+    Sealer(const Sealer&) = delete;
+    Sealer& operator=(const Sealer&) = delete;
+    void seal(HostLog& log);
+
+private:
+    void run();
+    SealSigner signer_;
+    std::function<void()> madeSome_;
+    std::mutex mutex_;
+    std::condition_variable given_;
+    std::vector<std::shared_ptr<const Item>> job_;  // being sealed, or its seals not taken yet
+    Digest chain_{};
+    std::vector<MadeSeal> made_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 // A departure as proved to the machine that left: the seal of its
 // MachineLeft and that Entry's payload.

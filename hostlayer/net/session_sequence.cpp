@@ -63,6 +63,11 @@ const Item* HostLog::at(uint64_t position) const {
     return i < items_.size() ? items_[static_cast<size_t>(i)].get() : nullptr;
 }
 
+std::shared_ptr<const Item> HostLog::shared(uint64_t position) const {
+    const uint64_t i = position - items_.front()->position;
+    return items_[static_cast<size_t>(i)];
+}
+
 void HostLog::addReader(uint32_t machine, uint64_t position, uint64_t replayedTo) {
     Reader r;
     r.sent = r.sealSent = position;

@@ -100,6 +100,7 @@ public:
     void passUnsealed(uint64_t upTo) { sealedTo_ = upTo; }
     bool hasReaders() const { return !readers_.empty(); }
     const Item* item(uint64_t position) const { return at(position); }
+    std::shared_ptr<const Item> shared(uint64_t position) const;
     // An origin's items up to this count are settled (or were dropped).
     uint32_t settledCount(uint32_t origin) const;
     // The last count of the origin's that was taken (numbered or dropped).

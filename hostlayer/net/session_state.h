@@ -236,6 +236,9 @@ public:
     std::vector<Item> recoveryItems() const;
 
     // session_proofs.cpp
+    // As host: seals what was numbered since the last feed (or takes the
+    // seals made on the side).
+    void sealNumbered();
     bool takeSeal(const std::string& payload);
     void keepLeftProof(const Item& item);
     void answerTail(uint64_t from);
@@ -281,6 +284,8 @@ public:
     // As host.
     std::optional<IdPool> ids;
     std::unique_ptr<HostLog> log;
+    std::unique_ptr<Sealer> sealer;
+    const HostLog* sealerLog = nullptr;  // the log it seals: a new host's starts afresh
     std::map<uint32_t, MemberLink> members;
     // Numbers of machines that left while this one was host, each with the
     // position of its MachineLeft: free again once every machine has it.

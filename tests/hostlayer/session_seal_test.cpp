@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -83,7 +84,7 @@ struct SealedLog {
         log.append(left(4));
         log.append(message(kHost, 0, "five", 2));
         log.append(message(kHost, 0, "six"));
-        sealNumbered(log, host, instance, kHost);
+        sealNumbered(log, {host, instance, kHost});
         log.sendNext(
             kSource, SIZE_MAX, true,
             [&](const std::string& seal) {
@@ -235,7 +236,7 @@ TEST(SessionSeal, ADepartureIsSealedAloneAndSealsStayBounded) {
     log.addReader(2, 0);
     const uint64_t many = 2 * kMaxSealRecords + 10;
     for (uint64_t i = 0; i < many; ++i) log.append(message(kHost, 0, "x"));
-    sealNumbered(log, host, {}, kHost);
+    sealNumbered(log, {host, {}, kHost});
     size_t seals = 0;
     log.sendNext(
         2, SIZE_MAX, true,
@@ -247,6 +248,43 @@ TEST(SessionSeal, ADepartureIsSealedAloneAndSealsStayBounded) {
         [](const Item&) { return true; });
     EXPECT_EQ(seals, 3u);
     EXPECT_EQ(log.sealedTo(), many);
+}
+
+// A turn that numbered many has them sealed on a thread of its own, and
+// what is numbered meanwhile is sealed after: the member is fed the same
+// unbroken chain of seals, which a new host takes.
+TEST(SessionSeal, ManyNumberedAtOnceAreSealedOnTheSide) {
+    Identity host;
+    const wire::InstanceId instance{{9}};
+    HostLog log;
+    log.addReader(kSource, 0);
+    std::atomic<int> made{0};
+    Sealer sealer({host, instance, kHost}, [&] { ++made; });
+    for (int i = 0; i < 700; ++i) log.append(i == 300 ? left(4) : message(kHost, 0, "m" + std::to_string(i)));
+    sealer.seal(log);
+    for (int i = 0; i < 700; ++i) log.append(message(2, 0, "n" + std::to_string(i)));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (log.sealedTo() < log.last() && std::chrono::steady_clock::now() < end) {
+        sealer.seal(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(log.sealedTo(), log.last());
+    EXPECT_GE(made, 2);
+    std::vector<std::string> fed;
+    log.sendNext(
+        kSource, SIZE_MAX, true,
+        [&](const std::string& f) {
+            fed.push_back(f);
+            return true;
+        },
+        [&](const Item& item) {
+            fed.push_back(item.wireFrame);
+            return true;
+        });
+    TailCheck::Source source{instance, kHost, host.publicKey(), kSource, 0, log.last()};
+    const Outcome out = check(fed, source);
+    EXPECT_TRUE(out.taken);
+    EXPECT_EQ(out.counted.size(), 1400u);
 }
 
 // A host's seal signatures, the first ones made the ordinary way and the
