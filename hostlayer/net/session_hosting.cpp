@@ -269,7 +269,8 @@ void Session::State::feedMembers(bool beat) {
                 c.queue(frame);
                 return c.queued() < kFeedWindow;
             };
-            log->sendNext(order[i], kMaxInFlight, beat, queue, [&queue](const Item& item) { return queue(item.wireFrame); });
+            log->sendNext(order[i], kMaxInFlight, beat, queue,
+                          [&queue](const Item& item) { return queue(item.wireFrame); });
             if (log->sentTo(order[i]) != before && c.flush()) any = true;
             if (Clock::now() >= end) {
                 firstFed = start + i + 1;

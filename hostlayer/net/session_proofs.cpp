@@ -75,8 +75,8 @@ bool Session::State::refusalProven(wire::Reader& r) const {
     proof.entry = readBlob(r);
     auto host = machines.find(following->lostHost);
     auto joined = joinedAt.find(self);
-    return r.ok() && host != machines.end() &&
-           provesLeft(proof, instance, host->first, host->second.key, self, joined == joinedAt.end() ? 0 : joined->second);
+    const uint64_t since = joined == joinedAt.end() ? 0 : joined->second;
+    return r.ok() && host != machines.end() && provesLeft(proof, instance, host->first, host->second.key, self, since);
 }
 
 void Session::State::refusedWithoutProof(Clock::time_point now) {

@@ -104,7 +104,9 @@ TEST_P(HostileTail, IsPassedOverAndTheGameGoesOn) {
     ASSERT_TRUE(forger.reached());
     const uint32_t forgers = static_cast<uint32_t>(std::stoul(forger.said()));
     std::vector<Machine*> all{&host, &heir, &member};
-    ASSERT_TRUE(waitUntil(all, [&] { return heir.knows(forgers) && member.knows(forgers) && heir.knows(member.player); }));
+    ASSERT_TRUE(waitUntil(all, [&] {
+        return heir.knows(forgers) && member.knows(forgers) && heir.knows(member.player);
+    }));
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(host.session->send(host.player, 0, "host " + std::to_string(i), true));
         ASSERT_TRUE(member.session->send(member.player, 0, "member " + std::to_string(i), true));
