@@ -63,21 +63,6 @@ void Session::State::stop() {
     if (thread.joinable()) thread.join();
 }
 
-bool Session::State::clockStopped() {
-    // Any stop falls between two readings of the clock, wherever it falls
-    // in the thread's loop: each reading is held against the one before.
-    const auto now = Clock::now();
-    const bool stopped = now - clockSeen > timeout;
-    clockSeen = now;
-    return stopped;
-}
-
-void Session::State::wentOnAfterStop() {
-    wokeFromStop = clockSeen;
-    hostUnheardSinceStop = true;
-    if (isHost() || takeover) loseSession();
-}
-
 void Session::State::wakeThread() {
     const char b = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
@@ -224,6 +209,7 @@ void Session::State::run() {
             serveRedial(now);
         }
         if (!lost) serveWaitingFollowers(beat);
+        if (!lost && doubtingStop) checkOwnStop(now);
         if (tooFarBehind && !lost) leaveGame();
         if (leaving) {
             const size_t left = leftToSettle();
@@ -307,7 +293,7 @@ std::unique_ptr<Session> Session::host(const std::string& name, const SessionSet
     s->ids.emplace(s->self, s->timeout);
     s->log = std::make_unique<HostLog>();
     if (!s->openListener()) return nullptr;
-    s->machines[1] = {settings.localAddress, s->listenPort, s->identity.publicKey()};
+    s->enroll(1, {settings.localAddress, s->listenPort, s->identity.publicKey()});
     s->searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
     if (s->searchSocket < 0) return nullptr;
     setNonBlocking(s->searchSocket);

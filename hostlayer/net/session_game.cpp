@@ -1,5 +1,7 @@
 // What the items of the sequence do to the game as this machine knows it,
 // host or member alike, and the Welcome that tells a newcomer all of it.
+#include <algorithm>
+
 #include "hostlayer/net/session_state.h"
 
 namespace host::net {
@@ -33,6 +35,19 @@ void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& p
     if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}});
 }
 
+void Session::State::enroll(uint32_t machine, MachineInfo info) {
+    info.rank = ++lastRank;
+    machines[machine] = info;
+}
+
+std::vector<uint32_t> Session::State::inJoinOrder() const {
+    std::vector<uint32_t> order;
+    for (const auto& [number, info] : machines) order.push_back(number);
+    std::sort(order.begin(), order.end(),
+              [this](uint32_t a, uint32_t b) { return machines.at(a).rank < machines.at(b).rank; });
+    return order;
+}
+
 void Session::State::removeMachine(uint32_t machine) {
     machines.erase(machine);
     for (uint32_t id : players.removeOwner(machine)) {
@@ -57,7 +72,7 @@ void Session::State::apply(const Item& item) {
             info.port = r.u16();
             info.key = readKey(r);
             if (!r.ok() || machine == 0 || machine > kMaxMachine) return;
-            if (machine != self) machines[machine] = info;
+            if (machine != self) enroll(machine, info);
             highestNumber = std::max(highestNumber, machine);
             return;
         }
@@ -114,8 +129,10 @@ void Session::State::apply(const Item& item) {
 std::string Session::State::welcomeFor(uint32_t machine) const {
     wire::Writer w;
     w.u32(machine).u32(self).u64(log->last()).u32(highestNumber);
+    // In the order they joined, which decides who takes over.
     w.u32(static_cast<uint32_t>(machines.size()));
-    for (const auto& [number, info] : machines) {
+    for (uint32_t number : inJoinOrder()) {
+        const MachineInfo& info = machines.at(number);
         w.u32(number).u32(info.ip).u16(static_cast<uint16_t>(info.port));
         writeKey(w, info.key);
     }
@@ -146,8 +163,8 @@ bool Session::State::takeWelcome(wire::Reader& r) {
         info.ip = r.u32();
         info.port = r.u16();
         info.key = readKey(r);
-        if (!r.ok() || number == 0 || number > kMaxMachine) return false;
-        machines[number] = info;
+        if (!r.ok() || number == 0 || number > kMaxMachine || machines.count(number)) return false;
+        enroll(number, info);
     }
     if (!machines.count(self) || !machines.count(hostMachine)) return false;
     const uint32_t listed = r.u32();

@@ -12,7 +12,7 @@
 namespace host::net {
 
 uint32_t Session::State::successor() const {
-    for (const auto& [machine, info] : machines) {
+    for (uint32_t machine : inJoinOrder()) {
         if (machine == following->lostHost || following->passedOver.count(machine)) continue;
         return machine;
     }
@@ -21,12 +21,6 @@ uint32_t Session::State::successor() const {
 
 void Session::State::hostLost(Clock::time_point now) {
     if (lost) return;
-    if (sentBack >= kMaxSentBack) {
-        // Successors kept hearing the host, and the host could not be
-        // reached again: the others went on without this machine.
-        loseSession();
-        return;
-    }
     Following f;
     f.lostHost = hostMachine;
     if (hostConn && !hostConn->ended) f.oldHost = std::move(hostConn);
@@ -42,17 +36,26 @@ void Session::State::followNext(Clock::time_point now) {
     f.conn.reset();
     f.answered = f.challenged = false;
     f.since = now;
-    f.target = successor();
-    if (f.target == self && hostUnheardSinceStop && !f.passedOver.count(self)) {
-        // Gone on after a stop of its own past the time-out, and not heard
-        // the host since: those that followed it meanwhile may have passed
-        // it over already, and have gone to the next. It passes itself over
-        // too, and those waiting on it find its connection closed without a
-        // word, so that they all meet at the next.
-        f.passedOver.insert(self);
-        passedItselfOverFor = f.lostHost;
-        waitingFollowers.clear();
+    for (;;) {
         f.target = successor();
+        if (f.target == self && hostUnheardSinceStop && !f.passedOver.count(self)) {
+            // Gone on after a stop of its own past the time-out, and not
+            // heard the host since: those that followed it meanwhile may
+            // have passed it over already, and have gone to the next. It
+            // passes itself over too, and those waiting on it find its
+            // connection closed without a word, so that they all meet at
+            // the next.
+            f.passedOver.insert(self);
+            passedItselfOverFor = f.lostHost;
+            waitingFollowers.clear();
+            continue;
+        }
+        if (f.target == self) break;
+        // One that has kept this machine waiting, or sent it back, for the
+        // whole bound of a hand-over is passed over, whatever it says.
+        const auto first = followedSince.emplace(f.target, now).first->second;
+        if (now - first <= kHandOverWaitTimeouts * timeout) break;
+        f.passedOver.insert(f.target);
     }
     if (f.target == self) {
         beginTakeover(now);
@@ -115,28 +118,37 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     f.since = now;
                     break;
                 case 2:
-                    // It still hears the host: the cut was this machine's own.
-                    ++sentBack;
+                    // It still hears the host: the cut was this machine's
+                    // own. Believed while this machine can reach the host
+                    // itself: if not, it follows again, within the bound.
+                    sentBackInHandOver = true;
                     answerWaitingFollowers(2);
                     following.reset();
                     startRedial(now);
                     return;
                 default:
-                    loseSession();
-                    return;
+                    // Refused: believed only with proof. Else it is passed
+                    // over like one that does not answer, and remembered:
+                    // if every other machine refuses this one, it is out.
+                    refusedInHandOver = true;
+                    c.ended = true;
+                    break;
             }
+            if (c.ended) break;
         } else if (type == Frame::Refused) {
             // It cannot check this machine's proof: it no longer holds it in
-            // the game (the others moved on without it). Passing it over
-            // would leave this machine to host a game of its own.
-            loseSession();
-            return;
+            // the game (the others moved on without it), or it says so
+            // falsely. The same as refused.
+            refusedInHandOver = true;
+            c.ended = true;
+            break;
         }
     }
     // An answer that came in time counts, however late this turn is.
     if (!following || !following->conn) return;
     const auto limit = following->answered ? 2 * timeout : timeout;
-    if (following->conn->ended || now - following->since > limit) {
+    const auto first = followedSince.emplace(following->target, now).first->second;
+    if (following->conn->ended || now - following->since > limit || now - first > kHandOverWaitTimeouts * timeout) {
         following->passedOver.insert(following->target);
         followNext(now);
     }
@@ -152,7 +164,7 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     hostUnheardSinceStop = false;
     for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
     hostConn->queue(wire::frame(Frame::TailEnd));
-    sentBack = 0;
+    handOverEnded();
     resendPending();
     // A leave waits for the new host to gather its followers (up to 2 T)
     // and number this machine's outbox.
@@ -167,6 +179,16 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         conn->queue(wire::frame(Frame::Followed, w.data()));
     };
     conn->lastHeard = Clock::now();
+    if (takeover && takeover->numbering) {
+        if (!members.count(machine)) {
+            answer(3);
+            retire(std::move(conn));
+            return;
+        }
+        answer(0);
+        rejoinDuringRecovery(std::move(conn), machine, position);
+        return;
+    }
     // A follower that dials again before its old connection was seen to
     // end: the new connection stands for it.
     if (takeover && machine != lostHost) {
@@ -175,7 +197,7 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     }
     if (takeover && machines.count(machine) && machine != lostHost && !takeover->followers.count(machine)) {
         answer(0);
-        takeover->followers[machine] = {std::move(conn), position, {}, false, {}};
+        takeover->followers[machine] = {std::move(conn), position, {}, 0, false, {}};
         return;
     }
     // One that passed itself over for this lost host closes at once, while
@@ -190,7 +212,7 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         following ? following->lostHost == lostHost : (!hostConn || hostQuiet) && hostMachine == lostHost;
     if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
         answer(1);
-        waitingFollowers[machine] = {std::move(conn), position, {}, false, {}};
+        waitingFollowers[machine] = {std::move(conn), position, {}, 0, false, {}};
         return;
     }
     if (!lost && !isHost() && !takeover && !following && hostMachine == lostHost && hostConn) {
@@ -272,6 +294,10 @@ std::string Session::State::idleBeat() {
 
 void Session::State::serveTakeover(Clock::time_point now, bool beat) {
     Takeover& t = *takeover;
+    if (t.numbering) {
+        serveRecovery(now, beat);
+        return;
+    }
     // The followers hear from this machine while it gathers: a heartbeat
     // that moves nothing for them.
     if (beat) {
@@ -295,6 +321,13 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 // The outbox, and what the program says meanwhile.
                 Submission s;
                 if (!readSubmission(payload, s) || (!f.outbox.empty() && s.count != f.outbox.back().count + 1)) {
+                    broke = true;
+                    break;
+                }
+                // No more than an outbox holds: past it the follower is
+                // refused, and this machine's memory stays its own.
+                f.outboxBytes += s.payload.size() + 64;
+                if (f.outboxBytes > kMaxFollowerSubmitted) {
                     broke = true;
                     break;
                 }
@@ -325,7 +358,13 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 break;
             }
         }
-        if (broke || (c.ended && !c.hasFrame()) || now - c.lastHeard > timeout) {
+        if (broke) {
+            c.queue(wire::frame(Frame::Refused));
+            retire(std::move(f.conn));
+            it = dropFollower(it);
+        } else if ((c.ended && !c.hasFrame()) || now - c.lastHeard > timeout) {
+            // After a stop of this machine's own: it went to another.
+            movedOnSinceStop |= doubtingStop;
             it = dropFollower(it);
         } else {
             ++it;
@@ -368,7 +407,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         t.tail.clear();
         return;
     }
-    if (t.tailDone) finishTakeover();
+    if (t.tailDone) startRecovery();
 }
 
 std::vector<Item> Session::State::recoveryItems() const {
@@ -432,105 +471,6 @@ std::vector<Item> Session::State::recoveryItems() const {
         for (Item& item : rest) items.push_back(std::move(item));
     }
     return items;
-}
-
-void Session::State::finishTakeover() {
-    Takeover& t = *takeover;
-    // Nobody followed, though machines above this one are in the game: they
-    // could not reach it and went on with another. It reports the session
-    // lost rather than hold a game of its own.
-    if (t.followers.empty()) {
-        for (const auto& [machine, info] : machines) {
-            if (machine > self && machine != t.lostHost && !t.passedOver.count(machine)) {
-                loseSession();
-                return;
-            }
-        }
-    }
-    const std::vector<Item> items = recoveryItems();
-    uint64_t longest = view.position;
-    for (const auto& [machine, f] : t.followers) longest = std::max(longest, f.position);
-    if (t.tailFrom) {
-        for (const Item& item : t.tail) longest = std::max(longest, item.position);
-    }
-    hostMachine = self;
-    predecessor = t.lostHost;
-    ids.emplace(self, timeout);
-    log = std::make_unique<HostLog>(longest);
-    std::vector<std::pair<uint32_t, uint32_t>> requests;
-    for (auto& [machine, f] : t.followers) {
-        MemberLink& m = members[machine];
-        m = MemberLink{};
-        m.conn = std::move(f.conn);
-        log->addReader(machine, longest, f.position);
-        for (uint32_t token : f.requests) requests.push_back({machine, token});
-    }
-    // The recovery: each item numbered anew; what the old host numbered is
-    // taken as it was, what it never numbered is checked as any submission.
-    // Long outboxes take a while on a starved machine: the members keep
-    // hearing this machine meanwhile, by heartbeats that move nothing.
-    auto beatAt = Clock::now() + timeout / 4;
-    size_t done = 0;
-    for (const Item& item : items) {
-        if (++done % 64 == 0 && Clock::now() >= beatAt) {
-            beatAt = Clock::now() + timeout / 4;
-            for (auto& [machine, m] : members) {
-                m.conn->queue(wire::frame(Frame::Heartbeat, idleBeat()));
-                if (!m.conn->flush()) m.conn->ended = true;
-            }
-        }
-        auto member = members.find(item.origin);
-        if (member != members.end()) member->second.taken = std::max(member->second.taken, item.count);
-        if (item.replayOf) {
-            Item copy = item;
-            const bool fresh = view.deliver(copy);
-            number(std::move(copy), fresh);
-            continue;
-        }
-        if (item.origin == self) {
-            // This machine's own: done here already, the others need it.
-            const auto to = addressee(item.type, item.payload);
-            if (!to) continue;
-            Item own = item;
-            own.to = *to;
-            number(std::move(own), false);
-            continue;
-        }
-        Submission s{item.count, item.type, item.payload};
-        Item checked;
-        bool dropped = false;
-        if (!admissible(item.origin, s, checked, dropped, t.lostHost) || dropped) {
-            log->dropped(item.origin, item.count);
-            continue;
-        }
-        const bool fresh = item.origin != self && view.deliver(checked);
-        number(std::move(checked), fresh || item.origin == self);
-    }
-    // Then the departures: the old host, and whoever did not follow.
-    std::vector<uint32_t> gone;
-    for (const auto& [machine, info] : machines) {
-        if (machine != self && !members.count(machine)) gone.push_back(machine);
-    }
-    takeover.reset();
-    // What this machine said as a member is numbered now.
-    view.settleOutbox(view.lastSubmitted());
-    for (uint32_t machine : gone) {
-        wire::Writer w;
-        w.u32(machine);
-        ownItem(Frame::MachineLeft, w.data(), 0, machine);
-    }
-    for (auto& [machine, m] : members) m.taken = std::max(m.taken, view.lastOf(machine));
-    deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
-    for (auto [machine, token] : requests) answerRequest(machine, token);
-    // Requests of this machine's program that the old host never answered.
-    for (auto& [token, playerName] : pending) {
-        if (!grants.count(token)) grants[token] = grantTo(self);
-    }
-    // A leave waits for the members to take what was numbered here: this
-    // machine's outbox, and what only it had of the others.
-    if (leaving) leaveAnew();
-    changed.notify_all();
-    if (searchSocket < 0) searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
 }
 
 }  // namespace host::net

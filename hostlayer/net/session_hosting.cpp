@@ -133,6 +133,10 @@ bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item
 }
 
 bool Session::State::takeSubmission(uint32_t machine, MemberLink& m, const Submission& s) {
+    if (m.countsResume) {
+        m.countsResume = false;
+        if (s.count > m.taken) m.taken = s.count - 1;
+    }
     if (s.count <= m.taken) return true;  // sent again after a cut
     if (s.count != m.taken + 1) return false;
     m.taken = s.count;
@@ -291,6 +295,7 @@ void Session::State::dropMember(uint32_t machine, bool refuse) {
     if (it == members.end()) return;
     std::unique_ptr<Connection> conn = std::move(it->second.conn);
     movedStreak = it->second.moved ? movedStreak + 1 : 0;
+    movedOnSinceStop |= it->second.moved;
     members.erase(it);
     log->removeReader(machine);
     if (conn) {

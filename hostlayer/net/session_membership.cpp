@@ -197,7 +197,7 @@ void Session::State::serveRedial(Clock::time_point now) {
             hostConn = std::move(redialConn);
             hostConn->lastHeard = now;
             hostUnheardSinceStop = false;
-            sentBack = 0;
+            handOverEnded();
             // What the host did not take comes again, in order.
             for (const Submission& s : view.outbox()) {
                 if (s.count > taken) hostConn->queue(s.frame());

@@ -61,11 +61,18 @@ constexpr size_t kMaxListed = 100000;
 // Machines and their players from one address.
 constexpr size_t kMaxMachinesPerAddress = 16;
 constexpr size_t kMaxPlayersPerAddress = 1024;
-constexpr int kMaxSentBack = 4;
+// How long one successor may keep a member waiting, or send it back to a
+// host it cannot reach, in one hand-over, in time-outs: then it is passed
+// over. Long enough for an honest successor to make sure the host is gone
+// and to wait for those below it.
+constexpr int kHandOverWaitTimeouts = 4;
 // The longest a leave waits, in time-outs, when its host is handed over
 // meanwhile: long enough to pass over a successor, gather and settle; a
 // successor that keeps saying "wait" cannot hold it longer.
 constexpr int kLeaveHandOverTimeouts = 12;
+// What a follower may submit while it is gathered and its recovery numbered:
+// no more than its outbox may hold.
+constexpr size_t kMaxFollowerSubmitted = SequenceView::kMaxOutbox;
 
 inline bool validId(uint32_t id) {
     return id != 0 && id != 0xFFFFFFFFu;
@@ -76,6 +83,10 @@ struct MachineInfo {
     uint32_t ip = 0;
     int port = 0;
     PublicKey key{};
+    // Its place in the order machines joined: the first in it (the host
+    // left out) takes over. A number given again does not move a newcomer
+    // ahead of those that were there before it.
+    uint64_t rank = 0;
 };
 
 // As host: a member's connection and where it stands.
@@ -87,6 +98,10 @@ struct MemberLink {
     size_t bytesSinceAck = 0;
     bool said = false;  // it sent Bye or Moved: it leaves once read out
     bool moved = false;
+    // Taken in a hand-over with nothing unsettled: its last count may be
+    // one this machine never saw (a message to another machine), so its
+    // counts go on from its next submission.
+    bool countsResume = false;
 };
 
 // A connection that has not proved itself: a newcomer, or a machine that
@@ -102,6 +117,7 @@ struct Follower {
     std::unique_ptr<Connection> conn;
     uint64_t position = 0;
     std::vector<Submission> outbox;
+    size_t outboxBytes = 0;
     bool outboxDone = false;  // its TailEnd came after the outbox
     std::vector<uint32_t> requests;  // player requests, answered once this machine hosts
 };
@@ -129,6 +145,16 @@ struct Takeover {
     std::set<uint32_t> tailRefused;
     std::vector<Item> tail;
     bool tailDone = false;
+    // Numbering the recovery: turn by turn like any work of a host, its
+    // members fed and beaten to meanwhile.
+    bool numbering = false;
+    std::deque<Item> recovery;
+    uint32_t ownNumbered = 0;  // this machine's own outbox: numbered up to here
+    // What the members say while the recovery is numbered: taken after it,
+    // in their order.
+    std::map<uint32_t, std::deque<Submission>> held;
+    std::map<uint32_t, size_t> heldBytes;
+    std::vector<std::pair<uint32_t, uint32_t>> requests;  // machine, token
 };
 
 class Session::State {
@@ -226,8 +252,16 @@ public:
     static std::string idleBeat();  // a Heartbeat's payload that moves nothing
     void serveTakeover(Clock::time_point now, bool beat);
     std::map<uint32_t, Follower>::iterator dropFollower(std::map<uint32_t, Follower>::iterator it);
-    void finishTakeover();
     std::vector<Item> recoveryItems() const;
+
+    // session_recovery.cpp
+    void startRecovery();
+    void serveRecovery(Clock::time_point now, bool beat);
+    bool handleRecoveringFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
+    void rejoinDuringRecovery(std::unique_ptr<Connection> conn, uint32_t machine, uint64_t position);
+    void numberRecovered(const Item& item);
+    bool numberHeld();
+    void finishRecovery();
 
     SessionSettings settings;
     std::chrono::milliseconds timeout;
@@ -245,6 +279,12 @@ public:
     std::condition_variable changed;
     ConnectionPool pool;
     std::map<uint32_t, MachineInfo> machines;  // every machine of the game, this one included
+    uint64_t lastRank = 0;
+    // A machine that came into the game as this machine knows it: last in
+    // the order of joining.
+    void enroll(uint32_t machine, MachineInfo info);
+    // The machines in the order they joined.
+    std::vector<uint32_t> inJoinOrder() const;
     uint32_t highestNumber = 1;
     PlayerTable players;
     Grants granted;  // ids granted and not announced, as the sequence told
@@ -269,10 +309,17 @@ public:
     // As member.
     std::unique_ptr<Connection> hostConn;
     bool hostLeft = false;  // the host said Bye
-    // How often in a row a successor sent this machine back to its host: the
-    // host may just have left (its Bye not read there yet), so it follows
-    // again, a few times.
-    int sentBack = 0;
+    // The hand-over this machine is in as a member: when it first followed
+    // each successor, and whether one sent it back to the host (which may
+    // just have left, its Bye not read there yet). Forgotten once it is in a
+    // game again.
+    std::map<uint32_t, Clock::time_point> followedSince;
+    bool sentBackInHandOver = false;
+    bool refusedInHandOver = false;  // a successor said this machine is out
+    void handOverEnded() {
+        followedSince.clear();
+        sentBackInHandOver = refusedInHandOver = false;
+    }
     Clock::time_point redialSince{};  // the host's connection closed: redialing since
     Clock::time_point nextRedial{};
     std::unique_ptr<Connection> redialConn;
@@ -305,6 +352,12 @@ public:
     Clock::time_point clockSeen;
     bool clockStopped();
     void wentOnAfterStop();  // a stop seen: what it means for this machine
+    // A host (or a machine taking over) that went on after a stop goes on
+    // holding the game only while those that hold it as host stayed: each
+    // heard afresh since, none gone to another, within the time-out.
+    bool doubtingStop = false;
+    bool movedOnSinceStop = false;  // one that held it as host went to another
+    void checkOwnStop(Clock::time_point now);
     Clock::time_point wokeFromStop;  // when this machine last went on after a stop
     uint32_t passedItselfOverFor = 0;  // the lost host it did so for, after a stop
     // Gone on after a stop past the time-out, and read nothing of the host

@@ -22,7 +22,8 @@ import time
 
 from session_frames import (BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
                             MESSAGE, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
-                            REFUSED, RESUMED, Frames, Keys, Member, connect, connect_and_join, entry, entry_parse,
+                            REFUSED, RESUMED, TAIL_END, MAX_PAYLOAD, Frames, Keys, Member, connect, connect_and_join,
+                            entry, entry_parse,
                             find_host, follow, followed_parse, frame, heartbeat_member, machine_joined_parse,
                             message, player_created, player_request, read_frame, redial, submit)
 
@@ -594,6 +595,43 @@ def falsefollow():
     hold([m], 60)
 
 
+def floodfollow():
+    """A member with a player that plays by the rules until the host goes;
+    then it follows the successor (the first member its Welcome lists) and,
+    once taken, submits messages of 1 MiB as fast as the successor takes
+    them, for up to 30 seconds or until it is refused or closed. pushed=
+    counts the messages sent, refused=1 when the successor closed it."""
+    m = join()
+    me = m.create_player("flood")
+    ready(str(me))
+    gone = False
+    end = time.monotonic() + 60
+    while not gone and time.monotonic() < end:
+        gone = attend(m, gone)
+    heir = next(x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number))
+    pushed, refused = 0, 0
+    data = message(me, 0, b"f" * (MAX_PAYLOAD - 5 - 8 - 64))
+    try:
+        c, nonce = connect(src, heir.address, heir.port)
+        c.sendall(follow(m.j.keys, instance, nonce, m.j.number, heir.number, m.j.host_number, m.position))
+        kind, payload = read_frame(c)
+        while kind == FOLLOWED and followed_parse(payload)[0] == 1:
+            kind, payload = read_frame(c)
+        if kind == FOLLOWED and followed_parse(payload)[0] == 0:
+            c.sendall(frame(TAIL_END))
+            c.settimeout(2 * timeout)
+            stop = time.monotonic() + 30
+            while time.monotonic() < stop:
+                m.count += 1
+                c.sendall(submit(m.count, MESSAGE, data))
+                pushed += 1
+    except (OSError, EOFError):
+        refused = 1
+    ready(path=ready_file + ".flooded")
+    print("pushed=%d" % pushed)
+    print("refused=%d" % refused)
+
+
 def sleeper(beats):
     """A member with a player that, once READY_FILE.pause appears, reads
     nothing and acknowledges nothing (it still beats, at the position it had,
@@ -704,14 +742,15 @@ def asheir():
     as_successor(act)
 
 
-def deaf(answers_challenge, stalls=False, takes=False):
+def deaf(answers_challenge, stalls=False, takes=False, back=False):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
     Its listener takes every connection; with `answers_challenge` it sends
     the Challenge and reads the Follow, but it never answers one, or, when
     it `stalls`, answers "wait" every quarter time-out for ever (touching
     READY_FILE.stalled), or, when it `takes`, until READY_FILE.take appears:
-    then it answers "taken" and says nothing more. When the host goes it
+    then it answers "taken" and says nothing more; sent `back`, it answers
+    every Follow "back" (it still hears the host). When the host goes it
     says nothing more. dialed= counts the connections its listener took,
     follows= the Follows it read."""
     m = join(listen=True)
@@ -735,6 +774,8 @@ def deaf(answers_challenge, stalls=False, takes=False):
         for f in taken:
             read = sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
             follows += read
+            if back and read:
+                f.send(frame(FOLLOWED, struct.pack("<BQ", 2, 0)))
             if stalls and read:
                 next_wait.setdefault(f, 0)
             if f in next_wait and takes and told(".take"):
@@ -804,5 +845,5 @@ instance, tcp_port = find_host(src, host, port)
  "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
- "stalltaker": lambda: deaf(True, True, True),
+ "stalltaker": lambda: deaf(True, True, True), "floodfollow": floodfollow, "backer": lambda: deaf(True, back=True),
  "claims": claims}[attack]()
