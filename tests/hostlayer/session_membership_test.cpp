@@ -645,8 +645,8 @@ TEST(Session, AFollowerThatFloodsTheNewHostIsRefusedNotTheGameStarved) {
 
 namespace {
 
-// The host's program is killed while a member sends 1 MB messages to all as
-// fast as its outbox takes them: the heir numbers the recovery in turns,
+// The host's program is stopped and killed while a member sends 1 MB
+// messages to all as fast as its outbox takes them: the heir numbers the recovery in turns,
 // heard all the while, so exactly one machine hosts and nobody loses the
 // game; every message the sender's program sent reaches both others once,
 // in order.
@@ -664,7 +664,7 @@ TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
         return heir.knows(sender.player) && fourth.knows(sender.player) && heir.knows(fourth.player);
     }));
 
-    constexpr int kLast = 48;
+    constexpr int kLast = 64;
     constexpr size_t kSize = 1000000;
     std::atomic<int> sent{0};
     std::atomic<bool> failed{false};
@@ -689,6 +689,10 @@ TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
         if (fourth.session->isHost()) hosts.insert(4);
     };
     ASSERT_TRUE(waitUntil(receivers, [&] { return numbersFrom(fourth, sender.player, kSize).size() >= 4; }));
+    // Stopped first, so that what the sender says meanwhile waits in its
+    // outbox: the heir has much of it to number.
+    hostProgram.signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 2));
     hostProgram.kill();
     std::vector<Machine*> stay{&heir, &fourth};
     const bool flowed = waitUntil(stay, [&] {
