@@ -205,6 +205,7 @@ void Session::State::run() {
         } else if (hostConn) {
             serveHost(now);
             memberHeartbeat(beat);
+            sendOutbox();
         } else {
             serveRedial(now);
         }
@@ -401,7 +402,10 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
             if (!s.say(Frame::Message, w.data())) return false;
         } else if (s.isHost()) {
             s.relayUnreliable(s.self, w.data());
-        } else if (s.hostConn && !s.following && !s.takeover) {
+        } else if (s.hostConn && !s.following && !s.takeover && !s.tailEndOwed &&
+                   s.outboxSentTo == s.view.lastSubmitted()) {
+            // Never ahead of what this program said before: while the
+            // outbox is being sent again, it is dropped.
             if (s.hostConn->queued() < kMaxUnreliableQueued) s.hostConn->queue(wire::frame(Frame::Message, w.data()));
         }
     }

@@ -162,8 +162,7 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     hostConn = std::move(conn);
     hostConn->lastHeard = now;
     hostUnheardSinceStop = false;
-    for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
-    hostConn->queue(wire::frame(Frame::TailEnd));
+    sendOutboxFrom(0, true);
     handOverEnded();
     resendPending();
     // A leave waits for the new host to gather its followers (up to 2 T)
@@ -310,7 +309,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         bool broke = false;
         Frame type;
         std::string payload;
-        for (;;) {
+        for (int n = 0; n < kFramesPerTurn && !turnSpent(); ++n) {
             const Connection::Next next = c.nextFrame(type, payload);
             if (next == Connection::Next::None) break;
             if (next == Connection::Next::Bad) {
@@ -410,52 +409,61 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
     if (t.tailDone) startRecovery();
 }
 
-std::vector<Item> Session::State::recoveryItems() const {
-    const Takeover& t = *takeover;
+std::vector<Item> Session::State::recoveryItems() {
+    // Takes the follower's tail and the followers' outboxes: each item is
+    // moved, never copied, so that a long recovery costs no long step.
+    Takeover& t = *takeover;
     const bool fromFollower = t.tailFrom != 0;
     uint64_t lowest = view.position;
     for (const auto& [machine, f] : t.followers) lowest = std::min(lowest, f.position);
     // The tail's items addressed to everyone, in their order.
     std::vector<Item> tail;
-    for (const Item& item : fromFollower ? std::vector<Item>(t.tail.begin(), t.tail.end())
-                                         : std::vector<Item>(view.tail().begin(), view.tail().end())) {
-        if (item.position <= lowest) continue;
-        Item copy = item;
-        copy.replayOf = item.position;
+    auto addFromTail = [&](Item item) {
+        if (item.position <= lowest) return;
+        item.replayOf = item.position;
         wire::Reader r(item.payload.data(), item.payload.size());
         switch (item.type) {
             case Frame::Message:
                 r.u32();
-                if (r.u32() != 0) continue;  // to one machine: that one has it, or its sender
+                if (r.u32() != 0) return;  // to one machine: that one has it, or its sender
                 break;
             case Frame::PlayerAssigned:
-                continue;
+                return;
             case Frame::MachineJoined:
             case Frame::MachineLeft:
-                copy.except = r.u32();
+                item.except = r.u32();
                 break;
             default:
                 break;
         }
-        tail.push_back(std::move(copy));
+        tail.push_back(std::move(item));
+    };
+    if (fromFollower) {
+        for (Item& item : t.tail) addFromTail(std::move(item));
+        t.tail.clear();
+    } else {
+        for (const Item& item : view.tail()) {
+            if (item.position > lowest) addFromTail(item);
+        }
     }
     // What the followers said that the tail does not hold, by origin.
     std::map<uint32_t, std::deque<Item>> said;
     std::set<std::pair<uint32_t, uint32_t>> inTail;  // origin and count
     for (const Item& item : tail) inTail.insert({item.origin, item.count});
-    auto addOutbox = [&](uint32_t origin, const auto& outbox) {
-        for (const Submission& s : outbox) {
-            if (inTail.count({origin, s.count})) continue;
-            Item item;
-            item.origin = origin;
-            item.count = s.count;
-            item.type = s.type;
-            item.payload = s.payload;
-            said[origin].push_back(std::move(item));
-        }
+    auto addSaid = [&](uint32_t origin, const Submission& s, std::string payload) {
+        if (inTail.count({origin, s.count})) return;
+        Item item;
+        item.origin = origin;
+        item.count = s.count;
+        item.type = s.type;
+        item.payload = std::move(payload);
+        said[origin].push_back(std::move(item));
     };
-    for (const auto& [machine, f] : t.followers) addOutbox(machine, f.outbox);
-    addOutbox(self, view.outbox());
+    for (auto& [machine, f] : t.followers) {
+        for (Submission& s : f.outbox) addSaid(machine, s, std::move(s.payload));
+        f.outbox.clear();
+    }
+    for (const Submission& s : view.outbox()) addSaid(self, s, s.payload);
     // Each origin's items keep their order: what the tail lacks goes before
     // the first item of the same origin with a higher count.
     std::vector<Item> items;

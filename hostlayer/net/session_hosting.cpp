@@ -203,6 +203,9 @@ bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame ty
         case Frame::Bye:
             m.said = true;
             return true;
+        case Frame::TailEnd:
+            // A follower's word after its outbox, come after the recovery.
+            return true;
         case Frame::Moved:
             m.said = m.moved = true;
             return true;
@@ -222,7 +225,6 @@ bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame ty
         case Frame::Follow:
         case Frame::Followed:
         case Frame::TailRequest:
-        case Frame::TailEnd:
             // Not a member's to send here.
             return false;
         default:

@@ -33,6 +33,10 @@ void Session::State::startRecovery() {
             }
         }
     }
+    std::set<uint32_t> saidNothing;  // followers with nothing unsettled
+    for (const auto& [machine, f] : t.followers) {
+        if (f.outbox.empty()) saidNothing.insert(machine);
+    }
     std::vector<Item> items = recoveryItems();
     uint64_t longest = view.position;
     for (const auto& [machine, f] : t.followers) longest = std::max(longest, f.position);
@@ -46,7 +50,7 @@ void Session::State::startRecovery() {
         MemberLink& m = members[machine];
         m = MemberLink{};
         m.conn = std::move(f.conn);
-        m.countsResume = f.outbox.empty();
+        m.countsResume = saidNothing.count(machine) > 0;
         log->addReader(machine, longest, f.position);
         for (uint32_t token : f.requests) t.requests.push_back({machine, token});
     }
@@ -85,9 +89,6 @@ bool Session::State::handleRecoveringFrame(uint32_t machine, MemberLink& m, Fram
         case Frame::Message:
             // Unreliable: it may go, and must not pass what the member said
             // before it, which waits.
-            return true;
-        case Frame::TailEnd:
-            // After its outbox sent again: a follower that came anew.
             return true;
         default:
             return handleMemberFrame(machine, m, type, payload);

@@ -236,6 +236,14 @@ public:
     void memberHeartbeat(bool beat);
     void hostLost(Clock::time_point now);
     void resendPending();
+    // What of the outbox went to the host on this connection: sent again
+    // after a cut or a hand-over a part at a time, as the connection takes
+    // it, and TailEnd after it when a new host waits for it.
+    uint32_t outboxSentTo = 0;
+    bool tailEndOwed = false;
+    uint32_t tailEndAfter = 0;
+    void sendOutboxFrom(uint32_t count, bool thenTailEnd);
+    void sendOutbox();
     void startRedial(Clock::time_point now);
     // A machine taking over took this one as its follower: it is the host
     // from now on, and gets the outbox and the word that it is all there.
@@ -252,7 +260,7 @@ public:
     static std::string idleBeat();  // a Heartbeat's payload that moves nothing
     void serveTakeover(Clock::time_point now, bool beat);
     std::map<uint32_t, Follower>::iterator dropFollower(std::map<uint32_t, Follower>::iterator it);
-    std::vector<Item> recoveryItems() const;
+    std::vector<Item> recoveryItems();
 
     // session_recovery.cpp
     void startRecovery();
