@@ -102,10 +102,15 @@ bool Connection::read() {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
                 readable = false;  // drained: the next poll says when more comes
                 drainedAt = Clock::now();
+                readSinceDrained_ = false;
                 return true;
             }
             if (!failure_) failure_ = errno;
             return false;
+        }
+        if (!readSinceDrained_) {
+            freshAfter = drainedAt;
+            readSinceDrained_ = true;
         }
         in_.filled(static_cast<size_t>(n));
         got += static_cast<size_t>(n);

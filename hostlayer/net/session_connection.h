@@ -68,6 +68,10 @@ public:
     Clock::time_point opened;
     Clock::time_point lastHeard;
     Clock::time_point drainedAt;  // when a read last found the socket empty
+    // When a read found the socket empty before the last bytes that came
+    // after such a read: later than a moment, those bytes were sent after it
+    // (nothing older waited in the socket).
+    Clock::time_point freshAfter;
     bool ended = false;    // the peer's stream ended or failed
     bool closing = false;  // close once what is queued has gone (a last word)
     Clock::time_point closingSince;
@@ -85,6 +89,7 @@ private:
     LinkBuffer in_;
     LinkBuffer out_;
     bool sendFailed_ = false;
+    bool readSinceDrained_ = false;
     int failure_ = 0;
     bool shut_ = false;
     Clock::time_point frameBegan_;

@@ -148,7 +148,8 @@ void Session::State::serveFollowing(Clock::time_point now) {
     if (!following || !following->conn) return;
     const auto limit = following->answered ? 2 * timeout : timeout;
     const auto first = followedSince.emplace(following->target, now).first->second;
-    if (following->conn->ended || now - following->since > limit || now - first > kHandOverWaitTimeouts * timeout) {
+    if (following->conn->ended || now - heardSince(following->since) > limit ||
+        now - first > kHandOverWaitTimeouts * timeout) {
         following->passedOver.insert(following->target);
         followNext(now);
     }
@@ -361,7 +362,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             c.queue(wire::frame(Frame::Refused));
             retire(std::move(f.conn));
             it = dropFollower(it);
-        } else if ((c.ended && !c.hasFrame()) || now - c.lastHeard > timeout) {
+        } else if ((c.ended && !c.hasFrame()) || now - heardSince(c.lastHeard) > timeout) {
             // After a stop of this machine's own: it went to another.
             movedOnSinceStop |= doubtingStop;
             it = dropFollower(it);

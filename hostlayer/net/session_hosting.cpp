@@ -370,12 +370,12 @@ void Session::State::checkMembers(Clock::time_point now) {
                 // Cut, or ended: it may dial again within the time-out.
                 m.conn.reset();
                 m.cutSince = now;
-            } else if (now - c.lastHeard > timeout) {
+            } else if (now - heardSince(c.lastHeard) > timeout) {
                 gone.push_back({machine, true});
             } else if (log->waitingFor(machine) > HostLog::kMaxWaitingPerMachine) {
                 gone.push_back({machine, true});
             }
-        } else if (now - m.cutSince > timeout) {
+        } else if (now - heardSince(m.cutSince) > timeout) {
             gone.push_back({machine, false});
         }
     }

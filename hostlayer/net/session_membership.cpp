@@ -176,7 +176,7 @@ void Session::State::serveHost(Clock::time_point now) {
         hostLost(now);
     } else if (c.ended && !c.hasFrame()) {
         startRedial(now);
-    } else if (now - c.lastHeard > timeout || (hostUnheardSinceStop && now - wokeFromStop > timeout)) {
+    } else if (now - heardSince(c.lastHeard) > timeout || (hostUnheardSinceStop && now - wokeFromStop > timeout)) {
         // Nothing heard for the time-out; or, since a stop of this
         // machine's own, only what waited in its socket meanwhile.
         hostLost(now);
@@ -191,7 +191,7 @@ void Session::State::startRedial(Clock::time_point now) {
 }
 
 void Session::State::serveRedial(Clock::time_point now) {
-    if (now - redialSince > timeout) {
+    if (now - heardSince(redialSince) > timeout) {
         redialConn.reset();
         hostLost(now);
         return;

@@ -7,6 +7,7 @@
 // joins and redials), session_hosting.cpp (the host: numbering, feeding
 // members, dropping them), session_membership.cpp (a member and its host),
 // session_handover.cpp (taking over from a host that is gone).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -367,6 +368,10 @@ public:
     bool movedOnSinceStop = false;  // one that held it as host went to another
     void checkOwnStop(Clock::time_point now);
     Clock::time_point wokeFromStop;  // when this machine last went on after a stop
+    // A moment, or when this machine last went on after a stop if that is
+    // later: nobody was silent to it while it was stopped itself (they may
+    // have been stopped as well), so silence counts from then.
+    Clock::time_point heardSince(Clock::time_point t) const { return std::max(t, wokeFromStop); }
     uint32_t passedItselfOverFor = 0;  // the lost host it did so for, after a stop
     // Gone on after a stop past the time-out, and read nothing of the host
     // since that did not wait in the socket meanwhile.

@@ -42,7 +42,7 @@ void Session::State::checkOwnStop(Clock::time_point now) {
     bool all = true;
     for (const Connection* c : theirs) {
         if (c && c->ended) movedOnSinceStop = true;
-        all &= c && c->drainedAt > wokeFromStop && c->lastHeard > c->drainedAt;
+        all &= c && c->freshAfter > wokeFromStop;
     }
     if (movedOnSinceStop || (!all && now - wokeFromStop > timeout)) {
         loseSession();

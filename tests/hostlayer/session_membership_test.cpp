@@ -770,3 +770,42 @@ TEST(Session, AMemberWhoseLastWordsWentToAnotherMachineSpeaksOnAfterAHandOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's program and both members' are stopped past the time-out
+// together, as a processor shared with busy programs slows every machine on
+// it, then go on: nobody moved on, so nobody reports the session lost and
+// nobody takes over.
+TEST(Session, AHostStoppedWithAllItsMembersGoesOnHosting) {
+    const int test = 18;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    NetProgram host(hostSettings, 0, hostSettings.localAddress);
+    ASSERT_TRUE(host.running());
+    // The host's program has made its players before the others join.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    NetProgram second(membershipSettings(test, 2), 2, hostSettings.localAddress);
+    NetProgram third(membershipSettings(test, 3), 3, hostSettings.localAddress);
+    ASSERT_TRUE(second.running() && third.running());
+    Machine observer;
+    joinWithPlayer(observer, test, 4, hostSettings, "Arena");
+    std::vector<Machine*> all{&observer};
+    ASSERT_TRUE(session_test::waitUntil(all, 4 * kWaitMs, [&] { return observer.session->players().size() == 5; }))
+        << describe(all);
+    // Everyone is in; the one machine that is not slowed goes.
+    observer.session.reset();
+
+    for (NetProgram* p : {&host, &second, &third}) p->signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 3 / 2));
+    for (NetProgram* p : {&host, &second, &third}) p->signal(SIGCONT);
+    // Time for anyone who took the stop for a move to say so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
+    for (NetProgram* p : {&host, &second, &third}) {
+        EXPECT_FALSE(p->heard(200)) << "a stopped machine reported the session lost: " << (p == &host ? "the host" : p == &second ? "the second" : "the third");
+    }
+    // (The host's program heard 102 when it hosted.)
+    EXPECT_FALSE(second.heard(102)) << "the second took over";
+    EXPECT_FALSE(third.heard(102)) << "the third took over";
+}
+
+}  // namespace

@@ -599,7 +599,8 @@ def floodfollow():
     """A member with a player that plays by the rules until the host goes;
     then it follows the successor (the first member its Welcome lists) and,
     once taken, submits messages of 1 MiB as fast as the successor takes
-    them, for up to 30 seconds or until it is refused or closed. pushed=
+    them while it may gather (two time-outs), or until it is refused or
+    closed. pushed=
     counts the messages sent, refused=1 when the successor closed it."""
     m = join()
     me = m.create_player("flood")
@@ -620,7 +621,7 @@ def floodfollow():
         if kind == FOLLOWED and followed_parse(payload)[0] == 0:
             c.sendall(frame(TAIL_END))
             c.settimeout(2 * timeout)
-            stop = time.monotonic() + 30
+            stop = time.monotonic() + 2 * timeout  # as long as the successor may gather
             while time.monotonic() < stop:
                 m.count += 1
                 c.sendall(submit(m.count, MESSAGE, data))
