@@ -127,9 +127,16 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     startRedial(now);
                     return;
                 default:
-                    // Refused: believed only with proof. Else it is passed
-                    // over like one that does not answer, and remembered:
-                    // if every other machine refuses this one, it is out.
+                    // Refused. Passed over like one that does not answer,
+                    // and remembered: if every other machine refuses this
+                    // one, it is out. Believed at once by a machine that
+                    // has not heard the host since a stop of its own: the
+                    // others may well have moved on without it, and two
+                    // such machines must not meet in a game of their own.
+                    if (hostUnheardSinceStop) {
+                        loseSession();
+                        return;
+                    }
                     refusedInHandOver = true;
                     c.ended = true;
                     break;
@@ -139,6 +146,10 @@ void Session::State::serveFollowing(Clock::time_point now) {
             // It cannot check this machine's proof: it no longer holds it in
             // the game (the others moved on without it), or it says so
             // falsely. The same as refused.
+            if (hostUnheardSinceStop) {
+                loseSession();
+                return;
+            }
             refusedInHandOver = true;
             c.ended = true;
             break;
