@@ -291,6 +291,9 @@ const Deaf kDeaf[] = {
     // It answers every Follow "back", though the host is gone: the members
     // find it gone each time and follow again, until that bound.
     {"SaysBackOnAndOn", 13, "backer", 9},
+    // It answers every Follow "refused" without proof: the members pass it
+    // over as one that does not answer.
+    {"SaysRefused", 19, "refuser"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, SuccessorNeverTakesOver, ::testing::ValuesIn(kDeaf),

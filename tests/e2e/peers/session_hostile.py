@@ -8,10 +8,11 @@ READY_FILE.joined appears (a newcomer got in) or 20 seconds pass (60 for the
 attacks that wait on the test), then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS [MORE...]
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-leftchurn, silent, miscount, nofollow, falsefollow, claims MEMBER_ADDRESS
-MEMBER_PORT, sleeper or sleepermute (see each), or, as the first machine to
-join (the host's successor): deaf, challenger, staller, stalltaker, falseleave,
-grantsquat or asheir (before READY_FILE.member joins)."""
+leftchurn, silent, miscount, nofollow, falsefollow, floodfollow, claims
+MEMBER_ADDRESS MEMBER_PORT, sleeper or sleepermute (see each), or, as the
+first machine to join (the host's successor): deaf, challenger, staller,
+stalltaker, backer, refuser, falseleave, grantsquat or asheir (before
+READY_FILE.member joins)."""
 import os
 import select
 import socket
@@ -743,15 +744,16 @@ def asheir():
     as_successor(act)
 
 
-def deaf(answers_challenge, stalls=False, takes=False, back=False):
+def deaf(answers_challenge, stalls=False, takes=False, says=None):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
     Its listener takes every connection; with `answers_challenge` it sends
     the Challenge and reads the Follow, but it never answers one, or, when
     it `stalls`, answers "wait" every quarter time-out for ever (touching
     READY_FILE.stalled), or, when it `takes`, until READY_FILE.take appears:
-    then it answers "taken" and says nothing more; sent `back`, it answers
-    every Follow "back" (it still hears the host). When the host goes it
+    then it answers "taken" and says nothing more; or it answers every
+    Follow what it `says` (2: "back", it still hears the host; 3: "refused",
+    the follower is out). When the host goes it
     says nothing more. dialed= counts the connections its listener took,
     follows= the Follows it read."""
     m = join(listen=True)
@@ -775,8 +777,8 @@ def deaf(answers_challenge, stalls=False, takes=False, back=False):
         for f in taken:
             read = sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
             follows += read
-            if back and read:
-                f.send(frame(FOLLOWED, struct.pack("<BQ", 2, 0)))
+            if says is not None and read:
+                f.send(frame(FOLLOWED, struct.pack("<BQ", says, 0)))
             if stalls and read:
                 next_wait.setdefault(f, 0)
             if f in next_wait and takes and told(".take"):
@@ -846,5 +848,6 @@ instance, tcp_port = find_host(src, host, port)
  "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
- "stalltaker": lambda: deaf(True, True, True), "floodfollow": floodfollow, "backer": lambda: deaf(True, back=True),
+ "stalltaker": lambda: deaf(True, True, True), "floodfollow": floodfollow, "backer": lambda: deaf(True, says=2),
+ "refuser": lambda: deaf(True, says=3),
  "claims": claims}[attack]()
