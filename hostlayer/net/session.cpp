@@ -402,7 +402,11 @@ void Session::destroyPlayer(uint32_t id) {
 
 bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool reliable) {
     State& s = *state_;
-    if (data.size() + 8 + 5 > wire::kMaxPayload) return false;
+    // A reliable message travels in an Entry; an unreliable one as a bare
+    // Message, under a Submit's bound, which leaves it room: either fits in
+    // one frame.
+    const size_t fields = reliable ? kEntryFields : kSubmitFields;
+    if (data.size() + 8 + fields > wire::kMaxPayload) return false;
     {
         std::lock_guard lock(s.mutex);
         if (s.lost) return false;

@@ -77,6 +77,8 @@ void Session::State::answerRequest(uint32_t machine, uint32_t token) {
 
 bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item, bool& dropped,
                                 uint32_t lostHost) const {
+    // An Entry that no machine could read.
+    if (s.payload.size() > kMaxItemPayload) return false;
     wire::Reader r(s.payload.data(), s.payload.size());
     dropped = false;
     item = Item{};

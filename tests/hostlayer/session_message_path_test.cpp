@@ -1,0 +1,166 @@
+// The path of a message through the star, in games played in this process on
+// loopback addresses: the largest message a send takes reaches every
+// receiver, and what no Entry could carry is refused (by send, or by the host
+// from a member, tests/e2e/peers/session_hostile.py).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostlayer/net/session.h"
+#include "tests/hostlayer/session_game_machine.h"
+#include "tests/hostlayer/session_hostile_peer.h"
+#include "tests/hostlayer/session_test_support.h"
+
+using namespace host::net;
+using namespace session_test;
+using Kind = SessionEvent::Kind;
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+constexpr int kWaitMs = 15 * kTimeoutMs;
+// What a send takes at most (see the protocol page): a reliable message's
+// Entry and an unreliable one's bare Message must fit in a 1 MiB frame.
+constexpr size_t kLargestReliable = (1u << 20) - 25;
+constexpr size_t kLargestUnreliable = (1u << 20) - 13;
+
+SessionSettings pathSettings(int test, int machine) {
+    return settingsFor(test, machine, 173, 3, kTimeoutMs);
+}
+
+// A game of a host (machine 1) and members 2 and 3, each with a player,
+// every machine knowing every player.
+struct Game {
+    GameMachine m[4];  // m[k] is machine k
+    std::vector<GameMachine*> all{&m[1], &m[2], &m[3]};
+
+    explicit Game(int test) {
+        m[1].session = Session::host("Path", pathSettings(test, 1));
+        if (!m[1].session) return;
+        m[1].player = m[1].session->createPlayer("p1");
+        for (int k = 2; k <= 3; ++k) {
+            auto found = findSessionNamed(pathSettings(test, k), {pathSettings(test, 1).localAddress}, "Path", kWaitMs);
+            if (!found) return;
+            m[k].session = Session::join(*found, pathSettings(test, k));
+            if (!m[k].session) return;
+            m[k].player = m[k].session->createPlayer("p" + std::to_string(k));
+        }
+    }
+    bool ready() {
+        for (GameMachine* x : all) {
+            if (!x->session || !x->player) return false;
+        }
+        return waitUntil(all, kWaitMs, [&] {
+            for (GameMachine* x : all) {
+                for (GameMachine* y : all) {
+                    if (!x->knows(y->player)) return false;
+                }
+            }
+            return true;
+        });
+    }
+    void expectNobodyLeft() {
+        for (GameMachine* x : all) {
+            EXPECT_FALSE(x->saw(Kind::SessionLost)) << "p" << x->player;
+            EXPECT_FALSE(x->saw(Kind::HostMigrated)) << "p" << x->player;
+        }
+        EXPECT_TRUE(m[1].session->isHost());
+    }
+};
+
+int messagesOfSize(const GameMachine& at, uint32_t from, size_t size) {
+    int n = 0;
+    for (const SessionEvent& e : at.seen) n += e.kind == Kind::Message && e.player == from && e.data.size() == size;
+    return n;
+}
+
+struct Largest {
+    const char* name;
+    int test;
+    int sender;  // 1: the host, 2: a member
+    bool reliable;
+};
+
+void PrintTo(const Largest& l, std::ostream* os) {
+    *os << l.name;
+}
+
+class LargestMessage : public ::testing::TestWithParam<Largest> {};
+
+// The largest message a send takes reaches the other two machines, and the
+// game goes on; one byte more is refused by the send itself.
+TEST_P(LargestMessage, ReachesEveryReceiverAndOneByteMoreIsRefused) {
+    const Largest& l = GetParam();
+    Game g(l.test);
+    ASSERT_TRUE(g.ready());
+    GameMachine& sender = g.m[l.sender];
+    const size_t largest = l.reliable ? kLargestReliable : kLargestUnreliable;
+    EXPECT_FALSE(sender.session->send(sender.player, 0, std::string(largest + 1, 'x'), l.reliable));
+    ASSERT_TRUE(sender.session->send(sender.player, 0, std::string(largest, 'x'), l.reliable));
+    ASSERT_TRUE(sender.session->send(sender.player, 0, "after", true));
+    std::vector<GameMachine*> receivers;
+    for (GameMachine* x : g.all) {
+        if (x != &sender) receivers.push_back(x);
+    }
+    EXPECT_TRUE(waitUntil(g.all, kWaitMs, [&] {
+        for (GameMachine* x : receivers) {
+            if (!x->saw(Kind::Message, sender.player, "after")) return false;
+        }
+        return true;
+    })) << describe(g.all);
+    for (GameMachine* x : receivers) {
+        EXPECT_EQ(messagesOfSize(*x, sender.player, largest), 1) << "p" << x->player;
+        EXPECT_EQ(messagesOfSize(*x, sender.player, largest + 1), 0) << "p" << x->player;
+    }
+    g.expectNobodyLeft();
+}
+
+const Largest kLargest[] = {
+    {"ReliableFromAMember", 0, 2, true},
+    {"ReliableFromTheHost", 1, 1, true},
+    {"UnreliableFromAMember", 2, 2, false},
+    {"UnreliableFromTheHost", 3, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Session, LargestMessage, ::testing::ValuesIn(kLargest),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A member submits a message in the largest Submit a frame holds: no Entry
+// can carry it, so the host drops that member rather than send every other
+// machine a frame it must take for a broken rule. The others stay with the
+// host and go on hearing it.
+TEST(Session, TheHostRefusesAnItemNoEntryCanCarry) {
+    const int test = 4;
+    GameMachine host, member;
+    host.session = Session::host("Path", pathSettings(test, 1));
+    ASSERT_TRUE(host.session);
+    host.player = host.session->createPlayer("h");
+    auto found = findSessionNamed(pathSettings(test, 2), {pathSettings(test, 1).localAddress}, "Path", kWaitMs);
+    ASSERT_TRUE(found);
+    // The honest member joins first: it would take over a host it lost.
+    member.session = Session::join(*found, pathSettings(test, 2));
+    ASSERT_TRUE(member.session);
+    member.player = member.session->createPlayer("m");
+    ASSERT_NE(member.player, 0u);
+    const std::vector<GameMachine*> both{&host, &member};
+    Hostile attacker(pathSettings(test, 1), "oversize", kTimeoutMs);
+    ASSERT_TRUE(waitUntil(both, kWaitMs, [&] { return exists(attacker.path("")); }));
+    EXPECT_TRUE(waitUntil(both, kWaitMs, [&] { return host.count(Kind::PlayerDestroyed) > 0; }))
+        << "the host kept the member that said it";
+    ASSERT_TRUE(host.session->send(host.player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(both, kWaitMs, [&] { return member.saw(Kind::Message, host.player, "after"); }));
+    EXPECT_EQ(attacker.finish().at("refused"), "1");
+    for (GameMachine* x : both) {
+        x->drain();
+        EXPECT_FALSE(x->saw(Kind::SessionLost));
+        EXPECT_FALSE(x->saw(Kind::HostMigrated));
+        for (const SessionEvent& e : x->seen) EXPECT_FALSE(e.kind == Kind::Message && e.data.size() > 1000);
+    }
+    EXPECT_TRUE(host.session->isHost());
+    EXPECT_TRUE(member.knows(host.player));
+}
+
+}  // namespace
