@@ -155,10 +155,21 @@ void Session::State::relayUnreliable(uint32_t from, const std::string& payload) 
     const uint32_t to = r.u32();
     if (!r.ok() || ownerOf(sender) != from) return;
     const std::string f = wire::frame(Frame::Message, payload);
+    // It goes behind everything numbered before it was read, so that it
+    // never overtakes a reliable word of its sender's; at once to a member
+    // that has been sent all of that.
+    const uint64_t after = log->last();
     auto pass = [&](uint32_t machine) {
         auto it = members.find(machine);
-        if (it != members.end() && it->second.conn && it->second.conn->queued() < kMaxUnreliableQueued)
-            it->second.conn->queue(f);
+        if (it == members.end() || !it->second.conn) return;
+        MemberLink& m = it->second;
+        if (m.conn->queued() + m.unreliableBytes >= kMaxUnreliableQueued) return;
+        if (m.unreliable.empty() && log->sentTo(machine) >= after) {
+            m.conn->queue(f);
+            return;
+        }
+        m.unreliable.push_back({after, f});
+        m.unreliableBytes += f.size();
     };
     if (to == 0) {
         for (auto& [machine, m] : members) {
@@ -172,6 +183,14 @@ void Session::State::relayUnreliable(uint32_t from, const std::string& payload) 
         deliver({SessionEvent::Kind::Message, sender, {}, r.rest()});
     } else if (owner && owner != from) {
         pass(owner);
+    }
+}
+
+void Session::State::sendUnreliable(MemberLink& m, uint64_t upTo) {
+    while (!m.unreliable.empty() && m.unreliable.front().after <= upTo) {
+        m.conn->queue(m.unreliable.front().frame);
+        m.unreliableBytes -= m.unreliable.front().frame.size();
+        m.unreliable.pop_front();
     }
 }
 
@@ -261,13 +280,17 @@ void Session::State::feedMembers() {
     for (bool any = true; any;) {
         any = false;
         for (size_t i = 0; i < order.size(); ++i) {
-            Connection& c = *members[order[i]].conn;
-            if (c.queued() >= kFeedWindow) continue;
+            MemberLink& m = members[order[i]];
+            Connection& c = *m.conn;
             const uint64_t before = log->sentTo(order[i]);
-            log->sendNext(order[i], kMaxInFlight, [&c](const Item& item) {
+            sendUnreliable(m, before);
+            if (c.queued() >= kFeedWindow) continue;
+            log->sendNext(order[i], kMaxInFlight, [&](const Item& item) {
+                sendUnreliable(m, item.position - 1);
                 c.queue(item.wireFrame);
                 return c.queued() < kFeedWindow;
             });
+            sendUnreliable(m, log->sentTo(order[i]));
             if (log->sentTo(order[i]) != before && c.flush()) any = true;
             if (Clock::now() >= end) {
                 firstFed = start + i + 1;

@@ -44,10 +44,12 @@ constexpr int kTurnWorkPerTimeout = 16;
 constexpr int kAckFrames = 64;
 constexpr size_t kAckBytes = 1u << 20;
 // What waits to be sent on one connection before the host hands it more of
-// the sequence; and past which an unreliable message to it is dropped.
+// the sequence.
 constexpr size_t kFeedWindow = 256u << 10;
 // What the host sends a member ahead of its acknowledgements.
 constexpr size_t kMaxInFlight = 2u << 20;
+// What may wait for one connection, unreliable messages included, past
+// which an unreliable message to it is dropped.
 constexpr size_t kMaxUnreliableQueued = 1u << 20;
 // What the program may leave untaken: past it this machine leaves.
 constexpr size_t kMaxEventBytes = 64u << 20;
@@ -87,6 +89,14 @@ struct MemberLink {
     size_t bytesSinceAck = 0;
     bool said = false;  // it sent Bye or Moved: it leaves once read out
     bool moved = false;
+    // Unreliable messages for it, each behind the last position numbered
+    // when it was read: they go once everything up to there was sent.
+    struct Unreliable {
+        uint64_t after;
+        std::string frame;
+    };
+    std::deque<Unreliable> unreliable;
+    size_t unreliableBytes = 0;
 };
 
 // A connection that has not proved itself: a newcomer, or a machine that
@@ -197,6 +207,9 @@ public:
     bool handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
     void relayUnreliable(uint32_t from, const std::string& payload);
     void feedMembers();
+    // Sends the member the unreliable messages that wait for nothing
+    // numbered above `upTo`.
+    void sendUnreliable(MemberLink& m, uint64_t upTo);
     void dropMember(uint32_t machine, bool refuse);
     void serveMembers(Clock::time_point now);
     void hostHeartbeats(bool beat);

@@ -1,7 +1,8 @@
 // The path of a message through the star, in games played in this process on
 // loopback addresses: the largest message a send takes reaches every
 // receiver, and what no Entry could carry is refused (by send, or by the host
-// from a member, tests/e2e/peers/session_hostile.py).
+// from a member, tests/e2e/peers/session_hostile.py); a sender's unreliable
+// messages never overtake its own reliable ones.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -162,5 +163,77 @@ TEST(Session, TheHostRefusesAnItemNoEntryCanCarry) {
     EXPECT_TRUE(host.session->isHost());
     EXPECT_TRUE(member.knows(host.player));
 }
+
+// What one receiver delivered of the sender's numbered messages: the
+// reliable ones ("r" and its number, padded) and unreliable ones ("u" and
+// its number), and how many of the unreliable came before a reliable one
+// that was sent ahead of them.
+struct Order {
+    std::vector<int> reliable, unreliable;
+    int overtaken = 0;
+};
+
+Order orderAt(const GameMachine& at, uint32_t from) {
+    Order o;
+    for (const SessionEvent& e : at.seen) {
+        if (e.kind != Kind::Message || e.player != from || e.data.empty()) continue;
+        const int n = std::stoi(e.data.substr(1, 8));
+        if (e.data[0] == 'r') {
+            o.reliable.push_back(n);
+        } else {
+            o.unreliable.push_back(n);
+            // Reliable i was sent before unreliable i.
+            if (static_cast<int>(o.reliable.size()) <= n) ++o.overtaken;
+        }
+    }
+    return o;
+}
+
+class UnreliableOrder : public ::testing::TestWithParam<int> {};
+
+// The sender (the host, or a member) sends pairs: a reliable message (some
+// large enough that Entries wait at the host to be fed), then a small
+// unreliable one. No receiver delivers an unreliable message before the
+// reliable one sent ahead of it; unreliable ones may be lost, never moved
+// ahead.
+TEST_P(UnreliableOrder, NeverOvertakesItsSendersReliableMessages) {
+    const int senderMachine = GetParam();
+    constexpr int kPairs = 200;
+    Game g(5 + senderMachine);
+    ASSERT_TRUE(g.ready());
+    GameMachine& sender = g.m[senderMachine];
+    auto numbered = [](char kind, int i, size_t size) {
+        std::string data = kind + std::to_string(100000000 + i).substr(1);
+        data.resize(size, '.');
+        return data;
+    };
+    for (int i = 0; i < kPairs; ++i) {
+        ASSERT_TRUE(sender.session->send(sender.player, 0, numbered('r', i, i % 4 ? 512 : 48 * 1024), true));
+        ASSERT_TRUE(sender.session->send(sender.player, 0, numbered('u', i, 16), false));
+        // A few pairs at a time: the host reads several in one turn, and a
+        // member's connection stays below what makes it drop an unreliable one.
+        if (i % 8 == 7) waitUntil(g.all, 2, [] { return false; });
+    }
+    std::vector<GameMachine*> receivers;
+    for (GameMachine* x : g.all) {
+        if (x != &sender) receivers.push_back(x);
+    }
+    EXPECT_TRUE(waitUntil(g.all, kWaitMs, [&] {
+        for (GameMachine* x : receivers) {
+            if (orderAt(*x, sender.player).reliable.size() < kPairs) return false;
+        }
+        return true;
+    })) << describe(g.all);
+    for (GameMachine* x : receivers) {
+        const Order o = orderAt(*x, sender.player);
+        EXPECT_EQ(o.reliable, upTo(kPairs)) << "p" << x->player;
+        EXPECT_FALSE(o.unreliable.empty()) << "p" << x->player;
+        EXPECT_EQ(o.overtaken, 0) << "p" << x->player << " delivered " << o.unreliable.size() << " unreliable";
+    }
+    g.expectNobodyLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, UnreliableOrder, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "FromTheHost" : "FromAMember"; });
 
 }  // namespace
