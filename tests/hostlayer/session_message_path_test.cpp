@@ -2,9 +2,17 @@
 // loopback addresses: the largest message a send takes reaches every
 // receiver, and what no Entry could carry is refused (by send, or by the host
 // from a member, tests/e2e/peers/session_hostile.py); a sender's unreliable
-// messages never overtake its own reliable ones.
+// messages never overtake its own reliable ones; and a newcomer whose own
+// address is crowded by strangers' silent connections still gets in.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -235,5 +243,79 @@ TEST_P(UnreliableOrder, NeverOvertakesItsSendersReliableMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Session, UnreliableOrder, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "FromTheHost" : "FromAMember"; });
+
+// A stranger on `ip` that keeps `count` connections open to `port` of
+// `host`, none of which says a word, and opens a new one whenever the host
+// closes one.
+class SilentCrowd {
+public:
+    SilentCrowd(uint32_t ip, uint32_t host, int port, int count) {
+        thread_ = std::thread([=, this] { run(ip, host, port, count); });
+    }
+    ~SilentCrowd() {
+        stop_ = true;
+        thread_.join();
+    }
+    int reopened() const { return reopened_; }
+
+private:
+    static int open(uint32_t ip, uint32_t host, int port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in from{}, to{};
+        from.sin_family = to.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(ip);
+        to.sin_addr.s_addr = htonl(host);
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        return fd;
+    }
+    void run(uint32_t ip, uint32_t host, int port, int count) {
+        std::vector<pollfd> fds;
+        for (int i = 0; i < count; ++i) fds.push_back({open(ip, host, port), POLLIN, 0});
+        while (!stop_) {
+            ::poll(fds.data(), fds.size(), 5);
+            for (pollfd& p : fds) {
+                if (!p.revents) continue;
+                char buf[256];
+                if (::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT) > 0) continue;  // the Challenge
+                ::close(p.fd);
+                p.fd = open(ip, host, port);
+                ++reopened_;
+            }
+        }
+        for (pollfd& p : fds) ::close(p.fd);
+    }
+    std::atomic<bool> stop_{false};
+    std::atomic<int> reopened_{0};
+    std::thread thread_;
+};
+
+// Programs on one computer share its address: 32 silent connections from
+// the newcomer's own address, reopened as the host closes them, keep the
+// host making room among that address's connections all the while. The
+// newcomer's Join has arrived when its connection's turn to go comes: the
+// host takes it, and the newcomer plays.
+TEST(Session, ANewcomerGetsInPastSilentConnectionsFromItsOwnAddress) {
+    const int test = 8;
+    GameMachine host;
+    host.session = Session::host("Path", pathSettings(test, 1));
+    ASSERT_TRUE(host.session);
+    host.player = host.session->createPlayer("h");
+    auto found = findSessionNamed(pathSettings(test, 2), {pathSettings(test, 1).localAddress}, "Path", kWaitMs);
+    ASSERT_TRUE(found);
+    SilentCrowd crowd(pathSettings(test, 2).localAddress, found->ip, found->port, 32);
+    ASSERT_TRUE(waitUntil({&host}, kWaitMs, [&] { return crowd.reopened() > 256; }));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        GameMachine newcomer;
+        newcomer.session = Session::join(*found, pathSettings(test, 2));
+        ASSERT_TRUE(newcomer.session) << "join " << attempt << " failed, " << crowd.reopened() << " reopened";
+        newcomer.player = newcomer.session->createPlayer("n");
+        ASSERT_NE(newcomer.player, 0u);
+        ASSERT_TRUE(newcomer.session->send(newcomer.player, 0, "hi", true));
+        EXPECT_TRUE(waitUntil({&host, &newcomer}, kWaitMs, [&] { return host.saw(Kind::Message, newcomer.player, "hi"); }));
+    }
+    EXPECT_GT(crowd.reopened(), 256);
+}
 
 }  // namespace
