@@ -99,7 +99,13 @@ void Session::State::makeRoomFor(uint32_t ip) {
     }
     auto oldest = std::find_if(greetings.begin(), greetings.end(),
                                [from](const Greeting& g) { return g.conn && g.conn->peerIp == from; });
-    if (oldest != greetings.end()) greetings.erase(oldest);
+    if (oldest == greetings.end()) return;
+    // What has arrived on it is taken before it goes: strangers from a
+    // newcomer's own address, reopened as they close, must not throw its
+    // greeting away unread. Taken or closed, it leaves the room.
+    oldest->conn->readable = true;
+    serveGreeting(*oldest);
+    greetings.erase(oldest);
 }
 
 void Session::State::acceptConnections() {

@@ -2,10 +2,14 @@
 // The events a session has for its program, in order. They have a lock of
 // their own, so that the program takes them while the network thread is in
 // the middle of its turn: a program that keeps up is never held back by the
-// work the thread does for others.
+// work the thread does for others. Each event counts against the machine
+// whose word it is, so that the host can hold back one sender's words
+// without holding back the others'.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -17,21 +21,33 @@ class EventQueue {
 public:
     // What one event costs against the program's bound, beyond its bytes.
     static constexpr size_t kOverhead = 64;
+    static size_t costOf(const SessionEvent& e) { return e.data.size() + e.name.size() + kOverhead; }
 
-    void push(SessionEvent event);
+    // `sender`: the machine whose word the event is; 0 for the game's own.
+    void push(SessionEvent event, uint32_t sender = 0);
     std::optional<SessionEvent> take();
-    // Bytes of the events not taken yet.
+    // Bytes of the events not taken yet: all, or those of one sender.
     size_t bytes() const;
+    size_t bytesFrom(uint32_t sender) const;
     bool any(const std::function<bool(const SessionEvent&)>& match) const;
+
+    // Calls the waker once the program has taken the events down to `mark`
+    // bytes (at once when it has): words that waited for it may come.
+    void wakeAt(size_t mark);
+    void setWaker(std::function<void()> waker);
 
 private:
     struct Queued {
         SessionEvent event;
         size_t cost = 0;
+        uint32_t sender = 0;
     };
     mutable std::mutex mutex_;
     std::deque<Queued> events_;
     size_t bytes_ = 0;
+    std::map<uint32_t, size_t> bySender_;
+    std::optional<size_t> wakeMark_;
+    std::function<void()> waker_;
 };
 
 }  // namespace host::net

@@ -45,13 +45,22 @@ constexpr int kTurnWorkPerTimeout = 16;
 constexpr int kAckFrames = 64;
 constexpr size_t kAckBytes = 1u << 20;
 // What waits to be sent on one connection before the host hands it more of
-// the sequence; and past which an unreliable message to it is dropped.
+// the sequence.
 constexpr size_t kFeedWindow = 256u << 10;
 // What the host sends a member ahead of its acknowledgements.
 constexpr size_t kMaxInFlight = 2u << 20;
+// What may wait for one connection, unreliable messages included, past
+// which an unreliable message to it is dropped.
 constexpr size_t kMaxUnreliableQueued = 1u << 20;
-// What the program may leave untaken: past it this machine leaves.
+// What the program may leave untaken: past it this machine leaves. Past
+// half of it unreliable messages are dropped, so that they alone never
+// make a machine leave or stop reading. At the host each member has a
+// sixteenth as its own share, so that fifteen members flooding at once
+// stay within it; beyond its share a member's words wait unless the bound
+// has room to spare.
 constexpr size_t kMaxEventBytes = 64u << 20;
+constexpr size_t kMaxUnreliableEventBytes = kMaxEventBytes / 2;
+constexpr size_t kMaxEventBytesPerSender = kMaxEventBytes / 16;
 // Ids a machine may hold between the grant and its announcement; players
 // (with such ids) of one machine; how many may go within one time-out.
 constexpr size_t kMaxUnusedIds = 16;
@@ -103,6 +112,17 @@ struct MemberLink {
     // one this machine never saw (a message to another machine), so its
     // counts go on from its next submission.
     bool countsResume = false;
+    // When its submissions last waited for this machine's program: its
+    // heartbeats behind them come late by this machine's doing.
+    Clock::time_point waitedAt{};
+    // Unreliable messages for it, each behind the last position numbered
+    // when it was read: they go once everything up to there was sent.
+    struct Unreliable {
+        uint64_t after;
+        std::string frame;
+    };
+    std::deque<Unreliable> unreliable;
+    size_t unreliableBytes = 0;
 };
 
 // A connection that has not proved itself: a newcomer, or a machine that
@@ -171,7 +191,11 @@ public:
 
     // --- everything below runs with `mutex` held ---
     bool isHost() const { return hostMachine == self && !lost && !takeover; }
-    void deliver(SessionEvent event);
+    // `sender`: the machine whose word it is (0: the game's own).
+    void deliver(SessionEvent event, uint32_t sender = 0);
+    // An unreliable message of `machine`'s `player`, dropped past what such
+    // messages may hold.
+    void deliverUnreliable(uint32_t machine, uint32_t player, std::string data);
     void loseSession();
     // Closes a connection once its last word has gone.
     void retire(std::unique_ptr<Connection> conn);
@@ -223,7 +247,13 @@ public:
     bool takeSubmission(uint32_t machine, MemberLink& m, const Submission& s);
     bool handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
     void relayUnreliable(uint32_t from, const std::string& payload);
+    // Whether the member's next frame is a submission that waits for this
+    // machine's program to take that member's words.
+    bool submissionWaits(uint32_t machine, const Connection& c);
     void feedMembers();
+    // Sends the member the unreliable messages that wait for nothing
+    // numbered above `upTo`.
+    void sendUnreliable(MemberLink& m, uint64_t upTo);
     void dropMember(uint32_t machine, bool refuse);
     void serveMembers(Clock::time_point now);
     void hostHeartbeats(bool beat);

@@ -1,16 +1,17 @@
 """A hostile machine that tries to take a game down within the rules of the
 frame format: it floods, squats on connections, churns machine numbers or
 player ids, hoards or forges player ids, speaks for the host, lies in its
-counts, falls silent, sleeps through a flood, never follows a new host, or
+counts, says what no Entry can carry, falls silent, sleeps through a flood,
+never follows a new host, or
 as the host's successor never answers those that follow it. It touches
 READY_FILE once its attack is in place (or done) and keeps it up until
 READY_FILE.joined appears (a newcomer got in) or 20 seconds pass (60 for the
 attacks that wait on the test), then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS [MORE...]
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-leftchurn, silent, miscount, nofollow, falsefollow, floodfollow, claims
-MEMBER_ADDRESS MEMBER_PORT, sleeper or sleepermute (see each), or, as the
-first machine to join (the host's successor): deaf, challenger, staller,
+leftchurn, silent, oversize, miscount, nofollow, falsefollow, floodfollow,
+claims MEMBER_ADDRESS MEMBER_PORT, sleeper or sleepermute (see each), or, as
+the first machine to join (the host's successor): deaf, challenger, staller,
 stalltaker, backer, refuser, falseleave, grantsquat or asheir (before
 READY_FILE.member joins)."""
 import os
@@ -22,10 +23,9 @@ import threading
 import time
 
 from session_frames import (BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
-                            MESSAGE, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
-                            REFUSED, RESUMED, TAIL_END, MAX_PAYLOAD, Frames, Keys, Member, connect, connect_and_join,
-                            entry, entry_parse,
-                            find_host, follow, followed_parse, frame, heartbeat_member, machine_joined_parse,
+                            MAX_PAYLOAD, MESSAGE, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
+                            REFUSED, RESUMED, TAIL_END, Frames, Keys, Member, connect, connect_and_join, entry,
+                            entry_parse, find_host, follow, followed_parse, frame, heartbeat_member, machine_joined_parse,
                             message, player_created, player_request, read_frame, redial, submit)
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
@@ -500,6 +500,20 @@ def silent():
     m.c.close()
 
 
+def oversize():
+    """A member with a player submits a message to everyone in the largest
+    Submit a frame holds: the Entry that would carry it is 12 bytes longer,
+    past the frame limit. refused= whether the host closed it for that."""
+    m = join()
+    me = m.create_player("big")
+    m.submit(MESSAGE, message(me, 0, b"o" * (MAX_PAYLOAD - 5 - 8)))
+    ready()
+    refused = closed_soon(m, 2 * timeout)
+    hold()
+    print("refused=%d" % refused)
+    m.c.close()
+
+
 def miscount():
     """Lies about its counts and positions, and dials the host again as it
     may after a cut. Prints, each 1 when it held:
@@ -844,7 +858,7 @@ def claims():
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn, "silent": silent,
- "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow,
+ "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow, "oversize": oversize,
  "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
