@@ -12,7 +12,10 @@
 
 namespace host::net {
 
-Session::State::State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs) {}
+Session::State::State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs) {
+    // A member whose words waited for the program is read again at once.
+    events.setWaker([this] { wakeThread(); });
+}
 
 Session::State::~State() {
     stop();
@@ -99,6 +102,7 @@ void Session::State::loseSession() {
 }
 
 void Session::State::retire(std::unique_ptr<Connection> conn) {
+    conn->held = false;
     conn->closing = true;
     conn->closingSince = Clock::now();
     closing.push_back(std::move(conn));
@@ -174,9 +178,9 @@ void Session::State::run() {
         bool ready = false;
         std::vector<Connection*> polled = connections();
         for (Connection* c : polled) {
-            const short in = c->ended ? 0 : POLLIN;
+            const short in = c->ended || c->held ? 0 : POLLIN;
             fds.push_back({c->fd, static_cast<short>(in | (c->writing() ? POLLOUT : 0)), 0});
-            ready |= c->hasFrame();
+            ready |= !c->held && c->hasFrame();
         }
         lock.unlock();
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);

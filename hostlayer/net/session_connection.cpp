@@ -155,6 +155,16 @@ bool Connection::hasFrame() const {
     return false;
 }
 
+bool Connection::frontHeader(wire::Header& header) const {
+    const std::string_view rest = in_.view();
+    return wire::readHeader(rest, header) == wire::HeaderCheck::Good &&
+           rest.size() >= wire::kHeaderSize + header.length;
+}
+
+void Connection::hearWaiting(Clock::time_point now) {
+    if (pendingBytes(fd) > 0) lastHeard = now;
+}
+
 bool Connection::waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload) {
     for (;;) {
         switch (nextFrame(type, payload)) {

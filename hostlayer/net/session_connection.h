@@ -51,6 +51,8 @@ public:
     // Takes the next whole frame; Bad for a header that breaks the format.
     Next nextFrame(wire::Frame& type, std::string& payload);
     bool hasFrame() const;
+    // The header of the whole frame in front; false when none is whole.
+    bool frontHeader(wire::Header& header) const;
     // Waits up to `deadline` for the next frame, writing meanwhile.
     bool waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload);
     // Whether the frame in front has taken longer than `limit` while it was
@@ -77,6 +79,11 @@ public:
     // error): reads look at the socket only then. Bytes waiting in the
     // socket count as heard, read or not.
     bool readable = true;
+    // Its frames wait for this machine: it is neither polled nor read, and
+    // the wait is not the peer's silence.
+    bool held = false;
+    // While held: the peer is heard when bytes wait in the socket.
+    void hearWaiting(Clock::time_point now);
 
 private:
     size_t readTarget() const;

@@ -4,10 +4,20 @@
 
 namespace host::net {
 
-void Session::State::deliver(SessionEvent event) {
-    events.push(std::move(event));
+void Session::State::deliver(SessionEvent event, uint32_t sender) {
+    events.push(std::move(event), sender);
     // A host cannot leave what comes unread: it leaves the game.
     if (isHost() && events.bytes() > kMaxEventBytes) tooFarBehind = true;
+}
+
+void Session::State::deliverUnreliable(uint32_t machine, uint32_t player, std::string data) {
+    // Dropped rather than let it count toward a bound that makes this
+    // machine leave or stop reading; at the host, nor past its sender's
+    // share, beyond which that sender's reliable words wait.
+    const size_t cost = data.size() + EventQueue::kOverhead;
+    if (events.bytes() + cost > kMaxUnreliableEventBytes) return;
+    if (isHost() && events.bytesFrom(machine) + cost > kMaxEventBytesPerSender) return;
+    deliver({SessionEvent::Kind::Message, player, {}, std::move(data)}, machine);
 }
 
 std::optional<uint32_t> Session::State::addressee(Frame type, const std::string& payload) const {
@@ -30,7 +40,7 @@ uint32_t Session::State::ownerOf(uint32_t player) const {
 
 void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& playerName) {
     players.add(id, owner, playerName);
-    if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}});
+    if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}}, owner);
 }
 
 void Session::State::removeMachine(uint32_t machine) {
@@ -95,7 +105,7 @@ void Session::State::apply(const Item& item) {
             const Player* p = players.find(id);
             if (!r.ok() || !p || p->owner != item.origin) return;
             players.remove(id);
-            if (item.origin != self) deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+            if (item.origin != self) deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}}, item.origin);
             if (ids) ids->retire(id, item.origin, Clock::now());
             return;
         }
@@ -103,7 +113,7 @@ void Session::State::apply(const Item& item) {
             const uint32_t from = r.u32();
             const uint32_t to = r.u32();
             if (!r.ok() || item.origin == self) return;
-            if (to == 0 || ownerOf(to) == self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()});
+            if (to == 0 || ownerOf(to) == self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()}, item.origin);
             return;
         }
         default:

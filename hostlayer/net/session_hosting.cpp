@@ -175,12 +175,12 @@ void Session::State::relayUnreliable(uint32_t from, const std::string& payload) 
         for (auto& [machine, m] : members) {
             if (machine != from) pass(machine);
         }
-        if (from != self) deliver({SessionEvent::Kind::Message, sender, {}, r.rest()});
+        if (from != self) deliverUnreliable(from, sender, r.rest());
         return;
     }
     const uint32_t owner = ownerOf(to);
     if (owner == self && from != self) {
-        deliver({SessionEvent::Kind::Message, sender, {}, r.rest()});
+        deliverUnreliable(from, sender, r.rest());
     } else if (owner && owner != from) {
         pass(owner);
     }
@@ -192,6 +192,21 @@ void Session::State::sendUnreliable(MemberLink& m, uint64_t upTo) {
         m.unreliableBytes -= m.unreliable.front().frame.size();
         m.unreliable.pop_front();
     }
+}
+
+bool Session::State::submissionWaits(uint32_t machine, const Connection& c) {
+    wire::Header h;
+    if (!c.frontHeader(h) || h.type != Frame::Submit) return false;
+    // What a member says always comes within its own share of what waits
+    // for this machine's program; beyond it, only while that leaves a whole
+    // share free for every other member, a newcomer and the game's own
+    // word. Else it waits in the member's connection, so that no member
+    // makes this machine leave.
+    const size_t cost = h.length + EventQueue::kOverhead;
+    if (events.bytesFrom(machine) + cost <= kMaxEventBytesPerSender) return false;
+    const size_t shares = members.size() + 1;
+    if (shares >= kMaxEventBytes / kMaxEventBytesPerSender) return true;
+    return events.bytes() + cost > kMaxEventBytes - shares * kMaxEventBytesPerSender;
 }
 
 bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload) {
@@ -336,8 +351,14 @@ void Session::State::serveMembers(Clock::time_point now) {
     std::vector<uint32_t> order;
     for (auto& [machine, m] : members) {
         if (!m.conn) continue;
-        m.conn->framesThisTurn = 0;
-        if (!m.conn->ended && !m.conn->read()) m.conn->ended = true;
+        Connection& c = *m.conn;
+        c.framesThisTurn = 0;
+        if (c.held && !submissionWaits(machine, c)) c.held = false;
+        if (c.held) {
+            c.hearWaiting(now);
+        } else if (!c.ended && !c.read()) {
+            c.ended = true;
+        }
         order.push_back(machine);
     }
     if (order.empty()) return;
@@ -351,7 +372,14 @@ void Session::State::serveMembers(Clock::time_point now) {
             if (it == members.end() || !it->second.conn || it->second.said) continue;
             MemberLink& m = it->second;
             Connection& c = *m.conn;
-            if (c.framesThisTurn >= kFramesPerTurn || c.dead) continue;
+            if (c.framesThisTurn >= kFramesPerTurn || c.dead || c.held) continue;
+            if (submissionWaits(machine, c)) {
+                // Looked at again once the program has taken half of it all.
+                c.held = true;
+                m.waitedAt = now;
+                events.wakeAt(events.bytes() / 2);
+                continue;
+            }
             Frame type;
             std::string payload;
             const Connection::Next next = c.nextFrame(type, payload);
@@ -390,7 +418,9 @@ void Session::State::checkMembers(Clock::time_point now) {
                 m.cutSince = now;
             } else if (now - c.lastHeard > timeout) {
                 gone.push_back({machine, true});
-            } else if (log->waitingFor(machine) > HostLog::kMaxWaitingPerMachine) {
+            } else if (log->waitingFor(machine) > HostLog::kMaxWaitingPerMachine && now - m.waitedAt > timeout) {
+                // Not while its heartbeats may wait behind submissions that
+                // wait for this machine; the bound on all below still holds.
                 gone.push_back({machine, true});
             }
         } else if (now - m.cutSince > timeout) {

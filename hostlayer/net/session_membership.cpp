@@ -60,7 +60,7 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
             r.u32();
             if (!r.ok()) return false;
             const uint32_t owner = ownerOf(from);
-            if (owner && owner != self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()});
+            if (owner && owner != self) deliverUnreliable(owner, from, r.rest());
             return true;
         }
         case Frame::TailRequest: {

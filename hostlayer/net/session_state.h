@@ -51,8 +51,15 @@ constexpr size_t kMaxInFlight = 2u << 20;
 // What may wait for one connection, unreliable messages included, past
 // which an unreliable message to it is dropped.
 constexpr size_t kMaxUnreliableQueued = 1u << 20;
-// What the program may leave untaken: past it this machine leaves.
+// What the program may leave untaken: past it this machine leaves. Past
+// half of it unreliable messages are dropped, so that they alone never
+// make a machine leave or stop reading. At the host each member has a
+// sixteenth as its own share, so that fifteen members flooding at once
+// stay within it; beyond its share a member's words wait unless the bound
+// has room to spare.
 constexpr size_t kMaxEventBytes = 64u << 20;
+constexpr size_t kMaxUnreliableEventBytes = kMaxEventBytes / 2;
+constexpr size_t kMaxEventBytesPerSender = kMaxEventBytes / 16;
 // Ids a machine may hold between the grant and its announcement; players
 // (with such ids) of one machine; how many may go within one time-out.
 constexpr size_t kMaxUnusedIds = 16;
@@ -89,6 +96,9 @@ struct MemberLink {
     size_t bytesSinceAck = 0;
     bool said = false;  // it sent Bye or Moved: it leaves once read out
     bool moved = false;
+    // When its submissions last waited for this machine's program: its
+    // heartbeats behind them come late by this machine's doing.
+    Clock::time_point waitedAt{};
     // Unreliable messages for it, each behind the last position numbered
     // when it was read: they go once everything up to there was sent.
     struct Unreliable {
@@ -154,7 +164,11 @@ public:
 
     // --- everything below runs with `mutex` held ---
     bool isHost() const { return hostMachine == self && !lost && !takeover; }
-    void deliver(SessionEvent event);
+    // `sender`: the machine whose word it is (0: the game's own).
+    void deliver(SessionEvent event, uint32_t sender = 0);
+    // An unreliable message of `machine`'s `player`, dropped past what such
+    // messages may hold.
+    void deliverUnreliable(uint32_t machine, uint32_t player, std::string data);
     void loseSession();
     // Closes a connection once its last word has gone.
     void retire(std::unique_ptr<Connection> conn);
@@ -206,6 +220,9 @@ public:
     bool takeSubmission(uint32_t machine, MemberLink& m, const Submission& s);
     bool handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
     void relayUnreliable(uint32_t from, const std::string& payload);
+    // Whether the member's next frame is a submission that waits for this
+    // machine's program to take that member's words.
+    bool submissionWaits(uint32_t machine, const Connection& c);
     void feedMembers();
     // Sends the member the unreliable messages that wait for nothing
     // numbered above `upTo`.
@@ -261,7 +278,7 @@ public:
     uint32_t highestNumber = 1;
     PlayerTable players;
     Grants granted;  // ids granted and not announced, as the sequence told
-    EventQueue events;
+    EventQueue events{kMaxMachine + 1};
     SequenceView view;
     std::deque<Greeting> greetings;
 
