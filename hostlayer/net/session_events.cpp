@@ -6,6 +6,7 @@ namespace host::net {
 
 void EventQueue::push(SessionEvent event, uint32_t sender) {
     const size_t cost = costOf(event);
+    if (sender >= bySender_.size()) sender = 0;
     std::lock_guard lock(mutex_);
     bytes_ += cost;
     if (sender) bySender_[sender] += cost;
@@ -21,10 +22,7 @@ std::optional<SessionEvent> EventQueue::take() {
         Queued& q = events_.front();
         e = std::move(q.event);
         bytes_ -= q.cost;
-        if (q.sender) {
-            auto it = bySender_.find(q.sender);
-            if ((it->second -= q.cost) == 0) bySender_.erase(it);
-        }
+        if (q.sender) bySender_[q.sender] -= q.cost;
         if (wakeMark_ && bytes_ <= *wakeMark_) {
             wakeMark_.reset();
             wake = true;
@@ -33,17 +31,6 @@ std::optional<SessionEvent> EventQueue::take() {
     }
     if (wake && waker_) waker_();
     return e;
-}
-
-size_t EventQueue::bytes() const {
-    std::lock_guard lock(mutex_);
-    return bytes_;
-}
-
-size_t EventQueue::bytesFrom(uint32_t sender) const {
-    std::lock_guard lock(mutex_);
-    auto it = bySender_.find(sender);
-    return it == bySender_.end() ? 0 : it->second;
 }
 
 bool EventQueue::any(const std::function<bool(const SessionEvent&)>& match) const {

@@ -5,13 +5,14 @@
 // work the thread does for others. Each event counts against the machine
 // whose word it is, so that the host can hold back one sender's words
 // without holding back the others'.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "hostlayer/net/session.h"
 
@@ -23,12 +24,19 @@ public:
     static constexpr size_t kOverhead = 64;
     static size_t costOf(const SessionEvent& e) { return e.data.size() + e.name.size() + kOverhead; }
 
+    // Counts the events of senders below `senders` apart.
+    explicit EventQueue(uint32_t senders) : bySender_(senders) {}
+
     // `sender`: the machine whose word the event is; 0 for the game's own.
     void push(SessionEvent event, uint32_t sender = 0);
     std::optional<SessionEvent> take();
-    // Bytes of the events not taken yet: all, or those of one sender.
-    size_t bytes() const;
-    size_t bytesFrom(uint32_t sender) const;
+    // Bytes of the events not taken yet: all, or those of one sender. Read
+    // without the lock, so that the network thread's checks do not wait
+    // for a program that polls.
+    size_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
+    size_t bytesFrom(uint32_t sender) const {
+        return sender < bySender_.size() ? bySender_[sender].load(std::memory_order_relaxed) : 0;
+    }
     bool any(const std::function<bool(const SessionEvent&)>& match) const;
 
     // Calls the waker once the program has taken the events down to `mark`
@@ -44,8 +52,8 @@ private:
     };
     mutable std::mutex mutex_;
     std::deque<Queued> events_;
-    size_t bytes_ = 0;
-    std::map<uint32_t, size_t> bySender_;
+    std::atomic<size_t> bytes_{0};
+    std::vector<std::atomic<size_t>> bySender_;
     std::optional<size_t> wakeMark_;
     std::function<void()> waker_;
 };

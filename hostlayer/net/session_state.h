@@ -327,7 +327,7 @@ public:
     uint32_t highestNumber = 1;
     PlayerTable players;
     Grants granted;  // ids granted and not announced, as the sequence told
-    EventQueue events;
+    EventQueue events{kMaxMachine + 1};
     SequenceView view;
     std::deque<Greeting> greetings;
 
