@@ -127,18 +127,8 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     startRedial(now);
                     return;
                 default:
-                    // Refused. Passed over like one that does not answer,
-                    // and remembered: if every other machine refuses this
-                    // one, it is out. Believed at once by a machine that
-                    // has not heard the host since a stop of its own: the
-                    // others may well have moved on without it, and two
-                    // such machines must not meet in a game of their own.
-                    if (hostUnheardSinceStop) {
-                        loseSession();
-                        return;
-                    }
-                    refusedInHandOver = true;
-                    c.ended = true;
+                    refusedWhileFollowing();
+                    if (lost) return;
                     break;
             }
             if (c.ended) break;
@@ -146,12 +136,8 @@ void Session::State::serveFollowing(Clock::time_point now) {
             // It cannot check this machine's proof: it no longer holds it in
             // the game (the others moved on without it), or it says so
             // falsely. The same as refused.
-            if (hostUnheardSinceStop) {
-                loseSession();
-                return;
-            }
-            refusedInHandOver = true;
-            c.ended = true;
+            refusedWhileFollowing();
+            if (lost) return;
             break;
         }
     }
@@ -164,6 +150,20 @@ void Session::State::serveFollowing(Clock::time_point now) {
         following->passedOver.insert(following->target);
         followNext(now);
     }
+}
+
+void Session::State::refusedWhileFollowing() {
+    // Passed over like one that does not answer, and remembered: if every
+    // other machine refuses this one, it is out. Believed at once by a
+    // machine that has not heard the host since a stop of its own: the
+    // others may well have moved on without it, and two such machines must
+    // not meet in a game of their own.
+    if (hostUnheardSinceStop) {
+        loseSession();
+        return;
+    }
+    refusedInHandOver = true;
+    following->conn->ended = true;
 }
 
 void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost, Clock::time_point now) {

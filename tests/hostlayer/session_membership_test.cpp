@@ -597,9 +597,6 @@ TEST(Session, TheMachineThatJoinedFirstTakesOverNotANewcomerWithAFreedNumber) {
     for (Machine* m : stay) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
 }
 
-}  // namespace
-
-namespace {
 
 // When the host leaves, a hostile member follows the successor and floods it
 // with 1 MiB messages while the successor gathers (another member never
@@ -654,9 +651,6 @@ TEST(Session, AFollowerThatFloodsTheNewHostIsRefusedNotTheGameStarved) {
     EXPECT_TRUE(flooder.reached(".flooded"));
 }
 
-}  // namespace
-
-namespace {
 
 // The host's program is stopped and killed while a member sends 1 MB
 // messages to all as fast as its outbox takes them: the heir numbers the recovery in turns,
@@ -729,9 +723,6 @@ TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
     EXPECT_EQ(heir.playerIds(), sender.playerIds());
 }
 
-}  // namespace
-
-namespace {
 
 // A member's last words before the host leaves go to the fourth machine's
 // player alone, so the heir never sees their count. After the hand-over the
@@ -772,9 +763,6 @@ TEST(Session, AMemberWhoseLastWordsWentToAnotherMachineSpeaksOnAfterAHandOver) {
     EXPECT_EQ(heir.playerIds(), listener.playerIds());
 }
 
-}  // namespace
-
-namespace {
 
 // The host's program and both members' are stopped past the time-out
 // together, as a processor shared with busy programs slows every machine on
