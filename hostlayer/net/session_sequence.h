@@ -15,6 +15,12 @@
 
 namespace host::net {
 
+// The fields an Entry and a Submit carry before the item's payload: an item
+// whose Entry would not fit in a frame cannot be numbered.
+constexpr size_t kEntryFields = 8 + 4 + 4 + 1;
+constexpr size_t kSubmitFields = 4 + 1;
+constexpr size_t kMaxItemPayload = wire::kMaxPayload - kEntryFields;
+
 // One item of the sequence: who said it (its origin, and the origin's count
 // of what it said), what, and to whom.
 struct Item {

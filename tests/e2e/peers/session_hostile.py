@@ -1,17 +1,19 @@
 """A hostile machine that tries to take a game down within the rules of the
 frame format: it floods, squats on connections, churns machine numbers or
 player ids, hoards or forges player ids, speaks for the host, lies in its
-counts, falls silent, sleeps through a flood, never follows a new host, or
+counts, says what no Entry can carry, falls silent, sleeps through a flood,
+never follows a new host, or
 as the host's successor never answers those that follow it. It touches
 READY_FILE once its attack is in place (or done) and keeps it up until
 READY_FILE.joined appears (a newcomer got in) or 20 seconds pass (60 for the
 attacks that wait on the test), then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS [MORE...]
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-leftchurn, silent, miscount, nofollow, falsefollow, claims MEMBER_ADDRESS
-MEMBER_PORT, sleeper or sleepermute (see each), or, as the first machine to
-join (the host's successor): deaf, challenger, staller, stalltaker, falseleave,
-grantsquat or asheir (before READY_FILE.member joins)."""
+leftchurn, silent, oversize, miscount, nofollow, falsefollow, floodfollow,
+claims MEMBER_ADDRESS MEMBER_PORT, sleeper or sleepermute (see each), or, as
+the first machine to join (the host's successor): deaf, challenger, staller,
+stalltaker, backer, refuser, falseleave, grantsquat or asheir (before
+READY_FILE.member joins)."""
 import os
 import select
 import socket
@@ -21,9 +23,9 @@ import threading
 import time
 
 from session_frames import (BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
-                            MESSAGE, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
-                            REFUSED, RESUMED, Frames, Keys, Member, connect, connect_and_join, entry, entry_parse,
-                            find_host, follow, followed_parse, frame, heartbeat_member, machine_joined_parse,
+                            MAX_PAYLOAD, MESSAGE, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
+                            REFUSED, RESUMED, TAIL_END, Frames, Keys, Member, connect, connect_and_join, entry,
+                            entry_parse, find_host, follow, followed_parse, frame, heartbeat_member, machine_joined_parse,
                             message, player_created, player_request, read_frame, redial, submit)
 
 host, port, attack, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
@@ -498,6 +500,20 @@ def silent():
     m.c.close()
 
 
+def oversize():
+    """A member with a player submits a message to everyone in the largest
+    Submit a frame holds: the Entry that would carry it is 12 bytes longer,
+    past the frame limit. refused= whether the host closed it for that."""
+    m = join()
+    me = m.create_player("big")
+    m.submit(MESSAGE, message(me, 0, b"o" * (MAX_PAYLOAD - 5 - 8)))
+    ready()
+    refused = closed_soon(m, 2 * timeout)
+    hold()
+    print("refused=%d" % refused)
+    m.c.close()
+
+
 def miscount():
     """Lies about its counts and positions, and dials the host again as it
     may after a cut. Prints, each 1 when it held:
@@ -592,6 +608,44 @@ def falsefollow():
     ready(str(answer), ready_file + ".answered")
     print("answer=%d" % answer)
     hold([m], 60)
+
+
+def floodfollow():
+    """A member with a player that plays by the rules until the host goes;
+    then it follows the successor (the first member its Welcome lists) and,
+    once taken, submits messages of 1 MiB as fast as the successor takes
+    them while it may gather (two time-outs), or until it is refused or
+    closed. pushed=
+    counts the messages sent, refused=1 when the successor closed it."""
+    m = join()
+    me = m.create_player("flood")
+    ready(str(me))
+    gone = False
+    end = time.monotonic() + 60
+    while not gone and time.monotonic() < end:
+        gone = attend(m, gone)
+    heir = next(x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number))
+    pushed, refused = 0, 0
+    data = message(me, 0, b"f" * (MAX_PAYLOAD - 5 - 8 - 64))
+    try:
+        c, nonce = connect(src, heir.address, heir.port)
+        c.sendall(follow(m.j.keys, instance, nonce, m.j.number, heir.number, m.j.host_number, m.position))
+        kind, payload = read_frame(c)
+        while kind == FOLLOWED and followed_parse(payload)[0] == 1:
+            kind, payload = read_frame(c)
+        if kind == FOLLOWED and followed_parse(payload)[0] == 0:
+            c.sendall(frame(TAIL_END))
+            c.settimeout(2 * timeout)
+            stop = time.monotonic() + 2 * timeout  # as long as the successor may gather
+            while time.monotonic() < stop:
+                m.count += 1
+                c.sendall(submit(m.count, MESSAGE, data))
+                pushed += 1
+    except (OSError, EOFError):
+        refused = 1
+    ready(path=ready_file + ".flooded")
+    print("pushed=%d" % pushed)
+    print("refused=%d" % refused)
 
 
 def sleeper(beats):
@@ -704,14 +758,16 @@ def asheir():
     as_successor(act)
 
 
-def deaf(answers_challenge, stalls=False, takes=False):
+def deaf(answers_challenge, stalls=False, takes=False, says=None):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
     Its listener takes every connection; with `answers_challenge` it sends
     the Challenge and reads the Follow, but it never answers one, or, when
     it `stalls`, answers "wait" every quarter time-out for ever (touching
     READY_FILE.stalled), or, when it `takes`, until READY_FILE.take appears:
-    then it answers "taken" and says nothing more. When the host goes it
+    then it answers "taken" and says nothing more; or it answers every
+    Follow what it `says` (2: "back", it still hears the host; 3: "refused",
+    the follower is out). When the host goes it
     says nothing more. dialed= counts the connections its listener took,
     follows= the Follows it read."""
     m = join(listen=True)
@@ -735,6 +791,8 @@ def deaf(answers_challenge, stalls=False, takes=False):
         for f in taken:
             read = sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
             follows += read
+            if says is not None and read:
+                f.send(frame(FOLLOWED, struct.pack("<BQ", says, 0)))
             if stalls and read:
                 next_wait.setdefault(f, 0)
             if f in next_wait and takes and told(".take"):
@@ -800,9 +858,10 @@ def claims():
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn, "silent": silent,
- "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow,
+ "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow, "oversize": oversize,
  "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
- "stalltaker": lambda: deaf(True, True, True),
+ "stalltaker": lambda: deaf(True, True, True), "floodfollow": floodfollow, "backer": lambda: deaf(True, says=2),
+ "refuser": lambda: deaf(True, says=3),
  "claims": claims}[attack]()
