@@ -8,14 +8,14 @@ in the other's hearing too; a machine stopped past the time-out reports the
 session lost once the others moved on without it; what of a departed
 machine's messages the game took reaches every machine that stays, or
 none; one host at the end, on whose players every survivor agrees; memory
-within bounds.
+within bounds. Rule-breaking machines are held to nothing.
 
 A machine's record is the lines its report holds (see
 tests/modules/net_chaos.c), whether the driver killed it, and its peak
 resident memory in KiB."""
 from dataclasses import dataclass, field
 
-SIZES = {1: 48, 2: 32768, 3: 48}
+SIZES = {1: 48, 2: 32768, 3: 48, 4: 1000000}
 # A run's traffic is a few tens of MiB: what a session holds of it (its
 # tail, its outbox, what it delivered and the program has not taken, what
 # waits at the host for a member that acknowledges nothing) and the program
@@ -271,9 +271,12 @@ def moved_on_without(s, seen):
     return False
 
 
-def check(records):
+def check(records, hostile=()):
     """The failures found in a run's records (name -> Record); none when
-    the run kept every promise."""
+    the run kept every promise. `hostile` names the machines that break the
+    rules: they owe nothing and are owed nothing, so what of theirs an
+    honest machine got is no fault (what it got in an honest machine's name
+    is)."""
     seen = {name: parse(name, rec) for name, rec in records.items()}
     # A machine that found a player in the game cannot tell which time that
     # player (its name and id) joined when its id served the same name again
@@ -311,7 +314,7 @@ def check(records):
         if not r.started:
             continue
         for line, sender, serial, _, _, _ in r.received:
-            if sender not in seen:
+            if sender not in seen and sender not in hostile:
                 failures.append("%s line %d: message %d of %s, which is no machine of the game" %
                                 (r.name, line + 1, serial, sender))
         for s in seen.values():

@@ -162,6 +162,16 @@ class CheckerTest(unittest.TestCase):
                 failures = check(records(reports))
                 self.assertTrue(any(complaint in f and f.startswith("m2") for f in failures), failures)
 
+    def test_a_rule_breaker_is_owed_nothing_but_cannot_speak_for_another(self):
+        reports = clean_game()
+        # x1 broke the rules: m2 got a message of it that m3 did not.
+        reports["m2"].insert(reports["m2"].index("c 1 4"), "r 1 %d 48 x1|1|........." % 0x700001)
+        self.assertEqual(check(records(reports), hostile={"x1"}), [])
+        self.assertTrue(any("x1, which is no machine" in f for f in check(records(reports))))
+        # In m1's name, it is m1's message twice.
+        reports["m2"].insert(reports["m2"].index("c 1 4"), "r 1 %d 48 m1|1|........." % pid("m1"))
+        self.assertTrue(any("message 1 of m1 came twice" in f for f in check(records(reports), hostile={"x1"})))
+
     def test_a_killed_senders_unsent_tail_may_be_missing_but_not_its_middle(self):
         reports = clean_game()
         reports["m3"] = reports["m3"][:reports["m3"].index("s 3 1 1")]  # killed: its log stops early
