@@ -167,6 +167,11 @@ void Session::State::run() {
             fds.push_back({c->fd, static_cast<short>(in | (c->writing() ? POLLOUT : 0)), 0});
             ready |= !c->held && c->hasFrame();
         }
+        // Work left over from a turn that ran out of time goes on at once:
+        // the recovery's numbering, and an outbox being sent again.
+        ready |= (takeover && takeover->numbering) ||
+                 (hostConn && !following && !takeover && outboxSentTo < view.lastSubmitted() &&
+                  hostConn->queued() < kFeedWindow);
         lock.unlock();
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);
         bool stopped = clockStopped();
