@@ -11,59 +11,30 @@
 // of the processor while nothing is there.
 //
 //   net_session_bench [messages, default 50000] [rounds, default 5] [exchanges, default 2000]
+//   net_session_bench --handover [rounds, default 5]
+//
+// --handover measures the hand-over instead (net_session_handover.cpp).
 //
 // The default N keeps a round's frames (about 52 bytes each) well below the
 // 15 MiB that a machine may leave unacknowledged.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "hostlayer/net/session.h"
-#include "hostlayer/net/session_finder.h"
+#include "bench/net_session_game.h"
+#include "bench/net_session_handover.h"
 
 using namespace host::net;
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// Nothing the benchmark waits for should take this long; past it, it gives up.
-constexpr auto kGiveUp = std::chrono::seconds(60);
-
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "net_session_bench: %s\n", what);
-    std::exit(1);
-}
-
-// A UDP port free on `ip` just now, for the host's search answers.
-int freeUdpPort(uint32_t ip) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(ip);
-    socklen_t n = sizeof at;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &n) == 0)
-        port = ntohs(at.sin_port);
-    if (fd >= 0) ::close(fd);
-    return port;
-}
-
-struct Machine {
-    std::unique_ptr<Session> session;
-    uint32_t player = 0;
-};
 
 // Takes the next message from `from`. Anything but a message means the game
 // came apart under the load, which voids the figures.
@@ -137,35 +108,19 @@ std::vector<double> roundTrips(Machine& a, Machine& b, int exchanges) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--handover") == 0)
+        return handoverFigures(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
     const int messages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int exchanges = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2000;
 
-    // 127.77.x.1 to .4, x from the process id so that two runs at once stay apart.
-    const uint32_t base = 127u << 24 | 77u << 16 | static_cast<uint32_t>(getpid() % 250 + 1) << 8;
-    std::vector<SessionSettings> settings(4);
-    for (int i = 0; i < 4; ++i) {
-        settings[i].localAddress = base | static_cast<uint32_t>(i + 1);
-        settings[i].peerTimeoutMs = 4000;
-    }
-    const int port = freeUdpPort(settings[0].localAddress);
-    if (!port) fail("no free UDP port on the host's address");
-    for (auto& s : settings) s.enumerationPort = port;
-
+    const std::vector<SessionSettings> settings = fourMachines();
     std::vector<Machine> game(4);
-    game[0].session = Session::host("Bench", settings[0]);
+    game[0].session = Session::host(kGameName, settings[0]);
     if (!game[0].session) fail("cannot host");
     game[0].player = game[0].session->createPlayer("host");
-    for (int i = 1; i < 4; ++i) {
-        const auto found = findSessionNamed(settings[i], {settings[0].localAddress}, "Bench", 2000);
-        if (!found) fail("the session was not found");
-        game[i].session = Session::join(*found, settings[i]);
-        if (!game[i].session) fail("cannot join");
-        game[i].player = game[i].session->createPlayer("member" + std::to_string(i));
-    }
-    for (const Machine& m : game) {
-        if (!m.player) fail("a machine got no player id");
-    }
+    if (!game[0].player) fail("a machine got no player id");
+    for (int i = 1; i < 4; ++i) game[i] = joinGame(settings[i], settings[0].localAddress, "member" + std::to_string(i));
     // Every machine knows all four players before anything is measured; the
     // events of the set-up are taken out of the way.
     const auto deadline = Clock::now() + kGiveUp;

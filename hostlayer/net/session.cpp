@@ -12,7 +12,10 @@
 
 namespace host::net {
 
-Session::State::State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs) {}
+Session::State::State(const SessionSettings& s) : settings(s), timeout(s.peerTimeoutMs) {
+    // A member whose words waited for the program is read again at once.
+    events.setWaker([this] { wakeThread(); });
+}
 
 Session::State::~State() {
     stop();
@@ -65,21 +68,6 @@ void Session::State::stop() {
     if (thread.joinable()) thread.join();
 }
 
-bool Session::State::clockStopped() {
-    // Any stop falls between two readings of the clock, wherever it falls
-    // in the thread's loop: each reading is held against the one before.
-    const auto now = Clock::now();
-    const bool stopped = now - clockSeen > timeout;
-    clockSeen = now;
-    return stopped;
-}
-
-void Session::State::wentOnAfterStop() {
-    wokeFromStop = clockSeen;
-    hostUnheardSinceStop = true;
-    if (isHost() || takeover) loseSession();
-}
-
 void Session::State::wakeThread() {
     const char b = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
@@ -101,6 +89,7 @@ void Session::State::loseSession() {
 }
 
 void Session::State::retire(std::unique_ptr<Connection> conn) {
+    conn->held = false;
     conn->closing = true;
     conn->closingSince = Clock::now();
     closing.push_back(std::move(conn));
@@ -176,10 +165,15 @@ void Session::State::run() {
         bool ready = false;
         std::vector<Connection*> polled = connections();
         for (Connection* c : polled) {
-            const short in = c->ended ? 0 : POLLIN;
+            const short in = c->ended || c->held ? 0 : POLLIN;
             fds.push_back({c->fd, static_cast<short>(in | (c->writing() ? POLLOUT : 0)), 0});
-            ready |= c->hasFrame();
+            ready |= !c->held && c->hasFrame();
         }
+        // Work left over from a turn that ran out of time goes on at once:
+        // the recovery's numbering, and an outbox being sent again.
+        ready |= (takeover && takeover->numbering) ||
+                 (hostConn && !following && !takeover && outboxSentTo < view.lastSubmitted() &&
+                  hostConn->queued() < kFeedWindow);
         lock.unlock();
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);
         bool stopped = clockStopped();
@@ -222,10 +216,12 @@ void Session::State::run() {
         } else if (hostConn) {
             serveHost(now);
             memberHeartbeat(beat);
+            sendOutbox();
         } else {
             serveRedial(now);
         }
         if (!lost) serveWaitingFollowers(beat);
+        if (!lost && doubtingStop) checkOwnStop(now);
         if (tooFarBehind && !lost) leaveGame();
         if (leaving) {
             const size_t left = leftToSettle();
@@ -309,7 +305,7 @@ std::unique_ptr<Session> Session::host(const std::string& name, const SessionSet
     s->ids.emplace(s->self, s->timeout);
     s->log = std::make_unique<HostLog>();
     if (!s->openListener()) return nullptr;
-    s->machines[1] = {settings.localAddress, s->listenPort, s->identity.publicKey()};
+    s->enroll(1, {settings.localAddress, s->listenPort, s->identity.publicKey()});
     s->searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
     if (s->searchSocket < 0) return nullptr;
     setNonBlocking(s->searchSocket);
@@ -404,7 +400,11 @@ void Session::destroyPlayer(uint32_t id) {
 
 bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool reliable) {
     State& s = *state_;
-    if (data.size() + 8 + 5 > wire::kMaxPayload) return false;
+    // A reliable message travels in an Entry; an unreliable one as a bare
+    // Message, under a Submit's bound, which leaves it room: either fits in
+    // one frame.
+    const size_t fields = reliable ? kEntryFields : kSubmitFields;
+    if (data.size() + 8 + fields > wire::kMaxPayload) return false;
     {
         std::lock_guard lock(s.mutex);
         if (s.lost) return false;
@@ -417,7 +417,10 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
             if (!s.say(Frame::Message, w.data())) return false;
         } else if (s.isHost()) {
             s.relayUnreliable(s.self, w.data());
-        } else if (s.hostConn && !s.following && !s.takeover) {
+        } else if (s.hostConn && !s.following && !s.takeover && !s.tailEndOwed &&
+                   s.outboxSentTo == s.view.lastSubmitted()) {
+            // Never ahead of what this program said before: while the
+            // outbox is being sent again, it is dropped.
             if (s.hostConn->queued() < kMaxUnreliableQueued) s.hostConn->queue(wire::frame(Frame::Message, w.data()));
         }
     }

@@ -59,25 +59,53 @@ uint32_t Session::State::numberForNewcomer() {
 }
 
 void Session::State::makeRoomFor(uint32_t ip) {
+    std::map<uint32_t, size_t> ofGame;  // machines of the game at each address, this one left out
+    for (const auto& [number, info] : machines) ofGame[info.ip] += number != self;
+    auto machinesKnownAt = [&ofGame](uint32_t address) {
+        auto it = ofGame.find(address);
+        return it == ofGame.end() ? size_t{0} : it->second;
+    };
     std::map<uint32_t, size_t> perAddress;
-    for (const Greeting& g : greetings) ++perAddress[g.conn->peerIp];
-    // Full: the address that holds the most gives up its oldest, so that a
-    // stranger on a few addresses cannot push out a newcomer from another
-    // before it has had time to greet.
+    size_t strangers = 0;
+    for (const Greeting& g : greetings) {
+        if (!g.conn) continue;
+        ++perAddress[g.conn->peerIp];
+        strangers += machinesKnownAt(g.conn->peerIp) == 0;
+    }
+    // An address of machines of the game has room for each of them besides
+    // (they may all follow this machine at once), and a stranger's
+    // connections never push theirs out: a stranger churning connections
+    // from other addresses cannot keep a Follow or a Redial from being read.
+    const size_t known = machinesKnownAt(ip);
     uint32_t from = ip;
-    if (perAddress[ip] < kMaxUnverifiedPerAddress) {
-        if (greetings.size() < kMaxUnverified) return;
+    if (perAddress[ip] < kMaxUnverifiedPerAddress + known) {
+        if (known ? greetings.size() < kMaxUnverified + machines.size() : strangers < kMaxUnverified) return;
+        // Full: the stranger's address that holds the most gives up its
+        // oldest, so that a stranger on a few addresses cannot push out a
+        // newcomer from another before it has had time to greet; an
+        // address of the game's machines only when no stranger holds one.
         size_t most = 0;
-        for (const Greeting& g : greetings) {
-            if (perAddress[g.conn->peerIp] > most) {
-                most = perAddress[g.conn->peerIp];
-                from = g.conn->peerIp;
+        for (const bool ofStrangers : {true, false}) {
+            // Oldest first, so that among equals the oldest of all goes.
+            for (const Greeting& g : greetings) {
+                if (!g.conn || (machinesKnownAt(g.conn->peerIp) == 0) != ofStrangers) continue;
+                if (perAddress[g.conn->peerIp] > most) {
+                    most = perAddress[g.conn->peerIp];
+                    from = g.conn->peerIp;
+                }
             }
+            if (most) break;
         }
     }
     auto oldest = std::find_if(greetings.begin(), greetings.end(),
-                               [from](const Greeting& g) { return g.conn->peerIp == from; });
-    if (oldest != greetings.end()) greetings.erase(oldest);
+                               [from](const Greeting& g) { return g.conn && g.conn->peerIp == from; });
+    if (oldest == greetings.end()) return;
+    // What has arrived on it is taken before it goes: strangers from a
+    // newcomer's own address, reopened as they close, must not throw its
+    // greeting away unread. Taken or closed, it leaves the room.
+    oldest->conn->readable = true;
+    serveGreeting(*oldest);
+    greetings.erase(oldest);
 }
 
 void Session::State::acceptConnections() {
@@ -192,7 +220,7 @@ void Session::State::admit(std::unique_ptr<Connection> conn, int port, const Pub
     // Every other machine hears of the newcomer in the sequence; the
     // newcomer reads on from there.
     ownItem(Frame::MachineJoined, joined.data(), 0, machine);
-    machines[machine] = {conn->peerIp, port, key};
+    enroll(machine, {conn->peerIp, port, key});
     log->addReader(machine, log->last());
     conn->queue(wire::frame(Frame::Welcome, welcomeFor(machine)));
     conn->lastHeard = Clock::now();

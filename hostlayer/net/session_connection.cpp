@@ -110,10 +110,15 @@ bool Connection::read() {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
                 readable = false;  // drained: the next poll says when more comes
                 drainedAt = Clock::now();
+                readSinceDrained_ = false;
                 return true;
             }
             if (!failure_) failure_ = errno;
             return false;
+        }
+        if (!readSinceDrained_) {
+            freshAfter = drainedAt;
+            readSinceDrained_ = true;
         }
         in_.filled(static_cast<size_t>(n));
         got += static_cast<size_t>(n);
@@ -161,6 +166,16 @@ bool Connection::hasFrame() const {
             return rest.size() >= wire::kHeaderSize + h.length;
     }
     return false;
+}
+
+bool Connection::frontHeader(wire::Header& header) const {
+    const std::string_view rest = in_.view();
+    return wire::readHeader(rest, header) == wire::HeaderCheck::Good &&
+           rest.size() >= wire::kHeaderSize + header.length;
+}
+
+void Connection::hearWaiting(Clock::time_point now) {
+    if (pendingBytes(fd) > 0) lastHeard = now;
 }
 
 bool Connection::waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload) {

@@ -51,6 +51,8 @@ public:
     // Takes the next whole frame; Bad for a header that breaks the format.
     Next nextFrame(wire::Frame& type, std::string& payload);
     bool hasFrame() const;
+    // The header of the whole frame in front; false when none is whole.
+    bool frontHeader(wire::Header& header) const;
     // Waits up to `deadline` for the next frame, writing meanwhile.
     bool waitFrame(Clock::time_point deadline, wire::Frame& type, std::string& payload);
     // Whether the frame in front has taken longer than `limit` while it was
@@ -68,6 +70,10 @@ public:
     Clock::time_point opened;
     Clock::time_point lastHeard;
     Clock::time_point drainedAt;  // when a read last found the socket empty
+    // When a read found the socket empty before the last bytes that came
+    // after such a read: later than a moment, those bytes were sent after it
+    // (nothing older waited in the socket).
+    Clock::time_point freshAfter;
     bool ended = false;    // the peer's stream ended or failed
     bool closing = false;  // close once what is queued has gone (a last word)
     Clock::time_point closingSince;
@@ -77,6 +83,11 @@ public:
     // error): reads look at the socket only then. Bytes waiting in the
     // socket count as heard, read or not.
     bool readable = true;
+    // Its frames wait for this machine: it is neither polled nor read, and
+    // the wait is not the peer's silence.
+    bool held = false;
+    // While held: the peer is heard when bytes wait in the socket.
+    void hearWaiting(Clock::time_point now);
 
 private:
     size_t readTarget() const;
@@ -85,6 +96,7 @@ private:
     LinkBuffer in_;
     LinkBuffer out_;
     bool sendFailed_ = false;
+    bool readSinceDrained_ = false;
     int failure_ = 0;
     bool shut_ = false;
     Clock::time_point frameBegan_;

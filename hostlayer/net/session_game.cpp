@@ -1,13 +1,25 @@
 // What the items of the sequence do to the game as this machine knows it,
 // host or member alike, and the Welcome that tells a newcomer all of it.
+#include <algorithm>
+
 #include "hostlayer/net/session_state.h"
 
 namespace host::net {
 
-void Session::State::deliver(SessionEvent event) {
-    events.push(std::move(event));
+void Session::State::deliver(SessionEvent event, uint32_t sender) {
+    events.push(std::move(event), sender);
     // A host cannot leave what comes unread: it leaves the game.
     if (isHost() && events.bytes() > kMaxEventBytes) tooFarBehind = true;
+}
+
+void Session::State::deliverUnreliable(uint32_t machine, uint32_t player, std::string data) {
+    // Dropped rather than let it count toward a bound that makes this
+    // machine leave or stop reading; at the host, nor past its sender's
+    // share, beyond which that sender's reliable words wait.
+    const size_t cost = data.size() + EventQueue::kOverhead;
+    if (events.bytes() + cost > kMaxUnreliableEventBytes) return;
+    if (isHost() && events.bytesFrom(machine) + cost > kMaxEventBytesPerSender) return;
+    deliver({SessionEvent::Kind::Message, player, {}, std::move(data)}, machine);
 }
 
 std::optional<uint32_t> Session::State::addressee(Frame type, const std::string& payload) const {
@@ -30,7 +42,20 @@ uint32_t Session::State::ownerOf(uint32_t player) const {
 
 void Session::State::addPlayer(uint32_t id, uint32_t owner, const std::string& playerName) {
     players.add(id, owner, playerName);
-    if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}});
+    if (owner != self) deliver({SessionEvent::Kind::PlayerCreated, id, playerName, {}}, owner);
+}
+
+void Session::State::enroll(uint32_t machine, MachineInfo info) {
+    info.rank = ++lastRank;
+    machines[machine] = info;
+}
+
+std::vector<uint32_t> Session::State::inJoinOrder() const {
+    std::vector<uint32_t> order;
+    for (const auto& [number, info] : machines) order.push_back(number);
+    std::sort(order.begin(), order.end(),
+              [this](uint32_t a, uint32_t b) { return machines.at(a).rank < machines.at(b).rank; });
+    return order;
 }
 
 void Session::State::removeMachine(uint32_t machine) {
@@ -58,7 +83,7 @@ void Session::State::apply(const Item& item) {
             info.port = r.u16();
             info.key = readKey(r);
             if (!r.ok() || machine == 0 || machine > kMaxMachine) return;
-            if (machine != self) machines[machine] = info;
+            if (machine != self) enroll(machine, info);
             highestNumber = std::max(highestNumber, machine);
             // A number that serves again: what proved its holder's leave is old.
             joinedAt[machine] = item.position;
@@ -99,7 +124,7 @@ void Session::State::apply(const Item& item) {
             const Player* p = players.find(id);
             if (!r.ok() || !p || p->owner != item.origin) return;
             players.remove(id);
-            if (item.origin != self) deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});
+            if (item.origin != self) deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}}, item.origin);
             if (ids) ids->retire(id, item.origin, Clock::now());
             return;
         }
@@ -107,7 +132,7 @@ void Session::State::apply(const Item& item) {
             const uint32_t from = r.u32();
             const uint32_t to = r.u32();
             if (!r.ok() || item.origin == self) return;
-            if (to == 0 || ownerOf(to) == self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()});
+            if (to == 0 || ownerOf(to) == self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()}, item.origin);
             return;
         }
         default:
@@ -118,8 +143,10 @@ void Session::State::apply(const Item& item) {
 std::string Session::State::welcomeFor(uint32_t machine) const {
     wire::Writer w;
     w.u32(machine).u32(self).u64(log->last()).u32(highestNumber);
+    // In the order they joined, which decides who takes over.
     w.u32(static_cast<uint32_t>(machines.size()));
-    for (const auto& [number, info] : machines) {
+    for (uint32_t number : inJoinOrder()) {
+        const MachineInfo& info = machines.at(number);
         w.u32(number).u32(info.ip).u16(static_cast<uint16_t>(info.port));
         writeKey(w, info.key);
     }
@@ -150,8 +177,8 @@ bool Session::State::takeWelcome(wire::Reader& r) {
         info.ip = r.u32();
         info.port = r.u16();
         info.key = readKey(r);
-        if (!r.ok() || number == 0 || number > kMaxMachine) return false;
-        machines[number] = info;
+        if (!r.ok() || number == 0 || number > kMaxMachine || machines.count(number)) return false;
+        enroll(number, info);
     }
     if (!machines.count(self) || !machines.count(hostMachine)) return false;
     const uint32_t listed = r.u32();

@@ -12,7 +12,7 @@
 namespace host::net {
 
 uint32_t Session::State::successor() const {
-    for (const auto& [machine, info] : machines) {
+    for (uint32_t machine : inJoinOrder()) {
         if (machine == following->lostHost || following->passedOver.count(machine)) continue;
         return machine;
     }
@@ -21,17 +21,16 @@ uint32_t Session::State::successor() const {
 
 void Session::State::hostLost(Clock::time_point now) {
     if (lost) return;
-    if (sentBack >= kMaxSentBack) {
-        // Successors kept hearing the host, and the host could not be
-        // reached again: the others went on without this machine.
-        loseSession();
-        return;
-    }
     Following f;
     f.lostHost = hostMachine;
     if (hostConn && !hostConn->ended) f.oldHost = std::move(hostConn);
     hostConn.reset();
     redialConn.reset();
+    // What waited for the lost host's seal was never delivered: a new host
+    // brings what of it any machine can check.
+    unsealedHeld.clear();
+    unreliableHeld.clear();
+    beatPosition = 0;
     hostLeft = false;
     following = std::move(f);
     followNext(now);
@@ -42,17 +41,26 @@ void Session::State::followNext(Clock::time_point now) {
     f.conn.reset();
     f.answered = f.challenged = false;
     f.since = now;
-    f.target = successor();
-    if (f.target == self && hostUnheardSinceStop && !f.passedOver.count(self)) {
-        // Gone on after a stop of its own past the time-out, and not heard
-        // the host since: those that followed it meanwhile may have passed
-        // it over already, and have gone to the next. It passes itself over
-        // too, and those waiting on it find its connection closed without a
-        // word, so that they all meet at the next.
-        f.passedOver.insert(self);
-        passedItselfOverFor = f.lostHost;
-        waitingFollowers.clear();
+    for (;;) {
         f.target = successor();
+        if (f.target == self && hostUnheardSinceStop && !f.passedOver.count(self)) {
+            // Gone on after a stop of its own past the time-out, and not
+            // heard the host since: those that followed it meanwhile may
+            // have passed it over already, and have gone to the next. It
+            // passes itself over too, and those waiting on it find its
+            // connection closed without a word, so that they all meet at
+            // the next.
+            f.passedOver.insert(self);
+            passedItselfOverFor = f.lostHost;
+            waitingFollowers.clear();
+            continue;
+        }
+        if (f.target == self) break;
+        // One that has kept this machine waiting, or sent it back, for the
+        // whole bound of a hand-over is passed over, whatever it says.
+        const auto first = followedSince.emplace(f.target, now).first->second;
+        if (now - first <= kHandOverWaitTimeouts * timeout) break;
+        f.passedOver.insert(f.target);
     }
     if (f.target == self) {
         beginTakeover(now);
@@ -85,7 +93,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
         if (type == Frame::Challenge) {
             const Nonce nonce = readNonce(r);
             wire::Writer w;
-            w.id(instance).u32(self).u32(f.lostHost).u64(view.position);
+            w.id(instance).u32(self).u32(f.lostHost).u64(view.shown());
             writeSignature(w, prove(nonce, Frame::Follow, f.target));
             c.queue(wire::frame(Frame::Follow, w.data()));
             f.challenged = true;
@@ -115,8 +123,10 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     f.since = now;
                     break;
                 case 2:
-                    // It still hears the host: the cut was this machine's own.
-                    ++sentBack;
+                    // It still hears the host: the cut was this machine's
+                    // own. Believed while this machine can reach the host
+                    // itself: if not, it follows again, within the bound.
+                    sentBackInHandOver = true;
                     answerWaitingFollowers(2);
                     following.reset();
                     startRedial(now);
@@ -126,25 +136,45 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     // only with the lost host's proof of its departure.
                     if (refusalProven(r)) {
                         loseSession();
-                    } else {
-                        refusedWithoutProof(now);
+                        return;
                     }
-                    return;
+                    refusedWhileFollowing();
+                    if (lost) return;
+                    break;
             }
+            if (c.ended) break;
         } else if (type == Frame::Refused) {
-            // It cannot check this machine's proof (it no longer holds it in
-            // the game, it says), and shows none either.
-            refusedWithoutProof(now);
-            return;
+            // It cannot check this machine's proof: it no longer holds it in
+            // the game (the others moved on without it), or it says so
+            // falsely. The same as refused.
+            refusedWhileFollowing();
+            if (lost) return;
+            break;
         }
     }
     // An answer that came in time counts, however late this turn is.
     if (!following || !following->conn) return;
     const auto limit = following->answered ? 2 * timeout : timeout;
-    if (following->conn->ended || now - following->since > limit) {
+    const auto first = followedSince.emplace(following->target, now).first->second;
+    if (following->conn->ended || now - heardSince(following->since) > limit ||
+        now - first > kHandOverWaitTimeouts * timeout) {
         following->passedOver.insert(following->target);
         followNext(now);
     }
+}
+
+void Session::State::refusedWhileFollowing() {
+    // Passed over like one that does not answer, and remembered: if every
+    // other machine refuses this one, it is out. Believed at once by a
+    // machine that has not heard the host since a stop of its own: the
+    // others may well have moved on without it, and two such machines must
+    // not meet in a game of their own.
+    if (hostUnheardSinceStop) {
+        loseSession();
+        return;
+    }
+    refusedInHandOver = true;
+    following->conn->ended = true;
 }
 
 void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost, Clock::time_point now) {
@@ -155,9 +185,8 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     hostConn = std::move(conn);
     hostConn->lastHeard = now;
     hostUnheardSinceStop = false;
-    for (const Submission& s : view.outbox()) hostConn->queue(s.frame());
-    hostConn->queue(wire::frame(Frame::TailEnd));
-    sentBack = 0;
+    sendOutboxFrom(0, true);
+    handOverEnded();
     resendPending();
     // A leave waits for the new host to gather its followers (up to 2 T)
     // and number this machine's outbox.
@@ -172,6 +201,16 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         conn->queue(wire::frame(Frame::Followed, w.data()));
     };
     conn->lastHeard = Clock::now();
+    if (takeover && takeover->numbering) {
+        if (!members.count(machine)) {
+            answer(3);
+            retire(std::move(conn));
+            return;
+        }
+        answer(0);
+        rejoinDuringRecovery(std::move(conn), machine, position);
+        return;
+    }
     // A follower that dials again before its old connection was seen to
     // end: the new connection stands for it.
     if (takeover && machine != lostHost) {
@@ -180,7 +219,7 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     }
     if (takeover && machines.count(machine) && machine != lostHost && !takeover->followers.count(machine)) {
         answer(0);
-        takeover->followers[machine] = {std::move(conn), position, {}, false, {}};
+        takeover->followers[machine] = {std::move(conn), position, {}, 0, false, {}};
         return;
     }
     // One that passed itself over for this lost host closes at once, while
@@ -195,7 +234,7 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         following ? following->lostHost == lostHost : (!hostConn || hostQuiet) && hostMachine == lostHost;
     if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
         answer(1);
-        waitingFollowers[machine] = {std::move(conn), position, {}, false, {}};
+        waitingFollowers[machine] = {std::move(conn), position, {}, 0, false, {}};
         return;
     }
     if (!lost && !isHost() && !takeover && !following && hostMachine == lostHost && hostConn) {
@@ -277,6 +316,10 @@ std::string Session::State::idleBeat() {
 
 void Session::State::serveTakeover(Clock::time_point now, bool beat) {
     Takeover& t = *takeover;
+    if (t.numbering) {
+        serveRecovery(now, beat);
+        return;
+    }
     // The followers hear from this machine while it gathers: a heartbeat
     // that moves nothing for them.
     if (beat) {
@@ -289,9 +332,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         bool broke = false;
         Frame type;
         std::string payload;
-        for (;;) {
-            // A long tail is checked as it comes, a turn's share at a time.
-            if (t.tailFrom == machine && turnSpent()) break;
+        for (int n = 0; n < kFramesPerTurn && !turnSpent(); ++n) {
             const Connection::Next next = c.nextFrame(type, payload);
             if (next == Connection::Next::None) break;
             if (next == Connection::Next::Bad) {
@@ -302,6 +343,13 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 // The outbox, and what the program says meanwhile.
                 Submission s;
                 if (!readSubmission(payload, s) || (!f.outbox.empty() && s.count != f.outbox.back().count + 1)) {
+                    broke = true;
+                    break;
+                }
+                // No more than an outbox holds: past it the follower is
+                // refused, and this machine's memory stays its own.
+                f.outboxBytes += s.payload.size() + 64;
+                if (f.outboxBytes > kMaxFollowerSubmitted) {
                     broke = true;
                     break;
                 }
@@ -336,7 +384,13 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 break;
             }
         }
-        if (broke || (c.ended && !c.hasFrame()) || now - c.lastHeard > timeout) {
+        if (broke) {
+            c.queue(wire::frame(Frame::Refused));
+            retire(std::move(f.conn));
+            it = dropFollower(it);
+        } else if ((c.ended && !c.hasFrame()) || now - heardSince(c.lastHeard) > timeout) {
+            // After a stop of this machine's own: it went to another.
+            movedOnSinceStop |= doubtingStop;
             it = dropFollower(it);
         } else {
             ++it;
@@ -351,12 +405,6 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             if (f == t.followers.end() || !f->second.outboxDone) all = false;
         }
         if (!all && now < t.gatherUntil) return;
-        // Followed by nobody, after a machine said it holds the game
-        // without this one: it hosts no game of its own beside theirs.
-        if (t.followers.empty() && refusedFor == t.lostHost) {
-            loseSession();
-            return;
-        }
         // The longest sequence: asked of a machine that delivered it.
         uint64_t longest = view.position;
         uint32_t source = 0;
@@ -383,55 +431,76 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         t.tail.clear();
         return;
     }
-    if (t.tailDone) finishTakeover();
+    if (t.tailDone) startRecovery();
 }
 
-std::vector<Item> Session::State::recoveryItems() const {
-    const Takeover& t = *takeover;
+std::vector<Item> Session::State::recoveryItems() {
+    // Takes the follower's tail and the followers' outboxes: each item is
+    // moved, never copied, so that a long recovery costs no long step.
+    Takeover& t = *takeover;
     const bool fromFollower = t.tailFrom != 0;
     uint64_t lowest = view.position;
     for (const auto& [machine, f] : t.followers) lowest = std::min(lowest, f.position);
     // The tail's items addressed to everyone, in their order.
     std::vector<Item> tail;
-    for (const Item& item : fromFollower ? std::vector<Item>(t.tail.begin(), t.tail.end())
-                                         : std::vector<Item>(view.tail().begin(), view.tail().end())) {
-        if (item.position <= lowest) continue;
-        Item copy = item;
-        copy.replayOf = item.position;
+    auto addFromTail = [&](Item item) {
+        if (item.position <= lowest) return;
+        item.replayOf = item.position;
         wire::Reader r(item.payload.data(), item.payload.size());
         switch (item.type) {
             case Frame::Message:
                 r.u32();
-                if (r.u32() != 0) continue;  // to one machine: that one has it, or its sender
+                if (r.u32() != 0) return;  // to one machine: that one has it, or its sender
                 break;
             case Frame::PlayerAssigned:
-                continue;
+                return;
             case Frame::MachineJoined:
             case Frame::MachineLeft:
-                copy.except = r.u32();
+                item.except = r.u32();
                 break;
             default:
                 break;
         }
-        tail.push_back(std::move(copy));
+        tail.push_back(std::move(item));
+    };
+    if (fromFollower) {
+        for (Item& item : t.tail) {
+            // Above the lost host's seals the tail is its source's word. A
+            // follower's own submissions (and this machine's) come from its
+            // outbox instead: nobody else speaks for them. The lost host's
+            // own Entries waited for its seal at every machine, so nobody
+            // delivered them. What is left there is of machines that went
+            // with the host: taken as the source says, so that those who
+            // delivered it and those who did not end alike.
+            if (item.position > t.tailSealedTo &&
+                (item.origin == t.lostHost || item.origin == self || t.followers.count(item.origin)))
+                continue;
+            addFromTail(std::move(item));
+        }
+        t.tail.clear();
+    } else {
+        for (const Item& item : view.tail()) {
+            if (item.position > lowest) addFromTail(item);
+        }
     }
     // What the followers said that the tail does not hold, by origin.
     std::map<uint32_t, std::deque<Item>> said;
     std::set<std::pair<uint32_t, uint32_t>> inTail;  // origin and count
     for (const Item& item : tail) inTail.insert({item.origin, item.count});
-    auto addOutbox = [&](uint32_t origin, const auto& outbox) {
-        for (const Submission& s : outbox) {
-            if (inTail.count({origin, s.count})) continue;
-            Item item;
-            item.origin = origin;
-            item.count = s.count;
-            item.type = s.type;
-            item.payload = s.payload;
-            said[origin].push_back(std::move(item));
-        }
+    auto addSaid = [&](uint32_t origin, const Submission& s, std::string payload) {
+        if (inTail.count({origin, s.count})) return;
+        Item item;
+        item.origin = origin;
+        item.count = s.count;
+        item.type = s.type;
+        item.payload = std::move(payload);
+        said[origin].push_back(std::move(item));
     };
-    for (const auto& [machine, f] : t.followers) addOutbox(machine, f.outbox);
-    addOutbox(self, view.outbox());
+    for (auto& [machine, f] : t.followers) {
+        for (Submission& s : f.outbox) addSaid(machine, s, std::move(s.payload));
+        f.outbox.clear();
+    }
+    for (const Submission& s : view.outbox()) addSaid(self, s, s.payload);
     // Each origin's items keep their order: what the tail lacks goes before
     // the first item of the same origin with a higher count.
     std::vector<Item> items;
@@ -447,105 +516,6 @@ std::vector<Item> Session::State::recoveryItems() const {
         for (Item& item : rest) items.push_back(std::move(item));
     }
     return items;
-}
-
-void Session::State::finishTakeover() {
-    Takeover& t = *takeover;
-    // Nobody followed, though machines above this one are in the game: they
-    // could not reach it and went on with another. It reports the session
-    // lost rather than hold a game of its own.
-    if (t.followers.empty()) {
-        for (const auto& [machine, info] : machines) {
-            if (machine > self && machine != t.lostHost && !t.passedOver.count(machine)) {
-                loseSession();
-                return;
-            }
-        }
-    }
-    const std::vector<Item> items = recoveryItems();
-    uint64_t longest = view.position;
-    for (const auto& [machine, f] : t.followers) longest = std::max(longest, f.position);
-    if (t.tailFrom) {
-        for (const Item& item : t.tail) longest = std::max(longest, item.position);
-    }
-    hostMachine = self;
-    predecessor = t.lostHost;
-    ids.emplace(self, timeout);
-    log = std::make_unique<HostLog>(longest);
-    std::vector<std::pair<uint32_t, uint32_t>> requests;
-    for (auto& [machine, f] : t.followers) {
-        MemberLink& m = members[machine];
-        m = MemberLink{};
-        m.conn = std::move(f.conn);
-        log->addReader(machine, longest, f.position);
-        for (uint32_t token : f.requests) requests.push_back({machine, token});
-    }
-    // The recovery: each item numbered anew; what the old host numbered is
-    // taken as it was, what it never numbered is checked as any submission.
-    // Long outboxes take a while on a starved machine: the members keep
-    // hearing this machine meanwhile, by heartbeats that move nothing.
-    auto beatAt = Clock::now() + timeout / 4;
-    size_t done = 0;
-    for (const Item& item : items) {
-        if (++done % 64 == 0 && Clock::now() >= beatAt) {
-            beatAt = Clock::now() + timeout / 4;
-            for (auto& [machine, m] : members) {
-                m.conn->queue(wire::frame(Frame::Heartbeat, idleBeat()));
-                if (!m.conn->flush()) m.conn->ended = true;
-            }
-        }
-        auto member = members.find(item.origin);
-        if (member != members.end()) member->second.taken = std::max(member->second.taken, item.count);
-        if (item.replayOf) {
-            Item copy = item;
-            const bool fresh = view.deliver(copy);
-            number(std::move(copy), fresh);
-            continue;
-        }
-        if (item.origin == self) {
-            // This machine's own: done here already, the others need it.
-            const auto to = addressee(item.type, item.payload);
-            if (!to) continue;
-            Item own = item;
-            own.to = *to;
-            number(std::move(own), false);
-            continue;
-        }
-        Submission s{item.count, item.type, item.payload};
-        Item checked;
-        bool dropped = false;
-        if (!admissible(item.origin, s, checked, dropped, t.lostHost) || dropped) {
-            log->dropped(item.origin, item.count);
-            continue;
-        }
-        const bool fresh = item.origin != self && view.deliver(checked);
-        number(std::move(checked), fresh || item.origin == self);
-    }
-    // Then the departures: the old host, and whoever did not follow.
-    std::vector<uint32_t> gone;
-    for (const auto& [machine, info] : machines) {
-        if (machine != self && !members.count(machine)) gone.push_back(machine);
-    }
-    takeover.reset();
-    // What this machine said as a member is numbered now.
-    view.settleOutbox(view.lastSubmitted());
-    for (uint32_t machine : gone) {
-        wire::Writer w;
-        w.u32(machine);
-        ownItem(Frame::MachineLeft, w.data(), 0, machine);
-    }
-    for (auto& [machine, m] : members) m.taken = std::max(m.taken, view.lastOf(machine));
-    deliver({SessionEvent::Kind::HostMigrated, 0, {}, {}});
-    for (auto [machine, token] : requests) answerRequest(machine, token);
-    // Requests of this machine's program that the old host never answered.
-    for (auto& [token, playerName] : pending) {
-        if (!grants.count(token)) grants[token] = grantTo(self);
-    }
-    // A leave waits for the members to take what was numbered here: this
-    // machine's outbox, and what only it had of the others.
-    if (leaving) leaveAnew();
-    changed.notify_all();
-    if (searchSocket < 0) searchSocket = openUdpOn(settings.localAddress, settings.enumerationPort);
 }
 
 }  // namespace host::net

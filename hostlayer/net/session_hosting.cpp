@@ -77,6 +77,8 @@ void Session::State::answerRequest(uint32_t machine, uint32_t token) {
 
 bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item, bool& dropped,
                                 uint32_t lostHost) const {
+    // An Entry that no machine could read.
+    if (s.payload.size() > kMaxItemPayload) return false;
     wire::Reader r(s.payload.data(), s.payload.size());
     dropped = false;
     item = Item{};
@@ -133,6 +135,10 @@ bool Session::State::admissible(uint32_t origin, const Submission& s, Item& item
 }
 
 bool Session::State::takeSubmission(uint32_t machine, MemberLink& m, const Submission& s) {
+    if (m.countsResume) {
+        m.countsResume = false;
+        if (s.count > m.taken) m.taken = s.count - 1;
+    }
     if (s.count <= m.taken) return true;  // sent again after a cut
     if (s.count != m.taken + 1) return false;
     m.taken = s.count;
@@ -153,24 +159,58 @@ void Session::State::relayUnreliable(uint32_t from, const std::string& payload) 
     const uint32_t to = r.u32();
     if (!r.ok() || ownerOf(sender) != from) return;
     const std::string f = wire::frame(Frame::Message, payload);
+    // It goes behind everything numbered before it was read, so that it
+    // never overtakes a reliable word of its sender's; at once to a member
+    // that has been sent all of that.
+    const uint64_t after = log->last();
     auto pass = [&](uint32_t machine) {
         auto it = members.find(machine);
-        if (it != members.end() && it->second.conn && it->second.conn->queued() < kMaxUnreliableQueued)
-            it->second.conn->queue(f);
+        if (it == members.end() || !it->second.conn) return;
+        MemberLink& m = it->second;
+        if (m.conn->queued() + m.unreliableBytes >= kMaxUnreliableQueued) return;
+        if (m.unreliable.empty() && log->sentTo(machine) >= after) {
+            m.conn->queue(f);
+            return;
+        }
+        m.unreliable.push_back({after, f});
+        m.unreliableBytes += f.size();
     };
     if (to == 0) {
         for (auto& [machine, m] : members) {
             if (machine != from) pass(machine);
         }
-        if (from != self) deliver({SessionEvent::Kind::Message, sender, {}, r.rest()});
+        if (from != self) deliverUnreliable(from, sender, r.rest());
         return;
     }
     const uint32_t owner = ownerOf(to);
     if (owner == self && from != self) {
-        deliver({SessionEvent::Kind::Message, sender, {}, r.rest()});
+        deliverUnreliable(from, sender, r.rest());
     } else if (owner && owner != from) {
         pass(owner);
     }
+}
+
+void Session::State::sendUnreliable(MemberLink& m, uint64_t upTo) {
+    while (!m.unreliable.empty() && m.unreliable.front().after <= upTo) {
+        m.conn->queue(m.unreliable.front().frame);
+        m.unreliableBytes -= m.unreliable.front().frame.size();
+        m.unreliable.pop_front();
+    }
+}
+
+bool Session::State::submissionWaits(uint32_t machine, const Connection& c) {
+    wire::Header h;
+    if (!c.frontHeader(h) || h.type != Frame::Submit) return false;
+    // What a member says always comes within its own share of what waits
+    // for this machine's program; beyond it, only while that leaves a whole
+    // share free for every other member, a newcomer and the game's own
+    // word. Else it waits in the member's connection, so that no member
+    // makes this machine leave.
+    const size_t cost = h.length + EventQueue::kOverhead;
+    if (events.bytesFrom(machine) + cost <= kMaxEventBytesPerSender) return false;
+    const size_t shares = members.size() + 1;
+    if (shares >= kMaxEventBytes / kMaxEventBytesPerSender) return true;
+    return events.bytes() + cost > kMaxEventBytes - shares * kMaxEventBytesPerSender;
 }
 
 bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload) {
@@ -199,6 +239,9 @@ bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame ty
         case Frame::Bye:
             m.said = true;
             return true;
+        case Frame::TailEnd:
+            // A follower's word after its outbox, come after the recovery.
+            return true;
         case Frame::Moved:
             m.said = m.moved = true;
             return true;
@@ -218,7 +261,6 @@ bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame ty
         case Frame::Follow:
         case Frame::Followed:
         case Frame::TailRequest:
-        case Frame::TailEnd:
         case Frame::Seal:
             // Not a member's to send here.
             return false;
@@ -250,7 +292,8 @@ void Session::State::feedMembers(bool beat) {
     // socket took the last, within the turn's share of feeding: a member
     // that keeps up is fed at its own pace, and a crowd's many members do
     // not make the turn long. The next turn begins where this one stopped.
-    // What was numbered since the last feed is sealed first, once for all.
+    // What was numbered since the last seal is sealed once for all, on a
+    // thread of its own while the Entries go; its seals follow them.
     sealNumbered();
     std::vector<uint32_t> order;
     for (auto& [machine, m] : members) {
@@ -262,16 +305,25 @@ void Session::State::feedMembers(bool beat) {
     for (bool any = true; any;) {
         any = false;
         for (size_t i = 0; i < order.size(); ++i) {
-            Connection& c = *members[order[i]].conn;
-            if (c.queued() >= kFeedWindow) continue;
+            MemberLink& m = members[order[i]];
+            Connection& c = *m.conn;
             const uint64_t before = log->sentTo(order[i]);
+            const size_t queuedBefore = c.queued();
+            sendUnreliable(m, before);
+            if (c.queued() >= kFeedWindow) continue;
             auto queue = [&c](const std::string& frame) {
                 c.queue(frame);
                 return c.queued() < kFeedWindow;
             };
-            log->sendNext(order[i], kMaxInFlight, beat, queue,
-                          [&queue](const Item& item) { return queue(item.wireFrame); });
+            log->sendNext(order[i], kMaxInFlight, beat, queue, [&](const Item& item) {
+                sendUnreliable(m, item.position - 1);
+                return queue(item.wireFrame);
+            });
+            sendUnreliable(m, log->sentTo(order[i]));
             if (log->sentTo(order[i]) != before && c.flush()) any = true;
+            // A seal alone goes at once: the member may hold an Entry of
+            // this host's for it.
+            else if (c.queued() > queuedBefore) c.flush();
             if (Clock::now() >= end) {
                 firstFed = start + i + 1;
                 return;
@@ -296,6 +348,7 @@ void Session::State::dropMember(uint32_t machine, bool refuse) {
     if (it == members.end()) return;
     std::unique_ptr<Connection> conn = std::move(it->second.conn);
     movedStreak = it->second.moved ? movedStreak + 1 : 0;
+    movedOnSinceStop |= it->second.moved;
     members.erase(it);
     log->removeReader(machine);
     if (conn) {
@@ -316,8 +369,14 @@ void Session::State::serveMembers(Clock::time_point now) {
     std::vector<uint32_t> order;
     for (auto& [machine, m] : members) {
         if (!m.conn) continue;
-        m.conn->framesThisTurn = 0;
-        if (!m.conn->ended && !m.conn->read()) m.conn->ended = true;
+        Connection& c = *m.conn;
+        c.framesThisTurn = 0;
+        if (c.held && !submissionWaits(machine, c)) c.held = false;
+        if (c.held) {
+            c.hearWaiting(now);
+        } else if (!c.ended && !c.read()) {
+            c.ended = true;
+        }
         order.push_back(machine);
     }
     if (order.empty()) return;
@@ -331,7 +390,14 @@ void Session::State::serveMembers(Clock::time_point now) {
             if (it == members.end() || !it->second.conn || it->second.said) continue;
             MemberLink& m = it->second;
             Connection& c = *m.conn;
-            if (c.framesThisTurn >= kFramesPerTurn || c.dead) continue;
+            if (c.framesThisTurn >= kFramesPerTurn || c.dead || c.held) continue;
+            if (submissionWaits(machine, c)) {
+                // Looked at again once the program has taken half of it all.
+                c.held = true;
+                m.waitedAt = now;
+                events.wakeAt(events.bytes() / 2);
+                continue;
+            }
             Frame type;
             std::string payload;
             const Connection::Next next = c.nextFrame(type, payload);
@@ -368,12 +434,14 @@ void Session::State::checkMembers(Clock::time_point now) {
                 // Cut, or ended: it may dial again within the time-out.
                 m.conn.reset();
                 m.cutSince = now;
-            } else if (now - c.lastHeard > timeout) {
+            } else if (now - heardSince(c.lastHeard) > timeout) {
                 gone.push_back({machine, true});
-            } else if (log->waitingFor(machine) > HostLog::kMaxWaitingPerMachine) {
+            } else if (log->waitingFor(machine) > HostLog::kMaxWaitingPerMachine && now - m.waitedAt > timeout) {
+                // Not while its heartbeats may wait behind submissions that
+                // wait for this machine; the bound on all below still holds.
                 gone.push_back({machine, true});
             }
-        } else if (now - m.cutSince > timeout) {
+        } else if (now - heardSince(m.cutSince) > timeout) {
             gone.push_back({machine, false});
         }
     }

@@ -1,7 +1,5 @@
 #include "hostlayer/net/session_identity.h"
 
-#include "hostlayer/net/session_nonces.h"
-
 #include <sodium.h>
 
 #include <cstdlib>
@@ -47,7 +45,6 @@ Identity::Identity() {
 }
 
 Identity::~Identity() {
-    nonces_.reset();
     sodium_memzero(secret_.data(), secret_.size());
 }
 
@@ -56,10 +53,7 @@ Signature Identity::sign(const ProofContext& context) const {
 }
 
 Signature Identity::sign(const SealContext& context) const {
-    const std::string m = sealMessage(context);
-    Signature s{};
-    if (!nonces_) nonces_ = std::make_unique<NoncePool>();
-    return nonces_->sign(m, public_, secret_, s) ? s : signMessage(m, secret_);
+    return signMessage(sealMessage(context), secret_);
 }
 
 bool verifyProof(const PublicKey& key, const ProofContext& context, const Signature& signature) {

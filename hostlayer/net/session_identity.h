@@ -8,7 +8,6 @@
 // nothing.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "hostlayer/net/session_wire.h"
@@ -38,8 +37,6 @@ struct SealContext {
     std::array<uint8_t, 32> chain{};
 };
 
-class NoncePool;
-
 class Identity {
 public:
     // A fresh key pair.
@@ -49,14 +46,12 @@ public:
     Identity& operator=(const Identity&) = delete;
     const PublicKey& publicKey() const { return public_; }
     Signature sign(const ProofContext& context) const;
-    // A host signs a seal in every turn that numbered something: with
-    // nonces made ahead of time (session_nonces.h) from its first.
+    // A host signs its seals on a thread of their own (session_seal.h).
     Signature sign(const SealContext& context) const;
 
 private:
     PublicKey public_{};
     std::array<uint8_t, 64> secret_{};
-    mutable std::unique_ptr<NoncePool> nonces_;
 };
 
 bool verifyProof(const PublicKey& key, const ProofContext& context, const Signature& signature);

@@ -1,5 +1,7 @@
 // A member and its host: the sequence it reads, what it acknowledges, what
 // it submits, and dialing the host again after a cut.
+#include <algorithm>
+
 #include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
 
@@ -17,9 +19,45 @@ bool Session::State::say(Frame type, const std::string& payload) {
     }
     ++view.nextCount;
     // While the host is being dialed again or followed, the outbox goes
-    // once the connection is back.
-    if (hostConn && !following && !takeover) hostConn->queue(f);
+    // once the connection is back; while the outbox is being sent again,
+    // this goes after it.
+    if (hostConn && !following && !takeover && !tailEndOwed && outboxSentTo + 1 == view.lastSubmitted()) {
+        hostConn->queue(f);
+        outboxSentTo = view.lastSubmitted();
+    }
     return true;
+}
+
+void Session::State::sendOutboxFrom(uint32_t count, bool thenTailEnd) {
+    outboxSentTo = std::max(count, view.outbox().empty() ? 0 : view.outbox().front().count - 1);
+    tailEndOwed = thenTailEnd;
+    tailEndAfter = view.lastSubmitted();
+    sendOutbox();
+}
+
+void Session::State::sendOutbox() {
+    // A part at a time, as the connection takes it: a long outbox does not
+    // make this machine's turn long, nor hold its heartbeats back.
+    if (!hostConn || following || takeover) return;
+    const auto& outbox = view.outbox();
+    // The new host waits for the outbox as it stood when this machine was
+    // taken; what the program says after goes after the word.
+    auto tailEndIfDue = [this] {
+        if (!tailEndOwed || outboxSentTo < tailEndAfter) return;
+        hostConn->queue(wire::frame(Frame::TailEnd));
+        tailEndOwed = false;
+    };
+    while (outboxSentTo < view.lastSubmitted() && hostConn->queued() < kFeedWindow && !turnSpent()) {
+        tailEndIfDue();
+        const uint32_t first = outbox.empty() ? view.nextCount : outbox.front().count;
+        if (outboxSentTo + 1 < first) {
+            outboxSentTo = first - 1;  // settled meanwhile
+            continue;
+        }
+        hostConn->queue(outbox[outboxSentTo + 1 - first].frame());
+        ++outboxSentTo;
+    }
+    tailEndIfDue();
 }
 
 void Session::State::resendPending() {
@@ -42,18 +80,41 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
     switch (type) {
         case Frame::Entry: {
             Item item;
-            if (!readEntry(payload, item) || item.position <= view.position) return false;
-            takeEntry(item);
+            const uint64_t last = unsealedHeld.empty() ? view.position : unsealedHeld.back().position;
+            if (!readEntry(payload, item) || item.position <= last) return false;
+            // The host's own Entries wait for its seal: a new host takes
+            // nothing of the host's that it cannot check, so nobody must have
+            // delivered it. The members' go at once; their origins vouch
+            // for them.
+            if (unsealedHeld.empty() && (item.origin != hostMachine || item.position <= view.sealedTo())) {
+                takeEntry(item);
+            } else {
+                unsealedHeld.push_back(std::move(item));
+            }
             return true;
         }
         case Frame::Seal:
-            return takeSeal(payload);
+            if (!takeSeal(payload)) return false;
+            while (!unsealedHeld.empty() &&
+                   (unsealedHeld.front().origin != hostMachine || unsealedHeld.front().position <= view.sealedTo())) {
+                takeEntry(unsealedHeld.front());
+                unsealedHeld.pop_front();
+                while (!unreliableHeld.empty() && unreliableHeld.front().after <= view.position) {
+                    const HeldUnreliable& u = unreliableHeld.front();
+                    deliverUnreliable(u.owner, u.from, u.data);
+                    unreliableHeld.pop_front();
+                }
+            }
+            if (unsealedHeld.empty()) view.position = std::max(view.position, beatPosition);
+            return true;
         case Frame::Heartbeat: {
             const uint64_t position = r.u64();
             const uint64_t settled = r.u64();
             const uint32_t settledCount = r.u32();
             if (!r.ok() || settledCount > view.lastSubmitted()) return false;
-            if (position > view.position) view.position = position;
+            // Not past what waits for a seal.
+            beatPosition = std::max(beatPosition, position);
+            if (position > view.position && unsealedHeld.empty()) view.position = position;
             view.settle(std::min(settled, view.position));
             view.settleOutbox(settledCount);
             return true;
@@ -63,7 +124,14 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
             r.u32();
             if (!r.ok()) return false;
             const uint32_t owner = ownerOf(from);
-            if (owner && owner != self) deliver({SessionEvent::Kind::Message, from, {}, r.rest()});
+            if (!owner || owner == self) return true;
+            if (unsealedHeld.empty()) {
+                deliverUnreliable(owner, from, r.rest());
+            } else if (unreliableHeld.size() < kMaxUnreliableHeld) {
+                // It came after what waits for a seal, and must not pass it;
+                // past the bound it goes, as unreliable messages may.
+                unreliableHeld.push_back({unsealedHeld.back().position, owner, from, std::string(r.rest())});
+            }
             return true;
         }
         case Frame::TailRequest: {
@@ -138,7 +206,7 @@ void Session::State::serveHost(Clock::time_point now) {
         hostLost(now);
     } else if (c.ended && !c.hasFrame()) {
         startRedial(now);
-    } else if (now - c.lastHeard > timeout || (hostUnheardSinceStop && now - wokeFromStop > timeout)) {
+    } else if (now - heardSince(c.lastHeard) > timeout || (hostUnheardSinceStop && now - wokeFromStop > timeout)) {
         // Nothing heard for the time-out; or, since a stop of this
         // machine's own, only what waited in its socket meanwhile.
         hostLost(now);
@@ -147,13 +215,17 @@ void Session::State::serveHost(Clock::time_point now) {
 
 void Session::State::startRedial(Clock::time_point now) {
     hostConn.reset();
+    // What waited for a seal comes again after the redial.
+    unsealedHeld.clear();
+    unreliableHeld.clear();
+    beatPosition = 0;
     redialSince = now;
     nextRedial = now;
     redialConn.reset();
 }
 
 void Session::State::serveRedial(Clock::time_point now) {
-    if (now - redialSince > timeout) {
+    if (now - heardSince(redialSince) > timeout) {
         redialConn.reset();
         hostLost(now);
         return;
@@ -197,11 +269,9 @@ void Session::State::serveRedial(Clock::time_point now) {
             hostConn = std::move(redialConn);
             hostConn->lastHeard = now;
             hostUnheardSinceStop = false;
-            sentBack = 0;
+            handOverEnded();
             // What the host did not take comes again, in order.
-            for (const Submission& s : view.outbox()) {
-                if (s.count > taken) hostConn->queue(s.frame());
-            }
+            sendOutboxFrom(taken, false);
             resendPending();
             return;
         } else if (type == Frame::Followed) {

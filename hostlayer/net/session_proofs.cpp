@@ -79,20 +79,6 @@ bool Session::State::refusalProven(wire::Reader& r) const {
     return r.ok() && host != machines.end() && provesLeft(proof, instance, host->first, host->second.key, self, since);
 }
 
-void Session::State::refusedWithoutProof(Clock::time_point now) {
-    // Gone on after a stop of its own past the time-out, and not heard the
-    // host since: the others may well have moved on without it, as this one
-    // says.
-    if (hostUnheardSinceStop) {
-        loseSession();
-        return;
-    }
-    // Else its word alone moves nothing: it is passed over.
-    refusedFor = following->lostHost;
-    following->passedOver.insert(following->target);
-    followNext(now);
-}
-
 void Session::State::askTail(uint32_t source, uint64_t from) {
     Takeover& t = *takeover;
     TailCheck::Source s;
@@ -123,7 +109,9 @@ bool Session::State::takeTailFrame(Frame type, const std::string& payload) {
 }
 
 bool Session::State::tailBorneOut() {
-    return takeover->tailCheck->finish();
+    Takeover& t = *takeover;
+    t.tailSealedTo = t.tailCheck->sealedTo();
+    return t.tailCheck->finish();
 }
 
 }  // namespace host::net

@@ -140,10 +140,6 @@ void Sealer::seal(HostLog& log) {
     }
     const uint64_t first = firstToSeal(log);
     if (first > log.last()) return;
-    if (log.last() - first < kSealedAtOnce) {
-        sealNumbered(log, signer_);
-        return;
-    }
     std::lock_guard lock(mutex_);
     for (uint64_t p = first; p <= log.last(); ++p) job_.push_back(log.shared(p));
     chain_ = log.chain();
@@ -195,17 +191,31 @@ bool TailCheck::takeSeal(const std::string& payload) {
     sealedTo_ = seal.last;
     lastSignature_ = seal.signature;
     for (uint64_t p = seal.first; p <= seal.last; ++p) {
-        if (p <= source_.start || p <= entriesTo_ || p > source_.claim) continue;
+        if (p <= source_.start || p > source_.claim) continue;
         const SealRecord& record = seal.records[p - seal.first];
         expected_.push_back({p, record.addressedTo(source_.machine) && !record.replay, record.digest});
     }
-    return true;
+    return match();
 }
 
-bool TailCheck::passBelow(uint64_t position) {
-    while (!expected_.empty() && expected_.front().position < position) {
-        if (expected_.front().required) return false;
-        expected_.pop_front();
+bool TailCheck::match() {
+    while (!taken_.empty()) {
+        const Taken& entry = taken_.front();
+        if (expected_.empty()) {
+            // Above the seals so far it waits for one; below, no record
+            // holds it.
+            return entry.position > sealedTo_ || !started_;
+        }
+        const Expected& record = expected_.front();
+        if (record.position < entry.position) {
+            if (record.required) return false;
+            expected_.pop_front();
+        } else if (record.position == entry.position && record.digest == entry.digest) {
+            expected_.pop_front();
+            taken_.pop_front();
+        } else {
+            return false;
+        }
     }
     return true;
 }
@@ -215,21 +225,21 @@ bool TailCheck::takeEntry(const std::string& payload, const Item& item, bool& co
     if (item.position <= entriesTo_) return false;  // out of order
     entriesTo_ = item.position;
     if (item.position <= source_.start || item.position > source_.claim) return true;
-    // A seal that came before covers it, and says it is this Entry.
-    if (item.position > sealedTo_ || !passBelow(item.position) || expected_.empty() ||
-        expected_.front().position != item.position)
-        return false;
-    if (entryDigest(payload.data(), payload.size()) != expected_.front().digest) return false;
-    expected_.pop_front();
+    taken_.push_back({item.position, entryDigest(payload.data(), payload.size())});
     counts = true;
-    return true;
+    return match();
 }
 
 bool TailCheck::finish() {
     // Nothing above the start claimed: nothing to bear out.
     if (source_.claim <= source_.start) return true;
-    if (!started_ || sealedTo_ < source_.claim || !passBelow(source_.claim + 1)) return false;
-    return verifySeal(source_.key, {source_.instance, source_.lostHost, sealedTo_, chain_}, lastSignature_);
+    if (!match()) return false;
+    for (const Expected& record : expected_) {
+        if (record.required) return false;
+    }
+    // Above the seals the claim stands on an Entry at it.
+    if (sealedTo() < source_.claim && (taken_.empty() || taken_.back().position != source_.claim)) return false;
+    return !started_ || verifySeal(source_.key, {source_.instance, source_.lostHost, sealedTo_, chain_}, lastSignature_);
 }
 
 }  // namespace host::net

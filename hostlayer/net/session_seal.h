@@ -78,17 +78,14 @@ std::vector<MadeSeal> sealItems(const SealSigner& signer, const std::vector<cons
 // Seals what the log numbered since its last seal.
 void sealNumbered(HostLog& log, const SealSigner& signer);
 
-// As host: seals what its log numbered, at the start of each feed, so that
-// one signature serves every member. A turn that numbered a few seals them
-// at once; more (hashing each takes a while on a slow machine) go to a
-// thread of its own while the turn goes on, and the feed after it is done
-// takes its seals (it calls `madeSome` then). Entries wait for their seals
-// either way.
+// As host: seals what its log numbered, on a thread of its own, so that
+// neither the hashing nor the signature holds up a turn. A feed hands it
+// what was numbered since the last seal (unless it is still at it: then the
+// next feed after it is done, so one signature covers a turn's worth or
+// more) and takes the seals it made (it calls `madeSome` then). Entries do
+// not wait for their seals: the seals follow.
 class Sealer {
 public:
-    // Fewer than this many are sealed at once.
-    static constexpr uint64_t kSealedAtOnce = 64;
-
     Sealer(const SealSigner& signer, std::function<void()> madeSome);
     ~Sealer();
     Sealer(const Sealer&) = delete;
@@ -122,10 +119,14 @@ bool provesLeft(const LeftProof& proof, const wire::InstanceId& instance, uint32
 
 // A new host's check of the tail it asked of a follower: the follower's
 // seals must run on from at or below `start` + 1 without a gap, their last
-// signature must hold for the lost host, and every Entry of the tail must
-// be the one its record describes, with none addressed to the follower
-// missing up to the position it claims. Seals and Entries are taken as they
-// come (each Entry hashed once), so no single step takes long.
+// signature must hold for the lost host, and every Entry of the tail that a
+// seal covers must be the one its record describes, with none addressed to
+// the follower missing. Above the seals (the host sealed after it sent), the
+// claim is borne out by an Entry at the claimed position; what those Entries
+// say is the follower's word, and the new host takes of it only what no
+// machine can check otherwise. Seals and Entries are taken as they come,
+// Entries before or after the seal of their range (each Entry hashed once),
+// so no single step takes long.
 class TailCheck {
 public:
     struct Source {
@@ -145,6 +146,8 @@ public:
     bool takeEntry(const std::string& payload, const Item& item, bool& counts);
     // At TailEnd: whether the tail bears out the claim.
     bool finish();
+    // The tail's Entries above this carry no proof.
+    uint64_t sealedTo() const { return started_ ? sealedTo_ : source_.start; }
 
 private:
     struct Expected {
@@ -152,15 +155,21 @@ private:
         bool required;  // addressed to the follower, not a replay
         Digest digest;
     };
-    // Passes the positions below `position`: false when one was required.
-    bool passBelow(uint64_t position);
+    struct Taken {
+        uint64_t position;
+        Digest digest;
+    };
+    // Meets records with the Entries that came: false on a mismatch, or a
+    // required Entry passed.
+    bool match();
     Source source_;
     bool started_ = false;
     Digest chain_{};
     uint64_t sealedTo_ = 0;
     uint64_t entriesTo_ = 0;
     Signature lastSignature_{};
-    std::deque<Expected> expected_;
+    std::deque<Expected> expected_;  // records no Entry met yet
+    std::deque<Taken> taken_;        // Entries no record met yet
 };
 
 }  // namespace host::net

@@ -204,7 +204,7 @@ void SequenceView::keep(const Item& item) {
 }
 
 void SequenceView::dropOldestOfTail() {
-    // A seal came before the Entries of its range.
+    // A seal goes with the oldest Entries of its range.
     if (!seals_.empty() && (tail_.empty() || seals_.front().first <= tail_.front().position)) {
         tailBytes_ -= seals_.front().frame.size() + 64;
         seals_.pop_front();
@@ -236,6 +236,7 @@ const SequenceView::HeldSeal* SequenceView::sealOf(uint64_t position) const {
 }
 
 void SequenceView::settle(uint64_t settled) {
+    settled_ = std::max(settled_, settled);
     while (!tail_.empty() && tail_.front().position <= settled) {
         tailBytes_ -= tail_.front().payload.size() + 64;
         tail_.pop_front();
@@ -249,7 +250,7 @@ void SequenceView::settle(uint64_t settled) {
 void SequenceView::clearTail() {
     tail_.clear();
     seals_.clear();
-    sealedTo_ = chainFrom_ = 0;
+    sealedTo_ = settled_ = chainFrom_ = 0;
     tailBytes_ = 0;
 }
 

@@ -4,6 +4,7 @@
 // acknowledged (HostLog); every machine keeps what it delivered above the
 // settled point and what it said that is not settled yet (SequenceView), so
 // that a new host can bring every machine to the same point.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,12 @@
 #include "hostlayer/net/session_wire.h"
 
 namespace host::net {
+
+// The fields an Entry and a Submit carry before the item's payload: an item
+// whose Entry would not fit in a frame cannot be numbered.
+constexpr size_t kEntryFields = 8 + 4 + 4 + 1;
+constexpr size_t kSubmitFields = 4 + 1;
+constexpr size_t kMaxItemPayload = wire::kMaxPayload - kEntryFields;
 
 // One item of the sequence: who said it (its origin, and the origin's count
 // of what it said), what, and to whom.
@@ -70,11 +77,11 @@ public:
     // the machine's sent position is then past every item it took (and
     // past those not addressed to it that came before). So little waits in
     // the system's buffers that what the host sends it alone (an answer, a
-    // heartbeat) does not wait behind much. Each seal goes to `sendSeal`
-    // before anything of its range, whether its range holds anything for
-    // the machine or not; nothing unsealed goes. Unless `eager`, it stops
-    // where nothing more is addressed to the machine: seals alone wait for
-    // its next Entry or heartbeat, so that they do not wake it each time.
+    // heartbeat) does not wait behind much. Entries do not wait for their
+    // seals: each seal goes to `sendSeal` once it is made and the machine's
+    // sending reached its range, whether its range holds anything for the
+    // machine or not. Unless `eager`, it stops where nothing more is
+    // addressed to the machine.
     template <class SendSeal, class Send>
     void sendNext(uint32_t machine, size_t window, bool eager, SendSeal sendSeal, Send send);
     // Where sending to the machine stands: everything addressed to it up to
@@ -147,25 +154,34 @@ void HostLog::sendNext(uint32_t machine, size_t window, bool eager, SendSeal sen
     auto it = readers_.find(machine);
     if (it == readers_.end()) return;
     Reader& r = it->second;
-    while (r.sent < last() && r.inFlight < window && (eager || r.lastFor > r.sent)) {
-        if (r.sent >= r.sealSent) {
-            if (r.sent >= sealedTo_) return;
-            // Where no seal covers the next position (numbered before this
-            // host's seals, or while nobody read), nothing is sealed to send.
-            const SealFrame* seal = sealFrom(r.sent + 1);
-            if (!seal || seal->first > r.sent + 1) {
-                r.sealSent = seal ? seal->first - 1 : sealedTo_;
-                if (r.sealSent > r.sent) r.sent = r.sealSent;
+    // The seals made whose range starts at or below `upTo`, in order.
+    auto sealsTo = [&](uint64_t upTo) {
+        while (r.sealSent < sealedTo_) {
+            const SealFrame* seal = sealFrom(r.sealSent + 1);
+            if (!seal) {
+                // Numbered before this host's seals, or while nobody read:
+                // never sealed.
+                r.sealSent = sealedTo_;
+                break;
+            }
+            if (seal->first > r.sealSent + 1) {
+                r.sealSent = seal->first - 1;
                 continue;
             }
+            if (seal->first > upTo) break;
             r.sealSent = seal->last;
-            if (!sendSeal(seal->frame)) return;
+            if (!sendSeal(seal->frame)) return false;
         }
+        return true;
+    };
+    while (r.sent < last() && r.inFlight < window && (eager || r.lastFor > r.sent)) {
+        if (!sealsTo(r.sent + 1)) return;
         const Item* item = at(++r.sent);
         if (!item || !addressed(*item, machine, r)) continue;
         r.inFlight += item->payload.size() + 64;
         if (!send(*item)) return;
     }
+    sealsTo(r.sent);
 }
 
 // A submission of a machine: what it said, counted, not numbered yet.
@@ -195,8 +211,9 @@ public:
     void joinedAfter(uint32_t origin, uint32_t count) { lastCount_[origin] = count; }
 
     // The tail: items delivered above the settled point, and the seals of
-    // the host that cover them, each received before the Entries of its
-    // range (a member does not check its own host's seals: it believes it).
+    // the host that cover them, in the order received: a seal follows some
+    // or all of the Entries of its range (a member does not check its own
+    // host's seals: it believes its host).
     void keep(const Item& item);
     void settle(uint64_t settled);
     const std::deque<Item>& tail() const { return tail_; }
@@ -212,6 +229,14 @@ public:
     void keepSeal(uint64_t first, uint64_t last, bool startsChain, std::string frame);
     // The kept seal whose range holds `position`, if any.
     const HeldSeal* sealOf(uint64_t position) const;
+    // Sealed up to here, as far as the seals this machine holds go.
+    uint64_t sealedTo() const { return sealedTo_; }
+    // The position this machine can bear out with what it holds: its seals,
+    // and Entries it delivered above them.
+    uint64_t shown() const {
+        const uint64_t delivered = tail_.empty() ? 0 : tail_.back().position;
+        return std::min(position, std::max({settled_, sealedTo_, delivered}));
+    }
     // The position before the first seal of this host's chain (0 when this
     // machine did not see it).
     uint64_t chainFrom() const { return chainFrom_; }
@@ -234,6 +259,7 @@ private:
     std::deque<Item> tail_;
     std::deque<HeldSeal> seals_;
     uint64_t sealedTo_ = 0;
+    uint64_t settled_ = 0;
     uint64_t chainFrom_ = 0;
     size_t tailBytes_ = 0;
     std::deque<Submission> outbox_;

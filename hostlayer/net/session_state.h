@@ -9,6 +9,7 @@
 // session_handover.cpp (taking over from a host that is gone),
 // session_proofs.cpp (the host's seals as each machine keeps, hands on and
 // checks them).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -47,13 +48,22 @@ constexpr int kTurnWorkPerTimeout = 16;
 constexpr int kAckFrames = 64;
 constexpr size_t kAckBytes = 1u << 20;
 // What waits to be sent on one connection before the host hands it more of
-// the sequence; and past which an unreliable message to it is dropped.
+// the sequence.
 constexpr size_t kFeedWindow = 256u << 10;
 // What the host sends a member ahead of its acknowledgements.
 constexpr size_t kMaxInFlight = 2u << 20;
+// What may wait for one connection, unreliable messages included, past
+// which an unreliable message to it is dropped.
 constexpr size_t kMaxUnreliableQueued = 1u << 20;
-// What the program may leave untaken: past it this machine leaves.
+// What the program may leave untaken: past it this machine leaves. Past
+// half of it unreliable messages are dropped, so that they alone never
+// make a machine leave or stop reading. At the host each member has a
+// sixteenth as its own share, so that fifteen members flooding at once
+// stay within it; beyond its share a member's words wait unless the bound
+// has room to spare.
 constexpr size_t kMaxEventBytes = 64u << 20;
+constexpr size_t kMaxUnreliableEventBytes = kMaxEventBytes / 2;
+constexpr size_t kMaxEventBytesPerSender = kMaxEventBytes / 16;
 // Ids a machine may hold between the grant and its announcement; players
 // (with such ids) of one machine; how many may go within one time-out.
 constexpr size_t kMaxUnusedIds = 16;
@@ -64,11 +74,18 @@ constexpr size_t kMaxListed = 100000;
 // Machines and their players from one address.
 constexpr size_t kMaxMachinesPerAddress = 16;
 constexpr size_t kMaxPlayersPerAddress = 1024;
-constexpr int kMaxSentBack = 4;
+// How long one successor may keep a member waiting, or send it back to a
+// host it cannot reach, in one hand-over, in time-outs: then it is passed
+// over. Long enough for an honest successor to make sure the host is gone
+// and to wait for those below it.
+constexpr int kHandOverWaitTimeouts = 4;
 // The longest a leave waits, in time-outs, when its host is handed over
 // meanwhile: long enough to pass over a successor, gather and settle; a
 // successor that keeps saying "wait" cannot hold it longer.
 constexpr int kLeaveHandOverTimeouts = 12;
+// What a follower may submit while it is gathered and its recovery numbered:
+// no more than its outbox may hold.
+constexpr size_t kMaxFollowerSubmitted = SequenceView::kMaxOutbox;
 
 inline bool validId(uint32_t id) {
     return id != 0 && id != 0xFFFFFFFFu;
@@ -79,6 +96,10 @@ struct MachineInfo {
     uint32_t ip = 0;
     int port = 0;
     PublicKey key{};
+    // Its place in the order machines joined: the first in it (the host
+    // left out) takes over. A number given again does not move a newcomer
+    // ahead of those that were there before it.
+    uint64_t rank = 0;
 };
 
 // As host: a member's connection and where it stands.
@@ -90,6 +111,21 @@ struct MemberLink {
     size_t bytesSinceAck = 0;
     bool said = false;  // it sent Bye or Moved: it leaves once read out
     bool moved = false;
+    // Taken in a hand-over with nothing unsettled: its last count may be
+    // one this machine never saw (a message to another machine), so its
+    // counts go on from its next submission.
+    bool countsResume = false;
+    // When its submissions last waited for this machine's program: its
+    // heartbeats behind them come late by this machine's doing.
+    Clock::time_point waitedAt{};
+    // Unreliable messages for it, each behind the last position numbered
+    // when it was read: they go once everything up to there was sent.
+    struct Unreliable {
+        uint64_t after;
+        std::string frame;
+    };
+    std::deque<Unreliable> unreliable;
+    size_t unreliableBytes = 0;
 };
 
 // A connection that has not proved itself: a newcomer, or a machine that
@@ -105,6 +141,7 @@ struct Follower {
     std::unique_ptr<Connection> conn;
     uint64_t position = 0;
     std::vector<Submission> outbox;
+    size_t outboxBytes = 0;
     bool outboxDone = false;  // its TailEnd came after the outbox
     std::vector<uint32_t> requests;  // player requests, answered once this machine hosts
 };
@@ -132,7 +169,18 @@ struct Takeover {
     std::set<uint32_t> tailRefused;
     std::vector<Item> tail;
     std::optional<TailCheck> tailCheck;  // of the tail asked for
+    uint64_t tailSealedTo = 0;           // its Entries above carry no proof
     bool tailDone = false;
+    // Numbering the recovery: turn by turn like any work of a host, its
+    // members fed and beaten to meanwhile.
+    bool numbering = false;
+    std::deque<Item> recovery;
+    uint32_t ownNumbered = 0;  // this machine's own outbox: numbered up to here
+    // What the members say while the recovery is numbered: taken after it,
+    // in their order.
+    std::map<uint32_t, std::deque<Submission>> held;
+    std::map<uint32_t, size_t> heldBytes;
+    std::vector<std::pair<uint32_t, uint32_t>> requests;  // machine, token
 };
 
 class Session::State {
@@ -148,7 +196,11 @@ public:
 
     // --- everything below runs with `mutex` held ---
     bool isHost() const { return hostMachine == self && !lost && !takeover; }
-    void deliver(SessionEvent event);
+    // `sender`: the machine whose word it is (0: the game's own).
+    void deliver(SessionEvent event, uint32_t sender = 0);
+    // An unreliable message of `machine`'s `player`, dropped past what such
+    // messages may hold.
+    void deliverUnreliable(uint32_t machine, uint32_t player, std::string data);
     void loseSession();
     // Closes a connection once its last word has gone.
     void retire(std::unique_ptr<Connection> conn);
@@ -200,9 +252,15 @@ public:
     bool takeSubmission(uint32_t machine, MemberLink& m, const Submission& s);
     bool handleMemberFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
     void relayUnreliable(uint32_t from, const std::string& payload);
+    // Whether the member's next frame is a submission that waits for this
+    // machine's program to take that member's words.
+    bool submissionWaits(uint32_t machine, const Connection& c);
     // Seals alone (nothing in them for a member) go with its next Entry or
     // on a heartbeat's turn.
     void feedMembers(bool beat);
+    // Sends the member the unreliable messages that wait for nothing
+    // numbered above `upTo`.
+    void sendUnreliable(MemberLink& m, uint64_t upTo);
     void dropMember(uint32_t machine, bool refuse);
     void serveMembers(Clock::time_point now);
     void hostHeartbeats(bool beat);
@@ -216,6 +274,14 @@ public:
     void memberHeartbeat(bool beat);
     void hostLost(Clock::time_point now);
     void resendPending();
+    // What of the outbox went to the host on this connection: sent again
+    // after a cut or a hand-over a part at a time, as the connection takes
+    // it, and TailEnd after it when a new host waits for it.
+    uint32_t outboxSentTo = 0;
+    bool tailEndOwed = false;
+    uint32_t tailEndAfter = 0;
+    void sendOutboxFrom(uint32_t count, bool thenTailEnd);
+    void sendOutbox();
     void startRedial(Clock::time_point now);
     // A machine taking over took this one as its follower: it is the host
     // from now on, and gets the outbox and the word that it is all there.
@@ -227,13 +293,22 @@ public:
     void followNext(Clock::time_point now);
     void serveFollowing(Clock::time_point now);
     bool handleFollowedFrame(Frame type, const std::string& payload);
+    void refusedWhileFollowing();  // the successor says this machine is out
     void takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost, uint64_t position);
     void beginTakeover(Clock::time_point now);
     static std::string idleBeat();  // a Heartbeat's payload that moves nothing
     void serveTakeover(Clock::time_point now, bool beat);
     std::map<uint32_t, Follower>::iterator dropFollower(std::map<uint32_t, Follower>::iterator it);
-    void finishTakeover();
-    std::vector<Item> recoveryItems() const;
+    std::vector<Item> recoveryItems();
+
+    // session_recovery.cpp
+    void startRecovery();
+    void serveRecovery(Clock::time_point now, bool beat);
+    bool handleRecoveringFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
+    void rejoinDuringRecovery(std::unique_ptr<Connection> conn, uint32_t machine, uint64_t position);
+    void numberRecovered(const Item& item);
+    bool numberHeld();
+    void finishRecovery();
 
     // session_proofs.cpp
     // As host: seals what was numbered since the last feed (or takes the
@@ -246,8 +321,6 @@ public:
     void answerNotHeld(Connection& conn, uint32_t machine);
     // Whether the rest of a Followed 3 proves this machine left the game.
     bool refusalProven(wire::Reader& r) const;
-    // The successor it follows refused it and proved nothing.
-    void refusedWithoutProof(Clock::time_point now);
     void askTail(uint32_t source, uint64_t from);
     // A frame of the tail asked for: false when it is refused.
     bool takeTailFrame(Frame type, const std::string& payload);
@@ -274,10 +347,16 @@ public:
     // For each machine whose MachineLeft this one received (latest wins):
     // that Entry and its seal, to show a follower it left.
     std::map<uint32_t, LeftProof> leftProofs;
+    uint64_t lastRank = 0;
+    // A machine that came into the game as this machine knows it: last in
+    // the order of joining.
+    void enroll(uint32_t machine, MachineInfo info);
+    // The machines in the order they joined.
+    std::vector<uint32_t> inJoinOrder() const;
     uint32_t highestNumber = 1;
     PlayerTable players;
     Grants granted;  // ids granted and not announced, as the sequence told
-    EventQueue events;
+    EventQueue events{kMaxMachine + 1};
     SequenceView view;
     std::deque<Greeting> greetings;
 
@@ -300,19 +379,35 @@ public:
     // As member.
     std::unique_ptr<Connection> hostConn;
     bool hostLeft = false;  // the host said Bye
-    // How often in a row a successor sent this machine back to its host: the
-    // host may just have left (its Bye not read there yet), so it follows
-    // again, a few times.
-    int sentBack = 0;
+    // The hand-over this machine is in as a member: when it first followed
+    // each successor, and whether one sent it back to the host (which may
+    // just have left, its Bye not read there yet). Forgotten once it is in a
+    // game again.
+    std::map<uint32_t, Clock::time_point> followedSince;
+    bool sentBackInHandOver = false;
+    bool refusedInHandOver = false;  // a successor said this machine is out
+    void handOverEnded() {
+        followedSince.clear();
+        sentBackInHandOver = refusedInHandOver = false;
+    }
     Clock::time_point redialSince{};  // the host's connection closed: redialing since
     Clock::time_point nextRedial{};
     std::unique_ptr<Connection> redialConn;
     uint64_t framesSinceAck = 0;
     size_t bytesSinceAck = 0;
     std::optional<Following> following;
-    // The lost host for which a successor refused this machine without
-    // proof: taking over, it holds no game alone beside theirs.
-    uint32_t refusedFor = 0;
+    // Entries of the host's own that wait for its seal, and all after them.
+    std::deque<Item> unsealedHeld;
+    // Unreliable messages that came after them, each after that position.
+    struct HeldUnreliable {
+        uint64_t after;
+        uint32_t owner;
+        uint32_t from;
+        std::string data;
+    };
+    static constexpr size_t kMaxUnreliableHeld = 4096;
+    std::deque<HeldUnreliable> unreliableHeld;
+    uint64_t beatPosition = 0;  // the highest position a heartbeat told
     // Machines that follow this one while it is not sure yet that the host
     // is gone (it dials the host again, or follows one below it): told
     // "wait", and gathered once it takes over.
@@ -339,7 +434,17 @@ public:
     Clock::time_point clockSeen;
     bool clockStopped();
     void wentOnAfterStop();  // a stop seen: what it means for this machine
+    // A host (or a machine taking over) that went on after a stop goes on
+    // holding the game only while those that hold it as host stayed: each
+    // heard afresh since, none gone to another, within the time-out.
+    bool doubtingStop = false;
+    bool movedOnSinceStop = false;  // one that held it as host went to another
+    void checkOwnStop(Clock::time_point now);
     Clock::time_point wokeFromStop;  // when this machine last went on after a stop
+    // A moment, or when this machine last went on after a stop if that is
+    // later: nobody was silent to it while it was stopped itself (they may
+    // have been stopped as well), so silence counts from then.
+    Clock::time_point heardSince(Clock::time_point t) const { return std::max(t, wokeFromStop); }
     uint32_t passedItselfOverFor = 0;  // the lost host it did so for, after a stop
     // Gone on after a stop past the time-out, and read nothing of the host
     // since that did not wait in the socket meanwhile.

@@ -335,4 +335,115 @@ TEST(SessionBusyHost, AnswersAMembersRequestBehindItsMessages) {
     for (int k = 1; k <= 2; ++k) EXPECT_FALSE(m[k].saw(Kind::SessionLost));
 }
 
+struct Flood {
+    const char* name;
+    int test;
+    int senders;   // members that send at once, each
+    int messages;  // of 1 MB to the host's player
+};
+
+void PrintTo(const Flood& f, std::ostream* out) {
+    *out << f.name;
+}
+
+class HostFlooded : public testing::TestWithParam<Flood> {};
+
+// A host whose program takes nothing for a while (longer than the time-out)
+// while members send it 1 MB reliable messages, far more than a program may
+// leave untaken, then takes everything: what the host took waits for its
+// program, and the rest waits in the members' connections and outboxes.
+// Nobody leaves; every message arrives, in order.
+TEST_P(HostFlooded, StaysAndGetsEveryMessageInOrder) {
+    const Flood& f = GetParam();
+    constexpr size_t kSize = 1000000;
+    Machine m[5];
+    m[1].session = Session::host("Busy", busySettings(f.test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    std::vector<Machine*> all{&m[1]};
+    for (int k = 2; k <= f.senders + 1; ++k) {
+        ASSERT_TRUE(joinAs(m, f.test, k));
+        all.push_back(&m[k]);
+    }
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        for (Machine* x : all) {
+            if (!m[1].knows(x->player) || !x->knows(m[1].player)) return false;
+        }
+        return true;
+    }));
+
+    std::vector<Machine*> senders(all.begin() + 1, all.end());
+    for (int i = 0; i < f.messages; ++i) {
+        for (Machine* x : senders) ASSERT_TRUE(x->session->send(x->player, m[1].player, numbered(i, kSize), true));
+    }
+    // Only the members' programs read.
+    waitUntil(senders, 3 * kTimeoutMs, [] { return false; });
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        for (Machine* x : senders) {
+            if (static_cast<int>(numbersFrom(m[1], x->player, kSize).size()) < f.messages) return m[1].saw(Kind::SessionLost);
+        }
+        return true;
+    })) << f.name << describe(all);
+    for (Machine* x : senders) {
+        EXPECT_EQ(numbersFrom(m[1], x->player, kSize), upTo(f.messages)) << f.name << " from p" << x->player;
+        EXPECT_TRUE(m[1].knows(x->player)) << f.name;
+    }
+    EXPECT_TRUE(m[1].session->isHost()) << f.name;
+    for (Machine* x : all) EXPECT_FALSE(x->saw(Kind::SessionLost)) << f.name << " machine with p" << x->player;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionBusyHost, HostFlooded,
+    testing::Values(
+        // 72 MB: more than the 64 MiB a program may leave, from one member.
+        Flood{"OneMember", 10, 1, 72},
+        // 32 MB each: together far past it, each within it.
+        Flood{"ThreeMembersAtOnce", 12, 3, 32}),
+    [](const testing::TestParamInfo<Flood>& info) { return std::string(info.param.name); });
+
+// One member floods the game with unreliable 1 MB messages while the host's
+// program and another member's take nothing: what they leave untaken grows
+// only to a share of the bound, the rest is dropped. Nobody leaves, and the
+// idle member still reads its host: its program gets a player id.
+TEST(SessionBusyHost, UnreliableFloodMakesNobodyLeaveOrStopReading) {
+    const int test = 11;
+    constexpr int kMessages = 160;
+    constexpr size_t kSize = 1000000;
+    Machine m[4];
+    m[1].session = Session::host("Busy", busySettings(test, 1));
+    ASSERT_TRUE(m[1].session);
+    m[1].player = m[1].session->createPlayer("p1");
+    for (int k = 2; k <= 3; ++k) ASSERT_TRUE(joinAs(m, test, k));
+    std::vector<Machine*> all{&m[1], &m[2], &m[3]};
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] {
+        for (Machine* x : all) {
+            for (Machine* y : all) {
+                if (!x->knows(y->player)) return false;
+            }
+        }
+        return true;
+    }));
+
+    // At a pace the sockets keep up with: a member drops an unreliable
+    // message while its connection holds a megabyte.
+    for (int i = 0; i < kMessages; ++i) {
+        ASSERT_TRUE(m[2].session->send(m[2].player, 0, numbered(i, kSize), false));
+        waitUntil({&m[2]}, 10, [] { return false; });
+    }
+    waitUntil({&m[2]}, 2 * kTimeoutMs, [] { return false; });
+    EXPECT_NE(m[3].session->createPlayer("p3b"), 0u) << "the idle member no longer reads its host";
+    ASSERT_TRUE(m[2].session->send(m[2].player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(all, kWaitMs, [&] {
+        return m[1].saw(Kind::Message, m[2].player, "after") && m[3].saw(Kind::Message, m[2].player, "after");
+    })) << describe(all);
+    for (Machine* x : all) EXPECT_FALSE(x->saw(Kind::SessionLost)) << "machine with p" << x->player;
+    EXPECT_TRUE(m[1].session->isHost());
+    for (int k : {1, 3}) {
+        const std::vector<int> got = numbersFrom(m[k], m[2].player, kSize);
+        // Half of the 64 MiB bound, in messages of a megabyte.
+        EXPECT_LE(got.size(), 34u) << "machine " << k;
+        for (size_t i = 1; i < got.size(); ++i) EXPECT_LT(got[i - 1], got[i]) << "machine " << k;
+    }
+}
+
 }  // namespace

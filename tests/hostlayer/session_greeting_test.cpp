@@ -57,8 +57,7 @@ std::vector<std::string> textsFrom(const GameMachine& at, uint32_t from, bool re
 }
 
 // Whether `got` is `sent` with some left out: unreliable messages may be
-// lost, or overtake reliable ones, but they do not come twice, out of their
-// own order, or made up.
+// lost, but they do not come twice, out of their own order, or made up.
 bool subsequence(const std::vector<std::string>& got, const std::vector<std::string>& sent) {
     size_t at = 0;
     for (const std::string& g : got) {

@@ -14,6 +14,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -172,6 +173,9 @@ struct Deaf {
     // The successor: a hostile machine (its attack), or, when null, a
     // program that is stopped as the host's program is killed.
     const char* attack;
+    // How long the hand-over may take, in time-outs: losing the host,
+    // passing the successor over and gathering at the next.
+    int timeouts = 6;
 };
 
 void PrintTo(const Deaf& d, std::ostream* os) {
@@ -255,8 +259,8 @@ TEST_P(SuccessorNeverTakesOver, TheNextOneHostsAndTheGameGoesOn) {
     ASSERT_TRUE(settled) << d.name;
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - left).count();
     // Losing the host, following the successor, passing it over after a
-    // time-out and gathering at the next: a few time-outs at most.
-    EXPECT_LT(took, 6 * kTimeoutMs) << d.name;
+    // time-out (or its bound of a hand-over) and gathering at the next.
+    EXPECT_LT(took, d.timeouts * kTimeoutMs) << d.name;
     for (Machine* m : stay) EXPECT_FALSE(m->saw(Kind::SessionLost)) << d.name << " machine with p" << m->player;
     const uint32_t more = fourth.session->createPlayer("p4b");
     EXPECT_NE(more, 0u) << d.name;
@@ -281,6 +285,15 @@ const Deaf kDeaf[] = {
     // It sends the Challenge and reads the Follow, but never answers.
     {"NeverAnswersAFollow", 3, "challenger"},
     {"ItsProgramIsStopped", 4, nullptr},
+    // It answers every Follow "wait", on and on: the members pass it over at
+    // the bound of a hand-over (4 time-outs from their first Follow).
+    {"SaysWaitOnAndOn", 12, "staller", 9},
+    // It answers every Follow "back", though the host is gone: the members
+    // find it gone each time and follow again, until that bound.
+    {"SaysBackOnAndOn", 13, "backer", 9},
+    // It answers every Follow "refused" without proof: the members pass it
+    // over as one that does not answer.
+    {"SaysRefused", 19, "refuser"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, SuccessorNeverTakesOver, ::testing::ValuesIn(kDeaf),
@@ -540,6 +553,250 @@ TEST(Session, AMemberStoppedWithTheHostFindsTheOthersMovedOnAndNeverHostsAlone) 
     for (Machine* m : both) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
     EXPECT_TRUE(heir.session->isHost());
     EXPECT_EQ(heir.playerIds(), third.playerIds());
+}
+
+}  // namespace
+
+namespace {
+
+// The second machine to join leaves, and once everyone has taken its leave
+// a newcomer joins and is given its number again. When the host leaves, the
+// machine that joined before the newcomer takes over, not the newcomer with
+// the low number.
+TEST(Session, TheMachineThatJoinedFirstTakesOverNotANewcomerWithAFreedNumber) {
+    const int test = 14;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, early, third, newcomer;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(early, test, 2, hostSettings);
+    joinWithPlayer(third, test, 3, hostSettings);
+    std::vector<Machine*> all{&host, &early, &third};
+    ASSERT_TRUE(waitUntil(all, [&] { return third.knows(early.player) && early.knows(third.player); }));
+    const uint32_t earlys = early.player;
+    early.session.reset();
+    all = {&host, &third};
+    ASSERT_TRUE(waitUntil(all, [&] { return !host.knows(earlys) && !third.knows(earlys); }));
+    // Every machine acknowledges the leave within a quarter time-out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    joinWithPlayer(newcomer, test, 4, hostSettings);
+    all = {&host, &third, &newcomer};
+    ASSERT_TRUE(waitUntil(all, [&] { return third.knows(newcomer.player) && newcomer.knows(third.player); }));
+
+    std::thread leaving([&] { host.session.reset(); });
+    std::vector<Machine*> stay{&third, &newcomer};
+    const bool settled = waitUntil(stay, [&] {
+        return third.saw(Kind::HostMigrated) || newcomer.saw(Kind::HostMigrated) || third.saw(Kind::SessionLost) ||
+               newcomer.saw(Kind::SessionLost);
+    });
+    leaving.join();
+    ASSERT_TRUE(settled) << describe(stay);
+    EXPECT_TRUE(third.saw(Kind::HostMigrated)) << describe(stay);
+    EXPECT_FALSE(newcomer.saw(Kind::HostMigrated)) << describe(stay);
+    EXPECT_TRUE(waitUntil(stay, [&] { return third.session->isHost() && third.playerIds() == newcomer.playerIds(); }))
+        << describe(stay);
+    for (Machine* m : stay) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
+}
+
+
+// When the host leaves, a hostile member follows the successor and floods it
+// with 1 MiB messages while the successor gathers (another member never
+// follows, so the gathering takes its whole time). The successor refuses the
+// flooder once it holds more of it than an outbox holds (unless it numbers
+// them as fast as they come), its memory stays bounded, and it takes over
+// with the honest member.
+TEST(Session, AFollowerThatFloodsTheNewHostIsRefusedNotTheGameStarved) {
+    const int test = 15;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, heir, fourth;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(heir, test, 2, hostSettings);
+    Hostile flooder(hostSettings, "floodfollow", kTimeoutMs);
+    ASSERT_TRUE(flooder.reached());
+    const uint32_t flooders = static_cast<uint32_t>(std::stoul(flooder.said()));
+    Hostile idler(hostSettings, "nofollow", kTimeoutMs);
+    ASSERT_TRUE(idler.reached());
+    joinWithPlayer(fourth, test, 5, hostSettings);
+    std::vector<Machine*> all{&host, &heir, &fourth};
+    ASSERT_TRUE(waitUntil(all, [&] { return heir.session->players().size() == 5 && fourth.knows(flooders); }));
+    const long before = peakKiB();
+
+    std::thread leaving([&] { host.session.reset(); });
+    std::vector<Machine*> stay{&heir, &fourth};
+    // The flood that gets through is not kept here: the bound is the layer's.
+    auto forgetFlood = [&] {
+        for (Machine* m : stay) std::erase_if(m->seen, [](const auto& e) { return e.data.size() > 4096; });
+    };
+    const bool settled = waitUntil(stay, [&] {
+        forgetFlood();
+        return heir.saw(Kind::SessionLost) || fourth.saw(Kind::SessionLost) ||
+               (heir.saw(Kind::HostMigrated) && heir.session->players().size() == 2 &&
+                fourth.session->players().size() == 2);
+    });
+    leaving.join();
+    ASSERT_TRUE(settled) << describe(stay);
+    for (Machine* m : stay) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
+    EXPECT_EQ(heir.count(Kind::HostMigrated), 1);
+    EXPECT_TRUE(heir.session->isHost());
+    EXPECT_EQ(heir.playerIds(), (std::set<uint32_t>{heir.player, fourth.player}));
+    EXPECT_EQ(fourth.playerIds(), heir.playerIds());
+    ASSERT_TRUE(fourth.session->send(fourth.player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(stay, [&] {
+        forgetFlood();
+        return heir.saw(Kind::Message, fourth.player, "after");
+    }));
+    // The flood stays within the bounds of what waits (an outbox's for the
+    // flooder, the connections', the sequence's and the programs' for the
+    // three machines in this process), far below what it sent.
+    EXPECT_LT(peakKiB() - before, 768L << 10) << "KiB";
+    EXPECT_TRUE(flooder.reached(".flooded"));
+}
+
+
+// The host's program is stopped and killed while a member sends 1 MB
+// messages to all as fast as its outbox takes them: the heir numbers the recovery in turns,
+// heard all the while, so exactly one machine hosts and nobody loses the
+// game; every message the sender's program sent reaches both others once,
+// in order.
+TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
+    const int test = 16;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
+    ASSERT_TRUE(hostProgram.running());
+    Machine heir, sender, fourth;
+    joinWithPlayer(heir, test, 2, hostSettings, "Arena");
+    joinWithPlayer(sender, test, 3, hostSettings, "Arena");
+    joinWithPlayer(fourth, test, 4, hostSettings, "Arena");
+    std::vector<Machine*> receivers{&heir, &fourth};
+    ASSERT_TRUE(session_test::waitUntil(receivers, 4 * kWaitMs, [&] {
+        return heir.knows(sender.player) && fourth.knows(sender.player) && heir.knows(fourth.player);
+    }));
+
+    constexpr int kLast = 64;
+    constexpr size_t kSize = 1000000;
+    std::atomic<int> sent{0};
+    std::atomic<bool> failed{false};
+    std::thread sending([&] {
+        for (int i = 0; i < kLast && !failed; ++i) {
+            // A full outbox refuses a reliable send: the program tries again.
+            const auto end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+            while (!sender.session->send(sender.player, 0, numbered(i, kSize), true)) {
+                if (Clock::now() > end) {
+                    failed = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            sent = i + 1;
+        }
+    });
+    std::set<int> hosts;
+    auto noteHosts = [&] {
+        if (heir.session->isHost()) hosts.insert(2);
+        if (sender.session->isHost()) hosts.insert(3);
+        if (fourth.session->isHost()) hosts.insert(4);
+    };
+    ASSERT_TRUE(waitUntil(receivers, [&] { return numbersFrom(fourth, sender.player, kSize).size() >= 4; }));
+    // Stopped first, so that what the sender says meanwhile waits in its
+    // outbox: the heir has much of it to number.
+    hostProgram.signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 2));
+    hostProgram.kill();
+    std::vector<Machine*> stay{&heir, &fourth};
+    const bool flowed = waitUntil(stay, [&] {
+        noteHosts();
+        if (heir.saw(Kind::SessionLost) || fourth.saw(Kind::SessionLost)) return true;
+        return sent == kLast && numbersFrom(heir, sender.player, kSize).size() >= kLast &&
+               numbersFrom(fourth, sender.player, kSize).size() >= kLast && heir.saw(Kind::HostMigrated);
+    });
+    sending.join();
+    sender.drain();
+    ASSERT_FALSE(failed) << "the sender's outbox never had room again" << describe({&heir, &sender, &fourth});
+    ASSERT_TRUE(flowed) << describe({&heir, &sender, &fourth});
+    for (Machine* m : {&heir, &sender, &fourth}) {
+        EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
+    }
+    EXPECT_EQ(numbersFrom(heir, sender.player, kSize), upTo(kLast));
+    EXPECT_EQ(numbersFrom(fourth, sender.player, kSize), upTo(kLast));
+    EXPECT_EQ(hosts, std::set<int>{2}) << describe({&heir, &sender, &fourth});
+    EXPECT_EQ(heir.count(Kind::HostMigrated), 1);
+    EXPECT_EQ(heir.playerIds(), fourth.playerIds());
+    EXPECT_EQ(heir.playerIds(), sender.playerIds());
+}
+
+
+// A member's last words before the host leaves go to the fourth machine's
+// player alone, so the heir never sees their count. After the hand-over the
+// member's next message is taken, not held for a jump in its counts.
+TEST(Session, AMemberWhoseLastWordsWentToAnotherMachineSpeaksOnAfterAHandOver) {
+    const int test = 17;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, heir, speaker, listener;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(heir, test, 2, hostSettings);
+    joinWithPlayer(speaker, test, 3, hostSettings);
+    joinWithPlayer(listener, test, 4, hostSettings);
+    std::vector<Machine*> all{&host, &heir, &speaker, &listener};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        for (Machine* m : all) {
+            if (m->session->players().size() != 4) return false;
+        }
+        return true;
+    }));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(speaker.session->send(speaker.player, listener.player, "aside" + std::to_string(i), true));
+    }
+    ASSERT_TRUE(waitUntil(all, [&] { return listener.saw(Kind::Message, speaker.player, "aside4"); }));
+    // Settled everywhere within a few heartbeats.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+
+    std::thread leaving([&] { host.session.reset(); });
+    std::vector<Machine*> stay{&heir, &speaker, &listener};
+    ASSERT_TRUE(waitUntil(stay, [&] { return heir.saw(Kind::HostMigrated) || speaker.saw(Kind::SessionLost); }));
+    leaving.join();
+    ASSERT_TRUE(speaker.session->send(speaker.player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(stay, [&] {
+        return speaker.saw(Kind::SessionLost) ||
+               (heir.saw(Kind::Message, speaker.player, "after") && listener.saw(Kind::Message, speaker.player, "after"));
+    })) << describe(stay);
+    for (Machine* m : stay) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
+    EXPECT_EQ(heir.playerIds(), speaker.playerIds());
+    EXPECT_EQ(heir.playerIds(), listener.playerIds());
+}
+
+
+// The host's program and both members' are stopped past the time-out
+// together, as a processor shared with busy programs slows every machine on
+// it, then go on: nobody moved on, so nobody reports the session lost and
+// nobody takes over.
+TEST(Session, AHostStoppedWithAllItsMembersGoesOnHosting) {
+    const int test = 18;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    NetProgram host(hostSettings, 0, hostSettings.localAddress);
+    ASSERT_TRUE(host.running());
+    // The host's program has made its players before the others join.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    NetProgram second(membershipSettings(test, 2), 2, hostSettings.localAddress);
+    NetProgram third(membershipSettings(test, 3), 3, hostSettings.localAddress);
+    ASSERT_TRUE(second.running() && third.running());
+    Machine observer;
+    joinWithPlayer(observer, test, 4, hostSettings, "Arena");
+    std::vector<Machine*> all{&observer};
+    ASSERT_TRUE(session_test::waitUntil(all, 4 * kWaitMs, [&] { return observer.session->players().size() == 5; }))
+        << describe(all);
+    // Everyone is in; the one machine that is not slowed goes.
+    observer.session.reset();
+
+    for (NetProgram* p : {&host, &second, &third}) p->signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs * 3 / 2));
+    for (NetProgram* p : {&host, &second, &third}) p->signal(SIGCONT);
+    // Time for anyone who took the stop for a move to say so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kTimeoutMs));
+    for (NetProgram* p : {&host, &second, &third}) {
+        EXPECT_FALSE(p->heard(200)) << "a stopped machine reported the session lost: " << (p == &host ? "the host" : p == &second ? "the second" : "the third");
+    }
+    // (The host's program heard 102 when it hosted.)
+    EXPECT_FALSE(second.heard(102)) << "the second took over";
+    EXPECT_FALSE(third.heard(102)) << "the third took over";
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST_P(SuccessorThatRefuses, WithoutProofIsPassedOver) {
     const SessionSettings hostSettings = proofSettings(r.test, 1);
     Machine host, third, fourth;
     hostWithPlayer(host, hostSettings);
-    Hostile refuser(hostSettings, "refuser", kTimeoutMs, {r.name});
+    Hostile refuser(hostSettings, "notheld", kTimeoutMs, {r.name});
     ASSERT_TRUE(refuser.reached());
     const uint32_t refusers = static_cast<uint32_t>(std::stoul(refuser.said()));
     joinWithPlayer(third, proofSettings(r.test, 3), hostSettings);

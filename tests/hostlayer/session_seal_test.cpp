@@ -179,10 +179,28 @@ const TailCase kTails[] = {
     {"AClaimAboveTheSeals", [](auto&, auto& s, const auto&) { s.claim = 7; }, false, {}},
     {"SignedByAnother", [](auto&, auto& s, const auto&) { s.key = Identity().publicKey(); }, false, {}},
     {"OutOfOrder", [](auto& f, auto&, const auto&) { std::swap(f[1], f[2]); }, false, {}},
+    // The host sends Entries before it seals them: each seal follows.
     {"AnEntryBeforeItsSeal",
      [](auto& f, auto&, const auto& log) {
          auto seal = std::find(f.begin(), f.end(), log.sealOf(6));
          std::iter_swap(seal, seal + 1);
+     },
+     true,
+     {1, 2, 4, 5, 6}},
+    // The host went before it sealed the last: an Entry at the claim bears
+    // it out, and the new host takes of those only what it can check.
+    {"TheLastUnsealed", [](auto& f, auto&, const auto& log) { std::erase(f, log.sealOf(6)); }, true, {1, 2, 4, 5, 6}},
+    {"AClaimAboveTheLastEntry",
+     [](auto& f, auto& s, const auto& log) {
+         std::erase(f, log.sealOf(6));
+         s.claim = 7;
+     },
+     false,
+     {}},
+    {"AClaimUnsealedAndNoEntryAtIt",
+     [](auto& f, auto&, const auto& log) {
+         std::erase(f, log.sealOf(6));
+         dropEntry(f, 6);
      },
      false,
      {}},

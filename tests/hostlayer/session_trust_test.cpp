@@ -67,8 +67,7 @@ std::vector<int> reliableUpTo(int n) {
 }
 
 // Whether `got` holds distinct even numbers below n, in order: unreliable
-// messages may be lost, or overtake reliable ones, but not come twice or
-// out of their own order.
+// messages may be lost, but not come twice or out of their own order.
 bool unreliableInOrder(const std::vector<int>& got, int n) {
     for (size_t i = 0; i < got.size(); ++i) {
         if (got[i] % 2 || got[i] >= n || (i && got[i] <= got[i - 1])) return false;

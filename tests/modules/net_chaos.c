@@ -3,7 +3,8 @@
  * hosts or 0 when it joins, and the host's address. The driver hands it
  * commands as files cmd1.txt, cmd2.txt, ... (a code, then its numbers, one a
  * line), which it takes in order between the messages it reads:
- *   1 COUNT TYPE  sends COUNT reliable messages to all: type 1 small, 2 of 32 KiB
+ *   1 COUNT TYPE  sends COUNT reliable messages to all: type 1 small, 2 of 32 KiB,
+ *                 4 of a million bytes
  *   2 MS          is busy for MS milliseconds: reads nothing, takes no command
  *   3             StopNetGame: it has left the game
  *   4             takes every message that waits, then makes one more player
@@ -29,10 +30,14 @@
 #include "korvo_core.h"
 
 #define MAX_PLAYERS 1024
+#define HUGE_SIZE 1000000
 
 static int report;
 static krStr* name;
 static krStr* pad;
+/* Made when first asked for: loading a string copies it, and most messages
+ * are small. */
+static krStr* huge_pad;
 static krStr* scratch;
 static int players[MAX_PLAYERS];
 static int player_count;
@@ -80,7 +85,9 @@ static krStr* message(int serial, int size) {
     __krStrStore(&scratch, __krStrConcat(__krStrConcat(__krStrLoad(&name), S("|")),
                                          __krStrConcat(__krStrFromInt(serial), S("|"))));
     rest = size - _flen(__krStrLoad(&scratch));
-    return __krStrConcat(__krStrLoad(&scratch), _fleft(__krStrLoad(&pad), rest));
+    if (size <= 32768) return __krStrConcat(__krStrLoad(&scratch), _fleft(__krStrLoad(&pad), rest));
+    if (!huge_pad) __krStrStore(&huge_pad, _fstring(S("."), HUGE_SIZE));
+    return __krStrConcat(__krStrLoad(&scratch), _fleft(__krStrLoad(&huge_pad), rest));
 }
 
 static int send_one(int serial, int type, int size, int from) {
@@ -169,7 +176,7 @@ void __MAIN(void) {
             say(__krStrConcat(__krStrConcat(S("c"), num(next_command)), num(code)));
             ++next_command;
             if (code == 1 && !left) {
-                for (i = 0; i < a; ++i) serial += send_one(serial + 1, b, b == 2 ? 32768 : 48, me);
+                for (i = 0; i < a; ++i) serial += send_one(serial + 1, b, b == 4 ? HUGE_SIZE : b == 2 ? 32768 : 48, me);
             } else if (code == 2) {
                 flush_report();
                 busy_from = _fmillisecs();

@@ -5,15 +5,17 @@ unless it was told that one of them left; every machine hears the one
 sequence the host numbers, so any two that stay hear what both hear in the
 same order, and what one heard before it sent something comes before that
 in the other's hearing too; a machine stopped past the time-out reports the
-session lost once the others moved on without it; one host at the end, on whose players every survivor agrees;
-memory within bounds.
+session lost once the others moved on without it; what of a departed
+machine's messages the game took reaches every machine that stays, or
+none; one host at the end, on whose players every survivor agrees; memory
+within bounds. Rule-breaking machines are held to nothing.
 
 A machine's record is the lines its report holds (see
 tests/modules/net_chaos.c), whether the driver killed it, and its peak
 resident memory in KiB."""
 from dataclasses import dataclass, field
 
-SIZES = {1: 48, 2: 32768, 3: 48}
+SIZES = {1: 48, 2: 32768, 3: 48, 4: 1000000}
 # A run's traffic is a few tens of MiB: what a session holds of it (its
 # tail, its outbox, what it delivered and the program has not taken, what
 # waits at the host for a member that acknowledges nothing) and the program
@@ -187,6 +189,36 @@ def check_stream(r, s, failures):
                         (r.name, got_last + 1, last, s.name, "it left" if s.left else "it stayed"))
 
 
+def check_departed_agree(s, receivers, failures):
+    """A machine that did not stay (killed, lost, or left behind by a stop)
+    owes nobody its last messages, but what of them the game took reaches
+    every machine that stays, or none: its departure is numbered after all
+    of it. Two receivers are held to the same last message only when the
+    one that got fewer is known to be owed the other's last: it got some
+    of the sender's messages (so it was in before the later ones), or the
+    other heard it join before that message, or the sender sent that
+    message after it heard it join. A newcomer that came after it is owed
+    nothing of it."""
+    last = {}
+    for r in receivers:
+        got = [x for x in r.received if x[1] == s.name]
+        last[r.name] = (max(x[2] for x in got), {x[2]: x[0] for x in got}) if got else (0, {})
+    sent_at = {serial: line for line, serial in s.sent}
+    for r1 in receivers:
+        k1, lines = last[r1.name]
+        for r2 in receivers:
+            k2 = last[r2.name][0]
+            if r2 is r1 or k2 >= k1:
+                continue
+            heard_join = r1.joined.get(r2.name)
+            known = s.joined.get(r2.name)
+            owed = (k2 > 0 or (heard_join is not None and heard_join[1] < lines[k1]) or
+                    (known is not None and k1 in sent_at and known[1] < sent_at[k1]))
+            if owed:
+                failures.append("%s got messages of %s up to %d, %s up to %d: a departed machine's last messages "
+                                "reach every machine that stays, or none" % (r2.name, s.name, k2, r1.name, k1))
+
+
 def describe(key):
     if key[0] == "m":
         return "message %d of %s" % (key[2], key[1])
@@ -239,9 +271,12 @@ def moved_on_without(s, seen):
     return False
 
 
-def check(records):
+def check(records, hostile=()):
     """The failures found in a run's records (name -> Record); none when
-    the run kept every promise."""
+    the run kept every promise. `hostile` names the machines that break the
+    rules: they owe nothing and are owed nothing, so what of theirs an
+    honest machine got is no fault (what it got in an honest machine's name
+    is)."""
     seen = {name: parse(name, rec) for name, rec in records.items()}
     # A machine that found a player in the game cannot tell which time that
     # player (its name and id) joined when its id served the same name again
@@ -279,7 +314,7 @@ def check(records):
         if not r.started:
             continue
         for line, sender, serial, _, _, _ in r.received:
-            if sender not in seen:
+            if sender not in seen and sender not in hostile:
                 failures.append("%s line %d: message %d of %s, which is no machine of the game" %
                                 (r.name, line + 1, serial, sender))
         for s in seen.values():
@@ -289,6 +324,12 @@ def check(records):
             for s in seen.values():
                 if s is not r and s.stayed():
                     check_order(r, s, failures)
+    # Those left behind are told as such above; what they missed after the
+    # others moved on is theirs.
+    holding = [r for r in seen.values() if r.stayed() and not r.left_behind]
+    for s in seen.values():
+        if s.started and not s.clean():
+            check_departed_agree(s, [r for r in holding if r is not s], failures)
 
     survivors = [s for s in seen.values() if s.stayed()]
     if not survivors:

@@ -48,41 +48,60 @@ def receipt(name, serial):
 def star_game(sequence, names=("m1", "m2", "m3", "m4")):
     """Reports of a game in which the host (m1) numbered `sequence` in this
     order, the machines having joined in the order of `names`: each item is
-    (origin, "m") for the origin's next message or (origin, "p") for a player
-    it makes, named after it with a "p". Each machine hears what the others
+    (origin, "m") for the origin's next message, (origin, "p") for a player
+    it makes, named after it with a "p", (origin, "join") for a machine that
+    joins only then (it finds the players in the game, then hears what
+    follows) and (origin, "kill") for a machine killed there (the others hear
+    its players leave). Each machine in the game hears what the others
     numbered in that order, and sends or makes its own at its place; at the
-    end each makes its last player and sends from it, in the order of
-    `names`."""
-    sequence = list(sequence) + [(n, "f") for n in names]
-    made = {n: [pid(n)] for n in names}
+    end each that was not killed makes its last player and sends from it, in
+    the order of `names`."""
+    late = {o for o, kind in sequence if kind == "join"}
+    killed = {o for o, kind in sequence if kind == "kill"}
+    survivors = [n for n in names if n not in killed]
+    sequence = list(sequence) + [(n, "f") for n in survivors]
+    players = {n: [(pid(n), n)] for n in names}  # the players of each machine in the game
+    # The host hears of each joiner, a joiner of the machines before it (the
+    # game it found) and after it.
+    first = [n for n in names if n not in late]
+    reports = {me: ["start %d" % (2 if me == names[0] else 1), "me %d %s" % (pid(me), me)] +
+               ["j %d %s" % (pid(o), o) for o in first if o != me] for me in first}
+    present = list(first)
+    serials = dict.fromkeys(names, 0)
     for origin, kind in sequence:
-        if kind != "m":
-            made[origin].append(pid(origin, kind == "f") + (2 if kind == "p" else 0))
-    reports = {}
-    for me in names:
-        lines = ["start %d" % (2 if me == names[0] else 1), "me %d %s" % (pid(me), me)]
-        # The host hears of each joiner, a joiner of the machines before it
-        # (the game it found) and after it.
-        lines += ["j %d %s" % (pid(o), o) for o in names if o != me]
-        serials = dict.fromkeys(names, 0)
-        for origin, kind in sequence:
-            player = {"p": pid(origin) + 2, "f": pid(origin, True)}.get(kind)
-            player_name = origin + kind
+        if kind == "join":
+            reports[origin] = ["start 1", "me %d %s" % (pid(origin), origin)] + \
+                ["j %d %s" % p for o in present for p in players[o]]
+            for o in present:
+                reports[o].append("j %d %s" % (pid(origin), origin))
+            present.append(origin)
+            continue
+        if kind == "kill":
+            present.remove(origin)
+            for o in present:
+                reports[o] += ["l %d" % p for p, _ in players[origin]]
+            continue
+        player = {"p": pid(origin) + 2, "f": pid(origin, True)}.get(kind)
+        if player is not None:
+            players[origin].append((player, origin + kind))
+        if kind in "mf":
+            serials[origin] += 1
+        for me in present:
+            lines = reports[me]
             mine = origin == me
             if kind == "f" and mine:
                 lines.append("c 1 4")
             if player is not None:
-                lines.append(("me %d %s" if mine else "j %d %s") % (player, player_name))
+                lines.append(("me %d %s" if mine else "j %d %s") % (player, origin + kind))
             if kind in "mf":
-                serials[origin] += 1
                 n = serials[origin]
                 sender = player if kind == "f" else pid(origin)
                 kind_code = 3 if kind == "f" else 1
                 lines.append("s %d %d 1" % (n, kind_code) if mine else
                              "r %d %d 48 %s|%d|........." % (kind_code, sender, origin, n))
-        everyone = sorted(p for n in names for p in made[n])
-        lines += ["c 2 5", "players " + " ".join(map(str, everyone)), "state %d 0 0" % (me == names[0])]
-        reports[me] = lines
+    everyone = sorted(p for n in survivors for p, _ in players[n])
+    for me in survivors:
+        reports[me] += ["c 2 5", "players " + " ".join(map(str, everyone)), "state %d 0 0" % (me == names[0])]
     return reports
 
 
@@ -142,6 +161,16 @@ class CheckerTest(unittest.TestCase):
                 damage(reports["m2"])
                 failures = check(records(reports))
                 self.assertTrue(any(complaint in f and f.startswith("m2") for f in failures), failures)
+
+    def test_a_rule_breaker_is_owed_nothing_but_cannot_speak_for_another(self):
+        reports = clean_game()
+        # x1 broke the rules: m2 got a message of it that m3 did not.
+        reports["m2"].insert(reports["m2"].index("c 1 4"), "r 1 %d 48 x1|1|........." % 0x700001)
+        self.assertEqual(check(records(reports), hostile={"x1"}), [])
+        self.assertTrue(any("x1, which is no machine" in f for f in check(records(reports))))
+        # In m1's name, it is m1's message twice.
+        reports["m2"].insert(reports["m2"].index("c 1 4"), "r 1 %d 48 m1|1|........." % pid("m1"))
+        self.assertTrue(any("message 1 of m1 came twice" in f for f in check(records(reports), hostile={"x1"})))
 
     def test_a_killed_senders_unsent_tail_may_be_missing_but_not_its_middle(self):
         reports = clean_game()
@@ -216,6 +245,61 @@ class CheckerTest(unittest.TestCase):
                 pairs = [{f.split(" ")[0], f.split(" but ")[1].split(" ")[0]} for f in found]
                 self.assertEqual(sorted(set().union(*pairs) - {"m3"}) if pairs else [], sorted(others), found)
                 self.assertTrue(all("m3" in p for p in pairs), found)
+
+    def test_a_killed_machines_last_messages_reach_every_machine_that_stays_or_none(self):
+        def kill_after(messages, join_after=None):
+            """m3 sends `messages` and is killed; m4 joins after m3's
+            `join_after`-th message (None: it is there from the start)."""
+            sequence = [("m1", "m"), ("m2", "m")]
+            for n in range(1, messages + 1):
+                sequence.append(("m3", "m"))
+                if n == join_after:
+                    sequence.append(("m4", "join"))
+            if join_after == 0:
+                sequence.insert(0, ("m4", "join"))
+            sequence += [("m3", "kill"), ("m2", "m")]
+            return star_game(sequence)
+
+        def lost(reports, receiver, serial):
+            reports[receiver].remove(receipt("m3", serial))
+
+        def no_last_message(reports):
+            for r in ("m1", "m2", "m4"):
+                lost(reports, r, 3)
+
+        # What may pass: the game took all of the three, or the last of
+        # them reached nobody, or a newcomer got only those after its join
+        # or, joined after the last, none.
+        for join_after, damage in [(None, None), (None, no_last_message), (2, None), (3, None),
+                                   (2, no_last_message)]:
+            with self.subTest(join_after=join_after, damage=damage and damage.__name__):
+                reports = kill_after(3, join_after)
+                if damage:
+                    damage(reports)
+                self.assertEqual(check(records(reports, killed={"m3"})), [])
+        # Nor is a machine stopped past the time-out held to it once it
+        # reports the session lost.
+        reports = kill_after(3)
+        lost(reports, "m2", 3)
+        reports["m2"] = reports["m2"][:reports["m2"].index("c 1 4")] + ["e 200"]
+        for r in ("m1", "m4"):
+            reports[r] = [l for l in reports[r]
+                          if "m2f" not in l and "m2|3|" not in l and not l.startswith("players")]
+            reports[r].insert(reports[r].index("c 2 5") + 1, "l %d" % pid("m2"))
+            survivors = sorted(pid(n, f) for n in ("m1", "m4") for f in (False, True))
+            reports[r].insert(reports[r].index("c 2 5") + 2, "players " + " ".join(map(str, survivors)))
+        recs = records(reports, killed={"m3"})
+        recs["m2"].stopped_past_timeout = True
+        self.assertEqual(check(recs), [])
+        # What is caught: one that stayed throughout, or a newcomer in before
+        # the last message, misses what another got.
+        for join_after, receiver, got in [(None, "m2", 2), (None, "m4", 2), (0, "m4", 2), (2, "m4", 0)]:
+            with self.subTest(join_after=join_after, receiver=receiver):
+                reports = kill_after(3, join_after)
+                lost(reports, receiver, 3)
+                failures = check(records(reports, killed={"m3"}))
+                complaint = "%s got messages of m3 up to %d, m1 up to 3" % (receiver, got)
+                self.assertTrue(any(f.startswith(complaint) for f in failures), failures)
 
     def test_a_machine_stopped_past_the_time_out_must_report_the_session_lost_once_the_others_moved_on(self):
         # Nobody moved on without it (the others were stopped too, or

@@ -168,18 +168,26 @@ class Breaker:
         env = dict(os.environ, PYTHONPATH=PEERS)
         self.process = subprocess.Popen(
             [PEER_PYTHON, os.path.join(PEERS, "session_chaos_member.py"), host_address, str(port), address, mode,
-             str(delay), str(timeout_ms), self.stop_file],
+             str(delay), str(timeout_ms), self.stop_file, self.name],
             cwd=self.dir, env=env, stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
+
+    def lines(self):
+        try:
+            with open(self.out.name, "rb") as f:
+                return f.read().decode("latin-1").splitlines()
+        except OSError:
+            return []
 
     def faults(self):
         """What it saw that breaks the game's promise (its lines that start
         with FAULT)."""
-        try:
-            with open(self.out.name, "rb") as f:
-                lines = f.read().decode("latin-1").splitlines()
-        except OSError:
-            return []
-        return [line[len("FAULT "):] for line in lines if line.startswith("FAULT ")]
+        return [line[len("FAULT "):] for line in self.lines() if line.startswith("FAULT ")]
+
+    def joined(self):
+        return any(line.startswith("joined=") for line in self.lines())
+
+    def running(self):
+        return self.process.poll() is None
 
     def stop(self):
         open(self.stop_file, "w").close()

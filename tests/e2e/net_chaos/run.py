@@ -4,10 +4,12 @@ processes, the host stopped or killed with its successor, machines that
 leave or join, members cut off from the host, rule-breaking members, busy
 cores) while they send each other bursts of numbered messages; then every
 machine still in makes a player and sends a last message, reports what it
-knows, and the checker goes over what each one saw.
+knows, and the checker goes over what each one saw. With --attacks the
+schedule also attacks the hand-over: a hostile successor, hostile
+followers, messages of a million bytes around a host that goes or is busy.
 
 Usage: run.py --program build/modules/net_chaos --seed N
-              [--timeout-ms MS] [--busy-max-ms MS] [--load N] [--keep]
+              [--timeout-ms MS] [--busy-max-ms MS] [--load N] [--attacks] [--keep]
 Exit status 0 when the run kept every promise, 1 when it found a fault (the
 seed, the schedule and the faults are printed; the machines' folders are
 kept), 2 when the game could not be set up."""
@@ -69,8 +71,8 @@ def in_game(m):
 
 
 class Run:
-    def __init__(self, seed, program, timeout_ms, busy_max_ms, load, log):
-        self.schedule = make_schedule(seed, timeout_ms, busy_max_ms, load)
+    def __init__(self, seed, program, timeout_ms, busy_max_ms, load, attacks, log):
+        self.schedule = make_schedule(seed, timeout_ms, busy_max_ms, load, attacks)
         self.program = os.path.abspath(program)
         self.log = log
         self.folder = tempfile.mkdtemp(prefix="net_chaos_%d_" % seed)
@@ -106,10 +108,26 @@ class Run:
         self.machines.append(m)
         return m
 
+    def start_breaker(self, mode, host):
+        number = len(self.breakers) + 1
+        self.note("breaker x%d (%s) joins %s" % (number, mode, host.name))
+        b = Breaker(self.folder, number, host.address, self.port, self.base + str(100 + number), mode,
+                    self.schedule.timeout_ms / 1000.0 * 3, self.schedule.timeout_ms)
+        self.breakers.append(b)
+        return b
+
     def set_up(self):
         host = self.start_machine(0)
         if not wait_until(lambda: has_line(host, "me "), 60):
             return "the host did not start"
+        # A hostile successor joins first after the host.
+        for step in self.schedule.steps:
+            if step.action == "heir":
+                heir = self.start_breaker(step.args[0], host)
+                if not wait_until(lambda: heir.joined() or not heir.running(), 60):
+                    return "the hostile successor did not join"
+                if not heir.joined():
+                    return "the hostile successor did not join: " + " ".join(heir.lines()[-3:])
         # One by one, so that the machine numbers follow the indices, as the
         # schedule counts on when it aims at the host's successor.
         for i in range(1, self.schedule.machines):
@@ -129,13 +147,10 @@ class Run:
             self.start_machine(step.machine)
             return []
         if step.action == "breaker":
-            number = len(self.breakers) + 1
-            host = self.current_host()
-            self.note("breaker x%d joins %s" % (number, host.name))
-            self.breakers.append(Breaker(self.folder, number, host.address, self.port,
-                                         self.base + str(100 + number), step.args[0], timeout_ms / 1000.0 * 3,
-                                         timeout_ms))
+            self.start_breaker(step.args[0], self.current_host())
             return []
+        if step.action == "heir":
+            return []  # it joined in the set-up
         if step.action == "kill":
             # The machine and the others of the step, at the same moment.
             victims = [self.machines[i] for i in (step.machine,) + step.args if i < len(self.machines)]
@@ -238,10 +253,11 @@ class Run:
                 b.stop()
 
 
-def run(seed, program, timeout_ms=2000, busy_max_ms=30000, load=None, keep=False, log=print):
+def run(seed, program, timeout_ms=2000, busy_max_ms=30000, load=None, keep=False, attacks=False, log=print):
     """Runs the game of `seed` (with `load` busy loops per core, when given,
-    in place of the seed's own): True when it kept every promise."""
-    r = Run(seed, program, timeout_ms, busy_max_ms, load, log)
+    in place of the seed's own; with attacks on the hand-over when asked):
+    True when it kept every promise."""
+    r = Run(seed, program, timeout_ms, busy_max_ms, load, attacks, log)
     load = CoreLoad(r.schedule.core_load) if r.schedule.core_load else None
     started = time.monotonic()
     try:
@@ -250,7 +266,7 @@ def run(seed, program, timeout_ms=2000, busy_max_ms=30000, load=None, keep=False
         if problem is None:
             r.disturb()
             r.finish()
-            failures = check(r.records())
+            failures = check(r.records(), {b.name for b in r.breakers})
             failures += ["%s (%s): %s" % (b.name, b.mode, fault) for b in r.breakers for fault in b.faults()]
     finally:
         if load:
@@ -279,13 +295,15 @@ def main():
     parser.add_argument("--busy-max-ms", type=int, default=30000, help="the longest busy period (default 30000)")
     parser.add_argument("--load", type=int, choices=[0, 1, 2],
                         help="busy loops per core through the run (default: the seed's own)")
+    parser.add_argument("--attacks", action="store_true",
+                        help="add attacks on the hand-over to the seed's schedule (drawn apart from the rest)")
     parser.add_argument("--keep", action="store_true", help="keep the machines' folders of a passing run")
     parser.add_argument("--show", action="store_true", help="print the schedule and do nothing else")
     a = parser.parse_args()
     if a.show:
-        print(make_schedule(a.seed, a.timeout_ms, a.busy_max_ms, a.load).describe())
+        print(make_schedule(a.seed, a.timeout_ms, a.busy_max_ms, a.load, a.attacks).describe())
         return 0
-    return 0 if run(a.seed, a.program, a.timeout_ms, a.busy_max_ms, a.load, a.keep) else 1
+    return 0 if run(a.seed, a.program, a.timeout_ms, a.busy_max_ms, a.load, a.keep, a.attacks) else 1
 
 
 if __name__ == "__main__":

@@ -10,7 +10,12 @@ who hosts and who would take over, to aim the faults that concern the host
 and its successor. The model may be wrong about a newcomer's number (a freed
 number serves again only once every machine has taken the leave), so a fault
 aimed at the successor may hit the next machine instead: still a fault the
-game must weather."""
+game must weather.
+
+Attacks on the hand-over (hostile machines in the successor's place or
+among the followers, messages of a million bytes around a host that goes
+or is busy) come only when asked for, drawn from a random stream of their
+own after the rest: a seed's schedule without them stays as it was."""
 import random
 from dataclasses import dataclass, field
 
@@ -18,7 +23,7 @@ from dataclasses import dataclass, field
 @dataclass
 class Step:
     at: float          # seconds after the game is set up
-    action: str        # burst, busy, pause, kill, leave, cut, join, breaker
+    action: str        # burst, busy, pause, kill, leave, cut, join, breaker, heir
     machine: int       # index of the machine (0 is the first host); -1: none
     args: tuple = ()   # kill: the other machines killed at the same moment
     role: str = ""     # what the machine is in the schedule's model, for the reader
@@ -41,6 +46,7 @@ class Schedule:
     core_load: int     # busy loops per core through the run: 0, 1 or 2
     kept: tuple = ()   # machines that take no fault that ends their game
     steps: list = field(default_factory=list)
+    attacks: tuple = ()  # the attacks on the hand-over it holds
 
     def total_machines(self):
         return self.machines + sum(1 for s in self.steps if s.action == "join")
@@ -64,6 +70,8 @@ class Schedule:
         lines = ["seed %d: %d machines (kept %s), time-out %d ms, busy up to %d ms%s" %
                  (self.seed, self.machines, ",".join("m%d" % (k + 1) for k in self.kept), self.timeout_ms,
                   self.busy_max_ms, load)]
+        if self.attacks:
+            lines.append("attacks: " + ", ".join(self.attacks))
         lines += ["  " + str(s) for s in self.steps]
         return "\n".join(lines)
 
@@ -73,7 +81,15 @@ MAX_MACHINES = 6
 BREAKERS = ["forbidden:entry", "forbidden:granted", "forbidden:message", "deaf", "nofollow", "requestflood",
             "crowd", "impostor"]
 SMALL, LARGE = 1, 2
+HUGE = 4  # a message of a million bytes
 LOADS = [0, 1, 2]
+# Attacks on the hand-over: a hostile successor that answers every Follow
+# with one answer (session_chaos_member.py's heir modes), a hostile follower
+# with a tail of its own making (liar modes) or a flood while it is gathered,
+# the host killed while a member sends messages of a million bytes, and the
+# host busy past the time-out while a member floods it with them.
+ATTACKS = ["heir:wait", "heir:back", "heir:refused", "liar:short", "liar:forged", "liar:count", "liar:left",
+           "gatherflood", "hugekill", "busyhost"]
 
 
 class Model:
@@ -89,6 +105,7 @@ class Model:
         self.freed = []          # (when every machine has taken the leave, number) under this host
         self.host = 0
         self.handover_at = -1e9  # when the host last went
+        self.hosts = [(0.0, 0)]  # (from when, host), for aiming at the host of a given time
 
     def alive(self, m, at):
         return self.present.get(m, 1e9) <= at and self.gone.get(m, 1e9) > at
@@ -124,15 +141,107 @@ class Model:
             self.host = self.successor(at)
             self.freed = []  # a new host gives again only numbers freed under it
             self.handover_at = at
+            self.hosts.append((at, self.host))
         else:
             for m in machines:
                 self.freed.append((at + settle + 2.0, self.number[m]))
             self.freed.sort()
 
+    def host_at(self, at):
+        return [h for t, h in self.hosts if t <= at][-1]
 
-def make_schedule(seed, timeout_ms=2000, busy_max_ms=30000, load=None):
+    def quiet_at(self, at):
+        """No hand-over near `at`: the last is over, and the next is not near."""
+        return all(abs(at - t) > 3 * self.timeout_s + 2 for t, _ in self.hosts[1:])
+
+    def others_at(self, at):
+        """The machines in the game at `at` but its host, lowest number first."""
+        host = self.host_at(at)
+        return sorted((m for m in self.present if m != host and self.alive(m, at)), key=self.number.get)
+
+    def host_goes(self, at):
+        """The host of `at` goes then, after the rest was drawn."""
+        host = self.host_at(at)
+        self.gone[host] = min(at, self.gone.get(host, 1e9))
+        others = self.others_at(at)
+        self.hosts = sorted(self.hosts + [(at, others[0] if others else None)], key=lambda h: h[0])
+
+
+def draw_attacks(seed, model, kept, window):
+    """One or two attacks on the hand-over, aimed through the model drawn
+    for the rest: (their names, their steps)."""
+    rng = random.Random(seed * 1000003 + 1)
+    attacks, steps = [], []
+    # The kept machines end only by an attack, one at most: the other goes
+    # on to the end.
+    ended_kept = []
+
+    def host_may_go(at):
+        host = model.host_at(at)
+        return (host is not None and model.alive(host, at) and model.quiet_at(at) and
+                (host not in kept or not ended_kept))
+
+    def host_goes(at):
+        if model.host_at(at) in kept:
+            ended_kept.append(model.host_at(at))
+        model.host_goes(at)
+
+    def aim(kind, at):
+        """The steps of attack `kind` at `at`, or None when the model says it
+        cannot be done then."""
+        if kind.startswith("heir:"):
+            # It joins first after the host, so that it is the successor when
+            # the first host goes: by the rest of the schedule, or killed here.
+            if any(a.startswith("heir:") for a in attacks):
+                return None
+            if len(model.hosts) > 1:
+                return [Step(0.0, "heir", -1, (kind,), "successor")]
+            if model.host_at(at) != 0 or not host_may_go(at):
+                return None
+            host_goes(at)
+            return [Step(0.0, "heir", -1, (kind,), "successor"), Step(at, "kill", 0, (), "host")]
+        if kind.startswith("liar:") or kind == "gatherflood":
+            # It joins, and follows when the host is killed a little later.
+            kill_at = round(at + rng.uniform(3.0, 5.0), 1)
+            host = model.host_at(kill_at)
+            if not host_may_go(kill_at):
+                return None
+            host_goes(kill_at)
+            return [Step(at, "breaker", -1, (kind,)), Step(kill_at, "kill", host, (), "host")]
+        host, others = model.host_at(at), model.others_at(at)
+        if host is None or not model.alive(host, at) or not others:
+            return None
+        if kind == "hugekill":
+            kill_at = round(at + rng.uniform(0.2, 1.5), 1)
+            if not host_may_go(at) or not host_may_go(kill_at):
+                return None
+            host_goes(kill_at)
+            return [Step(at, "burst", rng.choice(others), (rng.randint(10, 30), HUGE)),
+                    Step(kill_at, "kill", host, (), "host, while a member sends")]
+        return [Step(at, "busy", host, (rng.randint(20000, 30000),), "host"),
+                Step(round(at + 0.5, 1), "burst", rng.choice(others), (rng.randint(16, 32), HUGE))]
+
+    wanted = 1 if rng.random() < 0.7 else 2
+    after = 2.0  # in the order they are drawn, so that each aims at the host the one before left
+    for _ in range(10 * wanted):
+        if len(attacks) == wanted:
+            break
+        kind = rng.choice(ATTACKS)
+        for _ in range(10):
+            # Past the rest too: a hand-over there is the only one.
+            drawn = aim(kind, round(rng.uniform(after, max(after, window + 8.0)), 1))
+            if drawn is not None:
+                attacks.append(kind)
+                steps += drawn
+                after = max([after] + [x.at for x in drawn if x.action != "heir"])
+                break
+    return tuple(attacks), steps
+
+
+def make_schedule(seed, timeout_ms=2000, busy_max_ms=30000, load=None, attacks=False):
     """The schedule of `seed`; `load` (busy loops per core), when given, takes
-    the place of the seed's own without changing anything else."""
+    the place of the seed's own without changing anything else; `attacks`
+    adds attacks on the hand-over."""
     rng = random.Random(seed)
     machines = rng.randint(3, 5)
     drawn_load = rng.choices(LOADS, weights=[6, 3, 2])[0]
@@ -274,6 +383,9 @@ def make_schedule(seed, timeout_ms=2000, busy_max_ms=30000, load=None):
             else:
                 steps.append(Step(round(t, 1), "burst", m, (rng.randint(10, 200), SMALL)))
             t += rng.uniform(1.0, 4.0)
+    if attacks:
+        sched.attacks, drawn = draw_attacks(seed, model, kept, window)
+        steps += drawn
     steps.sort(key=lambda s: (s.at, s.machine))
     sched.steps = steps
     return sched

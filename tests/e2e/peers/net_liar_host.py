@@ -17,8 +17,8 @@ import struct
 import sys
 import time
 
-from session_frames import (ANSWER, CHALLENGE, HEARTBEAT, JOIN, MESSAGE, PLAYER_GRANTED, Keys, address_u32, entry, frame,
-                            heartbeat_host, message, name, read_frame)
+from session_frames import (ANSWER, CHALLENGE, HEARTBEAT, JOIN, MESSAGE, PLAYER_GRANTED, Keys, address_u32, chain_after,
+                            entry, frame, heartbeat_host, message, name, read_frame, record_of, seal)
 
 host, port, ready_file = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 mode = sys.argv[4] if len(sys.argv) > 4 else "unreachable"
@@ -132,16 +132,27 @@ if mode != "silent":
             joiner.settimeout(60)
 
         count = 1  # the joiner's MachineJoined was the first
+        chain = bytes(32)
+
+        def sealed(parts):
+            """The Entries and the seal that follows them, as a host sends
+            its own: the joiner delivers them once sealed."""
+            global chain
+            first_position = struct.unpack_from("<Q", parts[0], 12)[0]
+            made = seal(keys, instance, 1, first_position, chain, [record_of(p[12:]) for p in parts])
+            chain = chain_after(made[12:])
+            return b"".join(parts) + made
+
         for first in range(1, 300001, 4096):
             parts = []
             for i in range(first, min(first + 4096, 300001)):
                 position += 1
                 count += 1
                 parts.append(entry(position, 1, count, PLAYER_GRANTED, struct.pack("<II", 5 << 20 | i, 3 + i % 4000)))
-            joiner.sendall(b"".join(parts))
-            read_acks(position - 8192)
+            joiner.sendall(sealed(parts))
+            read_acks(position - 4096)
         position += 1
-        joiner.sendall(entry(position, 1, count + 1, MESSAGE, message(H1, 0, b"end")))
+        joiner.sendall(sealed([entry(position, 1, count + 1, MESSAGE, message(H1, 0, b"end"))]))
 joiner.settimeout(0.25)
 while time.monotonic() < end:
     try:

@@ -22,9 +22,24 @@ DELAY seconds after it started:
   with a Follow, each in the name of another machine of the game but proved
   with its own key, from addresses of its own.
 A host or successor that takes such a proof breaks the game's promise: the
-line that tells it starts with "FAULT ". It says Bye and ends when STOP_FILE
-appears, or after 10 minutes, writing what became of it to stdout.
-Usage: session_chaos_member.py HOST_ADDRESS SEARCH_PORT OWN_ADDRESS MODE DELAY TIMEOUT_MS STOP_FILE"""
+line that tells it starts with "FAULT ".
+These modes act when the host goes, whatever DELAY says:
+- heir:wait, heir:back, heir:refused: joined as the first member after the
+  host, it is the successor; it never follows nor takes over, but answers
+  every Follow with that answer (wait: again every T/4, on and on),
+- liar:short, liar:forged, liar:count, liar:left: follows the successor
+  with a position 1000 above its own, and answers the new host's
+  TailRequest with nothing but TailEnd, or with Entries of its own making:
+  a Message in the name of each other machine's player (its text names
+  that machine, as its first message), counted after that machine's last;
+  a Message of its own counted 1,000,000 in each other machine's name; the
+  MachineLeft of an honest member,
+- gatherflood: follows the successor and, before its TailEnd, sends it
+  Submits of 1 MiB (Messages from its player) for 2 T.
+The messages it sends as itself start with NAME (default "forged"), as a
+machine of the run names itself in its messages. It says Bye and ends when
+STOP_FILE appears, or after 10 minutes, writing what became of it to stdout.
+Usage: session_chaos_member.py HOST_ADDRESS SEARCH_PORT OWN_ADDRESS MODE DELAY TIMEOUT_MS STOP_FILE [NAME]"""
 import os
 import struct
 import sys
@@ -32,14 +47,15 @@ import threading
 import time
 
 from session_frames import (BACK, BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
-                            MESSAGE, MOVED, NOT_HELD, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_GRANTED, REDIAL, REFUSED,
-                            RESUMED, SEAL, SUBMIT, TAIL_END, TAIL_REQUEST, TAKEN, WAIT, Frames, Member, connect,
-                            connect_and_join, entry, entry_parse, find_host, follow, followed_parse, frame,
+                            MAX_PAYLOAD, MESSAGE, MOVED, NOT_HELD, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_GRANTED,
+                            REDIAL, REFUSED, RESUMED, SEAL, SUBMIT, TAIL_END, TAIL_REQUEST, TAKEN, WAIT, Frames, Member,
+                            connect, connect_and_join, entry, entry_parse, find_host, follow, followed_parse, frame,
                             heartbeat_member, heartbeat_parse, machine_joined_parse, message, player_created,
-                            player_request, proof, read_frame, redial, seal_parse, submit)
+                            player_request, proof, read_frame, read_name, redial, seal_parse, submit)
 
 host_address, port, own, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 delay, timeout, stop_file = float(sys.argv[5]), int(sys.argv[6]) / 1000.0, sys.argv[7]
+own_name = sys.argv[8] if len(sys.argv) > 8 else "forged"
 started = time.monotonic()
 # Addresses of its own beside OWN_ADDRESS, for a crowd or for strangers.
 others_base = own.rsplit(".", 1)[0] + "."
@@ -96,6 +112,13 @@ class Player:
         # the order they came.
         self.tail = []
         self.sealed = 0       # the last position its seals cover
+        self.settled = 0      # the settled position the host told
+        self.player = 0       # its own player's id
+        self.players = {pl.id: (pl.machine, pl.name) for pl in joined.players}
+        self.counts = {}      # origin -> the last count of it that came
+        self.lost = None      # the host it last followed away from
+        self.claim = 0        # how far above its position its Follow claims to be
+        self.acts = 0         # what a rule-breaker of the hand-over did: answers, Entries made up, Submits
 
     def submit(self, kind, payload):
         self.m.count += 1
@@ -123,25 +146,44 @@ class Player:
             elif kind == ENTRY:
                 e = entry_parse(payload)
                 self.tail.append((e.position, frame(ENTRY, payload)))
-                if e.type == MACHINE_JOINED:
+                self.counts[e.origin] = max(self.counts.get(e.origin, 0), e.count)
+                if e.type == PLAYER_CREATED:
+                    pid, player_name = struct.unpack_from("<I", e.payload)[0], read_name(e.payload, 4)[0]
+                    self.players[pid] = (e.origin, player_name)
+                elif e.type == MACHINE_JOINED:
                     mc = machine_joined_parse(e.payload)
                     self.machines[mc.number] = mc
                 elif e.type == MACHINE_LEFT:
-                    self.machines.pop(struct.unpack_from("<I", e.payload)[0], None)
+                    gone = struct.unpack_from("<I", e.payload)[0]
+                    self.machines.pop(gone, None)
+                    self.players = {pid: pl for pid, pl in self.players.items() if pl[0] != gone}
             elif kind == HEARTBEAT:
                 fields = heartbeat_parse(payload)
                 if len(fields) == 3:
                     self.outbox = [o for o in self.outbox if o[0] > fields[2]]
                     self.tail = [t for t in self.tail if t[0] > fields[1]]
+                    self.settled = max(self.settled, fields[1])
             elif kind == TAIL_REQUEST:
-                # A new host brings the others up from what it delivered.
-                start = struct.unpack_from("<Q", payload)[0]
-                self.m.send(b"".join(t[1] for t in self.tail if t[0] > start) + frame(TAIL_END))
+                self.m.send(self.tail_answer(struct.unpack_from("<Q", payload)[0]))
             else:
                 rest.append((kind, payload))
         if self.m.open:
             self.m.beat_if_due()
         return rest
+
+    def shown(self):
+        """The position its tail bears out: its seals and the Entries above
+        them."""
+        delivered = max([t[0] for t in self.tail if t[1][5] == ENTRY], default=0)
+        return min(self.m.position, max(self.settled, self.sealed, delivered))
+
+    def tail_answer(self, start):
+        """A new host brings the others up from what it delivered."""
+        return b"".join(t[1] for t in self.tail if t[0] > start) + frame(TAIL_END)
+
+    def gathered(self):
+        """Its outbox sent to the new host: the gathering may end."""
+        self.m.send(frame(TAIL_END))
 
     def create_player(self, player_name):
         """Asks for an id (token 1) and announces the player: its id, or 0.
@@ -155,6 +197,7 @@ class Player:
                 if token == 1:
                     if pid:
                         self.submit(PLAYER_CREATED, player_created(pid, player_name))
+                        self.player = pid
                     return pid
         return 0
 
@@ -213,12 +256,12 @@ class Player:
             self.m.send(frame_data)
         if following:
             # The new host gathers every follower's outbox to its end.
-            self.m.send(frame(TAIL_END))
+            self.gathered()
 
     def follow(self):
         """Follows the lowest machine of the game but the lost host, passing
         over each that does not take it within T."""
-        lost = self.host
+        lost = self.lost = self.host
         passed = set()
         while not stopping():
             below = sorted(n for n in self.machines if n != lost and n not in passed)
@@ -229,7 +272,8 @@ class Player:
             mc = self.machines[to]
             try:
                 c, nonce = connect(own, mc.address, mc.port, timeout=timeout)
-                c.sendall(follow(self.m.j.keys, self.m.j.instance, nonce, self.me, to, lost, self.m.position))
+                c.sendall(follow(self.m.j.keys, self.m.j.instance, nonce, self.me, to, lost,
+                                 self.shown() + self.claim))
             except (OSError, EOFError):
                 passed.add(to)
                 continue
@@ -399,6 +443,121 @@ def impostor(p):
         time.sleep(timeout / 2)
 
 
+# --- the hand-over: a successor, a tail and a gathering of its own ----------
+
+def own_text(sender, serial, size):
+    """A message's data as the net game sends one (sender, to all, type 1),
+    its text naming this peer as a machine of the run names itself."""
+    return struct.pack("<IIB", sender, 0, 1) + ("%s|%d|" % (own_name, serial)).encode().ljust(size, b".")
+
+
+def heir(answer):
+    """Joined first after the host, the successor: plays by the rules while
+    the host lasts, never follows nor takes over, and answers every Follow
+    (or Redial) with `answer`; "wait" again every T/4, as long as the
+    follower stays."""
+    p = Player(connect_and_join(own, host_address, port, listen=True, timeout=timeout * 2))
+    player = p.create_player("x%d" % p.me)
+    say("joined=%d player=%d host=%d heir" % (p.me, player, p.host))
+    listener = p.m.j.listener
+    listener.setblocking(False)
+    followers = []  # [Frames, when to answer next (None: not asked yet)]
+    while not stopping():
+        rest = p.pump()
+        if p.gone is None and (not p.m.open or any(k in (BYE, REFUSED) for k, _ in rest)
+                               or time.monotonic() - p.heard > timeout):
+            p.gone = "lost the host"
+            say("lost the host at %.1f s" % (time.monotonic() - started))
+        try:
+            while True:
+                c, _ = listener.accept()
+                c.setblocking(True)
+                c.settimeout(1)
+                c.sendall(frame(CHALLENGE, os.urandom(32)))
+                followers.append([Frames(c), None])
+        except OSError:
+            pass
+        now = time.monotonic()
+        for f in followers:
+            if any(k in (FOLLOW, REDIAL) for k, _ in f[0].take()) and f[1] is None:
+                f[1] = now
+            if f[1] is not None and now >= f[1]:
+                f[0].send(frame(FOLLOWED, struct.pack("<BQ", answer, p.m.position)))
+                p.acts += 1
+                f[1] = now + timeout / 4 if answer == WAIT else float("inf")
+        followers[:] = [f for f in followers if f[0].open]
+        if not p.m.open:
+            time.sleep(0.02)
+    if p.m.open:
+        send_now(p.m.c, frame(BYE))
+    say("end heir answer=%d answers=%d gone=%s at %.1f s" % (answer, p.acts, p.gone, time.monotonic() - started))
+
+
+class Liar(Player):
+    """Follows with a position 1000 above its own, so that the new host asks
+    it for the tail, and answers with a tail of its own making."""
+
+    def __init__(self, joined, variant):
+        super().__init__(joined)
+        self.variant = variant
+        self.claim = 1000
+
+    def tail_answer(self, start):
+        say("asked for the tail from %d at %.1f s" % (start, time.monotonic() - started))
+        self.acts += 1
+        if self.variant == "short":
+            return frame(TAIL_END)
+        position = max(start, self.m.position)
+        made = []
+        for origin, count, kind, payload in self.made_up():
+            position += 1
+            made.append(entry(position, origin, count, kind, payload))
+        self.acts += len(made)
+        say("made up %d Entries (%s) at %.1f s" % (len(made), self.variant, time.monotonic() - started))
+        return b"".join([t[1] for t in self.tail if t[0] > start] + made) + frame(TAIL_END)
+
+    def made_up(self):
+        """(origin, count, type, payload) of each Entry it makes up."""
+        others = sorted(n for n in self.machines if n not in (self.me, self.lost))
+        if self.variant == "forged":
+            # Each other machine's players speak again, their text their
+            # machine's first message; counted after that machine's last.
+            counts = dict(self.counts)
+            for pid, (machine, player_name) in sorted(self.players.items()):
+                if machine != self.me and machine in counts:
+                    counts[machine] += 1
+                    data = struct.pack("<IIB", pid, 0, 1) + (player_name + "|1|").encode().ljust(48, b".")
+                    yield machine, counts[machine], MESSAGE, message(pid, 0, data)
+        elif self.variant == "count":
+            # Its own message, but counted far ahead in another's name: the
+            # rest of that machine's items would look old.
+            for n in others + ([self.lost] if self.lost is not None else []):
+                yield n, 1000000, MESSAGE, message(self.player, 0, own_text(self.player, 0, 48))
+        elif self.variant == "left":
+            # An honest member, and not the new host, leaves by its word.
+            members = [n for n in others if n != self.host] or others
+            if members and self.lost is not None:
+                yield (self.lost, self.counts.get(self.lost, 0) + 1, MACHINE_LEFT,
+                       struct.pack("<I", members[-1]))
+
+
+class GatherFlood(Player):
+    """Follows, and floods the new host with Submits of 1 MiB (messages from
+    its player, in count order) for 2 T before its TailEnd."""
+    SUBMITS = 48  # at most: what an honest outbox may hold, and more than a gathering
+
+    def gathered(self):
+        text = own_text(self.player, 0, MAX_PAYLOAD - 5 - 8 - 9)
+        item = struct.pack("<B", MESSAGE) + message(self.player, 0, text)
+        end = time.monotonic() + 2 * timeout
+        while time.monotonic() < end and self.acts < self.SUBMITS and self.m.open:
+            self.m.count += 1
+            self.m.send(frame(SUBMIT, struct.pack("<I", self.m.count) + item))
+            self.acts += 1
+        say("flooded %d Submits of 1 MiB at %.1f s" % (self.acts, time.monotonic() - started))
+        self.m.send(frame(TAIL_END))
+
+
 # --- the rule-abiding member and the rules it breaks -------------------------
 
 def chaos_message(sender):
@@ -433,7 +592,9 @@ def take_followers(listener, followers):
 
 
 def member(variant):
-    p = Player(connect_and_join(own, host_address, port, listen=True, timeout=timeout * 2))
+    kind = {"liar": Liar, "gatherflood": GatherFlood}.get(mode.split(":")[0], Player)
+    joined = connect_and_join(own, host_address, port, listen=True, timeout=timeout * 2)
+    p = kind(joined, variant) if kind is Liar else kind(joined)
     player = p.create_player("x%d" % p.me)
     say("joined=%d player=%d host=%d" % (p.me, player, p.host))
     listener = p.m.j.listener
@@ -479,13 +640,17 @@ def member(variant):
     say("end %s host=%d granted=%d refused_ids=%d impostor_rounds=%d gone=%s at %.1f s" %
         (mode, p.host, granted, sum(1 for _, pid in p.assigned if not pid), p.rounds, p.gone,
          time.monotonic() - started))
+    if kind is not Player:
+        say("acts=%d" % p.acts)
 
 
 if mode == "deaf":
     deaf()
 elif mode == "crowd":
     crowd()
-elif mode in ("nofollow", "requestflood", "impostor") or mode.startswith("forbidden:"):
+elif mode in ("nofollow", "requestflood", "impostor", "gatherflood") or mode.startswith(("forbidden:", "liar:")):
     member(mode.split(":")[1] if ":" in mode else "")
+elif mode.startswith("heir:"):
+    heir({"wait": WAIT, "back": BACK, "refused": NOT_HELD}[mode.split(":")[1]])
 else:
     raise SystemExit("unknown mode " + mode)

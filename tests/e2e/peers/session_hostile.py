@@ -1,19 +1,20 @@
 """A hostile machine that tries to take a game down within the rules of the
 frame format: it floods, squats on connections, churns machine numbers or
 player ids, hoards or forges player ids, speaks for the host, lies in its
-counts, falls silent, sleeps through a flood, never follows a new host,
-hands a new host a tail of its own making, or as the host's successor never
-answers those that follow it, or refuses them. It touches
+counts, says what no Entry can carry, falls silent, sleeps through a flood,
+never follows a new host, hands a new host a tail of its own making, or as
+the host's successor never answers those that follow it, or refuses them,
+or sends them back. It touches
 READY_FILE once its attack is in place (or done) and keeps it up until
 READY_FILE.joined appears (a newcomer got in) or 20 seconds pass (60 for the
 attacks that wait on the test), then prints what it saw as name=value lines.
 Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS [MORE...]
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
-leftchurn, silent, miscount, nofollow, falsefollow, claims MEMBER_ADDRESS
-MEMBER_PORT, sleeper or sleepermute, tail VARIANT [VICTIM], dropped (see each), or,
-as the first machine to join (the host's successor): deaf, challenger,
-staller, stalltaker, refuser VARIANT, falseleave, grantsquat or asheir
-(before READY_FILE.member joins)."""
+leftchurn, silent, oversize, miscount, nofollow, falsefollow, floodfollow,
+claims MEMBER_ADDRESS MEMBER_PORT, sleeper or sleepermute, tail VARIANT
+[VICTIM], dropped (see each), or, as the first machine to join (the host's
+successor): deaf, challenger, staller, stalltaker, backer, refuser, notheld
+VARIANT, falseleave, grantsquat or asheir (before READY_FILE.member joins)."""
 import os
 import select
 import socket
@@ -23,9 +24,9 @@ import threading
 import time
 
 from session_frames import (BYE, CHALLENGE, ENTRY, FOLLOW, FOLLOWED, HEARTBEAT, MACHINE_JOINED, MACHINE_LEFT,
-                            MESSAGE, NOT_HELD, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED, PLAYER_GRANTED,
-                            REFUSED, RESUMED, SEAL, TAIL_END, TAIL_REQUEST, TAKEN, Frames, Keys, Member, chain_after,
-                            connect, connect_and_join, entry, entry_digest, entry_parse, find_host, follow,
+                            MAX_PAYLOAD, MESSAGE, NOT_HELD, PLAYER_ASSIGNED, PLAYER_CREATED, PLAYER_DESTROYED,
+                            PLAYER_GRANTED, REFUSED, RESUMED, SEAL, TAIL_END, TAIL_REQUEST, TAKEN, Frames, Keys, Member,
+                            chain_after, connect, connect_and_join, entry, entry_digest, entry_parse, find_host, follow,
                             followed_parse, frame, heartbeat_member, machine_joined_parse, message, player_created,
                             player_request, read_frame, record_of, redial, seal, seal_parse, submit, verify)
 
@@ -501,6 +502,20 @@ def silent():
     m.c.close()
 
 
+def oversize():
+    """A member with a player submits a message to everyone in the largest
+    Submit a frame holds: the Entry that would carry it is 12 bytes longer,
+    past the frame limit. refused= whether the host closed it for that."""
+    m = join()
+    me = m.create_player("big")
+    m.submit(MESSAGE, message(me, 0, b"o" * (MAX_PAYLOAD - 5 - 8)))
+    ready()
+    refused = closed_soon(m, 2 * timeout)
+    hold()
+    print("refused=%d" % refused)
+    m.c.close()
+
+
 def miscount():
     """Lies about its counts and positions, and dials the host again as it
     may after a cut. Prints, each 1 when it held:
@@ -595,6 +610,44 @@ def falsefollow():
     ready(str(answer), ready_file + ".answered")
     print("answer=%d" % answer)
     hold([m], 60)
+
+
+def floodfollow():
+    """A member with a player that plays by the rules until the host goes;
+    then it follows the successor (the first member its Welcome lists) and,
+    once taken, submits messages of 1 MiB as fast as the successor takes
+    them while it may gather (two time-outs), or until it is refused or
+    closed. pushed=
+    counts the messages sent, refused=1 when the successor closed it."""
+    m = join()
+    me = m.create_player("flood")
+    ready(str(me))
+    gone = False
+    end = time.monotonic() + 60
+    while not gone and time.monotonic() < end:
+        gone = attend(m, gone)
+    heir = next(x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number))
+    pushed, refused = 0, 0
+    data = message(me, 0, b"f" * (MAX_PAYLOAD - 5 - 8 - 64))
+    try:
+        c, nonce = connect(src, heir.address, heir.port)
+        c.sendall(follow(m.j.keys, instance, nonce, m.j.number, heir.number, m.j.host_number, m.position))
+        kind, payload = read_frame(c)
+        while kind == FOLLOWED and followed_parse(payload)[0] == 1:
+            kind, payload = read_frame(c)
+        if kind == FOLLOWED and followed_parse(payload)[0] == 0:
+            c.sendall(frame(TAIL_END))
+            c.settimeout(2 * timeout)
+            stop = time.monotonic() + 2 * timeout  # as long as the successor may gather
+            while time.monotonic() < stop:
+                m.count += 1
+                c.sendall(submit(m.count, MESSAGE, data))
+                pushed += 1
+    except (OSError, EOFError):
+        refused = 1
+    ready(path=ready_file + ".flooded")
+    print("pushed=%d" % pushed)
+    print("refused=%d" % refused)
 
 
 def sleeper(beats):
@@ -800,6 +853,7 @@ def left_proof(m, number):
     payloads of the seal that covers it alone and of the Entry, each with
     its u32 length)."""
     seals = {}
+    left = None
     end = time.monotonic() + 30
     while time.monotonic() < end:
         for kind, payload in m.take(0.05):
@@ -809,13 +863,16 @@ def left_proof(m, number):
             elif kind == ENTRY:
                 e = entry_parse(payload)
                 if e.type == MACHINE_LEFT and struct.unpack_from("<I", e.payload)[0] == number:
-                    sealed = seals[e.position, e.position]
-                    return struct.pack("<I", len(sealed)) + sealed + struct.pack("<I", len(payload)) + payload
+                    left = e.position, payload
+            # The seal follows its Entries.
+            if left and (left[0], left[0]) in seals:
+                sealed = seals[left[0], left[0]]
+                return struct.pack("<I", len(sealed)) + sealed + struct.pack("<I", len(left[1])) + left[1]
         m.beat_if_due()
     raise SystemExit("no departure of machine %d came" % number)
 
 
-def refuser():
+def notheld():
     """The host's successor that refuses everyone who follows it: it joins
     first, with a player and a listener, and plays by the rules while the
     host is there. It answers each Follow, by VARIANT, with "not held"
@@ -900,14 +957,16 @@ def dropped():
     print("proven=%d" % proven)
 
 
-def deaf(answers_challenge, stalls=False, takes=False):
+def deaf(answers_challenge, stalls=False, takes=False, says=None):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
     Its listener takes every connection; with `answers_challenge` it sends
     the Challenge and reads the Follow, but it never answers one, or, when
     it `stalls`, answers "wait" every quarter time-out for ever (touching
     READY_FILE.stalled), or, when it `takes`, until READY_FILE.take appears:
-    then it answers "taken" and says nothing more. When the host goes it
+    then it answers "taken" and says nothing more; or it answers every
+    Follow what it `says` (2: "back", it still hears the host; 3: "refused",
+    the follower is out). When the host goes it
     says nothing more. dialed= counts the connections its listener took,
     follows= the Follows it read."""
     m = join(listen=True)
@@ -931,6 +990,8 @@ def deaf(answers_challenge, stalls=False, takes=False):
         for f in taken:
             read = sum(k == FOLLOW for k, _ in f.take() if answers_challenge)
             follows += read
+            if says is not None and read:
+                f.send(frame(FOLLOWED, struct.pack("<BQ", says, 0)))
             if stalls and read:
                 next_wait.setdefault(f, 0)
             if f in next_wait and takes and told(".take"):
@@ -996,9 +1057,10 @@ def claims():
 instance, tcp_port = find_host(src, host, port)
 {"flood": flood, "crowd": crowd, "squat": squat, "reopen": reopen, "churn": churn, "hoard": hoard,
  "forge": forge, "recycle": recycle, "preclaim": preclaim, "leftchurn": leftchurn, "silent": silent,
- "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow,
+ "miscount": miscount, "nofollow": nofollow, "falsefollow": falsefollow, "oversize": oversize,
  "sleeper": lambda: sleeper(True), "sleepermute": lambda: sleeper(False),
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
- "stalltaker": lambda: deaf(True, True, True),
- "claims": claims, "tail": tail, "refuser": refuser, "dropped": dropped}[attack]()
+ "stalltaker": lambda: deaf(True, True, True), "floodfollow": floodfollow, "backer": lambda: deaf(True, says=2),
+ "refuser": lambda: deaf(True, says=3), "notheld": notheld,
+ "claims": claims, "tail": tail, "dropped": dropped}[attack]()
