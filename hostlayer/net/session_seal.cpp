@@ -225,7 +225,7 @@ bool TailCheck::takeEntry(const std::string& payload, const Item& item, bool& co
     if (item.position <= entriesTo_) return false;  // out of order
     entriesTo_ = item.position;
     if (item.position <= source_.start || item.position > source_.claim) return true;
-    taken_.push_back({item.position, entryDigest(payload.data(), payload.size())});
+    taken_.push_back({item.position, entryDigest(payload.data(), payload.size()), item.origin == source_.lostHost});
     counts = true;
     return match();
 }
@@ -237,8 +237,12 @@ bool TailCheck::finish() {
     for (const Expected& record : expected_) {
         if (record.required) return false;
     }
-    // Above the seals the claim stands on an Entry at it.
+    // Above the seals the claim stands on an Entry at it, and nobody
+    // delivered the host's own there.
     if (sealedTo() < source_.claim && (taken_.empty() || taken_.back().position != source_.claim)) return false;
+    for (const Taken& entry : taken_) {
+        if (entry.hosts) return false;
+    }
     return !started_ || verifySeal(source_.key, {source_.instance, source_.lostHost, sealedTo_, chain_}, lastSignature_);
 }
 

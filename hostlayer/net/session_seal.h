@@ -122,9 +122,10 @@ bool provesLeft(const LeftProof& proof, const wire::InstanceId& instance, uint32
 // signature must hold for the lost host, and every Entry of the tail that a
 // seal covers must be the one its record describes, with none addressed to
 // the follower missing. Above the seals (the host sealed after it sent), the
-// claim is borne out by an Entry at the claimed position; what those Entries
-// say is the follower's word, and the new host takes of it only what no
-// machine can check otherwise. Seals and Entries are taken as they come,
+// claim is borne out by an Entry at the claimed position, and none is the
+// lost host's own (every machine held those for their seal); what those
+// Entries say is the follower's word, and the new host takes of it only what
+// no machine can check otherwise. Seals and Entries are taken as they come,
 // Entries before or after the seal of their range (each Entry hashed once),
 // so no single step takes long.
 class TailCheck {
@@ -158,6 +159,7 @@ private:
     struct Taken {
         uint64_t position;
         Digest digest;
+        bool hosts;  // the lost host's own
     };
     // Meets records with the Entries that came: false on a mismatch, or a
     // required Entry passed.
