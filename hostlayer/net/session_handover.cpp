@@ -387,6 +387,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         if (broke) {
             c.queue(wire::frame(Frame::Refused));
             retire(std::move(f.conn));
+            t.refusedFollowers.insert(machine);
             it = dropFollower(it);
         } else if ((c.ended && !c.hasFrame()) || now - heardSince(c.lastHeard) > timeout) {
             // After a stop of this machine's own: it went to another.

@@ -25,9 +25,12 @@ void Session::State::startRecovery() {
     }
     handOverEnded();
     if (t.followers.empty()) {
+        // (One that followed this machine and was refused for breaking the
+        // rules went nowhere else.)
         const uint64_t rank = machines.at(self).rank;
         for (const auto& [machine, info] : machines) {
-            if (info.rank > rank && machine != t.lostHost && !t.passedOver.count(machine)) {
+            if (info.rank > rank && machine != t.lostHost && !t.passedOver.count(machine) &&
+                !t.refusedFollowers.count(machine)) {
                 loseSession();
                 return;
             }

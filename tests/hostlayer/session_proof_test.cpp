@@ -133,6 +133,35 @@ TEST_P(HostileTail, IsPassedOverAndTheGameGoesOn) {
     EXPECT_EQ(said.at("dropped"), "1") << f.name;
 }
 
+// The host leaves with only the heir and a hostile member in the game; the
+// hostile member follows the heir, claims the longest sequence and hands
+// over a tail of its own making. It is refused, and the heir, followed by
+// nobody else, hosts on: the machine it refused went nowhere else.
+TEST(Session, ANewHostWhoseOnlyFollowerLiesHostsOn) {
+    const int test = 7;
+    const SessionSettings hostSettings = proofSettings(test, 1);
+    Machine host, heir;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(heir, proofSettings(test, 2), hostSettings);
+    Hostile forger(hostSettings, "tail", kTimeoutMs, {"forged", "2"});
+    ASSERT_TRUE(forger.reached());
+    const uint32_t forgers = static_cast<uint32_t>(std::stoul(forger.said()));
+    std::vector<Machine*> all{&host, &heir};
+    ASSERT_TRUE(waitUntil(all, [&] { return heir.knows(forgers); }));
+
+    std::thread leaving([&] { host.session.reset(); });
+    std::vector<Machine*> stay{&heir};
+    const bool settled = waitUntil(stay, [&] {
+        return heir.saw(Kind::SessionLost) || (heir.saw(Kind::HostMigrated) && !heir.knows(forgers));
+    });
+    leaving.join();
+    ASSERT_TRUE(settled) << describe(stay);
+    EXPECT_FALSE(heir.saw(Kind::SessionLost));
+    EXPECT_TRUE(heir.session->isHost());
+    EXPECT_FALSE(sawAny(heir, "forged"));
+    EXPECT_EQ(forger.finish().at("asked"), "1") << "the new host never asked the hostile member for its tail";
+}
+
 const ForgedTail kForgedTails[] = {
     // Entries above the last position the host sealed, with no seal at all.
     {"forged", 0},
