@@ -125,11 +125,25 @@ void Session::State::acceptConnections() {
 }
 
 void Session::State::serveGreeting(Greeting& g) {
-    if (!g.conn->read()) g.conn->ended = true;
     Frame type;
     std::string payload;
+    if (g.heldJoin) {
+        // Admitted by a host that may have been replaced while it was
+        // stopped, a newcomer would start a second game with it.
+        if (doubtingStop) return;
+        payload = std::move(*g.heldJoin);
+        g.heldJoin.reset();
+        wire::Reader r(payload.data(), payload.size());
+        if (!takeGreeting(g, Frame::Join, r) && g.conn) g.conn->dead = true;
+        return;
+    }
+    if (!g.conn->read()) g.conn->ended = true;
     switch (g.conn->nextFrame(type, payload)) {
         case Connection::Next::Frame: {
+            if (type == Frame::Join && doubtingStop) {
+                g.heldJoin = std::move(payload);
+                return;
+            }
             wire::Reader r(payload.data(), payload.size());
             if (!takeGreeting(g, type, r) && g.conn) g.conn->dead = true;
             return;

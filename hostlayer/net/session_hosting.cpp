@@ -348,7 +348,9 @@ void Session::State::dropMember(uint32_t machine, bool refuse) {
     if (it == members.end()) return;
     std::unique_ptr<Connection> conn = std::move(it->second.conn);
     movedStreak = it->second.moved ? movedStreak + 1 : 0;
-    movedOnSinceStop |= it->second.moved;
+    // After a stop of this machine's own, any that goes but by Bye may have
+    // gone to another.
+    movedOnSinceStop |= it->second.moved || (doubtingStop && !it->second.said);
     members.erase(it);
     log->removeReader(machine);
     if (conn) {

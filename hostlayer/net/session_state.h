@@ -133,6 +133,9 @@ struct MemberLink {
 struct Greeting {
     std::unique_ptr<Connection> conn;
     Nonce nonce{};
+    // A Join read while this host doubts a stop of its own: answered once
+    // it knows it still holds the game.
+    std::optional<std::string> heldJoin;
 };
 
 // A machine that follows this one as the next host: where it stands, and

@@ -36,6 +36,9 @@ void Session::State::checkOwnStop(Clock::time_point now) {
         for (const auto& [machine, f] : takeover->followers) theirs.push_back(f.conn.get());
     } else {
         for (const auto& [machine, m] : members) {
+            // One that said Moved, even in bytes that waited while this
+            // machine was stopped, follows another.
+            if (m.moved) movedOnSinceStop = true;
             if (!m.said) theirs.push_back(m.conn.get());
         }
     }
