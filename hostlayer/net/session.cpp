@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 #include "hostlayer/net/session_state.h"
 #include "hostlayer/net/sockets.h"
@@ -318,20 +319,33 @@ std::unique_ptr<Session> Session::join(const FoundSession& found, const SessionS
     s->name = found.name;
     s->instance = found.instance;
     if (!s->openListener()) return nullptr;
-    const auto deadline = Clock::now() + s->timeout;
-    const int fd = connectTcpFrom(settings.localAddress, found.ip, found.port, settings.peerTimeoutMs);
-    if (fd < 0) return nullptr;
-    setNonBlocking(fd);
-    auto host = std::make_unique<Connection>(fd, found.ip, s->pool);
     wire::Writer join;
     join.id(found.instance).u16(static_cast<uint16_t>(s->listenPort));
     writeKey(join, s->identity.publicKey());
-    host->queue(wire::frame(Frame::Join, join.data()));
+    const auto deadline = Clock::now() + s->timeout;
+    std::unique_ptr<Connection> host;
     Frame type;
     std::string payload;
-    do {
-        if (!host->waitFrame(deadline, type, payload)) return nullptr;
-    } while (type == Frame::Challenge);
+    for (;;) {
+        const auto dialed = Clock::now();
+        const int fd = connectTcpFrom(settings.localAddress, found.ip, found.port, settings.peerTimeoutMs);
+        if (fd < 0) return nullptr;
+        setNonBlocking(fd);
+        host = std::make_unique<Connection>(fd, found.ip, s->pool);
+        host->queue(wire::frame(Frame::Join, join.data()));
+        bool answered = false;
+        do {
+            answered = host->waitFrame(deadline, type, payload);
+        } while (answered && type == Frame::Challenge);
+        if (answered) break;
+        // Closed without a word: a host crowded by connections from this
+        // address makes room by closing its oldest, and this one may have
+        // gone before its Join came. Dial again, as a member redialing does.
+        const bool cut = host->ended || !host->flush();
+        const auto again = dialed + s->timeout / 8;
+        if (!cut || again >= deadline) return nullptr;
+        std::this_thread::sleep_until(again);
+    }
     if (type != Frame::Welcome) return nullptr;
     wire::Reader welcome(payload.data(), payload.size());
     if (!s->takeWelcome(welcome)) return nullptr;

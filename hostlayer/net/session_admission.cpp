@@ -102,7 +102,10 @@ void Session::State::makeRoomFor(uint32_t ip) {
     if (oldest == greetings.end()) return;
     // What has arrived on it is taken before it goes: strangers from a
     // newcomer's own address, reopened as they close, must not throw its
-    // greeting away unread. Taken or closed, it leaves the room.
+    // greeting away unread. Taken or closed, it leaves the room. It goes
+    // however young: were young ones kept, a stranger would keep its
+    // address's room full of its own and every newcomer out; a newcomer
+    // closed before its Join came dials again.
     oldest->conn->readable = true;
     serveGreeting(*oldest);
     greetings.erase(oldest);

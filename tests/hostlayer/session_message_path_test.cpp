@@ -3,7 +3,8 @@
 // receiver, and what no Entry could carry is refused (by send, or by the host
 // from a member, tests/e2e/peers/session_hostile.py); a sender's unreliable
 // messages never overtake its own reliable ones; and a newcomer whose own
-// address is crowded by strangers' silent connections still gets in.
+// address is crowded by strangers' silent connections still gets in, even
+// when the host closed its first connection before its Join came.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -13,12 +14,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hostlayer/net/session.h"
+#include "hostlayer/net/sockets.h"
 #include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_hostile_peer.h"
 #include "tests/hostlayer/session_test_support.h"
@@ -293,9 +296,9 @@ private:
 
 // Programs on one computer share its address: 32 silent connections from
 // the newcomer's own address, reopened as the host closes them, keep the
-// host making room among that address's connections all the while. The
-// newcomer's Join has arrived when its connection's turn to go comes: the
-// host takes it, and the newcomer plays.
+// host making room among that address's connections all the while. When
+// the newcomer's connection's turn to go comes, the host takes its Join if
+// it has arrived; else the newcomer dials again. Either way it plays.
 TEST(Session, ANewcomerGetsInPastSilentConnectionsFromItsOwnAddress) {
     const int test = 8;
     GameMachine host;
@@ -316,6 +319,119 @@ TEST(Session, ANewcomerGetsInPastSilentConnectionsFromItsOwnAddress) {
         EXPECT_TRUE(waitUntil({&host, &newcomer}, kWaitMs, [&] { return host.saw(Kind::Message, newcomer.player, "hi"); }));
     }
     EXPECT_GT(crowd.reopened(), 256);
+}
+
+
+// Stands between a newcomer and the host, dialing the host from the
+// newcomer's address `ip`. On the newcomer's first connection it holds the
+// Join back while silent connections from that address crowd in, until the
+// host closes that connection unread to make room; then it closes the
+// newcomer's end without a word. Later connections it passes on as they are.
+class CrowdedFirstDial {
+public:
+    CrowdedFirstDial(uint32_t at, uint32_t ip, const FoundSession& host) : ip_(ip), host_(host) {
+        found_ = host;
+        listener_ = listenTcpOn(at, 0, 8);
+        localAddress(listener_, found_.ip, found_.port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~CrowdedFirstDial() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    // The host as the newcomer finds it: through this.
+    const FoundSession& found() const { return found_; }
+    int dials() const { return dials_; }
+    bool pushedOut() const { return pushedOut_; }
+
+private:
+    void run() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 10) != 1) continue;
+            const int newcomer = ::accept(listener_, nullptr, nullptr);
+            if (newcomer < 0) continue;
+            const int toHost = connectTcpFrom(ip_, host_.ip, host_.port, kTimeoutMs);
+            if (++dials_ == 1) {
+                pushedOut_ = crowdOut(toHost);
+                drain(newcomer);
+            } else {
+                relay(newcomer, toHost);
+            }
+            ::close(newcomer);
+            ::close(toHost);
+        }
+    }
+    // Opens silent connections from the same address until the host closes
+    // `toHost`; whether it did.
+    bool crowdOut(int toHost) {
+        std::vector<int> crowd;
+        bool closed = false;
+        for (int i = 0; i < 64 && !closed && !stop_; ++i) {
+            crowd.push_back(connectTcpFrom(ip_, host_.ip, host_.port, kTimeoutMs));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            while (!closed && std::chrono::steady_clock::now() < until) {
+                pollfd p{toHost, POLLIN, 0};
+                ::poll(&p, 1, 10);
+                closed = p.revents && drain(toHost);
+            }
+        }
+        for (int fd : crowd) ::close(fd);
+        return closed;
+    }
+    // Reads what has come; whether the stream has ended.
+    static bool drain(int fd) {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n == 0) return true;
+            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+        }
+    }
+    void relay(int a, int b) {
+        while (!stop_) {
+            pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+            ::poll(p, 2, 10);
+            for (int i = 0; i < 2; ++i) {
+                if (!p[i].revents) continue;
+                char buf[65536];
+                const ssize_t n = ::recv(p[i].fd, buf, sizeof buf, 0);
+                if (n <= 0 || ::send(p[1 - i].fd, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) return;
+            }
+        }
+    }
+    const uint32_t ip_;
+    const FoundSession host_;
+    FoundSession found_;
+    int listener_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> dials_{0};
+    std::atomic<bool> pushedOut_{false};
+    std::thread thread_;
+};
+
+// The host closed the newcomer's first connection to make room before its
+// Join came (a machine busy on every core may send it that late): the
+// newcomer dials again within its time-out, and plays.
+TEST(Session, ANewcomerPushedOutBeforeItsJoinCameDialsAgain) {
+    const int test = 9;
+    GameMachine host;
+    host.session = Session::host("Path", pathSettings(test, 1));
+    ASSERT_TRUE(host.session);
+    host.player = host.session->createPlayer("h");
+    auto found = findSessionNamed(pathSettings(test, 2), {pathSettings(test, 1).localAddress}, "Path", kWaitMs);
+    ASSERT_TRUE(found);
+    CrowdedFirstDial between(pathSettings(test, 3).localAddress, pathSettings(test, 2).localAddress, *found);
+    GameMachine newcomer;
+    newcomer.session = Session::join(between.found(), pathSettings(test, 2));
+    ASSERT_TRUE(newcomer.session) << between.dials() << " dials";
+    EXPECT_TRUE(between.pushedOut());
+    EXPECT_EQ(between.dials(), 2);
+    newcomer.player = newcomer.session->createPlayer("n");
+    ASSERT_NE(newcomer.player, 0u);
+    ASSERT_TRUE(newcomer.session->send(newcomer.player, 0, "hi", true));
+    EXPECT_TRUE(waitUntil({&host, &newcomer}, kWaitMs, [&] { return host.saw(Kind::Message, newcomer.player, "hi"); }));
 }
 
 }  // namespace
