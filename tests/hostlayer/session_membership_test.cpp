@@ -652,6 +652,45 @@ TEST(Session, AFollowerThatFloodsTheNewHostIsRefusedNotTheGameStarved) {
 }
 
 
+// A stranger from 40 addresses keeps opening silent connections to the
+// host's successor, a new one each time the successor closes one, while the
+// host leaves. The members' Follows, from addresses of machines in the game,
+// are never pushed out by the stranger's: the successor takes over with both
+// members, and nobody loses the game.
+TEST(Session, AStrangerChurningTheSuccessorsPortKeepsNoFollowerOut) {
+    const int test = 20;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, heir, third, fourth;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(heir, test, 2, hostSettings);
+    joinWithPlayer(third, test, 3, hostSettings);
+    joinWithPlayer(fourth, test, 4, hostSettings);
+    Hostile churner(hostSettings, "heirchurn", kTimeoutMs);
+    ASSERT_TRUE(churner.reached());
+    std::vector<Machine*> all{&host, &heir, &third, &fourth};
+    ASSERT_TRUE(waitUntil(all, [&] { return third.knows(fourth.player) && fourth.knows(third.player); }));
+
+    std::thread leaving([&] { host.session.reset(); });
+    std::vector<Machine*> stay{&heir, &third, &fourth};
+    const bool settled = waitUntil(stay, [&] {
+        for (Machine* m : stay) {
+            if (m->saw(Kind::SessionLost)) return true;
+        }
+        return heir.saw(Kind::HostMigrated) && heir.session->players().size() == 3 &&
+               third.session->players().size() == 3 && fourth.session->players().size() == 3;
+    });
+    leaving.join();
+    const auto said = churner.finish();
+    ASSERT_TRUE(settled) << describe(stay);
+    for (Machine* m : stay) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
+    EXPECT_TRUE(heir.session->isHost());
+    ASSERT_TRUE(third.session->send(third.player, 0, "after", true));
+    EXPECT_TRUE(waitUntil(stay, [&] {
+        return heir.saw(Kind::Message, third.player, "after") && fourth.saw(Kind::Message, third.player, "after");
+    }));
+    EXPECT_GT(std::stol(said.at("opened")), 160) << "the stranger hardly churned";
+}
+
 // The host's program is stopped and killed while a member sends 1 MB
 // messages to all as fast as its outbox takes them: the heir numbers the recovery in turns,
 // heard all the while, so exactly one machine hosts and nobody loses the

@@ -12,9 +12,10 @@ Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS 
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
 leftchurn, silent, oversize, miscount, nofollow, falsefollow, floodfollow,
 claims MEMBER_ADDRESS MEMBER_PORT, sleeper or sleepermute, tail VARIANT
-[VICTIM], dropped (see each), or, as the first machine to join (the host's
-successor): deaf, challenger, staller, stalltaker, backer, refuser, notheld
-VARIANT, falseleave, grantsquat or asheir (before READY_FILE.member joins)."""
+[VICTIM], dropped, heirchurn (see each), or, as the first machine to join (the
+host's successor): deaf, challenger, staller, stalltaker, backer, refuser,
+notheld VARIANT, falseleave, grantsquat or asheir (before READY_FILE.member
+joins)."""
 import os
 import select
 import socket
@@ -957,6 +958,55 @@ def dropped():
     print("proven=%d" % proven)
 
 
+def heirchurn():
+    """A stranger that joins (to read where the host's successor listens:
+    the first machine of its Welcome but the host), then, from 40 addresses
+    of its own, keeps opening connections to the successor's listening port
+    that never say a word, a new one each time the successor closes one.
+    READY_FILE appears once every address holds its first ones. It churns on
+    until READY_FILE.joined appears or 60 seconds pass. opened= counts the
+    connections it opened."""
+    m = join()
+    heir = [x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number)][0]
+    owns = [host.rsplit(".", 1)[0] + ".%d" % (200 + a) for a in range(40)]
+    conns = {}
+    opened = 0
+
+    def open_one(own):
+        nonlocal opened
+        c = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        try:
+            c.bind((own, 0))
+            c.setblocking(False)
+            c.connect_ex((heir.address, heir.port))
+            conns[c] = own
+            opened += 1
+        except OSError:
+            c.close()
+
+    for own in owns:
+        for _ in range(4):
+            open_one(own)
+    ready()
+    gone = False
+    end = time.monotonic() + 60
+    while not newcomer_in() and time.monotonic() < end:
+        readable = select.select(list(conns), [], [], 0.01)[0] if conns else []
+        for c in readable:
+            try:
+                closed = not c.recv(4096)
+            except BlockingIOError:
+                closed = False
+            except OSError:
+                closed = True
+            if closed:
+                own = conns.pop(c)
+                c.close()
+                open_one(own)
+        gone = attend(m, gone)
+    print("opened=%d" % opened)
+
+
 def deaf(answers_challenge, stalls=False, takes=False, says=None):
     """The host's successor that never takes over: it joins first, with a
     player and a listener, and plays by the rules while the host is there.
@@ -1062,5 +1112,5 @@ instance, tcp_port = find_host(src, host, port)
  "falseleave": falseleave, "grantsquat": grantsquat, "asheir": asheir,
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
  "stalltaker": lambda: deaf(True, True, True), "floodfollow": floodfollow, "backer": lambda: deaf(True, says=2),
- "refuser": lambda: deaf(True, says=3), "notheld": notheld,
+ "refuser": lambda: deaf(True, says=3), "notheld": notheld, "heirchurn": heirchurn,
  "claims": claims, "tail": tail, "dropped": dropped}[attack]()
