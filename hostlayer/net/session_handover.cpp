@@ -369,6 +369,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                     // A tail that does not bear out its claim passes its
                     // source over, as one that never comes.
                     if (!tailBorneOut()) {
+                        t.liars.insert(machine);
                         broke = true;
                         break;
                     }
@@ -376,6 +377,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 }
             } else if ((type == Frame::Entry || type == Frame::Seal) && t.tailFrom == machine && !t.tailDone) {
                 if (!takeTailFrame(type, payload)) {
+                    t.liars.insert(machine);
                     broke = true;
                     break;
                 }
@@ -387,7 +389,6 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         if (broke) {
             c.queue(wire::frame(Frame::Refused));
             retire(std::move(f.conn));
-            t.refusedFollowers.insert(machine);
             it = dropFollower(it);
         } else if ((c.ended && !c.hasFrame()) || now - heardSince(c.lastHeard) > timeout) {
             // After a stop of this machine's own: it went to another.

@@ -25,12 +25,13 @@ void Session::State::startRecovery() {
     }
     handOverEnded();
     if (t.followers.empty()) {
-        // (One that followed this machine and was refused for breaking the
-        // rules went nowhere else.)
+        // (One whose tail did not bear out its claim lied to this machine;
+        // it counts for nothing. Any other refused follower passes this
+        // machine over and may well have gone to the next.)
         const uint64_t rank = machines.at(self).rank;
         for (const auto& [machine, info] : machines) {
             if (info.rank > rank && machine != t.lostHost && !t.passedOver.count(machine) &&
-                !t.refusedFollowers.count(machine)) {
+                !t.liars.count(machine)) {
                 loseSession();
                 return;
             }

@@ -180,8 +180,9 @@ bool TailCheck::takeSeal(const std::string& payload) {
     Seal seal;
     if (!readSeal(payload, seal)) return false;
     if (!started_) {
-        // The first seal must reach down to where the tail is checked from.
-        if (seal.first > source_.start + 1) return false;
+        // Below its first seal the source holds nothing: what it settled,
+        // which every machine acknowledged.
+        if (seal.first > source_.start + 1) source_.start = seal.first - 1;
         started_ = true;
         chain_ = seal.previous;
     } else if (seal.first != sealedTo_ + 1 || seal.previous != chain_) {

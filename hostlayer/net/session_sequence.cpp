@@ -236,12 +236,13 @@ const SequenceView::HeldSeal* SequenceView::sealOf(uint64_t position) const {
 }
 
 void SequenceView::settle(uint64_t settled) {
-    settled_ = std::max(settled_, settled);
     while (!tail_.empty() && tail_.front().position <= settled) {
         tailBytes_ -= tail_.front().payload.size() + 64;
         tail_.pop_front();
     }
-    while (!seals_.empty() && seals_.front().last <= settled) {
+    // The newest seal stays: it bears out this machine's position in a
+    // hand-over when all it delivered has settled.
+    while (seals_.size() > 1 && seals_.front().last <= settled) {
         tailBytes_ -= seals_.front().frame.size() + 64;
         seals_.pop_front();
     }
@@ -250,7 +251,7 @@ void SequenceView::settle(uint64_t settled) {
 void SequenceView::clearTail() {
     tail_.clear();
     seals_.clear();
-    sealedTo_ = settled_ = chainFrom_ = 0;
+    sealedTo_ = chainFrom_ = 0;
     tailBytes_ = 0;
 }
 

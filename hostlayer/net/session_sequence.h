@@ -231,11 +231,12 @@ public:
     const HeldSeal* sealOf(uint64_t position) const;
     // Sealed up to here, as far as the seals this machine holds go.
     uint64_t sealedTo() const { return sealedTo_; }
-    // The position this machine can bear out with what it holds: its seals,
-    // and Entries it delivered above them.
+    // The position this machine can bear out with what it holds: its
+    // newest seal, and Entries it delivered above it.
     uint64_t shown() const {
         const uint64_t delivered = tail_.empty() ? 0 : tail_.back().position;
-        return std::min(position, std::max({settled_, sealedTo_, delivered}));
+        const uint64_t sealed = seals_.empty() ? 0 : sealedTo_;
+        return std::min(position, std::max(sealed, delivered));
     }
     // The position before the first seal of this host's chain (0 when this
     // machine did not see it).
@@ -259,7 +260,6 @@ private:
     std::deque<Item> tail_;
     std::deque<HeldSeal> seals_;
     uint64_t sealedTo_ = 0;
-    uint64_t settled_ = 0;
     uint64_t chainFrom_ = 0;
     size_t tailBytes_ = 0;
     std::deque<Submission> outbox_;

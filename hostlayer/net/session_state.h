@@ -170,7 +170,7 @@ struct Takeover {
     uint32_t tailFrom = 0;  // the machine asked for its tail, 0: none yet
     Clock::time_point tailBy;
     std::set<uint32_t> tailRefused;
-    std::set<uint32_t> refusedFollowers;  // followed, and broke the rules
+    std::set<uint32_t> liars;  // their tails did not bear out their claims
     std::vector<Item> tail;
     std::optional<TailCheck> tailCheck;  // of the tail asked for
     uint64_t tailSealedTo = 0;           // its Entries above carry no proof

@@ -168,11 +168,21 @@ const TailCase kTails[] = {
      [](auto& f, auto&, const auto& log) { std::erase(f, log.sealOf(4)); },
      false,
      {}},
-    {"SealsStartingTooHigh",
+    // The source settled what lies below its first seal (every machine
+    // acknowledged it): the check starts there.
+    {"SealsStartingAbove",
      [](auto& f, auto& s, const auto& log) {
          std::erase(f, log.sealOf(1));
          dropEntry(f, 1);
          dropEntry(f, 2);
+         s.start = 0;
+     },
+     true,
+     {4, 5, 6}},
+    // An Entry below the first seal the source sends has no record.
+    {"AnEntryBelowItsFirstSeal",
+     [](auto& f, auto& s, const auto& log) {
+         std::erase(f, log.sealOf(1));
          s.start = 0;
      },
      false,

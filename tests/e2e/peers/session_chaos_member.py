@@ -112,7 +112,6 @@ class Player:
         # the order they came.
         self.tail = []
         self.sealed = 0       # the last position its seals cover
-        self.settled = 0      # the settled position the host told
         self.player = 0       # its own player's id
         self.players = {pl.id: (pl.machine, pl.name) for pl in joined.players}
         self.counts = {}      # origin -> the last count of it that came
@@ -161,8 +160,9 @@ class Player:
                 fields = heartbeat_parse(payload)
                 if len(fields) == 3:
                     self.outbox = [o for o in self.outbox if o[0] > fields[2]]
-                    self.tail = [t for t in self.tail if t[0] > fields[1]]
-                    self.settled = max(self.settled, fields[1])
+                    # The newest seal stays, to bear out its position.
+                    newest = max((t for t in self.tail if t[1][5] == SEAL), default=None)
+                    self.tail = [t for t in self.tail if t[0] > fields[1] or t is newest]
             elif kind == TAIL_REQUEST:
                 self.m.send(self.tail_answer(struct.unpack_from("<Q", payload)[0]))
             else:
@@ -172,10 +172,11 @@ class Player:
         return rest
 
     def shown(self):
-        """The position its tail bears out: its seals and the Entries above
-        them."""
+        """The position its tail bears out: its newest seal and the Entries
+        above it."""
         delivered = max([t[0] for t in self.tail if t[1][5] == ENTRY], default=0)
-        return min(self.m.position, max(self.settled, self.sealed, delivered))
+        sealed = self.sealed if any(t[1][5] == SEAL for t in self.tail) else 0
+        return min(self.m.position, max(sealed, delivered))
 
     def tail_answer(self, start):
         """A new host brings the others up from what it delivered."""
