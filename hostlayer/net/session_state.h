@@ -296,7 +296,6 @@ public:
     uint32_t successor() const;
     void followNext(Clock::time_point now);
     void serveFollowing(Clock::time_point now);
-    bool handleFollowedFrame(Frame type, const std::string& payload);
     void refusedWhileFollowing();  // the successor says this machine is out
     void takeFollower(std::unique_ptr<Connection> conn, uint32_t machine, uint32_t lostHost, uint64_t position);
     void beginTakeover(Clock::time_point now);
