@@ -232,9 +232,10 @@ void Session::State::run() {
             }
             // The host may be gone: what this machine has not settled goes
             // to the machine taking over, so the leave waits for the
-            // hand-over, then has its time anew; never past the last bound.
+            // hand-over (the new host numbers it only after gathering its
+            // followers), then has its time anew; never past the last bound.
             const auto last = leaveStart + kLeaveHandOverTimeouts * timeout;
-            if (!isHost() && (following || takeover || redialConn || !hostConn)) {
+            if (!isHost() && (following || takeover || redialConn || !hostConn || handOverUnderWay())) {
                 settleFrom = now;
                 leaveBy = std::max(leaveBy, std::min(now + timeout, last));
             } else if (!isHost() && now - hostConn->lastHeard > timeout / 2) {

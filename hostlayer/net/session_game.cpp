@@ -60,6 +60,11 @@ std::vector<uint32_t> Session::State::inJoinOrder() const {
 
 void Session::State::removeMachine(uint32_t machine) {
     machines.erase(machine);
+    // The host whose loss began a hand-over is numbered gone: it is over.
+    if (machine == handOverFrom) {
+        handOverEnded();
+        if (leaving) leaveAnew();
+    }
     joinedAt.erase(machine);
     for (uint32_t id : players.removeOwner(machine)) {
         deliver({SessionEvent::Kind::PlayerDestroyed, id, {}, {}});

@@ -59,7 +59,8 @@ void Session::State::followNext(Clock::time_point now) {
         // One that has kept this machine waiting, or sent it back, for the
         // whole bound of a hand-over is passed over, whatever it says.
         const auto first = followedSince.emplace(f.target, now).first->second;
-        if (now - first <= kHandOverWaitTimeouts * timeout) break;
+        if (now - first <= kHandOverWaitTimeouts * timeout && !outwaited.count(f.target)) break;
+        outwaited.insert(f.target);
         f.passedOver.insert(f.target);
     }
     if (f.target == self) {
@@ -113,6 +114,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
                         f.oldHost->queue(wire::frame(Frame::Moved, w.data()));
                         retire(std::move(f.oldHost));
                     }
+                    handOverTaken(f.lostHost);
                     takenBy(std::move(f.conn), f.target, now);
                     following.reset();
                     return;
@@ -156,8 +158,9 @@ void Session::State::serveFollowing(Clock::time_point now) {
     if (!following || !following->conn) return;
     const auto limit = following->answered ? 2 * timeout : timeout;
     const auto first = followedSince.emplace(following->target, now).first->second;
-    if (following->conn->ended || now - heardSince(following->since) > limit ||
-        now - first > kHandOverWaitTimeouts * timeout) {
+    const bool waitedOut = now - first > kHandOverWaitTimeouts * timeout;
+    if (following->conn->ended || now - heardSince(following->since) > limit || waitedOut) {
+        if (waitedOut) outwaited.insert(following->target);
         following->passedOver.insert(following->target);
         followNext(now);
     }
@@ -186,7 +189,6 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     hostConn->lastHeard = now;
     hostUnheardSinceStop = false;
     sendOutboxFrom(0, true);
-    handOverEnded();
     resendPending();
     // A leave waits for the new host to gather its followers (up to 2 T)
     // and number this machine's outbox.
@@ -203,6 +205,11 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     conn->lastHeard = Clock::now();
     if (takeover && takeover->numbering) {
         if (!members.count(machine)) {
+            if (mayJoinRecoveryLate(machine, lostHost, position)) {
+                answer(0);
+                joinRecoveryLate(std::move(conn), machine, position);
+                return;
+            }
             answer(3);
             retire(std::move(conn));
             return;
@@ -230,8 +237,13 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
     // has not heard it for half a time-out either): the follower waits for
     // the outcome.
     const bool hostQuiet = hostConn && !hearsHostAfresh(Clock::now());
-    const bool inDoubt =
-        following ? following->lostHost == lostHost : (!hostConn || hostQuiet) && hostMachine == lostHost;
+    // So too while this machine follows, whatever host the follower lost,
+    // and while it is taken by a new host that has not yet numbered the
+    // departure of the host the follower lost: one that never reached the
+    // new host and one taken by it are in the same hand-over. (Heard
+    // afresh, a new host sends them back to find it.)
+    const bool sameHandOver = following || (handOverUnderWay() && lostHost == handOverFrom);
+    const bool inDoubt = sameHandOver || ((!hostConn || hostQuiet) && hostMachine == lostHost);
     if (!lost && !isHost() && !takeover && inDoubt && machines.count(machine)) {
         answer(1);
         waitingFollowers[machine] = {std::move(conn), position, {}, 0, false, {}};
@@ -443,6 +455,7 @@ std::vector<Item> Session::State::recoveryItems() {
     const bool fromFollower = t.tailFrom != 0;
     uint64_t lowest = view.position;
     for (const auto& [machine, f] : t.followers) lowest = std::min(lowest, f.position);
+    t.lowest = lowest;
     // The tail's items addressed to everyone, in their order.
     std::vector<Item> tail;
     auto addFromTail = [&](Item item) {

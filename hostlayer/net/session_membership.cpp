@@ -283,6 +283,7 @@ void Session::State::serveRedial(Clock::time_point now) {
                 return;
             }
             if (answer == 0) {
+                handOverTaken(0);
                 takenBy(std::move(redialConn), hostMachine, now);
                 return;
             }

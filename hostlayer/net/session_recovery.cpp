@@ -47,6 +47,7 @@ void Session::State::startRecovery() {
     if (t.tailFrom) {
         for (const Item& item : t.tail) longest = std::max(longest, item.position);
     }
+    t.longest = longest;
     predecessor = t.lostHost;
     ids.emplace(self, timeout);
     log = std::make_unique<HostLog>(longest);
@@ -111,6 +112,29 @@ void Session::State::rejoinDuringRecovery(std::unique_ptr<Connection> conn, uint
     if (m.conn) retire(std::move(m.conn));
     log->rewind(machine);
     conn->lastHeard = Clock::now();
+    m.conn = std::move(conn);
+}
+
+bool Session::State::mayJoinRecoveryLate(uint32_t machine, uint32_t lostHost, uint64_t position) const {
+    // A follower that comes after the gathering (one ahead of this machine
+    // kept it waiting, or it was slow) is still in the game: whoever did not
+    // follow is numbered gone only once the recovery ends. One that stands
+    // outside what the recovery replays could not follow it.
+    const Takeover& t = *takeover;
+    return lostHost == t.lostHost && machine != self && machine != t.lostHost && machines.count(machine) &&
+           position >= t.lowest && position <= t.longest;
+}
+
+void Session::State::joinRecoveryLate(std::unique_ptr<Connection> conn, uint32_t machine, uint64_t position) {
+    // It reads from where the followers do (nothing is trimmed while the
+    // recovery is numbered); its outbox, sent again, is taken after the
+    // recovery like any member's.
+    MemberLink& m = members[machine];
+    m = MemberLink{};
+    // Its last counts may have gone to another machine's player, unseen
+    // here: its first submission says where they stand.
+    m.countsResume = true;
+    log->addReader(machine, takeover->longest, position);
     m.conn = std::move(conn);
 }
 

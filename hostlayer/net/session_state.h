@@ -178,6 +178,7 @@ struct Takeover {
     // Numbering the recovery: turn by turn like any work of a host, its
     // members fed and beaten to meanwhile.
     bool numbering = false;
+    uint64_t lowest = 0, longest = 0;  // the recovery replays the old host's sequence in between
     std::deque<Item> recovery;
     uint32_t ownNumbered = 0;  // this machine's own outbox: numbered up to here
     // What the members say while the recovery is numbered: taken after it,
@@ -309,6 +310,8 @@ public:
     void serveRecovery(Clock::time_point now, bool beat);
     bool handleRecoveringFrame(uint32_t machine, MemberLink& m, Frame type, const std::string& payload);
     void rejoinDuringRecovery(std::unique_ptr<Connection> conn, uint32_t machine, uint64_t position);
+    bool mayJoinRecoveryLate(uint32_t machine, uint32_t lostHost, uint64_t position) const;
+    void joinRecoveryLate(std::unique_ptr<Connection> conn, uint32_t machine, uint64_t position);
     void numberRecovered(const Item& item);
     bool numberHeld();
     void finishRecovery();
@@ -389,9 +392,24 @@ public:
     std::map<uint32_t, Clock::time_point> followedSince;
     bool sentBackInHandOver = false;
     bool refusedInHandOver = false;  // a successor said this machine is out
-    void handOverEnded() {
+    // Those passed over for keeping this machine waiting, or sending it
+    // back, for the whole bound. A new host lost before it numbered the
+    // departure of the host whose loss began the hand-over (`handOverFrom`)
+    // starts another round of the same hand-over: they get no bound anew.
+    std::set<uint32_t> outwaited;
+    uint32_t handOverFrom = 0;
+    // Taken by a new host: its round is over, the hand-over is not yet.
+    void handOverTaken(uint32_t lostHost) {
         followedSince.clear();
         sentBackInHandOver = refusedInHandOver = false;
+        if (!machines.count(handOverFrom)) handOverFrom = lostHost;
+    }
+    // Taken by a new host that is still numbering the recovery.
+    bool handOverUnderWay() const { return handOverFrom && machines.count(handOverFrom); }
+    void handOverEnded() {
+        handOverTaken(0);
+        outwaited.clear();
+        handOverFrom = 0;
     }
     Clock::time_point redialSince{};  // the host's connection closed: redialing since
     Clock::time_point nextRedial{};

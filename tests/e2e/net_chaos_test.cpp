@@ -41,6 +41,8 @@ struct ChaosSeed {
     const char* found;
     // Busy loops per core through the run; -1: as the schedule has it.
     int load = -1;
+    // With the attacks on the hand-over that the search draws for it.
+    bool attacks = false;
 };
 
 constexpr auto Suite = ChaosSeed::Suite;
@@ -177,6 +179,19 @@ const ChaosSeed kSeeds[] = {
     {5016, kSearchBusyMs, Kept, "the host stopped past the time-out, then the next host killed just after its "
                                 "successor stops (killed later); a forbidden Message, a busy loop per core",
      "a paused member on a loaded machine"},
+    {320022, kSearchBusyMs, Suite,
+     "a successor that says \"wait\" on and on, the host killed, then the new host killed while a member sends "
+     "messages of a megabyte, two busy loops per core",
+     "the new host was killed before one member reached it: that member asked another the new host had taken, was "
+     "told it was not held, passed it over and took over alone, and the second hand-over gave the \"wait\"-saying "
+     "successor its whole bound again; a member lost the session",
+     2, true},
+    {520002, kSearchBusyMs, Suite,
+     "the host killed while a member sends 9,000 messages and then leaves; followers with forged tails, a deaf "
+     "member, a flood of id requests",
+     "the member leaving while the new host gathered its followers gave its leave up before its messages were "
+     "numbered: nobody got them",
+     -1, true},
     {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
                                 "core",
      "a host change while a member never follows"},
@@ -232,6 +247,7 @@ TEST_P(NetChaos, GameKeepsItsPromise) {
                                      "--timeout-ms", std::to_string(kTimeoutMs), "--busy-max-ms",
                                      std::to_string(c.busyMaxMs)};
     if (c.load >= 0) command.insert(command.end(), {"--load", std::to_string(c.load)});
+    if (c.attacks) command.push_back("--attacks");
     const ProcessResult r = runProcess(command, options);
     EXPECT_EQ(r.exitCode, 0) << r.out;
 }
