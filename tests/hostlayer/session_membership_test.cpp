@@ -652,11 +652,13 @@ TEST(Session, AFollowerThatFloodsTheNewHostIsRefusedNotTheGameStarved) {
 }
 
 
-// A stranger from 40 addresses keeps opening silent connections to the
-// host's successor, a new one each time the successor closes one, while the
-// host leaves. The members' Follows, from addresses of machines in the game,
-// are never pushed out by the stranger's: the successor takes over with both
-// members, and nobody loses the game.
+// A stranger from 80 addresses, one connection each, keeps opening silent
+// connections to the host's successor, a new one as soon as the successor
+// closes one, while the host leaves: more wait to be taken than the room for
+// connections that have not proved themselves, so each Follow would be the
+// oldest there before it is read. The members' Follows, from addresses of
+// machines in the game, are never pushed out by the stranger's: the
+// successor takes over with both members, and nobody loses the game.
 TEST(Session, AStrangerChurningTheSuccessorsPortKeepsNoFollowerOut) {
     const int test = 20;
     const SessionSettings hostSettings = membershipSettings(test, 1);
@@ -683,7 +685,7 @@ TEST(Session, AStrangerChurningTheSuccessorsPortKeepsNoFollowerOut) {
     const auto said = churner.finish();
     ASSERT_TRUE(settled) << describe(stay);
     for (Machine* m : stay) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
-    EXPECT_TRUE(heir.session->isHost());
+    ASSERT_TRUE(heir.session->isHost());
     ASSERT_TRUE(third.session->send(third.player, 0, "after", true));
     EXPECT_TRUE(waitUntil(stay, [&] {
         return heir.saw(Kind::Message, third.player, "after") && fourth.saw(Kind::Message, third.player, "after");

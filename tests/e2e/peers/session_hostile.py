@@ -58,13 +58,14 @@ def newcomer_in():
     return told(".joined")
 
 
-def attend(m, gone):
+def attend(m, gone, wait=0.02):
     """One step of keeping member `m` alive and read until the host is gone
-    (it said Bye or Refused, or closed): whether it is gone now."""
+    (it said Bye or Refused, or closed), waiting up to `wait` seconds for
+    it: whether it is gone now."""
     if gone:
-        time.sleep(0.02)
+        time.sleep(wait)
         return True
-    got = m.take(0.02)
+    got = m.take(wait)
     if not m.open or any(k in (BYE, REFUSED) for k, _ in got):
         m.c.close()
         return True
@@ -960,15 +961,19 @@ def dropped():
 
 def heirchurn():
     """A stranger that joins (to read where the host's successor listens:
-    the first machine of its Welcome but the host), then, from 40 addresses
-    of its own, keeps opening connections to the successor's listening port
-    that never say a word, a new one each time the successor closes one.
-    READY_FILE appears once every address holds its first ones. It churns on
-    until READY_FILE.joined appears or 60 seconds pass. opened= counts the
-    connections it opened."""
+    the first machine of its Welcome but the host), then, from 80 addresses
+    of its own, one connection each, keeps opening connections to the
+    successor's listening port that never say a word, a new one as soon as
+    the successor closes one. Each address holds one at most, so the
+    successor's room for connections that have not proved themselves always
+    gives up the oldest of all, and more wait to be taken than that room
+    holds (fewer than its listening queue does, so that a follower's dial
+    still gets in). READY_FILE appears once every address holds its first.
+    It churns on, never waiting on its own member, until READY_FILE.joined
+    appears or 60 seconds pass. opened= counts the connections it opened."""
     m = join()
     heir = [x for x in m.j.machines if x.number not in (m.j.host_number, m.j.number)][0]
-    owns = [host.rsplit(".", 1)[0] + ".%d" % (200 + a) for a in range(40)]
+    owns = [host.rsplit(".", 1)[0] + ".%d" % (100 + a) for a in range(80)]
     conns = {}
     opened = 0
 
@@ -985,13 +990,13 @@ def heirchurn():
             c.close()
 
     for own in owns:
-        for _ in range(4):
-            open_one(own)
+        open_one(own)
     ready()
     gone = False
     end = time.monotonic() + 60
     while not newcomer_in() and time.monotonic() < end:
         readable = select.select(list(conns), [], [], 0.01)[0] if conns else []
+        reopen = []
         for c in readable:
             try:
                 closed = not c.recv(4096)
@@ -1000,10 +1005,11 @@ def heirchurn():
             except OSError:
                 closed = True
             if closed:
-                own = conns.pop(c)
+                reopen.append(conns.pop(c))
                 c.close()
-                open_one(own)
-        gone = attend(m, gone)
+        for own in reopen:
+            open_one(own)
+        gone = attend(m, gone, 0)
     print("opened=%d" % opened)
 
 
