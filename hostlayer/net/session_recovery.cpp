@@ -18,8 +18,14 @@ void Session::State::startRecovery() {
     // reports the session lost rather than hold a game of its own.
     // So too when a successor sent it back to a host it could not reach
     // (the host was there for the others), or said it is out of the game:
-    // every machine that could have taken it passed it by.
-    if (t.followers.empty() && (sentBackInHandOver || refusedInHandOver)) {
+    // every machine that could have taken it passed it by. A refusal counts
+    // so only where the others could hold a game without it: one machine
+    // alone holds none that anybody could have gone to, so the last machine
+    // but one cannot put the other out with a word.
+    size_t others = 0;
+    for (const auto& [machine, info] : machines)
+        others += machine != self && machine != t.lostHost && !t.liars.count(machine);
+    if (t.followers.empty() && (sentBackInHandOver || (refusedInHandOver && others >= 2))) {
         loseSession();
         return;
     }

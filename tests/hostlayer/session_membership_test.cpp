@@ -299,6 +299,34 @@ const Deaf kDeaf[] = {
 INSTANTIATE_TEST_SUITE_P(Session, SuccessorNeverTakesOver, ::testing::ValuesIn(kDeaf),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The host's successor refuses every Follow without proof, and the one
+// honest member is the last machine of the game besides it: the member
+// passes it over, takes over with nobody following, and hosts on. One
+// machine alone holds no game the member could have been left out of.
+TEST(Session, TheLastMemberRefusedByTheOnlyOtherMachineHostsOn) {
+    const int test = 21;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, member;
+    hostWithPlayer(host, hostSettings);
+    Hostile refuser(hostSettings, "refuser", kTimeoutMs);
+    ASSERT_TRUE(refuser.reached());
+    const uint32_t refusers = static_cast<uint32_t>(std::stoul(refuser.said()));
+    joinWithPlayer(member, test, 3, hostSettings);
+    std::vector<Machine*> all{&host, &member};
+    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(refusers); }));
+
+    std::thread leaving([&] { host.session.reset(); });
+    std::vector<Machine*> stay{&member};
+    const bool settled =
+        waitUntil(stay, [&] { return member.saw(Kind::SessionLost) || member.saw(Kind::HostMigrated); });
+    leaving.join();
+    ASSERT_TRUE(settled) << describe(stay);
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(member.session->isHost());
+    EXPECT_NE(member.session->createPlayer("after"), 0u);
+    EXPECT_NE(refuser.finish()["dialed"], "0") << "the member never followed the successor";
+}
+
 // A member (the liar) tells the successor, falsely, that it lost the host
 // and follows it: the successor still hears the host and sends it back.
 // Later the successor's program lags while the host sends its last messages
