@@ -18,22 +18,24 @@ void Session::State::startRecovery() {
     // reports the session lost rather than hold a game of its own.
     // So too when a successor sent it back to a host it could not reach
     // (the host was there for the others), or said it is out of the game:
-    // every machine that could have taken it passed it by. A refusal counts
-    // so only where the others could hold a game without it: one machine
-    // alone holds none that anybody could have gone to, so the last machine
-    // but one cannot put the other out with a word.
+    // every machine that could have taken it passed it by. A refusal or a
+    // silence counts so only where two others could hold a game without
+    // it: one machine alone holds none that anybody went to (at worst the
+    // two are two games of one), so the last machine but one cannot put the
+    // other out by refusing it or by never following. One whose tail did
+    // not bear out its claim lied to this machine: it counts for nothing.
     size_t others = 0;
     for (const auto& [machine, info] : machines)
         others += machine != self && machine != t.lostHost && !t.liars.count(machine);
-    if (t.followers.empty() && (sentBackInHandOver || (refusedInHandOver && others >= 2))) {
+    const bool othersCouldPlayOn = others >= 2;
+    if (t.followers.empty() && (sentBackInHandOver || (refusedInHandOver && othersCouldPlayOn))) {
         loseSession();
         return;
     }
     handOverEnded();
-    if (t.followers.empty()) {
-        // (One whose tail did not bear out its claim lied to this machine;
-        // it counts for nothing. Any other refused follower passes this
-        // machine over and may well have gone to the next.)
+    if (t.followers.empty() && othersCouldPlayOn) {
+        // (Any refused follower but a liar passes this machine over and may
+        // well have gone to the next.)
         const uint64_t rank = machines.at(self).rank;
         for (const auto& [machine, info] : machines) {
             if (info.rank > rank && machine != t.lostHost && !t.passedOver.count(machine) &&

@@ -299,33 +299,60 @@ const Deaf kDeaf[] = {
 INSTANTIATE_TEST_SUITE_P(Session, SuccessorNeverTakesOver, ::testing::ValuesIn(kDeaf),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The host's successor refuses every Follow without proof, and the one
-// honest member is the last machine of the game besides it: the member
-// passes it over, takes over with nobody following, and hosts on. One
-// machine alone holds no game the member could have been left out of.
-TEST(Session, TheLastMemberRefusedByTheOnlyOtherMachineHostsOn) {
-    const int test = 21;
-    const SessionSettings hostSettings = membershipSettings(test, 1);
+struct LastTwo {
+    const char* name;
+    int test;
+    const char* attack;
+    bool joinsFirst;  // it, not the member, is the host's successor
+};
+
+void PrintTo(const LastTwo& l, std::ostream* os) {
+    *os << l.name;
+}
+
+class TheLastMemberBesideAHostileOne : public ::testing::TestWithParam<LastTwo> {};
+
+// The host leaves a game of three: the one honest member and a hostile one
+// that refuses it or never follows. The member takes over with nobody
+// following, and hosts on: one machine alone holds no game the member could
+// have been left out of.
+TEST_P(TheLastMemberBesideAHostileOne, HostsOn) {
+    const LastTwo& l = GetParam();
+    const SessionSettings hostSettings = membershipSettings(l.test, 1);
     Machine host, member;
     hostWithPlayer(host, hostSettings);
-    Hostile refuser(hostSettings, "refuser", kTimeoutMs);
-    ASSERT_TRUE(refuser.reached());
-    const uint32_t refusers = static_cast<uint32_t>(std::stoul(refuser.said()));
-    joinWithPlayer(member, test, 3, hostSettings);
+    std::unique_ptr<Hostile> hostile;
+    auto joinHostile = [&] {
+        hostile = std::make_unique<Hostile>(hostSettings, l.attack, kTimeoutMs);
+        return hostile->reached();
+    };
+    if (l.joinsFirst) ASSERT_TRUE(joinHostile());
+    joinWithPlayer(member, l.test, l.joinsFirst ? 3 : 2, hostSettings);
+    if (!l.joinsFirst) ASSERT_TRUE(joinHostile());
+    const uint32_t hostiles = static_cast<uint32_t>(std::stoul(hostile->said()));
     std::vector<Machine*> all{&host, &member};
-    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(refusers); }));
+    ASSERT_TRUE(waitUntil(all, [&] { return member.knows(hostiles); }));
 
     std::thread leaving([&] { host.session.reset(); });
     std::vector<Machine*> stay{&member};
     const bool settled =
         waitUntil(stay, [&] { return member.saw(Kind::SessionLost) || member.saw(Kind::HostMigrated); });
     leaving.join();
-    ASSERT_TRUE(settled) << describe(stay);
-    EXPECT_FALSE(member.saw(Kind::SessionLost));
-    EXPECT_TRUE(member.session->isHost());
-    EXPECT_NE(member.session->createPlayer("after"), 0u);
-    EXPECT_NE(refuser.finish()["dialed"], "0") << "the member never followed the successor";
+    ASSERT_TRUE(settled) << l.name << describe(stay);
+    EXPECT_FALSE(member.saw(Kind::SessionLost)) << l.name;
+    EXPECT_TRUE(member.session->isHost()) << l.name;
+    EXPECT_NE(member.session->createPlayer("after"), 0u) << l.name;
 }
+
+const LastTwo kLastTwo[] = {
+    // The host's successor answers every Follow "refused" without proof.
+    {"RefusedByTheSuccessor", 21, "refuser", true},
+    // A machine that joined after the member never follows anyone.
+    {"AfterANewcomerThatNeverFollows", 22, "deaf", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Session, TheLastMemberBesideAHostileOne, ::testing::ValuesIn(kLastTwo),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A member (the liar) tells the successor, falsely, that it lost the host
 // and follows it: the successor still hears the host and sends it back.
