@@ -459,16 +459,16 @@ std::vector<Item> Session::State::recoveryItems() {
     // The tail's items addressed to everyone, in their order.
     std::vector<Item> tail;
     auto addFromTail = [&](Item item) {
-        if (item.position <= lowest) return;
+        if (item.position <= lowest) return false;
         item.replayOf = item.position;
         wire::Reader r(item.payload.data(), item.payload.size());
         switch (item.type) {
             case Frame::Message:
                 r.u32();
-                if (r.u32() != 0) return;  // to one machine: that one has it, or its sender
+                if (r.u32() != 0) return false;  // to one machine: that one has it, or its sender
                 break;
             case Frame::PlayerAssigned:
-                return;
+                return false;
             case Frame::MachineJoined:
             case Frame::MachineLeft:
                 item.except = r.u32();
@@ -477,20 +477,55 @@ std::vector<Item> Session::State::recoveryItems() {
                 break;
         }
         tail.push_back(std::move(item));
+        return true;
     };
     if (fromFollower) {
+        // A follower's submissions (and this machine's) that the tail holds
+        // above the lost host's seals come from its own outbox, by count.
+        std::map<std::pair<uint32_t, uint32_t>, Submission*> followersSaid;
+        for (auto& [machine, f] : t.followers) {
+            for (Submission& sub : f.outbox) followersSaid[{machine, sub.count}] = &sub;
+        }
+        const auto& ownOutbox = view.outbox();
+        auto ownSaid = [&](uint32_t count) -> const Submission* {
+            if (ownOutbox.empty() || count < ownOutbox.front().count) return nullptr;
+            const size_t i = count - ownOutbox.front().count;
+            return i < ownOutbox.size() ? &ownOutbox[i] : nullptr;
+        };
+        std::map<uint32_t, uint32_t> lastCount;  // of each such origin, in the tail's order
         for (Item& item : t.tail) {
-            // Above the lost host's seals the tail is its source's word. A
-            // follower's own submissions (and this machine's) come from its
-            // outbox instead: nobody else speaks for them. The lost host's
-            // own Entries waited for its seal at every machine, so nobody
-            // delivered them. What is left there is of machines that went
-            // with the host: taken as the source says, so that those who
-            // delivered it and those who did not end alike.
-            if (item.position > t.tailSealedTo &&
-                (item.origin == t.lostHost || item.origin == self || t.followers.count(item.origin)))
-                continue;
-            addFromTail(std::move(item));
+            // Above the lost host's seals the tail is its source's word. The
+            // lost host's own Entries waited for its seal at every machine,
+            // so nobody delivered them. A follower's own submissions (and
+            // this machine's) are what its outbox says, nobody else's word,
+            // and keep their place in the tail: the members that delivered
+            // them from the lost host heard them there among the others' (a
+            // member delivers another's Entry at once). One its outbox
+            // lacks, or out of its count order, is left out. What is left
+            // there is of machines that went with the host: taken as the
+            // source says, so that those who delivered it and those who did
+            // not end alike.
+            const Submission* said = nullptr;
+            std::map<std::pair<uint32_t, uint32_t>, Submission*>::iterator follower = followersSaid.end();
+            if (item.position > t.tailSealedTo) {
+                if (item.origin == t.lostHost) continue;
+                if (item.origin == self || t.followers.count(item.origin)) {
+                    if (item.origin == self) {
+                        said = ownSaid(item.count);
+                    } else if ((follower = followersSaid.find({item.origin, item.count})) != followersSaid.end()) {
+                        said = follower->second;
+                    }
+                    uint32_t& last = lastCount[item.origin];
+                    if (!said || said->type != item.type || item.count <= last) continue;
+                    last = item.count;
+                }
+            }
+            if (!addFromTail(std::move(item)) || !said) continue;
+            if (follower != followersSaid.end()) {
+                tail.back().payload = std::move(follower->second->payload);
+            } else {
+                tail.back().payload = said->payload;
+            }
         }
         t.tail.clear();
     } else {
