@@ -293,10 +293,16 @@ void Session::State::serveRedial(Clock::time_point now) {
         }
     }
     if (redialConn && redialConn->ended) {
-        // Nothing listens where the host did: it is gone.
+        // Nothing listens where the host did: it is gone. So it is there
+        // for nobody: a successor that sent this machine back to it had not
+        // found that out yet, or lied, and that counts against this machine
+        // no more.
         const bool missing = redialConn->connectRefused();
         redialConn.reset();
-        if (missing) hostLost(now);
+        if (missing) {
+            sentBackInHandOver = false;
+            hostLost(now);
+        }
     }
 }
 

@@ -313,7 +313,7 @@ void PrintTo(const LastTwo& l, std::ostream* os) {
 class TheLastMemberBesideAHostileOne : public ::testing::TestWithParam<LastTwo> {};
 
 // The host leaves a game of three: the one honest member and a hostile one
-// that refuses it or never follows. The member takes over with nobody
+// that refuses it, sends it back to the host or never follows. The member takes over with nobody
 // following, and hosts on: one machine alone holds no game the member could
 // have been left out of.
 TEST_P(TheLastMemberBesideAHostileOne, HostsOn) {
@@ -349,6 +349,9 @@ const LastTwo kLastTwo[] = {
     {"RefusedByTheSuccessor", 21, "refuser", true},
     // A machine that joined after the member never follows anyone.
     {"AfterANewcomerThatNeverFollows", 22, "deaf", false},
+    // The host's successor sends every follower back to the host, which
+    // nothing answers any more.
+    {"SentBackByTheSuccessor", 23, "backer", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Session, TheLastMemberBesideAHostileOne, ::testing::ValuesIn(kLastTwo),
