@@ -481,16 +481,12 @@ std::vector<Item> Session::State::recoveryItems() {
     };
     if (fromFollower) {
         // A follower's submissions (and this machine's) that the tail holds
-        // above the lost host's seals come from its own outbox, by count.
-        std::map<std::pair<uint32_t, uint32_t>, Submission*> followersSaid;
-        for (auto& [machine, f] : t.followers) {
-            for (Submission& sub : f.outbox) followersSaid[{machine, sub.count}] = &sub;
-        }
-        const auto& ownOutbox = view.outbox();
-        auto ownSaid = [&](uint32_t count) -> const Submission* {
-            if (ownOutbox.empty() || count < ownOutbox.front().count) return nullptr;
-            const size_t i = count - ownOutbox.front().count;
-            return i < ownOutbox.size() ? &ownOutbox[i] : nullptr;
+        // above the lost host's seals come from its own outbox, by count
+        // (an outbox holds consecutive counts).
+        auto byCount = [](auto& outbox, uint32_t count) -> decltype(&outbox.front()) {
+            if (outbox.empty() || count < outbox.front().count) return nullptr;
+            const size_t i = count - outbox.front().count;
+            return i < outbox.size() && outbox[i].count == count ? &outbox[i] : nullptr;
         };
         std::map<uint32_t, uint32_t> lastCount;  // of each such origin, in the tail's order
         for (Item& item : t.tail) {
@@ -505,27 +501,26 @@ std::vector<Item> Session::State::recoveryItems() {
             // there is of machines that went with the host: taken as the
             // source says, so that those who delivered it and those who did
             // not end alike.
-            const Submission* said = nullptr;
-            std::map<std::pair<uint32_t, uint32_t>, Submission*>::iterator follower = followersSaid.end();
+            const Submission* mine = nullptr;
+            Submission* theirs = nullptr;
             if (item.position > t.tailSealedTo) {
                 if (item.origin == t.lostHost) continue;
-                if (item.origin == self || t.followers.count(item.origin)) {
+                auto follower = t.followers.find(item.origin);
+                if (item.origin == self || follower != t.followers.end()) {
                     if (item.origin == self) {
-                        said = ownSaid(item.count);
-                    } else if ((follower = followersSaid.find({item.origin, item.count})) != followersSaid.end()) {
-                        said = follower->second;
+                        mine = byCount(view.outbox(), item.count);
+                    } else {
+                        theirs = byCount(follower->second.outbox, item.count);
                     }
+                    const Submission* said = theirs ? theirs : mine;
                     uint32_t& last = lastCount[item.origin];
                     if (!said || said->type != item.type || item.count <= last) continue;
                     last = item.count;
                 }
             }
-            if (!addFromTail(std::move(item)) || !said) continue;
-            if (follower != followersSaid.end()) {
-                tail.back().payload = std::move(follower->second->payload);
-            } else {
-                tail.back().payload = said->payload;
-            }
+            if (!addFromTail(std::move(item))) continue;
+            if (theirs) tail.back().payload = std::move(theirs->payload);
+            if (mine) tail.back().payload = mine->payload;
         }
         t.tail.clear();
     } else {
