@@ -481,13 +481,7 @@ std::vector<Item> Session::State::recoveryItems() {
     };
     if (fromFollower) {
         // A follower's submissions (and this machine's) that the tail holds
-        // above the lost host's seals come from its own outbox, by count
-        // (an outbox holds consecutive counts).
-        auto byCount = [](auto& outbox, uint32_t count) -> decltype(&outbox.front()) {
-            if (outbox.empty() || count < outbox.front().count) return nullptr;
-            const size_t i = count - outbox.front().count;
-            return i < outbox.size() && outbox[i].count == count ? &outbox[i] : nullptr;
-        };
+        // above the lost host's seals come from its own outbox, by count.
         std::map<uint32_t, uint32_t> lastCount;  // of each such origin, in the tail's order
         for (Item& item : t.tail) {
             // Above the lost host's seals the tail is its source's word. The
@@ -508,9 +502,9 @@ std::vector<Item> Session::State::recoveryItems() {
                 auto follower = t.followers.find(item.origin);
                 if (item.origin == self || follower != t.followers.end()) {
                     if (item.origin == self) {
-                        mine = byCount(view.outbox(), item.count);
+                        mine = submissionOf(view.outbox(), item.count);
                     } else {
-                        theirs = byCount(follower->second.outbox, item.count);
+                        theirs = submissionOf(follower->second.outbox, item.count);
                     }
                     const Submission* said = theirs ? theirs : mine;
                     uint32_t& last = lastCount[item.origin];
@@ -524,8 +518,9 @@ std::vector<Item> Session::State::recoveryItems() {
         }
         t.tail.clear();
     } else {
+        // This machine's own in their places, with its outbox's words.
         for (const Item& item : view.tail()) {
-            if (item.position > lowest) addFromTail(item);
+            if (Item entry; item.position > lowest && view.entryOf(item, entry)) addFromTail(std::move(entry));
         }
     }
     // What the followers said that the tail does not hold, by origin.

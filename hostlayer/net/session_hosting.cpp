@@ -254,6 +254,7 @@ bool Session::State::handleMemberFrame(uint32_t machine, MemberLink& m, Frame ty
         case Frame::PlayerDestroyed:
         case Frame::Refused:
         case Frame::PlayerGranted:
+        case Frame::Numbered:
         case Frame::Entry:
         case Frame::Challenge:
         case Frame::Redial:
@@ -315,10 +316,13 @@ void Session::State::feedMembers(bool beat) {
                 c.queue(frame);
                 return c.queued() < kFeedWindow;
             };
-            log->sendNext(order[i], kMaxInFlight, beat, queue, [&](const Item& item) {
-                sendUnreliable(m, item.position - 1);
-                return queue(item.wireFrame);
-            });
+            log->sendNext(
+                order[i], kMaxInFlight, beat, queue,
+                [&](const Item& item) {
+                    sendUnreliable(m, item.position - 1);
+                    return queue(item.wireFrame);
+                },
+                [&](const Item& item) { return queue(item.numberedFrame()); });
             sendUnreliable(m, log->sentTo(order[i]));
             if (log->sentTo(order[i]) != before && c.flush()) any = true;
             // A seal alone goes at once: the member may hold an Entry of

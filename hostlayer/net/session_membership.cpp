@@ -68,6 +68,12 @@ void Session::State::resendPending() {
 
 void Session::State::takeEntry(const Item& item) {
     view.position = item.position;
+    if (item.ownPlace) {
+        // Where this machine's own words stand: a tail it hands a new host
+        // holds them there.
+        view.keep(item);
+        return;
+    }
     if (view.deliver(item)) apply(item);
     view.keep(item);
     if (item.type == Frame::MachineLeft) keepLeftProof(item);
@@ -87,6 +93,22 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
             // delivered it. The members' go at once; their origins vouch
             // for them.
             if (unsealedHeld.empty() && (item.origin != hostMachine || item.position <= view.sealedTo())) {
+                takeEntry(item);
+            } else {
+                unsealedHeld.push_back(std::move(item));
+            }
+            return true;
+        }
+        case Frame::Numbered: {
+            Item item;
+            item.position = r.u64();
+            item.count = r.u32();
+            if (!r.ok()) return false;
+            const uint64_t last = unsealedHeld.empty() ? view.position : unsealedHeld.back().position;
+            if (item.position <= last) return true;  // sent again after a redial
+            item.origin = self;
+            item.ownPlace = true;
+            if (unsealedHeld.empty()) {
                 takeEntry(item);
             } else {
                 unsealedHeld.push_back(std::move(item));

@@ -10,6 +10,12 @@ std::string Item::entryFrame() const {
     return wire::frame(wire::Frame::Entry, w.data());
 }
 
+std::string Item::numberedFrame() const {
+    wire::Writer w;
+    w.u64(position).u32(count);
+    return wire::frame(wire::Frame::Numbered, w.data());
+}
+
 bool readEntry(const std::string& payload, Item& item) {
     wire::Reader r(payload.data(), payload.size());
     item.position = r.u64();
@@ -47,10 +53,8 @@ const Item& HostLog::append(Item item) {
     }
     auto shared = std::make_shared<const Item>(std::move(item));
     for (auto& [machine, r] : readers_) {
-        if (addressed(*shared, machine, r)) {
-            r.waiting += size;
-            r.lastFor = shared->position;
-        }
+        if (addressed(*shared, machine, r)) r.waiting += size;
+        if (concerns(*shared, machine, r)) r.lastFor = shared->position;
     }
     bytes_ += size;
     items_.push_back(shared);
@@ -74,10 +78,10 @@ void HostLog::addReader(uint32_t machine, uint64_t position, uint64_t replayedTo
     r.acked = replayedTo ? std::min(replayedTo, position) : position;
     r.replayedTo = replayedTo;
     for (uint64_t p = position + 1; p <= last(); ++p) {
-        if (const Item* item = at(p); item && addressed(*item, machine, r)) {
-            r.waiting += item->payload.size() + 64;
-            r.lastFor = p;
-        }
+        const Item* item = at(p);
+        if (!item) continue;
+        if (addressed(*item, machine, r)) r.waiting += item->payload.size() + 64;
+        if (concerns(*item, machine, r)) r.lastFor = p;
     }
     readers_[machine] = r;
 }
@@ -183,6 +187,20 @@ uint32_t HostLog::heaviest() const {
         }
     }
     return machine;
+}
+
+bool SequenceView::entryOf(const Item& item, Item& entry) const {
+    if (!item.ownPlace) {
+        entry = item;
+        return true;
+    }
+    const Submission* s = submissionOf(outbox_, item.count);
+    if (!s) return false;
+    entry = item;
+    entry.ownPlace = false;
+    entry.type = s->type;
+    entry.payload = s->payload;
+    return true;
 }
 
 bool SequenceView::deliver(const Item& item) {

@@ -37,12 +37,17 @@ struct Item {
     // Sent again in a hand-over: machines at or above this position of the
     // old host's sequence have it already.
     uint64_t replayOf = 0;
+    // At its origin: the place the host gave one of its own submissions
+    // (Numbered); type and payload are in the origin's outbox.
+    bool ownPlace = false;
     bool addressedTo(uint32_t machine) const {
         return machine != origin && (to ? machine == to : machine != except);
     }
     // The Entry frame, header included; as the host numbered it, in `wireFrame`.
     std::string entryFrame() const;
     std::string wireFrame;
+    // The Numbered frame that tells its origin where it stands.
+    std::string numberedFrame() const;
 };
 
 // Reads an Entry's payload into an item (without its addressing).
@@ -77,13 +82,14 @@ public:
     // the machine's sent position is then past every item it took (and
     // past those not addressed to it that came before). So little waits in
     // the system's buffers that what the host sends it alone (an answer, a
-    // heartbeat) does not wait behind much. Entries do not wait for their
-    // seals: each seal goes to `sendSeal` once it is made and the machine's
-    // sending reached its range, whether its range holds anything for the
-    // machine or not. Unless `eager`, it stops where nothing more is
-    // addressed to the machine.
-    template <class SendSeal, class Send>
-    void sendNext(uint32_t machine, size_t window, bool eager, SendSeal sendSeal, Send send);
+    // heartbeat) does not wait behind much. The machine's own items go to
+    // `sendOwn` in their place, so that it knows where its words stand.
+    // Entries do not wait for their seals: each seal goes to `sendSeal`
+    // once it is made and the machine's sending reached its range, whether
+    // its range holds anything for the machine or not. Unless `eager`, it
+    // stops where nothing more concerns the machine.
+    template <class SendSeal, class Send, class SendOwn>
+    void sendNext(uint32_t machine, size_t window, bool eager, SendSeal sendSeal, Send send, SendOwn sendOwn);
     // Where sending to the machine stands: everything addressed to it up to
     // here has been handed over.
     uint64_t sentTo(uint32_t machine) const;
@@ -127,13 +133,16 @@ private:
         uint64_t acked = 0;
         uint64_t sent = 0;
         uint64_t sealSent = 0;  // the seals sent cover up to here
-        uint64_t lastFor = 0;   // the last position addressed to it
+        uint64_t lastFor = 0;   // the last position addressed to it, or its own
         uint64_t replayedTo = 0;
         size_t waiting = 0;   // addressed to it and not acknowledged
         size_t inFlight = 0;  // of which sent
     };
     bool addressed(const Item& item, uint32_t machine, const Reader& r) const {
         return item.addressedTo(machine) && !(item.replayOf && item.replayOf <= r.replayedTo);
+    }
+    bool concerns(const Item& item, uint32_t machine, const Reader& r) const {
+        return item.origin == machine || addressed(item, machine, r);
     }
     const Item* at(uint64_t position) const;
     // The first seal that ends at or after `position`, if any.
@@ -149,8 +158,8 @@ private:
     std::map<uint32_t, uint32_t> taken_;               // per origin, the last count taken
 };
 
-template <class SendSeal, class Send>
-void HostLog::sendNext(uint32_t machine, size_t window, bool eager, SendSeal sendSeal, Send send) {
+template <class SendSeal, class Send, class SendOwn>
+void HostLog::sendNext(uint32_t machine, size_t window, bool eager, SendSeal sendSeal, Send send, SendOwn sendOwn) {
     auto it = readers_.find(machine);
     if (it == readers_.end()) return;
     Reader& r = it->second;
@@ -177,7 +186,12 @@ void HostLog::sendNext(uint32_t machine, size_t window, bool eager, SendSeal sen
     while (r.sent < last() && r.inFlight < window && (eager || r.lastFor > r.sent)) {
         if (!sealsTo(r.sent + 1)) return;
         const Item* item = at(++r.sent);
-        if (!item || !addressed(*item, machine, r)) continue;
+        if (!item) continue;
+        if (item->origin == machine) {
+            if (!sendOwn(*item)) return;
+            continue;
+        }
+        if (!addressed(*item, machine, r)) continue;
         r.inFlight += item->payload.size() + 64;
         if (!send(*item)) return;
     }
@@ -193,6 +207,14 @@ struct Submission {
 };
 
 bool readSubmission(const std::string& payload, Submission& s);
+
+// The submission of `count` in an outbox (which holds consecutive counts).
+template <class Outbox>
+auto submissionOf(Outbox& outbox, uint32_t count) -> decltype(&outbox.front()) {
+    if (outbox.empty() || count < outbox.front().count) return nullptr;
+    const size_t i = count - outbox.front().count;
+    return i < outbox.size() && outbox[i].count == count ? &outbox[i] : nullptr;
+}
 
 // What one machine knows of the sequence: how far it delivered, the last
 // count of each origin it delivered (so that an item sent again in a
@@ -242,9 +264,14 @@ public:
     // machine did not see it).
     uint64_t chainFrom() const { return chainFrom_; }
     // Gives `send` the frames of the tail above `from`: the seals whose
-    // range ends above it and the Entries above it, in the order received.
+    // range ends above it and the Entries above it, in the order received;
+    // this machine's own in their places, as the host numbered them, with
+    // the words of its outbox.
     template <class Send>
     void sendTail(uint64_t from, Send send) const;
+    // An item of the tail as the host numbered it: its own with its words.
+    // False for its own that the outbox no longer holds.
+    bool entryOf(const Item& item, Item& entry) const;
 
     // Outbox: the next count, and what is not settled yet.
     uint32_t nextCount = 1;
@@ -277,7 +304,11 @@ void SequenceView::sendTail(uint64_t from, Send send) const {
     for (const Item& item : tail_) {
         if (item.position <= from) continue;
         sealsFrom(item.position);
-        send(item.entryFrame());
+        if (!item.ownPlace) {
+            send(item.entryFrame());
+        } else if (Item entry; entryOf(item, entry)) {
+            send(entry.entryFrame());
+        }
     }
     sealsFrom(UINT64_MAX);
 }

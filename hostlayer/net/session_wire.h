@@ -35,6 +35,7 @@ enum class Frame : uint8_t {
     Bye = 13,
     Refused = 14,
     PlayerGranted = 15,
+    Numbered = 16,
     Entry = 21,
     Submit = 22,
     Challenge = 23,

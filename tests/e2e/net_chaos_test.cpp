@@ -57,11 +57,11 @@ const ChaosSeed kSeeds[] = {
     {7100044, kSearchBusyMs, Suite,
      "the host stopped past the time-out, then a member cut off, one busy for 27 s and one leaving",
      "found by the search of an earlier harness; kept as a number"},
-    {97036, kSearchBusyMs, Open, "a deaf member, a join, then the host killed while a member floods",
+    {97036, kSearchBusyMs, Suite, "a deaf member, a join, then the host killed while a member floods",
      "a hand-over numbered again what the deaf member kept unsettled, and the newcomer heard it though it "
-     "came before it joined; now, under load, the new host's own last messages, which no tail holds (a "
-     "host never sends a machine its own Entries), are numbered after the flooding member's that came "
-     "after them: the newcomer hears them in another order than the others",
+     "came before it joined; later, under load, the new host's own last messages, which no tail held (a "
+     "host sent no machine its own Entries, nor where they stood), were numbered after the flooding "
+     "member's that came after them: the newcomer heard them in another order than the others",
      2},
     {96134, kSearchBusyMs, Suite, "the host killed beside a deaf member and a request flood, then a member cut off "
                                   "while its successor takes over",

@@ -9,7 +9,8 @@
 // and a successor that keeps it waiting cannot hold its leave for ever;
 // those waiting on a machine that the new host takes over are sent back, not
 // away; a member stopped with the host finds the others moved on and never
-// hosts alone. The hostile machines are tests/e2e/peers/session_hostile.py.
+// hosts alone; a laggard hears the new host's own last messages in their
+// place. The hostile machines are tests/e2e/peers/session_hostile.py.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -862,6 +863,51 @@ TEST(Session, AMemberWhoseLastWordsWentToAnotherMachineSpeaksOnAfterAHandOver) {
     EXPECT_EQ(heir.playerIds(), listener.playerIds());
 }
 
+
+// A machine's own messages have their place in the host's sequence, and
+// the tail it hands on holds them there. The last machine to join lags (it
+// takes nothing the host sends) while the heir's messages and then the
+// third machine's answer are numbered; the host's program is killed. The
+// heir takes over from its own tail, the longest, and the laggard hears the
+// heir's messages before the answer, as the third machine did.
+TEST(Session, TheNewHostsOwnLastMessagesKeepTheirPlaceForALaggard) {
+    const int test = 24;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
+    ASSERT_TRUE(hostProgram.running());
+    Machine heir, third;
+    joinWithPlayer(heir, test, 2, hostSettings, "Arena");
+    joinWithPlayer(third, test, 3, hostSettings, "Arena");
+    Hostile laggard(hostSettings, "laggard", kTimeoutMs);
+    ASSERT_TRUE(laggard.reached());
+    const uint32_t laggards = static_cast<uint32_t>(std::stoul(laggard.said()));
+    std::vector<Machine*> all{&heir, &third};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        return heir.knows(laggards) && third.knows(laggards) && heir.knows(third.player) && third.knows(heir.player);
+    }));
+    laggard.tell(".pause");
+    ASSERT_TRUE(laggard.reached(".paused"));
+
+    std::string expected;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(heir.session->send(heir.player, 0, "x" + std::to_string(i), true));
+        expected += "x" + std::to_string(i) + " ";
+    }
+    expected += "y";
+    ASSERT_TRUE(waitUntil(all, [&] { return third.saw(Kind::Message, heir.player, "x9"); }));
+    ASSERT_TRUE(third.session->send(third.player, 0, "y", true));
+    ASSERT_TRUE(waitUntil(all, [&] { return heir.saw(Kind::Message, third.player, "y"); }));
+    hostProgram.kill();
+
+    EXPECT_TRUE(waitUntil(all, [&] {
+        const std::string heard = laggard.said(".heard");
+        return heard.size() >= expected.size();
+    })) << describe(all);
+    EXPECT_EQ(laggard.said(".heard"), expected);
+    EXPECT_TRUE(heir.session->isHost());
+    for (Machine* m : all) EXPECT_FALSE(m->saw(Kind::SessionLost)) << "machine with p" << m->player;
+    EXPECT_EQ(laggard.finish().at("taken"), "1");
+}
 
 // The host's program and both members' are stopped past the time-out
 // together, as a processor shared with busy programs slows every machine on

@@ -95,7 +95,8 @@ struct SealedLog {
             [&](const Item& item) {
                 fed.push_back(item.wireFrame);
                 return true;
-            });
+            },
+            [](const Item&) { return true; });
     }
     std::string sealOf(uint64_t position) const {
         for (const std::string& f : fed) {
@@ -237,6 +238,67 @@ TEST_P(SessionSealTail, IsTakenOnlyAsTheHostSealedIt) {
 INSTANTIATE_TEST_SUITE_P(Session, SessionSealTail, ::testing::ValuesIn(kTails),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A member's own submissions have their places in the tail it hands on: the
+// host tells it where each stands (Numbered), its outbox holds the words,
+// and the tail carries each Entry as the host sealed it, at its place; the
+// last, above the seals, bears out the member's claim.
+TEST(SessionSeal, AMemberHandsOnItsOwnEntriesInTheirPlaces) {
+    Identity host;
+    const wire::InstanceId instance{{5}};
+    HostLog log;
+    log.addReader(kSource, 0);
+    SequenceView view;
+    auto own = [&](uint32_t count, const std::string& text) {
+        Item item = message(kSource, 0, text);
+        item.count = count;
+        view.addToOutbox({count, item.type, item.payload});
+        log.append(item);
+    };
+    log.append(message(kHost, 0, "one"));
+    own(1, "two");
+    log.append(message(2, 0, "three"));
+    sealNumbered(log, {host, instance, kHost});
+    own(2, "four");
+    std::vector<std::string> numbered;
+    log.sendNext(
+        kSource, SIZE_MAX, true,
+        [&](const std::string& f) {
+            Seal seal;
+            EXPECT_TRUE(readSeal(payloadOf(f), seal));
+            view.keepSeal(seal.first, seal.last, seal.startsChain(), f);
+            return true;
+        },
+        [&](const Item& item) {
+            view.keep(item);
+            return true;
+        },
+        [&](const Item& item) {
+            numbered.push_back(payloadOf(item.numberedFrame()));
+            Item place;
+            wire::Reader r(numbered.back().data(), numbered.back().size());
+            place.position = r.u64();
+            place.count = r.u32();
+            place.origin = kSource;
+            place.ownPlace = true;
+            view.keep(place);
+            return true;
+        });
+    EXPECT_EQ(numbered.size(), 2u);
+    std::vector<std::string> tail;
+    view.sendTail(0, [&](const std::string& f) { tail.push_back(f); });
+    TailCheck::Source source{instance, kHost, host.publicKey(), kSource, 0, 4};
+    const Outcome out = check(tail, source);
+    EXPECT_TRUE(out.taken);
+    EXPECT_EQ(out.counted, (std::vector<uint64_t>{1, 2, 3, 4}));
+    for (uint64_t position : {2, 4}) {
+        auto at = std::find_if(tail.begin(), tail.end(), [&](const std::string& f) {
+            return typeOf(f) == wire::Frame::Entry && positionOf(f) == position;
+        });
+        ASSERT_NE(at, tail.end()) << position;
+        EXPECT_EQ(*at, log.item(position)->wireFrame) << position;
+    }
+}
+
 // The host seals every position, one seal for what came before a departure
 // and one for the departure alone, and no seal past its bound.
 TEST(SessionSeal, ADepartureIsSealedAloneAndSealsStayBounded) {
@@ -265,7 +327,7 @@ TEST(SessionSeal, ADepartureIsSealedAloneAndSealsStayBounded) {
             EXPECT_LE(f.size(), wire::kHeaderSize + wire::kMaxPayload);
             return true;
         },
-        [](const Item&) { return true; });
+        [](const Item&) { return true; }, [](const Item&) { return true; });
     EXPECT_EQ(seals, 3u);
     EXPECT_EQ(log.sealedTo(), many);
 }
@@ -300,7 +362,8 @@ TEST(SessionSeal, ManyNumberedAtOnceAreSealedOnTheSide) {
         [&](const Item& item) {
             fed.push_back(item.wireFrame);
             return true;
-        });
+        },
+        [](const Item&) { return true; });
     TailCheck::Source source{instance, kHost, host.publicKey(), kSource, 0, log.last()};
     const Outcome out = check(fed, source);
     EXPECT_TRUE(out.taken);

@@ -12,7 +12,7 @@ Usage: session_hostile.py HOST_ADDRESS SEARCH_PORT ATTACK READY_FILE TIMEOUT_MS 
 ATTACK: flood, crowd, squat, reopen, churn, hoard, forge, recycle, preclaim,
 leftchurn, silent, oversize, miscount, nofollow, falsefollow, floodfollow,
 claims MEMBER_ADDRESS MEMBER_PORT, sleeper or sleepermute, tail VARIANT
-[VICTIM], dropped, heirchurn (see each), or, as the first machine to join (the
+[VICTIM], dropped, heirchurn, laggard (see each), or, as the first machine to join (the
 host's successor): deaf, challenger, staller, stalltaker, backer, refuser,
 notheld VARIANT, falseleave, grantsquat or asheir (before READY_FILE.member
 joins)."""
@@ -849,6 +849,69 @@ def tail():
     print("dropped=%d" % dropped)
 
 
+def laggard():
+    """A member with a player that plays by the rules until READY_FILE.pause
+    appears (it touches READY_FILE.paused); from then on it reads what the
+    host sends and takes none of it, beating at the position it had, as a
+    machine too slow to keep up. When the host goes it follows the successor
+    (the lowest machine but the host and itself) from that position and
+    takes what the new host sends. Into READY_FILE.heard it writes the words
+    of every message that came since the pause, space-separated, in the
+    order they came. Not hostile: the test's lagging honest member."""
+    m = join()
+    me = m.create_player("l")
+    ready(str(me))
+    hold([m], 120, lambda: told(".pause"))
+    ready(path=ready_file + ".paused")
+    heard = []
+
+    def note(payload):
+        e = entry_parse(payload)
+        if e.type == MESSAGE:
+            heard.append(e.payload[8:].decode("latin-1"))
+            ready(" ".join(heard), path=ready_file + ".heard")
+
+    end = time.monotonic() + 60
+    while m.open and time.monotonic() < end and not newcomer_in():
+        try:
+            m.c.settimeout(0.02)
+            if not m.c.recv(1 << 20):
+                break
+        except socket.timeout:
+            pass
+        except OSError:
+            break
+        m.beat_if_due()
+    m.c.close()
+    host_number = m.j.host_number
+    successor = min(x.number for x in m.j.machines if x.number not in (host_number, m.j.number))
+    mc = [x for x in m.j.machines if x.number == successor][0]
+    taken = False
+    while not taken and time.monotonic() < end and not newcomer_in():
+        try:
+            c, nonce = connect(src, mc.address, mc.port)
+            c.sendall(follow(m.j.keys, instance, nonce, m.j.number, successor, host_number, m.position))
+        except (OSError, EOFError):
+            time.sleep(0.1)
+            continue
+        f = Frames(c, m.position)
+        beat = 0.0
+        while f.open and time.monotonic() < end and not newcomer_in():
+            for kind, payload in f.take():
+                if kind == FOLLOWED and followed_parse(payload)[0] == TAKEN:
+                    taken = True
+                    f.send(frame(TAIL_END))  # its outbox: nothing
+                elif kind == ENTRY and taken:
+                    note(payload)
+            if time.monotonic() >= beat:
+                f.send(heartbeat_member(f.position if taken else m.position))
+                beat = time.monotonic() + timeout / 4
+            time.sleep(0.02)
+        c.close()
+        time.sleep(0.1)
+    print("taken=%d" % taken)
+
+
 def left_proof(m, number):
     """Reads `m` until the host's MachineLeft of machine `number` comes: the
     proof of that departure, as a successor appends it to Followed 3 (the
@@ -1119,4 +1182,4 @@ instance, tcp_port = find_host(src, host, port)
  "deaf": lambda: deaf(False), "challenger": lambda: deaf(True), "staller": lambda: deaf(True, True),
  "stalltaker": lambda: deaf(True, True, True), "floodfollow": floodfollow, "backer": lambda: deaf(True, says=2),
  "refuser": lambda: deaf(True, says=3), "notheld": notheld, "heirchurn": heirchurn,
- "claims": claims, "tail": tail, "dropped": dropped}[attack]()
+ "claims": claims, "tail": tail, "dropped": dropped, "laggard": laggard}[attack]()
