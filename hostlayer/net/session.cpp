@@ -146,6 +146,7 @@ std::vector<Connection*> Session::State::connections() {
     }
     if (takeover) {
         for (auto& [machine, f] : takeover->followers) all.push_back(f.conn.get());
+        for (auto& [machine, conn] : takeover->probes) all.push_back(conn.get());
     }
     for (auto& [machine, f] : waitingFollowers) all.push_back(f.conn.get());
     for (auto& c : closing) all.push_back(c.get());

@@ -92,11 +92,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
         }
         wire::Reader r(payload.data(), payload.size());
         if (type == Frame::Challenge) {
-            const Nonce nonce = readNonce(r);
-            wire::Writer w;
-            w.id(instance).u32(self).u32(f.lostHost).u64(view.shown());
-            writeSignature(w, prove(nonce, Frame::Follow, f.target));
-            c.queue(wire::frame(Frame::Follow, w.data()));
+            c.queue(followFrame(readNonce(r), f.target, f.lostHost));
             f.challenged = true;
         } else if (type == Frame::Followed) {
             const uint8_t answer = r.u8();
@@ -164,6 +160,13 @@ void Session::State::serveFollowing(Clock::time_point now) {
         following->passedOver.insert(following->target);
         followNext(now);
     }
+}
+
+std::string Session::State::followFrame(const Nonce& nonce, uint32_t target, uint32_t lostHost) {
+    wire::Writer w;
+    w.id(instance).u32(self).u32(lostHost).u64(view.shown());
+    writeSignature(w, prove(nonce, Frame::Follow, target));
+    return wire::frame(Frame::Follow, w.data());
 }
 
 void Session::State::refusedWhileFollowing() {
@@ -419,6 +422,8 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             if (f == t.followers.end() || !f->second.outboxDone) all = false;
         }
         if (!all && now < t.gatherUntil) return;
+        if (t.followers.empty() && !probeLaterNonFollowers(now)) return;
+        t.probes.clear();
         // The longest sequence: asked of a machine that delivered it.
         uint64_t longest = view.position;
         uint32_t source = 0;
@@ -446,6 +451,86 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         return;
     }
     if (t.tailDone) startRecovery();
+}
+
+bool Session::State::othersCouldPlayOn() const {
+    const Takeover& t = *takeover;
+    size_t others = 0;
+    for (const auto& [machine, info] : machines)
+        others += machine != self && machine != t.lostHost && !t.liars.count(machine);
+    return others >= 2;
+}
+
+std::vector<uint32_t> Session::State::laterNonFollowers() const {
+    const Takeover& t = *takeover;
+    std::vector<uint32_t> later;
+    if (!othersCouldPlayOn()) return later;
+    const uint64_t rank = machines.at(self).rank;
+    for (const auto& [machine, info] : machines) {
+        if (info.rank > rank && machine != t.lostHost && !t.passedOver.count(machine) && !t.liars.count(machine) &&
+            !t.followers.count(machine))
+            later.push_back(machine);
+    }
+    return later;
+}
+
+bool Session::State::probeLaterNonFollowers(Clock::time_point now) {
+    // Nobody followed. A machine that joined after this one and did not
+    // follow may have gone on with others that could not reach this one:
+    // then this one gives the game up. Whether it did is asked of it, with a
+    // Follow: one that answers at all is there and may hold that game. One
+    // with nothing listening, or that says nothing within T (a machine that
+    // never follows, or that went away), holds no game this one could find:
+    // it is passed over, so that machines that break the rules cannot put
+    // the last one that keeps them out of the game.
+    Takeover& t = *takeover;
+    if (sentBackInHandOver || refusedInHandOver) return true;  // decided on those
+    if (!t.probeUntil) {
+        t.probeUntil = now + timeout;
+        for (uint32_t machine : laterNonFollowers()) {
+            const MachineInfo& info = machines.at(machine);
+            const int fd = startTcpConnect(settings.localAddress, info.ip, info.port);
+            if (fd < 0) {
+                t.passedOver.insert(machine);
+                continue;
+            }
+            t.probes[machine] = std::make_unique<Connection>(fd, info.ip, pool);
+        }
+    }
+    for (auto it = t.probes.begin(); it != t.probes.end();) {
+        const uint32_t machine = it->first;
+        Connection& c = *it->second;
+        c.pump();
+        bool answered = false;
+        Frame type;
+        std::string payload;
+        for (int n = 0; n < 4 && !answered; ++n) {
+            const Connection::Next next = c.nextFrame(type, payload);
+            if (next != Connection::Next::Frame) {
+                if (next == Connection::Next::Bad) c.ended = true;
+                break;
+            }
+            wire::Reader r(payload.data(), payload.size());
+            if (type == Frame::Challenge) {
+                c.queue(followFrame(readNonce(r), machine, t.lostHost));
+            } else {
+                answered = type == Frame::Followed || type == Frame::Refused;
+            }
+        }
+        if (answered) {
+            t.answeredProbe.insert(machine);
+            retire(std::move(it->second));
+            it = t.probes.erase(it);
+        } else if (c.ended) {
+            t.passedOver.insert(machine);
+            it = t.probes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!t.probes.empty() && now < *t.probeUntil) return false;
+    for (const auto& [machine, conn] : t.probes) t.passedOver.insert(machine);
+    return true;
 }
 
 std::vector<Item> Session::State::recoveryItems() {

@@ -23,27 +23,19 @@ void Session::State::startRecovery() {
     // it: one machine alone holds none that anybody went to (at worst the
     // two are two games of one), so the last machine but one cannot put the
     // other out by refusing it or by never following. One whose tail did
-    // not bear out its claim lied to this machine: it counts for nothing.
-    size_t others = 0;
-    for (const auto& [machine, info] : machines)
-        others += machine != self && machine != t.lostHost && !t.liars.count(machine);
-    const bool othersCouldPlayOn = others >= 2;
-    if (t.followers.empty() && (sentBackInHandOver || (refusedInHandOver && othersCouldPlayOn))) {
+    // not bear out its claim lied to this machine: it counts for nothing;
+    // nor does one that, asked, had nothing to say (probeLaterNonFollowers).
+    if (t.followers.empty() && (sentBackInHandOver || (refusedInHandOver && othersCouldPlayOn()))) {
         loseSession();
         return;
     }
     handOverEnded();
-    if (t.followers.empty() && othersCouldPlayOn) {
-        // (Any refused follower but a liar passes this machine over and may
-        // well have gone to the next.)
-        const uint64_t rank = machines.at(self).rank;
-        for (const auto& [machine, info] : machines) {
-            if (info.rank > rank && machine != t.lostHost && !t.passedOver.count(machine) &&
-                !t.liars.count(machine)) {
-                loseSession();
-                return;
-            }
-        }
+    // (Any refused follower but a liar passes this machine over and may well
+    // have gone to the next.) Those asked that had nothing to say are
+    // passed over by now.
+    if (t.followers.empty() && !laterNonFollowers().empty()) {
+        loseSession();
+        return;
     }
     std::set<uint32_t> saidNothing;  // followers with nothing unsettled
     for (const auto& [machine, f] : t.followers) {

@@ -186,6 +186,12 @@ struct Takeover {
     std::map<uint32_t, std::deque<Submission>> held;
     std::map<uint32_t, size_t> heldBytes;
     std::vector<std::pair<uint32_t, uint32_t>> requests;  // machine, token
+    // Asked, when nobody followed, whether they hold a game (a Follow to
+    // each machine that joined after this one and did not follow), until
+    // `probeUntil`; those that answered.
+    std::map<uint32_t, std::unique_ptr<Connection>> probes;
+    std::optional<Clock::time_point> probeUntil;
+    std::set<uint32_t> answeredProbe;
 };
 
 class Session::State {
@@ -304,6 +310,16 @@ public:
     void serveTakeover(Clock::time_point now, bool beat);
     std::map<uint32_t, Follower>::iterator dropFollower(std::map<uint32_t, Follower>::iterator it);
     std::vector<Item> recoveryItems();
+    // The Follow frame to `target`, answering its challenge.
+    std::string followFrame(const Nonce& nonce, uint32_t target, uint32_t lostHost);
+    // Whether at least two machines besides this one and the lost host
+    // (liars apart) could hold the game without this one.
+    bool othersCouldPlayOn() const;
+    // The machines that joined after this one and did not follow it, that
+    // could hold a game without it (none unless othersCouldPlayOn).
+    std::vector<uint32_t> laterNonFollowers() const;
+    // Whether they are all asked: false while the asking goes on.
+    bool probeLaterNonFollowers(Clock::time_point now);
 
     // session_recovery.cpp
     void startRecovery();

@@ -358,6 +358,39 @@ const LastTwo kLastTwo[] = {
 INSTANTIATE_TEST_SUITE_P(Session, TheLastMemberBesideAHostileOne, ::testing::ValuesIn(kLastTwo),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The host leaves a game of four: the one honest member (the successor) and
+// two hostile machines that joined after it and never follow, one with
+// nothing listening at its port, one that takes a Follow and never answers.
+// Nobody follows the member; asked, neither says a word, so neither holds a
+// game it went to: the member hosts on.
+TEST(Session, TheLastMemberBesideTwoThatNeverFollowHostsOn) {
+    const int test = 25;
+    const SessionSettings hostSettings = membershipSettings(test, 1);
+    Machine host, member;
+    hostWithPlayer(host, hostSettings);
+    joinWithPlayer(member, test, 2, hostSettings);
+    Hostile unreachable(hostSettings, "nofollow", kTimeoutMs);
+    ASSERT_TRUE(unreachable.reached());
+    Hostile silent(hostSettings, "challenger", kTimeoutMs);
+    ASSERT_TRUE(silent.reached());
+    std::vector<Machine*> all{&host, &member};
+    ASSERT_TRUE(waitUntil(all, [&] {
+        return member.knows(static_cast<uint32_t>(std::stoul(unreachable.said()))) &&
+               member.knows(static_cast<uint32_t>(std::stoul(silent.said())));
+    }));
+
+    std::thread leaving([&] { host.session.reset(); });
+    std::vector<Machine*> stay{&member};
+    const bool settled =
+        waitUntil(stay, [&] { return member.saw(Kind::SessionLost) || member.saw(Kind::HostMigrated); });
+    leaving.join();
+    ASSERT_TRUE(settled) << describe(stay);
+    EXPECT_FALSE(member.saw(Kind::SessionLost));
+    EXPECT_TRUE(member.session->isHost());
+    EXPECT_NE(member.session->createPlayer("after"), 0u);
+    EXPECT_GE(std::stoi(silent.finish().at("follows")), 1) << "the member never asked the silent machine";
+}
+
 // A member (the liar) tells the successor, falsely, that it lost the host
 // and follows it: the successor still hears the host and sends it back.
 // Later the successor's program lags while the host sends its last messages
