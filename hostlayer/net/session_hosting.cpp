@@ -312,17 +312,32 @@ void Session::State::feedMembers(bool beat) {
             const size_t queuedBefore = c.queued();
             sendUnreliable(m, before);
             if (c.queued() >= kFeedWindow) continue;
-            auto queue = [&c](const std::string& frame) {
+            // The member's own items are told it in runs, each before
+            // whatever comes after it.
+            NumberedRun run;
+            auto endRun = [&] {
+                if (run.length) c.queue(run.frame());
+                run.length = 0;
+            };
+            auto queue = [&](const std::string& frame) {
+                endRun();
                 c.queue(frame);
                 return c.queued() < kFeedWindow;
             };
             log->sendNext(
                 order[i], kMaxInFlight, beat, queue,
                 [&](const Item& item) {
+                    endRun();
                     sendUnreliable(m, item.position - 1);
                     return queue(item.wireFrame);
                 },
-                [&](const Item& item) { return queue(item.numberedFrame()); });
+                [&](const Item& item) {
+                    if (run.takes(item)) return true;
+                    endRun();
+                    run = {item.position, item.count, 1};
+                    return true;
+                });
+            endRun();
             sendUnreliable(m, log->sentTo(order[i]));
             if (log->sentTo(order[i]) != before && c.flush()) any = true;
             // A seal alone goes at once: the member may hold an Entry of

@@ -103,15 +103,18 @@ bool Session::State::handleHostFrame(Frame type, const std::string& payload) {
             Item item;
             item.position = r.u64();
             item.count = r.u32();
-            if (!r.ok()) return false;
-            const uint64_t last = unsealedHeld.empty() ? view.position : unsealedHeld.back().position;
-            if (item.position <= last) return true;  // sent again after a redial
+            const uint32_t length = r.u32();
+            if (!r.ok() || length == 0 || length > NumberedRun::kMaxLength) return false;
             item.origin = self;
             item.ownPlace = true;
-            if (unsealedHeld.empty()) {
-                takeEntry(item);
-            } else {
-                unsealedHeld.push_back(std::move(item));
+            for (uint32_t i = 0; i < length; ++i, ++item.position, ++item.count) {
+                const uint64_t last = unsealedHeld.empty() ? view.position : unsealedHeld.back().position;
+                if (item.position <= last) continue;  // sent again after a redial
+                if (unsealedHeld.empty()) {
+                    takeEntry(item);
+                } else {
+                    unsealedHeld.push_back(item);
+                }
             }
             return true;
         }

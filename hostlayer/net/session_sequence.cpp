@@ -10,9 +10,9 @@ std::string Item::entryFrame() const {
     return wire::frame(wire::Frame::Entry, w.data());
 }
 
-std::string Item::numberedFrame() const {
+std::string NumberedRun::frame() const {
     wire::Writer w;
-    w.u64(position).u32(count);
+    w.u64(position).u32(count).u32(length);
     return wire::frame(wire::Frame::Numbered, w.data());
 }
 

@@ -46,8 +46,24 @@ struct Item {
     // The Entry frame, header included; as the host numbered it, in `wireFrame`.
     std::string entryFrame() const;
     std::string wireFrame;
-    // The Numbered frame that tells its origin where it stands.
-    std::string numberedFrame() const;
+};
+
+// Where a member's own submissions stand, told it in runs: consecutive
+// positions that hold consecutive counts of its own go in one Numbered.
+struct NumberedRun {
+    static constexpr uint32_t kMaxLength = 1u << 16;
+    uint64_t position = 0;
+    uint32_t count = 0;
+    uint32_t length = 0;
+    // Whether the item's place lengthens the run (else a new run begins).
+    bool takes(const Item& item) {
+        if (length && length < kMaxLength && item.position == position + length && item.count == count + length) {
+            ++length;
+            return true;
+        }
+        return false;
+    }
+    std::string frame() const;
 };
 
 // Reads an Entry's payload into an item (without its addressing).

@@ -259,7 +259,7 @@ TEST(SessionSeal, AMemberHandsOnItsOwnEntriesInTheirPlaces) {
     log.append(message(2, 0, "three"));
     sealNumbered(log, {host, instance, kHost});
     own(2, "four");
-    std::vector<std::string> numbered;
+    int numbered = 0;
     log.sendNext(
         kSource, SIZE_MAX, true,
         [&](const std::string& f) {
@@ -273,17 +273,16 @@ TEST(SessionSeal, AMemberHandsOnItsOwnEntriesInTheirPlaces) {
             return true;
         },
         [&](const Item& item) {
-            numbered.push_back(payloadOf(item.numberedFrame()));
             Item place;
-            wire::Reader r(numbered.back().data(), numbered.back().size());
-            place.position = r.u64();
-            place.count = r.u32();
+            place.position = item.position;
+            place.count = item.count;
             place.origin = kSource;
             place.ownPlace = true;
             view.keep(place);
+            ++numbered;
             return true;
         });
-    EXPECT_EQ(numbered.size(), 2u);
+    EXPECT_EQ(numbered, 2);
     std::vector<std::string> tail;
     view.sendTail(0, [&](const std::string& f) { tail.push_back(f); });
     TailCheck::Source source{instance, kHost, host.publicKey(), kSource, 0, 4};
