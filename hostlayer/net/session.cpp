@@ -179,7 +179,9 @@ void Session::State::run() {
         lock.unlock();
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);
         bool stopped = clockStopped();
+        threadWaiting.store(true, std::memory_order_release);
         lock.lock();
+        threadWaiting.store(false, std::memory_order_release);
         // The connections stay while the lock was let go: only this thread
         // closes them.
         for (size_t i = 0; i < polled.size(); ++i) polled[i]->readable = fds[i + 3].revents & (POLLIN | POLLHUP | POLLERR);
@@ -421,6 +423,7 @@ bool Session::send(uint32_t from, uint32_t to, const std::string& data, bool rel
     // one frame.
     const size_t fields = reliable ? kEntryFields : kSubmitFields;
     if (data.size() + 8 + fields > wire::kMaxPayload) return false;
+    s.giveWayToThread();
     {
         std::lock_guard lock(s.mutex);
         if (s.lost) return false;

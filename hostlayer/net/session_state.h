@@ -10,6 +10,7 @@
 // session_proofs.cpp (the host's seals as each machine keeps, hands on and
 // checks them).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -361,6 +362,14 @@ public:
     int wakeRead = -1, wakeWrite = -1;
 
     mutable std::mutex mutex;
+    // The network thread waits for `mutex` after its poll. A program's call
+    // gives way to it first (giveWayToThread): a program that calls on and
+    // on (a send retried at once while the outbox is full) would otherwise
+    // take the lock back each time and keep the thread from its turn.
+    std::atomic<bool> threadWaiting{false};
+    void giveWayToThread() const {
+        while (threadWaiting.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
     std::condition_variable changed;
     ConnectionPool pool;
     std::map<uint32_t, MachineInfo> machines;  // every machine of the game, this one included

@@ -790,8 +790,7 @@ TEST(Session, AStrangerChurningTheSuccessorsPortKeepsNoFollowerOut) {
 // heard all the while, so exactly one machine hosts and nobody loses the
 // game; every message the sender's program sent reaches both others once,
 // in order.
-TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
-    const int test = 16;
+void hostKilledWhileAMemberSendsMegabytes(int test, bool retriesAtOnce, bool stoppedFirst) {
     const SessionSettings hostSettings = membershipSettings(test, 1);
     NetProgram hostProgram(hostSettings, 0, hostSettings.localAddress);
     ASSERT_TRUE(hostProgram.running());
@@ -817,7 +816,11 @@ TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
                     failed = true;
                     return;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (retriesAtOnce) {
+                    std::this_thread::yield();
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
             }
             sent = i + 1;
         }
@@ -831,8 +834,10 @@ TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
     ASSERT_TRUE(waitUntil(receivers, [&] { return numbersFrom(fourth, sender.player, kSize).size() >= 4; }));
     // Stopped first, so that what the sender says meanwhile waits in its
     // outbox: the heir has much of it to number.
-    hostProgram.signal(SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 2));
+    if (stoppedFirst) {
+        hostProgram.signal(SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs / 2));
+    }
     hostProgram.kill();
     std::vector<Machine*> stay{&heir, &fourth};
     const bool flowed = waitUntil(stay, [&] {
@@ -854,6 +859,17 @@ TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
     EXPECT_EQ(heir.count(Kind::HostMigrated), 1);
     EXPECT_EQ(heir.playerIds(), fourth.playerIds());
     EXPECT_EQ(heir.playerIds(), sender.playerIds());
+}
+
+TEST(Session, TheHostKilledWhileAMemberSendsMegabytesHandsOverOnce) {
+    hostKilledWhileAMemberSendsMegabytes(16, false, true);
+}
+
+// The same with the host killed outright and a program that tries a refused
+// send again at once, on and on, as a game loop may: its machine's network
+// thread still gets its turns, so the sender follows the heir like the others.
+TEST(Session, TheHostKilledWhileAMemberRetriesMegabytesAtOnceHandsOverOnce) {
+    hostKilledWhileAMemberSendsMegabytes(26, true, false);
 }
 
 
