@@ -194,6 +194,19 @@ const ChaosSeed kSeeds[] = {
      "the member leaving while the new host gathered its followers gave its leave up before its messages were "
      "numbered: nobody got them",
      -1, true},
+    {710055, kSearchBusyMs, Open,
+     "a successor that sends every follower back, the host killed as the next machine is stopped for 9 s, a "
+     "member busy for 10 s and cut off, a flood of id requests",
+     "beside 16 busy loops and other work, the last machine to join passed over every machine below it and "
+     "hosted alone while the others followed another: two games; it passed on replay",
+     0, true},
+    {720063, kSearchBusyMs, Open,
+     "a successor that says \"wait\" on and on, the host's program busy 29 s while a member floods, a newcomer, a "
+     "breaker sending a message in the host's player's name, then the host killed",
+     "beside 16 busy loops and other work, the newcomer's welcome listed the breaker's player while three "
+     "members heard that player join only after messages the newcomer heard after it joined: not one "
+     "sequence; it passed on replay",
+     0, true},
     {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
                                 "core",
      "a host change while a member never follows"},
