@@ -518,7 +518,7 @@ bool Session::State::probeLaterNonFollowers(Clock::time_point now) {
             }
         }
         if (answered) {
-            t.answeredProbe.insert(machine);
+            // There: it counts as a machine that did not follow.
             retire(std::move(it->second));
             it = t.probes.erase(it);
         } else if (c.ended) {

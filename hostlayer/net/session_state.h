@@ -189,10 +189,9 @@ struct Takeover {
     std::vector<std::pair<uint32_t, uint32_t>> requests;  // machine, token
     // Asked, when nobody followed, whether they hold a game (a Follow to
     // each machine that joined after this one and did not follow), until
-    // `probeUntil`; those that answered.
+    // `probeUntil`.
     std::map<uint32_t, std::unique_ptr<Connection>> probes;
     std::optional<Clock::time_point> probeUntil;
-    std::set<uint32_t> answeredProbe;
 };
 
 class Session::State {
