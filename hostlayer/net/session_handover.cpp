@@ -83,6 +83,7 @@ void Session::State::serveFollowing(Clock::time_point now) {
     c.pump();
     Frame type;
     std::string payload;
+    bool refused = false;
     while (following && following->conn) {
         const Connection::Next next = c.nextFrame(type, payload);
         if (next == Connection::Next::None) break;
@@ -124,8 +125,9 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     // It still hears the host: the cut was this machine's
                     // own. Believed while this machine can reach the host
                     // itself: if not, it follows again, within the bound.
+                    // Those that follow this machine wait on: it does not
+                    // hear the host itself until its redial does.
                     sentBackInHandOver = true;
-                    answerWaitingFollowers(2);
                     following.reset();
                     startRedial(now);
                     return;
@@ -138,9 +140,12 @@ void Session::State::serveFollowing(Clock::time_point now) {
                     }
                     refusedWhileFollowing();
                     if (lost) return;
+                    refused = true;
                     break;
             }
-            if (c.ended) break;
+            // Read to the end: an answer sent just before the successor
+            // closed (a "back" after a "wait") still counts.
+            if (refused) break;
         } else if (type == Frame::Refused) {
             // It cannot check this machine's proof: it no longer holds it in
             // the game (the others moved on without it), or it says so
