@@ -64,7 +64,10 @@ int NetGame::begin(int result, std::unique_ptr<net::Session> session) {
     clearPlayers();
     session_ = std::move(session);
     if (!session_) return 0;
-    enumPlayers();
+    // The players found in the game come first in the session's events, as
+    // every later one comes in its place among the messages: the program
+    // hears of each in that order, never of one before a message that came
+    // ahead of it (as a look at the session's list would make it).
     isHost_ = result == 2;
     return result;
 }
@@ -130,17 +133,11 @@ void NetGame::noteRemotePlayer(uint32_t id, const std::string& name) {
     unannounced_.push_back(p);
 }
 
-void NetGame::enumPlayers() {
-    for (const net::SessionPlayer& p : session_->players()) noteRemotePlayer(p.id, p.name);
-}
-
 int NetGame::createPlayer(const std::string& name) {
     net::Session& session = requireGame();
     const uint32_t id = session.createPlayer(name);
     if (!id) return 0;
     lookup_[id] = players_.emplace_back(new Player{id, name, false}).get();
-    // Players that joined while this machine had none are queued now.
-    if (players_.size() == 1) enumPlayers();
     return static_cast<int>(id);
 }
 

@@ -63,7 +63,6 @@ private:
     void forget(Player* p);
     void clearPlayers();
     void noteRemotePlayer(uint32_t id, const std::string& name);
-    void enumPlayers();
     void take(const host::net::SessionEvent& e);
 
     void (*fail_)(const char*);

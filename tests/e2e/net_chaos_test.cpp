@@ -194,18 +194,20 @@ const ChaosSeed kSeeds[] = {
      "the member leaving while the new host gathered its followers gave its leave up before its messages were "
      "numbered: nobody got them",
      -1, true},
-    {710055, kSearchBusyMs, Open,
+    {710055, kSearchBusyMs, Suite,
      "a successor that sends every follower back, the host killed as the next machine is stopped for 9 s, a "
      "member busy for 10 s and cut off, a flood of id requests",
-     "beside 16 busy loops and other work, the last machine to join passed over every machine below it and "
-     "hosted alone while the others followed another: two games; it passed on replay",
-     0, true},
-    {720063, kSearchBusyMs, Open,
+     "the stopped machine, going on, was sent back by the successor and sent those waiting on it back in its "
+     "name; one of them read that answer only after the connection closed, passed the machine over early, "
+     "hosted alone and gave the game up (or the last machine hosted alone): a machine that nothing stopped "
+     "lost the session, or two games",
+     2, true},
+    {720063, kSearchBusyMs, Kept,
      "a successor that says \"wait\" on and on, the host's program busy 29 s while a member floods, a newcomer, a "
      "breaker sending a message in the host's player's name, then the host killed",
-     "beside 16 busy loops and other work, the newcomer's welcome listed the breaker's player while three "
-     "members heard that player join only after messages the newcomer heard after it joined: not one "
-     "sequence; it passed on replay",
+     "the newcomer's program was told of the breaker's player, which joined after the newcomer, before messages "
+     "that came ahead of it: the net game listed the session's players when it began, while their joins "
+     "still waited behind those messages",
      0, true},
     {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
                                 "core",

@@ -2,7 +2,9 @@
 // loopback addresses: the largest message a send takes reaches every
 // receiver, and what no Entry could carry is refused (by send, or by the host
 // from a member, tests/e2e/peers/session_hostile.py); a sender's unreliable
-// messages never overtake its own reliable ones; and a newcomer whose own
+// messages never overtake its own reliable ones; a program that makes its
+// first player late hears the players that joined meanwhile in their place
+// among the messages; and a newcomer whose own
 // address is crowded by strangers' silent connections still gets in, even
 // when the host closed its first connection before its Join came.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "hostlayer/net/sockets.h"
 #include "tests/hostlayer/session_game_machine.h"
 #include "tests/hostlayer/session_hostile_peer.h"
+#include "tests/hostlayer/session_net_program.h"
 #include "tests/hostlayer/session_test_support.h"
 
 using namespace host::net;
@@ -432,6 +436,54 @@ TEST(Session, ANewcomerPushedOutBeforeItsJoinCameDialsAgain) {
     ASSERT_NE(newcomer.player, 0u);
     ASSERT_TRUE(newcomer.session->send(newcomer.player, 0, "hi", true));
     EXPECT_TRUE(waitUntil({&host, &newcomer}, kWaitMs, [&] { return host.saw(Kind::Message, newcomer.player, "hi"); }));
+}
+
+// A program joins a game with no players yet and makes its first player
+// only once a member's players and a message wait for it to read: it hears
+// them as they came, the message between the joins it came between (no look
+// at the players' list puts the later joins first).
+TEST(Session, AProgramsFirstPlayerMadeLateHearsJoinsInTheirPlace) {
+    const int test = 12;
+    const SessionSettings hostSettings = pathSettings(test, 1);
+    GameMachine host, third;
+    host.session = Session::host("Arena", hostSettings);
+    ASSERT_TRUE(host.session);
+    NetProgram late(pathSettings(test, 2), 1, hostSettings.localAddress, {"5"});
+    ASSERT_TRUE(late.running());
+    std::vector<GameMachine*> all{&host};
+    ASSERT_TRUE(waitUntil(all, 4 * kWaitMs, [&] { return late.touched("joined"); }));
+    auto found = findSessionNamed(pathSettings(test, 3), {hostSettings.localAddress}, "Arena", kWaitMs);
+    ASSERT_TRUE(found);
+    third.session = Session::join(*found, pathSettings(test, 3));
+    ASSERT_TRUE(third.session);
+    third.player = third.session->createPlayer("p3");
+    ASSERT_NE(third.player, 0u);
+    // As a program sends it: sender, receiver (0, all), type, text.
+    std::string message(9, '\0');
+    std::memcpy(message.data(), &third.player, 4);
+    message[8] = 7;
+    ASSERT_TRUE(third.session->send(third.player, 0, message + "first", true));
+    // Four players in all: the program says ready once it heard of them.
+    uint32_t last = 0;
+    for (const char* name : {"p3b", "p3c", "p3d"}) {
+        last = third.session->createPlayer(name);
+        ASSERT_NE(last, 0u) << name;
+    }
+    all = {&host, &third};
+    ASSERT_TRUE(waitUntil(all, kWaitMs, [&] { return host.saw(Kind::Message, third.player) && host.knows(last); }));
+    // Time for all of it to reach the program's machine before it asks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutMs));
+    late.touch("../create");
+    ASSERT_TRUE(waitUntil(all, 4 * kWaitMs, [&] { return late.touched("ready"); }));
+    late.touch("../freeze");
+    late.touch("../stop");
+    ASSERT_TRUE(late.ended(4 * kWaitMs));
+    std::vector<std::string> heard;
+    for (const std::string& line : late.report()) {
+        if (line.rfind("joined=", 0) == 0) heard.push_back(line.substr(line.find(' ') + 1));
+        if (line.rfind("text=", 0) == 0) heard.push_back(line.substr(5));
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"p3", "first", "p3b", "p3c", "p3d"}));
 }
 
 }  // namespace

@@ -48,6 +48,17 @@ public:
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    // Whether the program ended within `ms` (its report is then written).
+    bool ended(int ms) {
+        for (int waited = 0; pid_ > 0 && waited < ms; waited += 20) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            ::usleep(20000);
+        }
+        return pid_ <= 0;
+    }
     // Whether its program has heard that it is host (102) or that its
     // session is lost (200).
     bool heard(int event) const { return exists(dir_ + "/event" + std::to_string(event)); }

@@ -18,7 +18,8 @@
  * of role 1 sends the player of role 2 1250 messages of 32 KB (type 8, each
  * starting with its number from 0) once ../flood appears, then touches
  * flooded; role 2 reports how many came (received=) and whether in order,
- * each once (in_order=)).
+ * each once (in_order=)); 5: as 1, but a machine that joins touches joined
+ * and makes its player only once ../create appears.
  * Events go to report.txt as they come; a machine that hears it is host, or
  * that its session is lost, also touches event102 or event200, and one that
  * hears of the n-th player to leave touches left<n>. */
@@ -77,7 +78,7 @@ void __MAIN(void) {
     int flood_length = scenario == 3 ? __krStrToInt(line(f)) : 1;
     int leave_after_flood = scenario == 3 ? __krStrToInt(line(f)) : 0;
     int pauser = scenario == 3 ? __krStrToInt(line(f)) : 2;
-    int paced = scenario >= 2;
+    int paced = scenario >= 2 && scenario <= 4;
     krStr* filler = 0;
     int me, me2 = 0, joined = 0, greetings = 0, long_ok = 0, sent = 0, done = 0, frozen = 0, others, t0, r;
     int flooded = 0, paused = 0, caught_up = 0, fillers = 0, lefts = 0, i;
@@ -109,6 +110,10 @@ void __MAIN(void) {
         }
         io_say("start", r);
         if (paced && role == 1) touch(S("../joined1"));
+        if (scenario == 5) {
+            touch(S("joined"));
+            while (!exists(S("../create"))) _fdelay(20);
+        }
         mine = __krStrConcat(S("j"), __krStrFromInt(role));
         me = _fcreatenetplayer(mine);
     }
