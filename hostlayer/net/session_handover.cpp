@@ -438,6 +438,10 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 source = machine;
             }
         }
+        // One that delivered more and still sends its outbox (a slow machine
+        // with much to say) is waited for, as long as it is heard and within
+        // the bound of a hand-over: its tail is asked once its outbox is in.
+        if (longerStillSending(longest) && now < t.gatherUntil + kHandOverWaitTimeouts * timeout) return;
         if (!source) {
             t.tailDone = true;
         } else {
@@ -456,6 +460,13 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
         return;
     }
     if (t.tailDone) startRecovery();
+}
+
+bool Session::State::longerStillSending(uint64_t longest) const {
+    for (const auto& [machine, f] : takeover->followers) {
+        if (!f.outboxDone && f.position > longest && !takeover->tailRefused.count(machine)) return true;
+    }
+    return false;
 }
 
 bool Session::State::othersCouldPlayOn() const {

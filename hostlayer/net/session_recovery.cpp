@@ -13,6 +13,22 @@ namespace host::net {
 
 void Session::State::startRecovery() {
     Takeover& t = *takeover;
+    // A follower that delivered more than the recovery brings (it came
+    // after the longest sequence was asked for, or never finished its
+    // outbox within the bound) holds what no other machine can be given:
+    // it is refused, not let into a game whose sequence it does not share.
+    uint64_t reach = view.position;
+    if (auto source = t.followers.find(t.tailFrom); t.tailFrom && source != t.followers.end())
+        reach = std::max(reach, source->second.position);
+    for (auto it = t.followers.begin(); it != t.followers.end();) {
+        if (it->second.position <= reach) {
+            ++it;
+            continue;
+        }
+        it->second.conn->queue(wire::frame(Frame::Refused));
+        retire(std::move(it->second.conn));
+        it = t.followers.erase(it);
+    }
     // Nobody followed, though machines that joined after this one are in
     // the game: they could not reach it and went on with another. It
     // reports the session lost rather than hold a game of its own.

@@ -315,6 +315,9 @@ public:
     // Whether at least two machines besides this one and the lost host
     // (liars apart) could hold the game without this one.
     bool othersCouldPlayOn() const;
+    // A follower that claims more than `longest` and has not sent all its
+    // outbox yet.
+    bool longerStillSending(uint64_t longest) const;
     // The machines that joined after this one and did not follow it, that
     // could hold a game without it (none unless othersCouldPlayOn).
     std::vector<uint32_t> laterNonFollowers() const;
