@@ -359,6 +359,9 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                 broke = true;
                 break;
             }
+            // A slow source is not a stopped one: what it sends (its outbox
+            // first, then its tail) keeps its time running.
+            if (t.tailFrom == machine && !t.tailDone) t.tailBy = std::min(t.tailLimit, std::max(t.tailBy, now + timeout));
             if (type == Frame::Submit) {
                 // The outbox, and what the program says meanwhile.
                 Submission s;
@@ -450,6 +453,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             askTail(source, lowest);
             t.tailFrom = source;
             t.tailBy = now + timeout;
+            t.tailLimit = now + kHandOverWaitTimeouts * timeout;
         }
     }
     if (!t.tailDone && t.tailFrom && now > t.tailBy) {

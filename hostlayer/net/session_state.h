@@ -169,7 +169,10 @@ struct Takeover {
     Clock::time_point gatherUntil;
     std::map<uint32_t, Follower> followers;
     uint32_t tailFrom = 0;  // the machine asked for its tail, 0: none yet
+    // The tail is waited for while its source keeps sending, a time-out
+    // past its last frame, and no later than `tailLimit`.
     Clock::time_point tailBy;
+    Clock::time_point tailLimit;
     std::set<uint32_t> tailRefused;
     std::set<uint32_t> liars;  // their tails did not bear out their claims
     std::vector<Item> tail;
