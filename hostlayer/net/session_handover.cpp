@@ -452,7 +452,9 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             for (const auto& [machine, f] : t.followers) lowest = std::min(lowest, f.position);
             askTail(source, lowest);
             t.tailFrom = source;
-            t.tailBy = now + timeout;
+            // It has answered already: as a successor that said "wait", it
+            // gets two time-outs to begin.
+            t.tailBy = now + 2 * timeout;
             t.tailLimit = now + kHandOverWaitTimeouts * timeout;
         }
     }
