@@ -209,6 +209,15 @@ const ChaosSeed kSeeds[] = {
      "that came ahead of it: the net game listed the session's players when it began, while their joins "
      "still waited behind those messages",
      0, true},
+    {760001, kSearchBusyMs, Open,
+     "the host killed, then the new host killed while its program is busy 25 s and a member has thousands of "
+     "messages in its outbox; its successor paused 8 s; a newcomer just before; a flood of id requests",
+     "beside 16 busy loops, four searches and a build (about five loops per core): the third host waited out a "
+     "longer follower's outbox and got its tail of 10 to 14 MB, but the source queued it in one step of 1.4 to "
+     "4.4 s and the new host read it in up to 6 s, near the bound of four time-outs; past it, the machines that "
+     "nothing stopped lost the session. The newcomer, whose join only the dead host had numbered, was known to "
+     "nobody and lost it too",
+     0, true},
     {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
                                 "core",
      "a host change while a member never follows"},
