@@ -218,6 +218,18 @@ const ChaosSeed kSeeds[] = {
      "nothing stopped lost the session. The newcomer, whose join only the dead host had numbered, was known to "
      "nobody and lost it too",
      0, true},
+    {830014, kSearchBusyMs, Open,
+     "a successor that says \"wait\" on and on, a follower flooding the gathering, the host paused 6.4 s and "
+     "replaced, then the new host killed beside a paused member and one cut off",
+     "beside 16 busy loops and four searches (about five loops per core): a member that nothing stopped lost the "
+     "session; not traced yet",
+     0, true},
+    {840020, kSearchBusyMs, Open,
+     "a newcomer joins 0.6 s before the host's program is paused 4 s; members paused, the host busy; a forbidden "
+     "PlayerGranted",
+     "beside 16 busy loops and four searches: the newcomer's CreateNetPlayer answered 0, since a request waits one "
+     "time-out and the hand-over took longer; it stayed in the game with no player",
+     0, true},
     {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
                                 "core",
      "a host change while a member never follows"},
