@@ -326,6 +326,12 @@ std::map<uint32_t, Follower>::iterator Session::State::dropFollower(std::map<uin
     return t.followers.erase(it);
 }
 
+std::map<uint32_t, Follower>::iterator Session::State::refuseFollower(std::map<uint32_t, Follower>::iterator it) {
+    it->second.conn->queue(wire::frame(Frame::Refused));
+    retire(std::move(it->second.conn));
+    return dropFollower(it);
+}
+
 std::string Session::State::idleBeat() {
     // No position, nothing settled: a member takes it as the host's voice
     // alone.
@@ -410,9 +416,7 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             }
         }
         if (broke) {
-            c.queue(wire::frame(Frame::Refused));
-            retire(std::move(f.conn));
-            it = dropFollower(it);
+            it = refuseFollower(it);
         } else if ((c.ended && !c.hasFrame()) || now - heardSince(c.lastHeard) > timeout) {
             // After a stop of this machine's own: it went to another.
             movedOnSinceStop |= doubtingStop;

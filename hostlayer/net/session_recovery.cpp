@@ -20,15 +20,8 @@ void Session::State::startRecovery() {
     uint64_t reach = view.position;
     if (auto source = t.followers.find(t.tailFrom); t.tailFrom && source != t.followers.end())
         reach = std::max(reach, source->second.position);
-    for (auto it = t.followers.begin(); it != t.followers.end();) {
-        if (it->second.position <= reach) {
-            ++it;
-            continue;
-        }
-        it->second.conn->queue(wire::frame(Frame::Refused));
-        retire(std::move(it->second.conn));
-        it = t.followers.erase(it);
-    }
+    for (auto it = t.followers.begin(); it != t.followers.end();)
+        it = it->second.position > reach ? refuseFollower(it) : std::next(it);
     // Nobody followed, though machines that joined after this one are in
     // the game: they could not reach it and went on with another. It
     // reports the session lost rather than hold a game of its own.

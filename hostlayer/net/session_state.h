@@ -312,6 +312,8 @@ public:
     static std::string idleBeat();  // a Heartbeat's payload that moves nothing
     void serveTakeover(Clock::time_point now, bool beat);
     std::map<uint32_t, Follower>::iterator dropFollower(std::map<uint32_t, Follower>::iterator it);
+    // Answers it Refused and drops it.
+    std::map<uint32_t, Follower>::iterator refuseFollower(std::map<uint32_t, Follower>::iterator it);
     std::vector<Item> recoveryItems();
     // The Follow frame to `target`, answering its challenge.
     std::string followFrame(const Nonce& nonce, uint32_t target, uint32_t lostHost);

@@ -114,23 +114,13 @@ NetGame::Player* NetGame::find(uint32_t id) {
 }
 
 void NetGame::forget(Player* p) {
-    std::erase(unannounced_, p);
     lookup_.erase(p->id);
     std::erase_if(players_, [p](const std::unique_ptr<Player>& q) { return q.get() == p; });
 }
 
 void NetGame::clearPlayers() {
-    unannounced_.clear();
     lookup_.clear();
     players_.clear();
-}
-
-// Records a remote player not known yet and queues its announcement.
-void NetGame::noteRemotePlayer(uint32_t id, const std::string& name) {
-    if (find(id)) return;
-    Player* p = players_.emplace_back(new Player{id, name, true}).get();
-    lookup_[id] = p;
-    unannounced_.push_back(p);
 }
 
 int NetGame::createPlayer(const std::string& name) {
@@ -178,7 +168,11 @@ void NetGame::take(const net::SessionEvent& e) {
     using Kind = net::SessionEvent::Kind;
     switch (e.kind) {
         case Kind::PlayerCreated:
-            noteRemotePlayer(e.player, e.name);
+            // A remote player not known yet: recorded and announced.
+            if (find(e.player)) break;
+            lookup_[e.player] = players_.emplace_back(new Player{e.player, e.name, true}).get();
+            msgFrom_ = e.player;
+            msgType_ = 100;
             break;
         case Kind::PlayerDestroyed:
             if (Player* p = find(e.player)) {
@@ -221,12 +215,6 @@ int NetGame::receive() {
     msgFrom_ = 0xFFFFFFFFu;
     msgTo_ = 0;
     while (msgType_ == 0) {
-        if (!unannounced_.empty()) {
-            msgFrom_ = unannounced_.front()->id;
-            unannounced_.pop_front();
-            msgType_ = 100;
-            break;
-        }
         std::optional<net::SessionEvent> e = session.poll();
         if (!e) return 0;
         take(*e);

@@ -1,12 +1,11 @@
 #pragma once
-// The net game of both runtimes: the one session, the player records, the
-// queue of players not yet announced and the current message. Remote
-// players are announced to the program (type 100) by receive() before
-// anything else it reads; leaving players (101), this machine becoming host
-// (102) and the loss of the session (200) come the same way. The command
+// The net game of both runtimes: the one session, the player records and
+// the current message. receive() turns the session's events into messages
+// in their order: remote players joining (100, those found in the game
+// first), leaving (101), this machine becoming host (102) and the loss of
+// the session (200). The command
 // modules wrap it with their own strings and errors.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,13 +61,11 @@ private:
     Player* find(uint32_t id);
     void forget(Player* p);
     void clearPlayers();
-    void noteRemotePlayer(uint32_t id, const std::string& name);
     void take(const host::net::SessionEvent& e);
 
     void (*fail_)(const char*);
     std::unique_ptr<host::net::Session> session_;
     std::vector<std::unique_ptr<Player>> players_;
-    std::deque<Player*> unannounced_;
     std::map<uint32_t, Player*> lookup_;
     std::vector<char> sendBuffer_;
     int msgType_ = 0;
