@@ -54,8 +54,18 @@ void Session::State::keepLeftProof(const Item& item) {
 }
 
 void Session::State::answerTail(uint64_t from) {
-    view.sendTail(from, [this](const std::string& frame) { hostConn->queue(frame); });
-    hostConn->queue(wire::frame(Frame::TailEnd));
+    tailAnswer = SequenceView::TailCursor{from, 0, 0};
+    sendTailAnswer();
+}
+
+void Session::State::sendTailAnswer() {
+    if (!tailAnswer || !hostConn || following || takeover) return;
+    Connection& c = *hostConn;
+    const bool done = view.sendTail(*tailAnswer, [&](const std::string& frame) { c.queue(frame); },
+                                    [&] { return c.queued() < kFeedWindow && !turnSpent(); });
+    if (!done) return;
+    c.queue(wire::frame(Frame::TailEnd));
+    tailAnswer.reset();
 }
 
 void Session::State::answerNotHeld(Connection& conn, uint32_t machine) {
