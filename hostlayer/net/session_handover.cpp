@@ -65,6 +65,10 @@ void Session::State::followNext(Clock::time_point now) {
         f.passedOver.insert(f.target);
     }
     if (f.target == self) {
+        if (joinUnsealed) {
+            loseSession();
+            return;
+        }
         beginTakeover(now);
         return;
     }
@@ -197,6 +201,7 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     hostConn = std::move(conn);
     hostConn->lastHeard = now;
     hostUnheardSinceStop = false;
+    joinUnsealed = false;  // the new host holds it in the game
     sendOutboxFrom(0, true);
     resendPending();
     // A leave waits for the new host to gather its followers (up to 2 T)

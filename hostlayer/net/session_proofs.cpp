@@ -41,6 +41,8 @@ bool Session::State::takeSeal(const std::string& payload) {
     for (auto& b : seal.previous) b = r.u8();
     if (!r.ok() || seal.first == 0 || seal.last < seal.first || seal.last - seal.first >= kMaxSealRecords) return false;
     view.keepSeal(seal.first, seal.last, seal.startsChain(), wire::frame(Frame::Seal, payload));
+    if (auto joined = joinedAt.find(self); joined != joinedAt.end() && seal.last >= joined->second)
+        joinUnsealed = false;
     return true;
 }
 

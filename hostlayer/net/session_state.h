@@ -515,6 +515,11 @@ public:
     // Gone on after a stop past the time-out, and read nothing of the host
     // since that did not wait in the socket meanwhile.
     bool hostUnheardSinceStop = false;
+    // A newcomer until a seal of its host covers its joining: its host's
+    // own Entries wait at the members for their seal, so until then no
+    // other machine may know it. Losing the host so, it never takes over:
+    // a game of its own would be a second game.
+    bool joinUnsealed = false;
     // Connections closing after a last word.
     std::vector<std::unique_ptr<Connection>> closing;
     bool lost = false;

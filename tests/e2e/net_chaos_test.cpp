@@ -218,12 +218,14 @@ const ChaosSeed kSeeds[] = {
      "nothing stopped lost the session. The newcomer, whose join only the dead host had numbered, was known to "
      "nobody and lost it too",
      0, true},
-    {830014, kSearchBusyMs, Open,
+    {830014, kSearchBusyMs, Suite,
      "a successor that says \"wait\" on and on, a follower flooding the gathering, the host paused 6.4 s and "
      "replaced, then the new host killed beside a paused member and one cut off",
-     "beside 16 busy loops and four searches (about five loops per core): a member that nothing stopped lost the "
-     "session; not traced yet",
-     0, true},
+     "the paused member, going on, passed itself over and followed the next; that one, which had lost the "
+     "second host, followed it in turn, and each answered the other \"wait\" (they named different lost "
+     "hosts) until both gave up on the other: one took over with nobody and gave the game up, a member that "
+     "nothing stopped",
+     2, true},
     {840020, kSearchBusyMs, Open,
      "a newcomer joins 0.6 s before the host's program is paused 4 s; members paused, the host busy; a forbidden "
      "PlayerGranted",
