@@ -156,7 +156,7 @@ class Run:
         if step.action == "kill":
             # The machine and the others of the step, at the same moment.
             victims = [self.machines[i] for i in (step.machine,) + step.args if i < len(self.machines)]
-            if self.current_host() in victims:
+            if step.role == "host":
                 self.note_host_going()
             self.note("killed " + " ".join(v.name for v in kill_together(victims)))
             return []
@@ -170,11 +170,10 @@ class Run:
         elif step.action == "leave":
             m.command(LEAVE)
         elif step.action == "pause":
-            host = m is self.current_host()
             m.signal(signal.SIGSTOP)
             if step.args[0] > timeout_ms:
                 self.stopped_past_timeout.add(m.name)
-                if host:
+                if step.role == "host":
                     self.note_host_going()
             return [(at_start + step.at + step.args[0] / 1000.0, m)]
         elif step.action == "cut":
