@@ -388,14 +388,15 @@ uint32_t Session::createPlayer(const std::string& name) {
         s.wakeThread();
         // The grant comes within a time-out of the request, or of the end
         // of a hand-over under way meanwhile (the request goes again to the
-        // new host): no longer than a leave waits for one.
+        // new host), or of the host heard afresh (it may be about to be
+        // found gone): no longer than a leave waits for a hand-over.
         const auto asked = Clock::now();
         const auto limit = asked + kLeaveHandOverTimeouts * s.timeout;
         auto quietSince = asked;
         while (!s.grants.count(token) && !s.lost) {
             const auto now = Clock::now();
-            const bool handingOver =
-                s.following || s.takeover || s.redialConn || (!s.hostConn && !s.isHost()) || s.handOverUnderWay();
+            const bool handingOver = s.following || s.takeover || s.redialConn || s.handOverUnderWay() ||
+                                     (!s.isHost() && !s.hearsHostAfresh(now));
             if (handingOver) quietSince = now;
             const auto by = std::min(limit, quietSince + s.timeout);
             if (now >= by) break;
