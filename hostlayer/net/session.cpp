@@ -82,6 +82,7 @@ void Session::State::loseSession() {
     greetings.clear();
     members.clear();
     hostConn.reset();
+    tailAnswer.reset();
     redialConn.reset();
     following.reset();
     takeover.reset();
@@ -172,10 +173,10 @@ void Session::State::run() {
             ready |= !c->held && c->hasFrame();
         }
         // Work left over from a turn that ran out of time goes on at once:
-        // the recovery's numbering, and an outbox being sent again.
+        // the recovery's numbering, and an outbox or a tail being sent.
         ready |= (takeover && takeover->numbering) ||
-                 (hostConn && !following && !takeover && outboxSentTo < view.lastSubmitted() &&
-                  hostConn->queued() < kFeedWindow);
+                 (hostConn && !following && !takeover &&
+                  (outboxSentTo < view.lastSubmitted() || tailAnswer) && hostConn->queued() < kFeedWindow);
         lock.unlock();
         ::poll(fds.data(), fds.size(), ready ? 0 : settings.heartbeatMs() / 2);
         bool stopped = clockStopped();
@@ -221,6 +222,7 @@ void Session::State::run() {
             serveHost(now);
             memberHeartbeat(beat);
             sendOutbox();
+            sendTailAnswer();
         } else {
             serveRedial(now);
         }
@@ -384,7 +386,22 @@ uint32_t Session::createPlayer(const std::string& name) {
         s.pendingFrames[token] = wire::frame(Frame::PlayerRequest, w.data());
         if (s.hostConn && !s.following && !s.takeover) s.hostConn->queue(s.pendingFrames[token]);
         s.wakeThread();
-        s.changed.wait_for(lock, s.timeout, [&] { return s.grants.count(token) || s.lost; });
+        // The grant comes within a time-out of the request, or of the end
+        // of a hand-over under way meanwhile (the request goes again to the
+        // new host), or of the host heard afresh (it may be about to be
+        // found gone): no longer than a leave waits for a hand-over.
+        const auto asked = Clock::now();
+        const auto limit = asked + kLeaveHandOverTimeouts * s.timeout;
+        auto quietSince = asked;
+        while (!s.grants.count(token) && !s.lost) {
+            const auto now = Clock::now();
+            const bool handingOver = s.following || s.takeover || s.redialConn || s.handOverUnderWay() ||
+                                     (!s.isHost() && !s.hearsHostAfresh(now));
+            if (handingOver) quietSince = now;
+            const auto by = std::min(limit, quietSince + s.timeout);
+            if (now >= by) break;
+            s.changed.wait_until(lock, std::min(by, now + s.timeout / 8));
+        }
         s.pending.erase(token);
         s.pendingFrames.erase(token);
         if (auto it = s.grants.find(token); it != s.grants.end()) {

@@ -213,6 +213,7 @@ bool Session::State::takeWelcome(wire::Reader& r) {
     }
     view.clearTail();
     joinedAt[self] = view.position;
+    joinUnsealed = true;
     return r.ok();
 }
 

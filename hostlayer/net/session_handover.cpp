@@ -25,6 +25,7 @@ void Session::State::hostLost(Clock::time_point now) {
     f.lostHost = hostMachine;
     if (hostConn && !hostConn->ended) f.oldHost = std::move(hostConn);
     hostConn.reset();
+    tailAnswer.reset();
     redialConn.reset();
     // What waited for the lost host's seal was never delivered: a new host
     // brings what of it any machine can check.
@@ -64,6 +65,10 @@ void Session::State::followNext(Clock::time_point now) {
         f.passedOver.insert(f.target);
     }
     if (f.target == self) {
+        if (joinUnsealed) {
+            loseSession();
+            return;
+        }
         beginTakeover(now);
         return;
     }
@@ -196,6 +201,7 @@ void Session::State::takenBy(std::unique_ptr<Connection> conn, uint32_t newHost,
     hostConn = std::move(conn);
     hostConn->lastHeard = now;
     hostUnheardSinceStop = false;
+    joinUnsealed = false;  // the new host holds it in the game
     sendOutboxFrom(0, true);
     resendPending();
     // A leave waits for the new host to gather its followers (up to 2 T)
@@ -237,10 +243,13 @@ void Session::State::takeFollower(std::unique_ptr<Connection> conn, uint32_t mac
         takeover->followers[machine] = {std::move(conn), position, {}, 0, false, {}};
         return;
     }
-    // One that passed itself over for this lost host closes at once, while
-    // it follows and once taken: the follower passes it over too and goes on
-    // to the next, where the others meet.
-    if (!lost && !isHost() && lostHost && lostHost == passedItselfOverFor) return;
+    // One that passed itself over closes at once: while it follows, whatever
+    // host the follower lost (one it did not hear of may have come and gone
+    // meanwhile), and once taken, for the host it lost. The follower passes
+    // it over too and goes on to the next, where the others meet.
+    const bool passedItselfOver =
+        following ? following->passedOver.count(self) > 0 : lostHost && lostHost == passedItselfOverFor;
+    if (!lost && !isHost() && passedItselfOver) return;
     // Not sure yet that the host is gone (this machine dials it again, or
     // has not heard it for half a time-out either): the follower waits for
     // the outcome.
@@ -410,6 +419,9 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
                     broke = true;
                     break;
                 }
+                t.tailBytes += payload.size();
+                const auto timeouts = kHandOverWaitTimeouts + t.tailBytes / kTailBytesPerTimeout;
+                t.tailLimit = t.tailAsked + static_cast<int64_t>(timeouts) * timeout;
             } else if (type == Frame::Bye) {
                 broke = true;
                 break;
@@ -459,6 +471,8 @@ void Session::State::serveTakeover(Clock::time_point now, bool beat) {
             // It has answered already: as a successor that said "wait", it
             // gets two time-outs to begin.
             t.tailBy = now + 2 * timeout;
+            t.tailAsked = now;
+            t.tailBytes = 0;
             t.tailLimit = now + kHandOverWaitTimeouts * timeout;
         }
     }

@@ -240,6 +240,7 @@ void Session::State::serveHost(Clock::time_point now) {
 
 void Session::State::startRedial(Clock::time_point now) {
     hostConn.reset();
+    tailAnswer.reset();
     // What waited for a seal comes again after the redial.
     unsealedHeld.clear();
     unreliableHeld.clear();

@@ -41,6 +41,8 @@ bool Session::State::takeSeal(const std::string& payload) {
     for (auto& b : seal.previous) b = r.u8();
     if (!r.ok() || seal.first == 0 || seal.last < seal.first || seal.last - seal.first >= kMaxSealRecords) return false;
     view.keepSeal(seal.first, seal.last, seal.startsChain(), wire::frame(Frame::Seal, payload));
+    if (auto joined = joinedAt.find(self); joined != joinedAt.end() && seal.last >= joined->second)
+        joinUnsealed = false;
     return true;
 }
 
@@ -54,8 +56,18 @@ void Session::State::keepLeftProof(const Item& item) {
 }
 
 void Session::State::answerTail(uint64_t from) {
-    view.sendTail(from, [this](const std::string& frame) { hostConn->queue(frame); });
-    hostConn->queue(wire::frame(Frame::TailEnd));
+    tailAnswer = SequenceView::TailCursor{from, 0, 0};
+    sendTailAnswer();
+}
+
+void Session::State::sendTailAnswer() {
+    if (!tailAnswer || !hostConn || following || takeover) return;
+    Connection& c = *hostConn;
+    const bool done = view.sendTail(*tailAnswer, [&](const std::string& frame) { c.queue(frame); },
+                                    [&] { return c.queued() < kFeedWindow && !turnSpent(); });
+    if (!done) return;
+    c.queue(wire::frame(Frame::TailEnd));
+    tailAnswer.reset();
 }
 
 void Session::State::answerNotHeld(Connection& conn, uint32_t machine) {

@@ -279,12 +279,21 @@ public:
     // The position before the first seal of this host's chain (0 when this
     // machine did not see it).
     uint64_t chainFrom() const { return chainFrom_; }
-    // Gives `send` the frames of the tail above `from`: the seals whose
-    // range ends above it and the Entries above it, in the order received;
-    // this machine's own in their places, as the host numbered them, with
-    // the words of its outbox.
-    template <class Send>
-    void sendTail(uint64_t from, Send send) const;
+    // Where the sending of a tail stands, so that a long one goes a part
+    // at a time: the tail above `from`, Entries sent up to `entriesTo`,
+    // seals up to the one that starts at `sealsTo`.
+    struct TailCursor {
+        uint64_t from = 0;
+        uint64_t entriesTo = 0;
+        uint64_t sealsTo = 0;
+    };
+    // Gives `send` the next frames of the tail above `at.from`, for as long
+    // as `more()` holds: the seals whose range ends above it and the
+    // Entries above it, in the order received; this machine's own in their
+    // places, as the host numbered them, with the words of its outbox.
+    // True once all is sent.
+    template <class Send, class More>
+    bool sendTail(TailCursor& at, Send send, More more) const;
     // An item of the tail as the host numbered it: its own with its words.
     // False for its own that the outbox no longer holds.
     bool entryOf(const Item& item, Item& entry) const;
@@ -309,24 +318,31 @@ private:
     size_t outboxBytes_ = 0;
 };
 
-template <class Send>
-void SequenceView::sendTail(uint64_t from, Send send) const {
-    size_t s = 0;
+template <class Send, class More>
+bool SequenceView::sendTail(TailCursor& at, Send send, More more) const {
+    // Both are kept in position order: a part resumes where the last ended.
+    auto seal = std::partition_point(seals_.begin(), seals_.end(),
+                                     [&](const HeldSeal& s) { return s.first <= at.sealsTo; });
     auto sealsFrom = [&](uint64_t position) {
-        for (; s < seals_.size() && seals_[s].first <= position; ++s) {
-            if (seals_[s].last > from) send(seals_[s].frame);
+        for (; seal != seals_.end() && seal->first <= position; ++seal) {
+            if (seal->last > at.from) send(seal->frame);
+            at.sealsTo = seal->first;
         }
     };
-    for (const Item& item : tail_) {
-        if (item.position <= from) continue;
-        sealsFrom(item.position);
-        if (!item.ownPlace) {
-            send(item.entryFrame());
-        } else if (Item entry; entryOf(item, entry)) {
+    const uint64_t sentTo = std::max(at.from, at.entriesTo);
+    auto item = std::partition_point(tail_.begin(), tail_.end(), [&](const Item& i) { return i.position <= sentTo; });
+    for (; item != tail_.end(); ++item) {
+        if (!more()) return false;
+        sealsFrom(item->position);
+        if (!item->ownPlace) {
+            send(item->entryFrame());
+        } else if (Item entry; entryOf(*item, entry)) {
             send(entry.entryFrame());
         }
+        at.entriesTo = item->position;
     }
     sealsFrom(UINT64_MAX);
+    return true;
 }
 
 }  // namespace host::net

@@ -80,6 +80,10 @@ constexpr size_t kMaxPlayersPerAddress = 1024;
 // over. Long enough for an honest successor to make sure the host is gone
 // and to wait for those below it.
 constexpr int kHandOverWaitTimeouts = 4;
+// A long tail takes longer to send and check: what its source sent past
+// this much gives it one more time-out. The tail a member keeps is bounded,
+// so this bound is too.
+constexpr size_t kTailBytesPerTimeout = 2u << 20;
 // The longest a leave waits, in time-outs, when its host is handed over
 // meanwhile: long enough to pass over a successor, gather and settle; a
 // successor that keeps saying "wait" cannot hold it longer.
@@ -170,9 +174,12 @@ struct Takeover {
     std::map<uint32_t, Follower> followers;
     uint32_t tailFrom = 0;  // the machine asked for its tail, 0: none yet
     // The tail is waited for while its source keeps sending, a time-out
-    // past its last frame, and no later than `tailLimit`.
+    // past its last frame, and no later than `tailLimit`: four time-outs
+    // from the request, and one more for each kTailBytesPerTimeout sent.
     Clock::time_point tailBy;
+    Clock::time_point tailAsked;
     Clock::time_point tailLimit;
+    size_t tailBytes = 0;
     std::set<uint32_t> tailRefused;
     std::set<uint32_t> liars;  // their tails did not bear out their claims
     std::vector<Item> tail;
@@ -346,7 +353,13 @@ public:
     void sealNumbered();
     bool takeSeal(const std::string& payload);
     void keepLeftProof(const Item& item);
+    // A tail a new host asked of this machine goes a part at a time, as
+    // the connection takes it: a tail of megabytes does not make this
+    // machine's turn long, nor keep it unheard. It ends with the connection
+    // it was asked on.
+    std::optional<SequenceView::TailCursor> tailAnswer;
     void answerTail(uint64_t from);
+    void sendTailAnswer();
     // Followed 3 ("not held") with the proof that the machine left, if held.
     void answerNotHeld(Connection& conn, uint32_t machine);
     // Whether the rest of a Followed 3 proves this machine left the game.
@@ -502,6 +515,11 @@ public:
     // Gone on after a stop past the time-out, and read nothing of the host
     // since that did not wait in the socket meanwhile.
     bool hostUnheardSinceStop = false;
+    // A newcomer until a seal of its host covers its joining: its host's
+    // own Entries wait at the members for their seal, so until then no
+    // other machine may know it. Losing the host so, it never takes over:
+    // a game of its own would be a second game.
+    bool joinUnsealed = false;
     // Connections closing after a last word.
     std::vector<std::unique_ptr<Connection>> closing;
     bool lost = false;

@@ -209,27 +209,30 @@ const ChaosSeed kSeeds[] = {
      "that came ahead of it: the net game listed the session's players when it began, while their joins "
      "still waited behind those messages",
      0, true},
-    {760001, kSearchBusyMs, Open,
+    {760001, kSearchBusyMs, Kept,
      "the host killed, then the new host killed while its program is busy 25 s and a member has thousands of "
      "messages in its outbox; its successor paused 8 s; a newcomer just before; a flood of id requests",
-     "beside 16 busy loops, four searches and a build (about five loops per core): the third host waited out a "
-     "longer follower's outbox and got its tail of 10 to 14 MB, but the source queued it in one step of 1.4 to "
-     "4.4 s and the new host read it in up to 6 s, near the bound of four time-outs; past it, the machines that "
-     "nothing stopped lost the session. The newcomer, whose join only the dead host had numbered, was known to "
-     "nobody and lost it too",
+     "beside 16 busy loops, four searches and a build (about five loops per core): the third host asked a "
+     "follower for a tail of 22 MB, which queued it in one step of 2.6 s; unheard meanwhile, it was dropped, the "
+     "new host gave the game up, and the two machines left followed each other, answering \"wait\", until each "
+     "took over alone. The newcomer, whose joining only the dead host had numbered, was known to nobody and lost "
+     "the session (it may: nobody else knew it)",
      0, true},
-    {830014, kSearchBusyMs, Open,
+    {830014, kSearchBusyMs, Suite,
      "a successor that says \"wait\" on and on, a follower flooding the gathering, the host paused 6.4 s and "
      "replaced, then the new host killed beside a paused member and one cut off",
-     "beside 16 busy loops and four searches (about five loops per core): a member that nothing stopped lost the "
-     "session; not traced yet",
-     0, true},
-    {840020, kSearchBusyMs, Open,
+     "the paused member, going on, passed itself over and followed the next; that one, which had lost the "
+     "second host, followed it in turn, and each answered the other \"wait\" (they named different lost "
+     "hosts) until both gave up on the other: one took over with nobody and gave the game up, a member that "
+     "nothing stopped",
+     2, true},
+    {840020, kSearchBusyMs, Suite,
      "a newcomer joins 0.6 s before the host's program is paused 4 s; members paused, the host busy; a forbidden "
      "PlayerGranted",
-     "beside 16 busy loops and four searches: the newcomer's CreateNetPlayer answered 0, since a request waits one "
-     "time-out and the hand-over took longer; it stayed in the game with no player",
-     0, true},
+     "the newcomer's CreateNetPlayer answered 0, since a request waited one time-out and the hand-over took "
+     "longer, and it stayed in the game with no player; or, its joining not yet sealed, it was refused by every "
+     "member and hosted a game of its own",
+     2, true},
     {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
                                 "core",
      "a host change while a member never follows"},

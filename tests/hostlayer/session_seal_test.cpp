@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hostlayer/net/session_identity.h"
@@ -283,8 +284,17 @@ TEST(SessionSeal, AMemberHandsOnItsOwnEntriesInTheirPlaces) {
             return true;
         });
     EXPECT_EQ(numbered, 2);
+    // Sent one Entry a part, as a slow connection takes it: each part
+    // resumes where the last ended.
     std::vector<std::string> tail;
-    view.sendTail(0, [&](const std::string& f) { tail.push_back(f); });
+    SequenceView::TailCursor at{0, 0, 0};
+    int parts = 1;
+    for (bool room = true; !view.sendTail(at, [&](const std::string& f) { tail.push_back(f); },
+                                          [&] { return std::exchange(room, false); });
+         room = true) {
+        ++parts;
+    }
+    EXPECT_EQ(parts, 4);
     TailCheck::Source source{instance, kHost, host.publicKey(), kSource, 0, 4};
     const Outcome out = check(tail, source);
     EXPECT_TRUE(out.taken);

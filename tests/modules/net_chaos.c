@@ -155,6 +155,10 @@ void __MAIN(void) {
         add_player(me);
         say(__krStrConcat(__krStrConcat(S("me"), num(me)), word(__krStrLoad(&name))));
     }
+    /* A machine refused its player may have been told why: the session lost. */
+    if (started && !me) {
+        while (_frecvnetmsg()) take_message();
+    }
     flush_report();
     if (!started || !me) return;
 

@@ -30,6 +30,10 @@ class Record:
     peak_kib: int = 0
     stopped_past_timeout: bool = False  # SIGSTOP held it past the time-out
     cut: bool = False  # one of its connections was cut from outside
+    # It joined just before the host was killed or stopped past the
+    # time-out: the host alone may have known it, and then it is told that
+    # the session is lost.
+    joined_as_host_went: bool = False
 
 
 @dataclass
@@ -299,10 +303,11 @@ def check(records, hostile=()):
         for text in s.confused:
             failures.append("%s %s" % (s.name, text))
         rec = records[s.name]
-        if any(pid == 0 for pid, _ in s.own):
+        told_out = s.lost and rec.joined_as_host_went
+        if any(pid == 0 for pid, _ in s.own) and not told_out:
             failures.append("%s could not make a player: %s" %
                             (s.name, ", ".join(who for pid, who in s.own if pid == 0)))
-        if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed):
+        if s.lost and not rec.stopped_past_timeout and not (rec.cut and host_changed) and not told_out:
             failures.append("%s lost the session though nothing stopped it past the time-out" % s.name)
         if s.left_behind and s.stayed():
             failures.append("%s went on after it was stopped past the time-out, though the others moved on "

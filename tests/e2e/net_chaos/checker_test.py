@@ -323,6 +323,19 @@ class CheckerTest(unittest.TestCase):
         self.assertTrue(any("(it reports itself host)" in f for f in failures), failures)
         self.assertTrue(any("have m1,m2 as host" in f for f in failures), failures)
 
+    def test_a_newcomer_known_to_the_host_alone_may_be_told_the_session_is_lost(self):
+        # It joined just as the host went: its player refused, it is told
+        # the session is lost, and is held to nothing more.
+        reports = clean_game()
+        reports["m4"] = ["start 1", "me 0 m4", "e 200", "players"]
+        recs = records(reports)
+        recs["m4"].joined_as_host_went = True
+        self.assertEqual(check(recs), [])
+        # Joined any earlier, it is a machine that nothing stopped.
+        failures = check(records(reports))
+        self.assertIn("m4 lost the session though nothing stopped it past the time-out", failures)
+        self.assertIn("m4 could not make a player: m4", failures)
+
     def test_a_stopped_senders_unsent_tail_may_be_missing_once_the_others_moved_on_without_it(self):
         # m3 is stopped past the time-out with messages 2 and 3 unsent; the
         # others drop it, and when it goes on it leaves.

@@ -83,6 +83,8 @@ class Run:
         self.breakers = []
         self.stopped_past_timeout = set()
         self.cut = set()
+        self.joined_at = {}  # name -> when it was started to join
+        self.joined_as_host_went = set()
         self.journal = open(os.path.join(self.folder, "driver.txt"), "w")
         self.began = time.monotonic()
 
@@ -144,7 +146,7 @@ class Run:
     def do(self, step, at_start):
         timeout_ms = self.schedule.timeout_ms
         if step.action == "join":
-            self.start_machine(step.machine)
+            self.joined_at[self.start_machine(step.machine).name] = time.monotonic()
             return []
         if step.action == "breaker":
             self.start_breaker(step.args[0], self.current_host())
@@ -154,6 +156,8 @@ class Run:
         if step.action == "kill":
             # The machine and the others of the step, at the same moment.
             victims = [self.machines[i] for i in (step.machine,) + step.args if i < len(self.machines)]
+            if step.role == "host":
+                self.note_host_going()
             self.note("killed " + " ".join(v.name for v in kill_together(victims)))
             return []
         m = self.machines[step.machine] if step.machine < len(self.machines) else None
@@ -169,11 +173,22 @@ class Run:
             m.signal(signal.SIGSTOP)
             if step.args[0] > timeout_ms:
                 self.stopped_past_timeout.add(m.name)
+                if step.role == "host":
+                    self.note_host_going()
             return [(at_start + step.at + step.args[0] / 1000.0, m)]
         elif step.action == "cut":
             self.cut.add(m.name)
             self.note("cut %d connections" % cut_connections(m.process.pid, m.address))
         return []
+
+    def note_host_going(self):
+        """The host goes: a machine that joined just before may be known to
+        it alone (its joining waits at the others for the host's seal)."""
+        window = 2 * self.schedule.timeout_ms / 1000.0
+        for name, at in self.joined_at.items():
+            if time.monotonic() - at < window:
+                self.joined_as_host_went.add(name)
+                self.note("%s joined as the host went" % name)
 
     def disturb(self):
         start = time.monotonic()
@@ -238,7 +253,8 @@ class Run:
             m.stop(30)
 
     def records(self):
-        return {m.name: Record(m.report(), m.killed, m.peak_kib, m.name in self.stopped_past_timeout, m.name in self.cut)
+        return {m.name: Record(m.report(), m.killed, m.peak_kib, m.name in self.stopped_past_timeout, m.name in self.cut,
+                               m.name in self.joined_as_host_went)
                 for m in self.machines}
 
     def clean_up(self):
