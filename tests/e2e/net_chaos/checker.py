@@ -282,15 +282,15 @@ def check(records, hostile=()):
     honest machine got is no fault (what it got in an honest machine's name
     is)."""
     seen = {name: parse(name, rec) for name, rec in records.items()}
-    # A machine that found a player in the game cannot tell which time that
-    # player (its name and id) joined when its id served the same name again
-    # (a machine's number and a freed id both reused): such joinings and
-    # leavings are left out of the order it is held to.
+    # When an id served the same name again (a machine's number and a freed
+    # id both reused), a machine cannot tell which time that player joined:
+    # one that found it in the game, or joined between two of its times,
+    # counts them from another. Such joinings and leavings are left out of
+    # the order every machine is held to.
     reused = {pair for s in seen.values() for pair, n in s.times.items() if n > 1}
     for s in seen.values():
-        for key in s.found:
-            if (key[1], key[2]) in reused:
-                s.sequence.pop(key, None)
+        for key in [k for k in s.sequence if k[0] in ("j", "l") and (k[1], k[2]) in reused]:
+            s.sequence.pop(key)
     for s in seen.values():
         s.left_behind = records[s.name].stopped_past_timeout and moved_on_without(s, seen)
     failures = []

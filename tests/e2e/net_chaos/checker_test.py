@@ -323,6 +323,20 @@ class CheckerTest(unittest.TestCase):
         self.assertTrue(any("(it reports itself host)" in f for f in failures), failures)
         self.assertTrue(any("have m1,m2 as host" in f for f in failures), failures)
 
+    def test_a_machine_that_heard_only_the_later_time_of_a_reused_id_is_held_to_no_order_for_it(self):
+        # A breaker's player joins and leaves, and joins again with the same
+        # id and name after the last message: m3 (as a newcomer between the
+        # two would) hears only the second time, which it counts as its first.
+        reports = clean_game()
+        for name in NAMES:
+            lines = reports[name]
+            at = lines.index("c 1 4")
+            lines[at:at] = ["j 99 x4", "l 99"]
+            if name != "m3":
+                at = next(i for i, line in enumerate(lines) if line.startswith("r ")) + 1
+                lines[at:at] = ["j 99 x4", "l 99"]
+        self.assertEqual(check(records(reports), hostile={"x4"}), [])
+
     def test_a_newcomer_known_to_the_host_alone_may_be_told_the_session_is_lost(self):
         # It joined just as the host went: its player refused, it is told
         # the session is lost, and is held to nothing more.
