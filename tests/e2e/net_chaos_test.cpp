@@ -233,6 +233,13 @@ const ChaosSeed kSeeds[] = {
      "longer, and it stayed in the game with no player; or, its joining not yet sealed, it was refused by every "
      "member and hosted a game of its own",
      2, true},
+    {900046, kSearchBusyMs, Open,
+     "a successor that refuses every follower and a member with a forged tail that never follows, a member "
+     "stopped past the time-out, then the host killed",
+     "the last honest member, refused by the successor without proof and followed by nobody, took over and "
+     "reported the session lost: two others (both hostile) could have held a game without it. It is told; two "
+     "hostile machines can do this, one alone cannot",
+     0, true},
     {5023, kSearchBusyMs, Kept, "the host stopped past the time-out; a crowd of unfinished frames, a busy loop per "
                                 "core",
      "a host change while a member never follows"},
